@@ -1,0 +1,12 @@
+// The BIOS keyboard service.
+#pragma once
+
+#include <cstdint>
+
+namespace pc::bios {
+
+// INT 16h function 00h: waits for a key and returns it, scan code in the
+// high byte, character code in the low byte.
+uint16_t read_key();
+
+}  // namespace pc::bios

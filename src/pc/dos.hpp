@@ -1,0 +1,24 @@
+// DOS services: standard output, the standard-input status check and binary
+// files in the current directory, read byte by byte through a buffer.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace pc::dos {
+
+// Writes to standard output (the console).
+void write_stdout(std::string_view text);
+
+// Function 0Bh: true when a key is waiting.
+bool key_available();
+
+inline constexpr int NO_FILE = -1;
+// Opens a file of the current directory for binary reading. The name is
+// matched without regard to case. Returns a handle, or NO_FILE.
+int open_file(std::string_view name);
+// The next byte (0-255), or -1 at and past the end of the file.
+int16_t read_byte(int handle);
+void close_file(int handle);
+
+}  // namespace pc::dos

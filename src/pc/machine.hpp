@@ -1,0 +1,112 @@
+// Our model of the PC the demo runs on: the adapter with its display timing,
+// the BIOS keyboard, DOS's console and files, and the graphics library.
+//
+// The demo reaches the machine only through the small free-function interface
+// at the bottom of this file (port input and output, video memory at
+// segment:offset) and through pc/graphics.hpp, pc/dos.hpp and pc/bios.hpp.
+// There is one machine per process, as there was one PC; a runner resets it,
+// attaches a host and chooses a clock before it starts the demo.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string_view>
+
+#include "pc/adapter.hpp"
+#include "pc/host.hpp"
+#include "pc/keyboard.hpp"
+#include "pc/timing.hpp"
+
+namespace pc {
+
+class Machine {
+public:
+    Adapter adapter;
+    Keyboard keyboard;
+
+    // Power-on: adapter cleared, text mode, clock at 0, keyboard empty, every
+    // file closed, console at its first cell, no host, virtual clock, the
+    // process's current directory.
+    void reset();
+
+    void attach_host(Host* host) { host_ = host; }
+    Host* host() const { return host_; }
+    void set_clock(ClockKind kind);
+    ClockKind clock() const { return clock_kind_; }
+    // The DOS current directory, where data files are looked for.
+    void set_directory(const std::filesystem::path& directory) { directory_ = directory; }
+    const std::filesystem::path& directory() const { return directory_; }
+
+    // Input Status 1 (3DAh): bit 3 set during vertical retrace. On the
+    // virtual clock a poll that finds the bit as the previous poll left it
+    // moves time to the next edge; on the real clock it sleeps until then.
+    // Crossing a retrace start latches the display start and hands the
+    // picture to the host.
+    uint8_t read_input_status();
+
+    // Time on the machine's clock, in dots since reset.
+    uint64_t now_dots() const { return now_dots_; }
+    // Pictures handed to the host since reset.
+    uint64_t frames_shown() const { return frames_shown_; }
+    // The display start taken up at the last retrace.
+    uint16_t displayed_start() const { return displayed_start_; }
+
+    // Graphics mode 0Dh on (true) or the start-up text mode (false). Only
+    // in graphics mode does a retrace hand a picture to the host.
+    bool graphics_mode() const { return graphics_mode_; }
+    void set_graphics_mode(bool on) { graphics_mode_ = on; }
+
+    // DOS standard output: drawn onto the screen like a BIOS teletype and
+    // passed on to the host.
+    void console_write(std::string_view text);
+
+private:
+    void advance_to(uint64_t dots);
+    void scan_out_to_host();
+
+    Host* host_ = nullptr;
+    ClockKind clock_kind_ = ClockKind::Virtual;
+    std::filesystem::path directory_ = ".";
+    uint64_t now_dots_ = 0;
+    int64_t real_start_ns_ = 0;
+    uint64_t frames_shown_ = 0;
+    bool last_retrace_bit_ = false;
+    uint16_t displayed_start_ = 0;
+    bool graphics_mode_ = false;
+    int console_column_ = 0;
+    int console_row_ = 0;
+    Picture picture_{};
+};
+
+extern Machine the_machine;
+inline Machine& machine() { return the_machine; }
+
+// --- What the demo sees -----------------------------------------------------
+
+inline uint8_t in_byte(uint16_t port) {
+    if (port == INPUT_STATUS_1) return the_machine.read_input_status();
+    return the_machine.adapter.read_port(port);
+}
+inline void out_byte(uint16_t port, uint8_t value) { the_machine.adapter.write_port(port, value); }
+// A 16-bit OUT: low byte to `port`, high byte to `port + 1`.
+inline void out_word(uint16_t port, uint16_t value) {
+    the_machine.adapter.write_port16(port, value);
+}
+
+inline constexpr uint32_t VIDEO_WINDOW_BASE = 0xA0000;  // segment A000h
+inline constexpr uint32_t VIDEO_WINDOW_SIZE = 0x10000;
+
+// The video window at A000:0000; other addresses are not backed by memory
+// that the demo may use (reads give FFh, writes are lost).
+inline uint8_t read_video(uint16_t segment, uint16_t offset) {
+    const uint32_t linear = ((uint32_t{segment} << 4) + offset) & 0xFFFFF;
+    if (linear - VIDEO_WINDOW_BASE >= VIDEO_WINDOW_SIZE) return 0xFF;
+    return the_machine.adapter.cpu_read(static_cast<uint16_t>(linear - VIDEO_WINDOW_BASE));
+}
+inline void write_video(uint16_t segment, uint16_t offset, uint8_t value) {
+    const uint32_t linear = ((uint32_t{segment} << 4) + offset) & 0xFFFFF;
+    if (linear - VIDEO_WINDOW_BASE >= VIDEO_WINDOW_SIZE) return;
+    the_machine.adapter.cpu_write(static_cast<uint16_t>(linear - VIDEO_WINDOW_BASE), value);
+}
+
+}  // namespace pc

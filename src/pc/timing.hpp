@@ -1,0 +1,55 @@
+// Display timing of mode 0Dh on a VGA, and the two clocks that drive it.
+//
+// The adapter is paced by its 25.175 MHz dot clock: a frame is 449 lines of
+// 800 dots (359200 dots, about 70.086 Hz), of which the last two lines
+// (1600 dots, about 64 us) are the vertical retrace. Time is counted in dots
+// so that every edge lies on a whole number.
+//
+// The virtual clock (headless runs) only moves when the program polls the
+// status port and finds the retrace bit unchanged: it then jumps to the next
+// edge. Drawing takes no time, so a run is exactly reproducible.
+// The real clock follows the host's steady clock; a poll that finds the bit
+// unchanged sleeps until the next edge instead of spinning.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+
+namespace pc {
+
+inline constexpr uint64_t DOT_CLOCK_HZ = 25'175'000;
+inline constexpr uint64_t DOTS_PER_LINE = 800;
+inline constexpr uint64_t LINES_PER_FRAME = 449;
+inline constexpr uint64_t FRAME_DOTS = DOTS_PER_LINE * LINES_PER_FRAME;  // 359200
+inline constexpr uint64_t RETRACE_DOTS = 2 * DOTS_PER_LINE;              // 1600
+// Within each frame period the display is active first, then the retrace.
+inline constexpr uint64_t RETRACE_START_DOTS = FRAME_DOTS - RETRACE_DOTS;
+// Frame rate as an exact fraction: 25175000 / 359200 Hz.
+inline constexpr uint64_t FRAME_RATE_NUMERATOR = DOT_CLOCK_HZ;
+inline constexpr uint64_t FRAME_RATE_DENOMINATOR = FRAME_DOTS;
+
+constexpr double dots_to_us(uint64_t dots) {
+    return static_cast<double>(dots) * 1e6 / static_cast<double>(DOT_CLOCK_HZ);
+}
+inline constexpr double FRAME_US = dots_to_us(FRAME_DOTS);      // ~14268 us
+inline constexpr double RETRACE_US = dots_to_us(RETRACE_DOTS);  // ~63.6 us
+
+constexpr bool in_vertical_retrace(uint64_t dots) {
+    return dots % FRAME_DOTS >= RETRACE_START_DOTS;
+}
+
+// The first edge (retrace start or retrace end) strictly after `dots`.
+constexpr uint64_t next_edge(uint64_t dots) {
+    const uint64_t frame_start = dots - dots % FRAME_DOTS;
+    const uint64_t retrace_start = frame_start + RETRACE_START_DOTS;
+    return dots < retrace_start ? retrace_start : frame_start + FRAME_DOTS;
+}
+
+// How many retraces have begun at or before `dots`.
+constexpr uint64_t retraces_begun(uint64_t dots) {
+    return dots < RETRACE_START_DOTS ? 0 : (dots - RETRACE_START_DOTS) / FRAME_DOTS + 1;
+}
+
+enum class ClockKind { Virtual, Real };
+
+}  // namespace pc

@@ -1,0 +1,31 @@
+// The star field: 24 stars in hundredths of a pixel drifting right to left,
+// respawned at random at the right edge, plotted only where the page is black.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace zep {
+
+inline constexpr int16_t STAR_COUNT = 24;
+
+struct Star {
+    int16_t x;       // hundredths of a pixel
+    int16_t y;       // hundredths of a pixel
+    int16_t speed;   // hundredths of a pixel per update
+    int16_t colour;  // palette index
+};
+
+extern std::array<Star, STAR_COUNT> stars;
+extern const std::array<int16_t, 2> STAR_COLOURS;
+extern uint32_t random_state;
+
+// The next value 0..32767 of the demo's random source.
+int16_t next_random();
+void init_stars();
+void update_stars();
+
+// Stars zeroed, random state 1.
+void reset_star_state();
+
+}  // namespace zep

@@ -1,0 +1,71 @@
+// Small data sets and helpers for tests: a temporary directory, the six data
+// files built from bytes, and headless runs that collect their frames.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host/headless.hpp"
+#include "pc/host.hpp"
+
+namespace testing_support {
+
+using Bytes = std::vector<uint8_t>;
+
+// A fresh directory under the system's temporary directory, removed with all
+// its files when the object goes.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+    std::filesystem::path operator/(std::string_view name) const { return path_ / name; }
+
+private:
+    std::filesystem::path path_;
+};
+
+void write_file(const std::filesystem::path& path, const Bytes& bytes);
+Bytes read_file(const std::filesystem::path& path);
+
+// One glyph of a font file: points as (x, y) before the +15 bias, segments as index pairs.
+struct GlyphSpec {
+    std::vector<std::pair<int, int>> points;
+    std::vector<std::pair<int, int>> segments;
+};
+// A ZEP.QX1 image: 4 header bytes, then the 64 glyphs (missing ones empty).
+Bytes font_file(const std::vector<GlyphSpec>& glyphs);
+// A ZEP.QX2 image with 1000 sin and 1000 cos rounded to the nearest integer.
+Bytes rotation_file();
+// A logo file coding a whole frame of one colour with runs.
+Bytes solid_logo_file(uint8_t colour);
+
+struct DataSet {
+    Bytes font = font_file({});
+    Bytes rotation = rotation_file();
+    std::array<Bytes, 4> logos{solid_logo_file(0), solid_logo_file(0), solid_logo_file(0),
+                               solid_logo_file(0)};
+};
+// Writes ZEP.QX1 .. ZEP.QX6 into `dir`.
+void write_data_set(const std::filesystem::path& dir, const DataSet& data);
+
+// Runs the demo headless and returns every captured frame.
+struct Recording {
+    host::RunOutcome outcome;
+    std::vector<pc::Picture> frames;
+    std::string console;
+};
+Recording record(const std::filesystem::path& data_dir, int frames,
+                 const std::vector<host::ScriptedKey>& keys = {},
+                 const std::vector<uint8_t>* text = nullptr);
+
+// Count of pixels of one colour in a picture.
+int count_colour(const pc::Picture& picture, uint8_t colour);
+
+}  // namespace testing_support
