@@ -1,0 +1,114 @@
+#include "support/fixtures.hpp"
+
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+namespace testing_support {
+
+TempDir::TempDir() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "zep-test-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    path_ = pattern;
+}
+
+TempDir::~TempDir() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+}
+
+void write_file(const std::filesystem::path& path, const Bytes& bytes) {
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    if (!file) throw std::runtime_error("cannot write " + path.string());
+}
+
+Bytes read_file(const std::filesystem::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) throw std::runtime_error("cannot read " + path.string());
+    return Bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+Bytes font_file(const std::vector<GlyphSpec>& glyphs) {
+    Bytes bytes{'Z', 'F', 'N', 'T'};
+    for (size_t g = 0; g < 64; ++g) {
+        if (g >= glyphs.size()) {
+            bytes.push_back(0);
+            bytes.push_back(0);
+            continue;
+        }
+        const GlyphSpec& glyph = glyphs[g];
+        bytes.push_back(static_cast<uint8_t>(glyph.points.size()));
+        for (const auto& [x, y] : glyph.points) {
+            bytes.push_back(static_cast<uint8_t>(x + 15));
+            bytes.push_back(static_cast<uint8_t>(y + 15));
+        }
+        bytes.push_back(static_cast<uint8_t>(glyph.segments.size()));
+        for (const auto& [first, second] : glyph.segments) {
+            bytes.push_back(static_cast<uint8_t>(first));
+            bytes.push_back(static_cast<uint8_t>(second));
+        }
+    }
+    return bytes;
+}
+
+Bytes rotation_file() {
+    Bytes bytes{'S', 'I', 'N', 'E'};
+    const auto put_word = [&bytes](long value) {
+        const auto word = static_cast<uint16_t>(static_cast<int16_t>(value));
+        bytes.push_back(static_cast<uint8_t>(word & 0xFF));
+        bytes.push_back(static_cast<uint8_t>(word >> 8));
+    };
+    for (int d = 0; d < 360; ++d) {
+        const double radians = d * 3.14159265358979323846 / 180.0;
+        put_word(std::lround(1000.0 * std::sin(radians)));
+        put_word(std::lround(1000.0 * std::cos(radians)));
+    }
+    return bytes;
+}
+
+Bytes solid_logo_file(uint8_t colour) {
+    Bytes bytes;
+    for (int plane = 3; plane >= 0; --plane) {
+        const uint8_t value = ((colour >> plane) & 1) ? 0xFF : 0x00;
+        int left = 8000;
+        while (left > 0) {
+            const int run = left > 255 ? 255 : left;
+            bytes.insert(bytes.end(), {0x01, static_cast<uint8_t>(run), value});
+            left -= run;
+        }
+    }
+    return bytes;
+}
+
+void write_data_set(const std::filesystem::path& dir, const DataSet& data) {
+    write_file(dir / "ZEP.QX1", data.font);
+    write_file(dir / "ZEP.QX2", data.rotation);
+    for (int i = 0; i < 4; ++i) {
+        write_file(dir / ("ZEP.QX" + std::to_string(3 + i)), data.logos[static_cast<size_t>(i)]);
+    }
+}
+
+Recording record(const std::filesystem::path& data_dir, int frames,
+                 const std::vector<host::ScriptedKey>& keys, const std::vector<uint8_t>* text) {
+    Recording recording;
+    host::HeadlessRun run;
+    run.data_dir = data_dir;
+    run.frames = frames;
+    run.keys = keys;
+    if (text != nullptr) run.text = *text;
+    run.console = [&recording](std::string_view chunk) { recording.console += chunk; };
+    recording.outcome = host::run_headless(
+        run, [&recording](int, const pc::Picture& picture) { recording.frames.push_back(picture); });
+    return recording;
+}
+
+int count_colour(const pc::Picture& picture, uint8_t colour) {
+    int count = 0;
+    for (uint8_t pixel : picture) count += pixel == colour ? 1 : 0;
+    return count;
+}
+
+}  // namespace testing_support
