@@ -98,7 +98,10 @@ Recording record(const std::filesystem::path& data_dir, int frames,
     run.data_dir = data_dir;
     run.frames = frames;
     run.keys = keys;
-    if (text != nullptr) run.text = *text;
+    if (text != nullptr) {
+        run.text = *text;
+        if (run.text->empty() || run.text->back() != 0) run.text->push_back(0);
+    }
     run.console = [&recording](std::string_view chunk) { recording.console += chunk; };
     recording.outcome = host::run_headless(
         run, [&recording](int, const pc::Picture& picture) { recording.frames.push_back(picture); });

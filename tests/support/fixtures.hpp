@@ -55,7 +55,8 @@ struct DataSet {
 // Writes ZEP.QX1 .. ZEP.QX6 into `dir`.
 void write_data_set(const std::filesystem::path& dir, const DataSet& data);
 
-// Runs the demo headless and returns every captured frame.
+// Runs the demo headless and returns every captured frame. A text replaces
+// the built-in scroll text (a NUL is added when it has none).
 struct Recording {
     host::RunOutcome outcome;
     std::vector<pc::Picture> frames;
