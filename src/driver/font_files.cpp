@@ -1,0 +1,104 @@
+// Loaders of the vector font (ZEP.QX1) and the sine/cosine table (ZEP.QX2).
+//
+// Both files are read once at start-up, one byte at a time through DOS's
+// buffered binary stream; a byte past the end of a file reads as -1 and is
+// stored like any other. The font is the one file whose content can send a
+// later routine outside its tables, so its point and segment counts are held
+// to the room in a glyph here, while every byte of an oversized record is
+// still read so that the next glyph starts where the file format puts it.
+#include "driver/font_files.hpp"
+
+#include <algorithm>
+#include <string_view>
+
+#include "pc/dos.hpp"
+
+namespace zep {
+
+VectorFont vector_font{};
+RotationTable rotation_table{};
+
+namespace {
+
+constexpr std::string_view FONT_FILE_NAME = "zep.qx1";
+constexpr std::string_view ROTATION_FILE_NAME = "zep.qx2";
+constexpr std::string_view FONT_MISSING = "Where is file ZEP.QX1?\n";
+constexpr std::string_view ROTATION_MISSING = "Where is file ZEP.QX2?\n";
+constexpr int HEADER_BYTES = 4;  // both files open with 4 bytes that mean nothing to us
+// Glyph 0 (the space) always runs its point loop over the whole table, so
+// every one of its points is placed, whatever its record says.
+constexpr int16_t SPACE_GLYPH_POINT_COUNT = MAX_GLYPH_POINTS;
+
+void skip_header(int handle) {
+    for (int i = 0; i < HEADER_BYTES; ++i) (void)pc::dos::read_byte(handle);
+}
+
+// A count as the file gives it, held to the room in the table; a negative
+// count (read past the end) stays as it is and means "none".
+int16_t clamp_count(int16_t count, int16_t room) {
+    return std::min(count, room);
+}
+
+void read_glyph(int handle, int16_t glyph) {
+    const auto g = static_cast<size_t>(glyph);
+    const int16_t points_in_file = pc::dos::read_byte(handle);
+    vector_font.point_count[g] = clamp_count(points_in_file, MAX_GLYPH_POINTS);
+    for (int16_t j = 0; j < points_in_file; ++j) {
+        const auto x = static_cast<int16_t>(pc::dos::read_byte(handle) - POINT_BIAS);
+        const auto y = static_cast<int16_t>(pc::dos::read_byte(handle) - POINT_BIAS);
+        if (j < MAX_GLYPH_POINTS) vector_font.points[g][static_cast<size_t>(j)] = {x, y};
+    }
+    const int16_t segments_in_file = pc::dos::read_byte(handle);
+    vector_font.segment_count[g] = clamp_count(segments_in_file, MAX_GLYPH_SEGMENTS);
+    for (int16_t k = 0; k < segments_in_file; ++k) {
+        const int16_t first = pc::dos::read_byte(handle);
+        const int16_t second = pc::dos::read_byte(handle);
+        if (k < MAX_GLYPH_SEGMENTS)
+            vector_font.segments[g][static_cast<size_t>(k)] = {first, second};
+    }
+}
+
+// Low byte first, taken modulo 65536 as a signed value: two bytes past the
+// end (-1 each) give -257.
+int16_t read_word(int handle) {
+    const int low = pc::dos::read_byte(handle);
+    const int high = pc::dos::read_byte(handle);
+    return static_cast<int16_t>(static_cast<uint16_t>(low + 256 * high));
+}
+
+}  // namespace
+
+bool load_font() {
+    const int handle = pc::dos::open_file(FONT_FILE_NAME);
+    if (handle == pc::dos::NO_FILE) {
+        pc::dos::write_stdout(FONT_MISSING);
+        return false;
+    }
+    skip_header(handle);
+    for (int16_t glyph = 0; glyph < MAX_GLYPHS; ++glyph) read_glyph(handle, glyph);
+    pc::dos::close_file(handle);
+    vector_font.point_count[0] = SPACE_GLYPH_POINT_COUNT;
+    return true;
+}
+
+bool load_rotation_table() {
+    const int handle = pc::dos::open_file(ROTATION_FILE_NAME);
+    if (handle == pc::dos::NO_FILE) {
+        pc::dos::write_stdout(ROTATION_MISSING);
+        return false;
+    }
+    skip_header(handle);
+    for (size_t angle = 0; angle < static_cast<size_t>(ANGLES); ++angle) {
+        rotation_table.sine[angle] = read_word(handle);
+        rotation_table.cosine[angle] = read_word(handle);
+    }
+    pc::dos::close_file(handle);
+    return true;
+}
+
+void reset_font_state() {
+    vector_font = VectorFont{};
+    rotation_table = RotationTable{};
+}
+
+}  // namespace zep
