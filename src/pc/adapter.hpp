@@ -87,6 +87,9 @@ public:
     // bit mask FFh, map mask 0Fh, set/reset off, no rotation, replace).
     void load_mode_defaults();
 
+    // Zeroes all four planes, as a BIOS mode set does; registers untouched.
+    void clear_memory() { memory_.fill(0); }
+
     // --- Port access -------------------------------------------------------
     void write_port(uint16_t port, uint8_t value) {
         switch (port) {

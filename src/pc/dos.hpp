@@ -20,5 +20,7 @@ int open_file(std::string_view name);
 // The next byte (0-255), or -1 at and past the end of the file.
 int16_t read_byte(int handle);
 void close_file(int handle);
+// Closes every open file (the machine's reset).
+void close_all_files();
 
 }  // namespace pc::dos

@@ -19,10 +19,17 @@
 
 namespace pc {
 
+// What the graphics library remembers between calls.
+struct GraphicsLibraryState {
+    int16_t active_page = 0;   // where read_pixel and clear_screen act
+    int16_t visible_page = 0;  // the page last handed to the CRTC
+};
+
 class Machine {
 public:
     Adapter adapter;
     Keyboard keyboard;
+    GraphicsLibraryState library;
 
     // Power-on: adapter cleared, text mode, clock at 0, keyboard empty, every
     // file closed, console at its first cell, no host, virtual clock, the
@@ -37,11 +44,12 @@ public:
     void set_directory(const std::filesystem::path& directory) { directory_ = directory; }
     const std::filesystem::path& directory() const { return directory_; }
 
-    // Input Status 1 (3DAh): bit 3 set during vertical retrace. On the
-    // virtual clock a poll that finds the bit as the previous poll left it
-    // moves time to the next edge; on the real clock it sleeps until then.
-    // Crossing a retrace start latches the display start and hands the
-    // picture to the host.
+    // Input Status 1 (3DAh): bit 3 set during vertical retrace. The first
+    // poll that finds the bit as the previous poll left it returns it at
+    // once (a wait whose condition holds does not wait); a second such poll
+    // in a row moves time to the next edge on the virtual clock, and sleeps
+    // until then on the real clock. Crossing a retrace start latches the
+    // display start and hands the picture to the host.
     uint8_t read_input_status();
 
     // Time on the machine's clock, in dots since reset.
@@ -59,6 +67,11 @@ public:
     // DOS standard output: drawn onto the screen like a BIOS teletype and
     // passed on to the host.
     void console_write(std::string_view text);
+    // Puts the console's cursor on its first cell (a mode set does this).
+    void console_home() { console_column_ = console_row_ = 0; }
+
+    // The picture handed to the host at the last frame.
+    const Picture& picture() const { return picture_; }
 
 private:
     void advance_to(uint64_t dots);
@@ -71,6 +84,7 @@ private:
     int64_t real_start_ns_ = 0;
     uint64_t frames_shown_ = 0;
     bool last_retrace_bit_ = false;
+    bool bit_repeated_ = false;  // the last poll returned the same bit as the one before
     uint16_t displayed_start_ = 0;
     bool graphics_mode_ = false;
     int console_column_ = 0;

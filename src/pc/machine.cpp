@@ -1,0 +1,196 @@
+// The machine: its reset, the display timing on the virtual and the real
+// clock, the latching of the display start at each vertical retrace with the
+// hand-over of the displayed picture to the host, and the console teletype.
+#include "pc/machine.hpp"
+
+#include <algorithm>
+#include <chrono>
+#include <iostream>
+#include <thread>
+
+#include "pc/console_font.hpp"
+#include "pc/dos.hpp"
+#include "pc/scanout.hpp"
+
+namespace pc {
+
+Machine the_machine;
+
+namespace {
+
+constexpr uint8_t VERTICAL_RETRACE_BIT = 0x08;  // Input Status 1, bit 3
+constexpr uint64_t NS_PER_SECOND = 1'000'000'000;
+
+int64_t steady_now_ns() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// Whole dots in `ns` nanoseconds, rounded down; split so that nothing overflows.
+uint64_t ns_to_dots(uint64_t ns) {
+    return (ns / NS_PER_SECOND) * DOT_CLOCK_HZ +
+           (ns % NS_PER_SECOND) * DOT_CLOCK_HZ / NS_PER_SECOND;
+}
+
+// Nanoseconds until dot `dots`, rounded up so that a wake-up is never early.
+uint64_t dots_to_ns(uint64_t dots) {
+    return (dots / DOT_CLOCK_HZ) * NS_PER_SECOND +
+           ((dots % DOT_CLOCK_HZ) * NS_PER_SECOND + DOT_CLOCK_HZ - 1) / DOT_CLOCK_HZ;
+}
+
+// The console: a BIOS teletype in mode 0Dh, 40 x 25 cells of 8 x 8 pixels.
+constexpr int CONSOLE_COLUMNS = 40;
+constexpr int CONSOLE_ROWS = 25;
+constexpr int CELL_PIXELS = 8;
+constexpr uint16_t CELL_ROW_BYTES = CONSOLE_COLUMNS * CELL_PIXELS;  // 320: one text row per plane
+constexpr uint16_t PAGE_STRIDE = 0x2000;  // page n starts at offset n x 2000h
+constexpr uint16_t PAGE_BYTES = 8000;     // bytes per plane in a page
+constexpr uint8_t CONSOLE_COLOUR = 7;     // light grey, the BIOS's default text attribute
+constexpr int TAB_STOP = 8;               // DOS expands a tab to the next multiple of 8
+
+uint16_t page_base(int16_t page) {
+    return static_cast<uint16_t>(page * PAGE_STRIDE);
+}
+
+}  // namespace
+
+void Machine::reset() {
+    adapter.reset();
+    keyboard.clear();
+    library = GraphicsLibraryState{};
+    dos::close_all_files();
+    host_ = nullptr;
+    clock_kind_ = ClockKind::Virtual;
+    directory_ = ".";
+    now_dots_ = 0;
+    real_start_ns_ = steady_now_ns();
+    frames_shown_ = 0;
+    last_retrace_bit_ = in_vertical_retrace(0);
+    bit_repeated_ = false;
+    displayed_start_ = 0;
+    graphics_mode_ = false;
+    console_column_ = 0;
+    console_row_ = 0;
+    picture_.fill(0);
+}
+
+void Machine::set_clock(ClockKind kind) {
+    clock_kind_ = kind;
+    // The real clock continues from the machine's present time, so that
+    // time never runs backwards and no retrace is replayed.
+    real_start_ns_ = steady_now_ns() - static_cast<int64_t>(dots_to_ns(now_dots_));
+}
+
+uint8_t Machine::read_input_status() {
+    if (clock_kind_ == ClockKind::Real) {
+        const int64_t elapsed = steady_now_ns() - real_start_ns_;
+        const uint64_t real_dots = elapsed > 0 ? ns_to_dots(static_cast<uint64_t>(elapsed)) : 0;
+        if (real_dots > now_dots_) advance_to(real_dots);
+    }
+    bool bit = in_vertical_retrace(now_dots_);
+    if (bit == last_retrace_bit_ && bit_repeated_) {
+        // The program has seen this bit twice and is polling for a change:
+        // skip (or sleep) to the next edge instead of spinning.
+        const uint64_t edge = next_edge(now_dots_);
+        if (clock_kind_ == ClockKind::Real) {
+            const auto wake = std::chrono::steady_clock::time_point(
+                std::chrono::nanoseconds(real_start_ns_ + static_cast<int64_t>(dots_to_ns(edge))));
+            std::this_thread::sleep_until(wake);
+        }
+        bit = in_vertical_retrace(edge);
+        // Settle the poll before advancing: the host may end the run from
+        // inside advance_to, and the next poll must find a consistent state.
+        bit_repeated_ = false;
+        last_retrace_bit_ = bit;
+        advance_to(edge);
+        return bit ? VERTICAL_RETRACE_BIT : 0;
+    }
+    bit_repeated_ = bit == last_retrace_bit_;
+    last_retrace_bit_ = bit;
+    return bit ? VERTICAL_RETRACE_BIT : 0;
+}
+
+void Machine::advance_to(uint64_t dots) {
+    const uint64_t begun_before = retraces_begun(now_dots_);
+    now_dots_ = std::max(now_dots_, dots);
+    if (retraces_begun(now_dots_) == begun_before) return;
+    // The CRTC takes the start address up at the start of the retrace; the
+    // picture it then scans out is the one of that start address.
+    displayed_start_ = adapter.start_address();
+    if (graphics_mode_ && host_ != nullptr) scan_out_to_host();
+}
+
+void Machine::scan_out_to_host() {
+    scan_out(adapter.memory(), displayed_start_, picture_);
+    ++frames_shown_;
+    host_->show_frame(picture_, keyboard);
+}
+
+void Machine::console_write(std::string_view text) {
+    if (graphics_mode_) {
+        const uint16_t base = page_base(library.active_page);
+        const auto new_line = [&] {
+            if (++console_row_ < CONSOLE_ROWS) return;
+            console_row_ = CONSOLE_ROWS - 1;
+            // Scroll the page up by one text row and blank the bottom row.
+            for (uint16_t i = 0; i < PAGE_BYTES; ++i) {
+                const uint16_t to = static_cast<uint16_t>(base + i);
+                const bool from_page = i + CELL_ROW_BYTES < PAGE_BYTES;
+                for (int plane = 0; plane < 4; ++plane) {
+                    const uint8_t byte =
+                        from_page
+                            ? adapter.plane_byte(plane, static_cast<uint16_t>(to + CELL_ROW_BYTES))
+                            : 0;
+                    adapter.set_plane_byte(plane, to, byte);
+                }
+            }
+        };
+        const auto put_glyph = [&](char c) {
+            const ConsoleGlyph& glyph = console_glyph(c);
+            const uint16_t cell =
+                static_cast<uint16_t>(base + console_row_ * CELL_ROW_BYTES + console_column_);
+            for (int line = 0; line < CELL_PIXELS; ++line) {
+                const uint16_t offset = static_cast<uint16_t>(cell + line * CONSOLE_COLUMNS);
+                for (int plane = 0; plane < 4; ++plane) {
+                    const bool lit = (CONSOLE_COLOUR >> plane) & 1;
+                    adapter.set_plane_byte(plane, offset, lit ? glyph[line] : 0);
+                }
+            }
+            if (++console_column_ == CONSOLE_COLUMNS) {
+                console_column_ = 0;
+                new_line();
+            }
+        };
+        for (const char c : text) {
+            switch (c) {
+                case '\n':
+                    new_line();
+                    break;
+                case '\r':
+                    console_column_ = 0;
+                    break;
+                case '\b':
+                    if (console_column_ > 0) --console_column_;
+                    break;
+                case '\a':
+                    break;  // the bell makes no picture
+                case '\t':
+                    do {
+                        put_glyph(' ');
+                    } while (console_column_ % TAB_STOP != 0);
+                    break;
+                default:
+                    put_glyph(c);
+                    break;
+            }
+        }
+    }
+    if (host_ != nullptr) {
+        host_->console_output(text);
+    } else {
+        std::cout << text << std::flush;
+    }
+}
+
+}  // namespace pc

@@ -1,0 +1,64 @@
+// Scan-out of a planar page into colour indices, eight pixels at a time: each
+// plane byte is spread by table lookup into eight one-bit pixel bytes, the
+// four planes are shifted into place and OR-ed, and the eight finished colour
+// indices are stored with one 64-bit copy.
+#include "pc/scanout.hpp"
+
+#include <bit>
+#include <cstring>
+
+namespace pc {
+namespace {
+
+// SPREAD[b] holds, in the pixel byte that lands at picture position i when
+// the word is copied to memory, bit 7 - i of b (0 or 1).
+constexpr std::array<uint64_t, 256> SPREAD = [] {
+    static_assert(std::endian::native == std::endian::little ||
+                  std::endian::native == std::endian::big);
+    std::array<uint64_t, 256> table{};
+    for (unsigned b = 0; b < 256; ++b) {
+        uint64_t word = 0;
+        for (unsigned i = 0; i < 8; ++i) {
+            const uint64_t bit = (b >> (7 - i)) & 1u;
+            const unsigned byte = std::endian::native == std::endian::little ? i : 7 - i;
+            word |= bit << (8 * byte);
+        }
+        table[b] = word;
+    }
+    return table;
+}();
+
+}  // namespace
+
+void scan_out(const std::array<uint32_t, PLANE_BYTES>& memory, uint16_t start, Picture& picture) {
+    uint8_t* out = picture.data();
+    for (uint16_t i = 0; i < SCAN_PAGE_BYTES; ++i) {
+        const uint32_t cell = memory[static_cast<uint16_t>(start + i)];
+        const uint64_t pixels = SPREAD[cell & 0xFF] | (SPREAD[(cell >> 8) & 0xFF] << 1) |
+                                (SPREAD[(cell >> 16) & 0xFF] << 2) | (SPREAD[cell >> 24] << 3);
+        std::memcpy(out + 8 * size_t{i}, &pixels, sizeof pixels);
+    }
+}
+
+void picture_to_rgb(const Picture& picture, std::span<uint8_t, RGB_PICTURE_BYTES> rgb) {
+    for (size_t i = 0; i < picture.size(); ++i) {
+        const Rgb& colour = DEFAULT_PALETTE[picture[i] & 0x0F];
+        rgb[3 * i] = colour.r;
+        rgb[3 * i + 1] = colour.g;
+        rgb[3 * i + 2] = colour.b;
+    }
+}
+
+void picture_to_xrgb(const Picture& picture, std::span<uint32_t, SCREEN_PIXELS> xrgb) {
+    static constexpr std::array<uint32_t, 16> WORDS = [] {
+        std::array<uint32_t, 16> words{};
+        for (size_t i = 0; i < words.size(); ++i) {
+            const Rgb& c = DEFAULT_PALETTE[i];
+            words[i] = (uint32_t{c.r} << 16) | (uint32_t{c.g} << 8) | c.b;
+        }
+        return words;
+    }();
+    for (size_t i = 0; i < picture.size(); ++i) xrgb[i] = WORDS[picture[i] & 0x0F];
+}
+
+}  // namespace pc

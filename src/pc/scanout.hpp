@@ -1,0 +1,32 @@
+// Scan-out: what the CRTC shows of the planes in mode 0Dh, and its colours.
+//
+// The display reads 8000 consecutive offsets from the display start (40
+// bytes per row, 200 rows), one byte from each plane at every offset; bit 7
+// of a byte is the leftmost of its eight pixels and plane k gives bit k of
+// the colour index. Offsets wrap within the 64 KiB plane, as the CRTC's
+// address counter does.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+
+#include "pc/adapter.hpp"
+#include "pc/host.hpp"
+
+namespace pc {
+
+inline constexpr uint16_t SCAN_ROW_BYTES = 40;  // 320 pixels at 8 per plane byte
+inline constexpr uint16_t SCAN_PAGE_BYTES = SCAN_ROW_BYTES * SCREEN_HEIGHT;  // 8000 per plane
+
+// Converts the page at `start` of `memory` (one word per offset, byte k =
+// plane k) into colour indices.
+void scan_out(const std::array<uint32_t, PLANE_BYTES>& memory, uint16_t start, Picture& picture);
+
+// Three bytes (red, green, blue) per pixel in the default palette.
+inline constexpr size_t RGB_PICTURE_BYTES = size_t{SCREEN_PIXELS} * 3;
+void picture_to_rgb(const Picture& picture, std::span<uint8_t, RGB_PICTURE_BYTES> rgb);
+// One 0x00RRGGBB word per pixel in the default palette.
+void picture_to_xrgb(const Picture& picture, std::span<uint32_t, SCREEN_PIXELS> xrgb);
+
+}  // namespace pc
