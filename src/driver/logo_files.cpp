@@ -1,0 +1,119 @@
+// The logo loader. Each of ZEP.QX3 .. ZEP.QX6 is a header-less stream of
+// run-length tokens that decodes to the four bit planes of one frame, plane 3
+// first, in the adapter's own layout. The decoded bytes go straight into
+// off-screen video memory with ordinary CPU writes while the Sequencer's map
+// mask lets them reach only the plane being filled, so no frame buffer is
+// needed and no conversion is made.
+#include "driver/logo_files.hpp"
+
+#include <algorithm>
+#include <string_view>
+
+#include "pc/dos.hpp"
+#include "pc/machine.hpp"
+
+namespace zep {
+
+namespace {
+
+// The mode set leaves the adapter in write mode 0 with the bit mask at FFh,
+// so a CPU write at A000h stores its byte unchanged in every enabled plane.
+constexpr uint16_t LOGO_SEGMENT = 0xA000;
+// A frame's last offset relative to its first: 200 rows of 40 bytes.
+constexpr uint16_t LOGO_LAST_BYTE = LOGO_PLANE_BYTES - 1;
+constexpr int16_t LOGO_PLANES = 4;
+
+constexpr std::string_view MISSING_PREFIX = "Where is file ";
+constexpr std::string_view MISSING_SUFFIX = "?\n";
+
+constexpr std::array<char, 10> file_name_field(std::string_view name) {
+    std::array<char, 10> field{};
+    std::copy(name.begin(), name.end(), field.begin());
+    return field;
+}
+
+std::string_view name_of(const std::array<char, 10>& field) {
+    return {field.data(),
+            static_cast<size_t>(std::find(field.begin(), field.end(), '\0') - field.begin())};
+}
+
+// "Where is file %s?" and a newline, composed in a fixed buffer so that the
+// console receives it as one write, as printf would hand it over.
+void report_missing(std::string_view name) {
+    std::array<char, MISSING_PREFIX.size() + 10 + MISSING_SUFFIX.size()> line{};
+    auto end = std::copy(MISSING_PREFIX.begin(), MISSING_PREFIX.end(), line.begin());
+    end = std::copy(name.begin(), name.end(), end);
+    end = std::copy(MISSING_SUFFIX.begin(), MISSING_SUFFIX.end(), end);
+    pc::dos::write_stdout({line.data(), static_cast<size_t>(end - line.begin())});
+}
+
+// Where the next decoded byte of the current frame goes.
+struct PlaneWriter {
+    uint16_t first;     // the frame's first offset
+    uint16_t last;      // its last offset in each plane
+    uint16_t position;  // the next byte's offset
+    int16_t plane;      // index into PLANE_MASK_SEQUENCE; 4 once plane 0 is complete
+
+    // Stores one byte and moves on; past the end of a plane the next mask of
+    // the sequence takes over from the frame's first offset. After plane 0
+    // the mask is 0, so whatever a run still puts then reaches no plane.
+    // A run is at most 255 bytes, far less than a plane, so it passes at
+    // most one plane end and the index never runs past the final 0.
+    void put(uint8_t value) {
+        pc::write_video(LOGO_SEGMENT, position, value);
+        ++position;
+        if (position > last) {
+            position = first;
+            ++plane;
+            select_write_plane(PLANE_MASK_SEQUENCE[static_cast<uint16_t>(plane)]);
+        }
+    }
+};
+
+void unpack_frame(int handle, uint16_t first) {
+    PlaneWriter writer{first, static_cast<uint16_t>(first + LOGO_LAST_BYTE), first, 0};
+    select_write_plane(PLANE_MASK_SEQUENCE[0]);
+    // The frame is complete only between tokens: a run may carry on past the
+    // end of plane 0. Past the end of the file every byte reads as -1, which
+    // is no escape and goes in as a literal FFh; a count that reads -1 puts
+    // nothing.
+    while (writer.plane < LOGO_PLANES) {
+        const int16_t token = pc::dos::read_byte(handle);
+        if (token == RUN_ESCAPE) {
+            const int16_t count = pc::dos::read_byte(handle);
+            const int16_t value = pc::dos::read_byte(handle);
+            for (int16_t n = 0; n < count; ++n) writer.put(static_cast<uint8_t>(value));
+        } else {
+            writer.put(static_cast<uint8_t>(token));
+        }
+    }
+}
+
+}  // namespace
+
+const std::array<uint8_t, 5> PLANE_MASK_SEQUENCE{0x08, 0x04, 0x02, 0x01, 0x00};
+
+const std::array<std::array<char, 10>, LOGO_FRAME_COUNT> LOGO_FILE_NAMES{
+    file_name_field("ZEP.QX3"), file_name_field("ZEP.QX4"), file_name_field("ZEP.QX5"),
+    file_name_field("ZEP.QX6")};
+
+void select_write_plane(uint16_t mask) {
+    pc::out_byte(pc::SEQUENCER_INDEX, pc::SEQ_MAP_MASK);
+    pc::out_byte(pc::SEQUENCER_DATA, static_cast<uint8_t>(mask & 0xFF));
+}
+
+bool load_logo_frames() {
+    for (int16_t frame = 0; frame < LOGO_FRAME_COUNT; ++frame) {
+        const std::string_view name = name_of(LOGO_FILE_NAMES[static_cast<uint16_t>(frame)]);
+        const int handle = pc::dos::open_file(name);
+        if (handle == pc::dos::NO_FILE) {
+            report_missing(name);
+            return false;
+        }
+        unpack_frame(handle, static_cast<uint16_t>(FIRST_LOGO_OFFSET + frame * LOGO_FRAME_STRIDE));
+        pc::dos::close_file(handle);
+    }
+    return true;
+}
+
+}  // namespace zep
