@@ -96,7 +96,11 @@ void clear_screen() {
 }
 
 int16_t read_pixel(int16_t x, int16_t y) {
-    if (x < 0 || x >= SCREEN_WIDTH || y < 0 || y >= SCREEN_HEIGHT) return -1;
+    if (x < 0 || x >= SCREEN_WIDTH || y < 0 || y >= SCREEN_HEIGHT) {
+        // Callers may count on the default write state after every read.
+        restore_write_state();
+        return -1;
+    }
     const uint16_t offset = static_cast<uint16_t>(page_offset(machine().library.active_page) +
                                                   y * ROW_BYTES + (x >> 3));
     const uint8_t bit = static_cast<uint8_t>(0x80u >> (x & 7));

@@ -1,0 +1,142 @@
+// DOS files: lookup without regard to case in the machine's directory, byte
+// reads through the buffer up to and past the end, binary data, and the
+// names and handles that must be refused.
+#include "pc/dos.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "pc/machine.hpp"
+#include "support/fixtures.hpp"
+
+namespace {
+
+using testing_support::Bytes;
+using testing_support::TempDir;
+using testing_support::write_file;
+
+class DosFiles : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        pc::machine().reset();
+        pc::machine().set_directory(dir.path());
+    }
+    void TearDown() override { pc::machine().reset(); }
+
+    Bytes read_all(int handle, size_t limit) {
+        Bytes bytes;
+        for (int16_t b; bytes.size() < limit && (b = pc::dos::read_byte(handle)) >= 0;) {
+            bytes.push_back(static_cast<uint8_t>(b));
+        }
+        return bytes;
+    }
+    TempDir dir;
+};
+
+TEST_F(DosFiles, NameIsMatchedWithoutRegardToCase) {
+    write_file(dir / "zep.qx1", {0x41});
+    write_file(dir / "Mixed.Dat", {0x42});
+    for (const char* name : {"ZEP.QX1", "zep.qx1", "Zep.Qx1", "MIXED.DAT", "mixed.dat"}) {
+        const int handle = pc::dos::open_file(name);
+        ASSERT_NE(handle, pc::dos::NO_FILE) << name;
+        EXPECT_EQ(pc::dos::read_byte(handle), name[0] == 'M' || name[0] == 'm' ? 0x42 : 0x41);
+        pc::dos::close_file(handle);
+    }
+    EXPECT_EQ(pc::dos::open_file("ZEP.QX2"), pc::dos::NO_FILE);
+    EXPECT_EQ(pc::dos::open_file("ZEP.QX"), pc::dos::NO_FILE);
+}
+
+TEST_F(DosFiles, AnExactMatchWinsOverOneThatDiffersInCase) {
+    write_file(dir / "zep.qx1", {0x01});
+    write_file(dir / "ZEP.QX1", {0x02});
+    write_file(dir / "Zep.qx1", {0x03});
+    const struct {
+        const char* name;
+        int16_t first;
+    } cases[] = {{"ZEP.QX1", 2}, {"zep.qx1", 1}, {"Zep.qx1", 3}, {"ZEP.qx1", 2}};
+    for (const auto& c : cases) {
+        const int handle = pc::dos::open_file(c.name);
+        EXPECT_EQ(pc::dos::read_byte(handle), c.first) << c.name;
+        pc::dos::close_file(handle);
+    }
+}
+
+TEST_F(DosFiles, BytesComeBackExactlyThenMinusOneForEver) {
+    // Longer than one buffer, with the bytes a text mode would change or stop at.
+    Bytes bytes(10000);
+    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(i * 7 + i / 256);
+    bytes[0] = 0x1A;
+    bytes[1] = 0x0D;
+    bytes[2] = 0x0A;
+    bytes[4095] = 0x0D;
+    bytes[4096] = 0x0A;
+    bytes.back() = 0xFF;
+    write_file(dir / "DATA.BIN", bytes);
+    const int handle = pc::dos::open_file("data.bin");
+    ASSERT_NE(handle, pc::dos::NO_FILE);
+    EXPECT_EQ(read_all(handle, 20000), bytes);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(pc::dos::read_byte(handle), -1);
+    pc::dos::close_file(handle);
+
+    write_file(dir / "EMPTY", {});
+    const int empty = pc::dos::open_file("EMPTY");
+    ASSERT_NE(empty, pc::dos::NO_FILE);
+    EXPECT_EQ(pc::dos::read_byte(empty), -1);
+    pc::dos::close_file(empty);
+}
+
+TEST_F(DosFiles, UnsafeNamesAndNonFilesAreRefused) {
+    write_file(dir / "INSIDE", {1});
+    std::filesystem::create_directory(dir / "SUB");
+    write_file(dir / "SUB" / "DEEP", {2});
+    std::filesystem::create_directory(dir / "FOLDER");
+    for (const char* name : {"", ".", "..", "SUB/DEEP", "sub/deep", "../INSIDE", "SUB\\DEEP",
+                             "C:INSIDE", "FOLDER", "folder"}) {
+        EXPECT_EQ(pc::dos::open_file(name), pc::dos::NO_FILE) << '"' << name << '"';
+    }
+    EXPECT_EQ(pc::dos::open_file(std::string_view("INSIDE\0X", 8)), pc::dos::NO_FILE);
+    const std::string absolute = (dir / "INSIDE").string();
+    EXPECT_EQ(pc::dos::open_file(absolute), pc::dos::NO_FILE);
+    EXPECT_NE(pc::dos::open_file("INSIDE"), pc::dos::NO_FILE);
+}
+
+TEST_F(DosFiles, HandlesAreIndependentLimitedAndReleased) {
+    write_file(dir / "A", {0x0A, 0x1A});
+    write_file(dir / "B", {0x0B});
+    const int a = pc::dos::open_file("A");
+    const int b = pc::dos::open_file("B");
+    ASSERT_NE(a, pc::dos::NO_FILE);
+    ASSERT_NE(b, a);
+    EXPECT_EQ(pc::dos::read_byte(a), 0x0A);
+    EXPECT_EQ(pc::dos::read_byte(b), 0x0B);
+    EXPECT_EQ(pc::dos::read_byte(a), 0x1A);
+    pc::dos::close_file(b);
+    EXPECT_EQ(pc::dos::read_byte(b), -1);  // a closed handle reads nothing
+    pc::dos::close_file(b);                // closing twice is harmless
+    for (const int bad : {pc::dos::NO_FILE, 0, 4, 1000}) EXPECT_EQ(pc::dos::read_byte(bad), -1);
+
+    // The table fills up; a released handle can be opened again.
+    std::vector<int> open;
+    for (int h; (h = pc::dos::open_file("B")) != pc::dos::NO_FILE;) open.push_back(h);
+    EXPECT_GE(open.size(), 4u);
+    pc::dos::close_file(open.back());
+    const int again = pc::dos::open_file("B");
+    EXPECT_EQ(pc::dos::read_byte(again), 0x0B);
+
+    // A reset closes everything.
+    pc::machine().reset();
+    EXPECT_EQ(pc::dos::read_byte(a), -1);
+    EXPECT_EQ(pc::dos::read_byte(again), -1);
+}
+
+TEST_F(DosFiles, FilesComeFromTheMachinesDirectory) {
+    TempDir other;
+    write_file(other / "ONLY.HERE", {0x33});
+    EXPECT_EQ(pc::dos::open_file("ONLY.HERE"), pc::dos::NO_FILE);
+    pc::machine().set_directory(other.path());
+    const int handle = pc::dos::open_file("only.here");
+    EXPECT_EQ(pc::dos::read_byte(handle), 0x33);
+}
+
+}  // namespace
