@@ -1,0 +1,324 @@
+// The glyph renderer: the angle taken from tilt and wave amplitude, the
+// integer turn of every point, the segments drawn as thick lines, and fonts
+// whose glyph numbers, counts or point indices reach outside the tables.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <initializer_list>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "driver/font_files.hpp"
+#include "pc/graphics.hpp"
+#include "pc/machine.hpp"
+#include "scroller/glyph.hpp"
+#include "scroller/scroller.hpp"
+#include "support/fixtures.hpp"
+#include "video/primitives.hpp"
+#include "video/thick_line.hpp"
+
+namespace {
+
+using pc::machine;
+using Pixel = std::pair<int, int>;
+using Pixels = std::set<Pixel>;
+
+class GlyphRenderer : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        machine().reset();
+        pc::graphics::set_video_mode(pc::graphics::MODE_16_COLOUR_320X200);
+        zep::reset_video_state();
+        for (uint16_t y = 0; y < 200; ++y) zep::row_table[y] = static_cast<uint16_t>(y * 40);
+        zep::set_video_segment(0xA000);
+        zep::reset_font_state();
+        zep::wave_amplitude = 100;
+    }
+
+    void TearDown() override { zep::wave_amplitude = 100; }
+
+    static void use_rounded_table() {
+        for (size_t d = 0; d < 360; ++d) {
+            const double radians = static_cast<double>(d) * 3.14159265358979323846 / 180.0;
+            zep::rotation_table.sine[d] =
+                static_cast<int16_t>(std::lround(1000 * std::sin(radians)));
+            zep::rotation_table.cosine[d] =
+                static_cast<int16_t>(std::lround(1000 * std::cos(radians)));
+        }
+    }
+
+    static void set_glyph(int16_t glyph, std::initializer_list<zep::GlyphPoint> points,
+                          std::initializer_list<zep::GlyphSegment> segments) {
+        const auto g = static_cast<size_t>(glyph);
+        zep::vector_font.point_count[g] = static_cast<int16_t>(points.size());
+        size_t j = 0;
+        for (const zep::GlyphPoint& p : points) zep::vector_font.points[g][j++] = p;
+        zep::vector_font.segment_count[g] = static_cast<int16_t>(segments.size());
+        size_t k = 0;
+        for (const zep::GlyphSegment& s : segments) zep::vector_font.segments[g][k++] = s;
+    }
+
+    static int colour_at(int x, int y) {
+        const auto offset = static_cast<uint16_t>(y * 40 + x / 8);
+        int colour = 0;
+        for (int plane = 0; plane < 4; ++plane) {
+            colour |= ((machine().adapter.plane_byte(plane, offset) >> (7 - x % 8)) & 1) << plane;
+        }
+        return colour;
+    }
+
+    static Pixels lit_pixels() {
+        Pixels lit;
+        for (int y = 0; y < 200; ++y) {
+            for (int x = 0; x < 320; ++x) {
+                if (colour_at(x, y) != 0) lit.insert({x, y});
+            }
+        }
+        return lit;
+    }
+
+    static Pixels wide_pixel(int x, int y) { return {{x, y}, {x + 1, y}, {x + 2, y}}; }
+
+    static bool beyond_page_untouched() {
+        const auto& memory = machine().adapter.memory();
+        for (uint32_t offset = zep::PAGE_BYTES; offset < memory.size(); ++offset) {
+            if (memory[offset] != 0) return false;
+        }
+        return true;
+    }
+
+    // What draw_thick_line alone colours for these end points.
+    static Pixels line_alone(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
+        pc::graphics::clear_screen();
+        zep::draw_thick_line(x1, y1, x2, y2, zep::LETTER_COLOUR);
+        Pixels lit = lit_pixels();
+        pc::graphics::clear_screen();
+        return lit;
+    }
+};
+
+TEST_F(GlyphRenderer, AngleIsTheExactProductTruncatedTowardZeroWithOneTurnAdded) {
+    struct Case {
+        int16_t tilt, amplitude;
+        size_t angle;
+    };
+    const Case cases[] = {
+        {-27, 100, 333}, {-27, 38, 350},                             // -1026 / 100 truncates to -10
+        {28, 50, 14},    {353, 100, 353},                            // 35300 does not fit 16 bits
+        {331, 100, 331}, {353, 0, 0},     {-27, 0, 0}, {-1, 99, 0},  // -99 / 100 is 0, not -1
+        {1, 100, 1},     {-1, 100, 359},
+    };
+    // A point at (10, 0) lands 10 pixels right of the origin only when the
+    // table entry it uses is the expected angle; every other entry is zero.
+    for (const Case& c : cases) {
+        SetUp();
+        set_glyph(5, {{10, 0}}, {{0, 0}});
+        zep::rotation_table.cosine[c.angle] = 1000;
+        zep::wave_amplitude = c.amplitude;
+        zep::draw_glyph(5, 100, 60, c.tilt);
+        EXPECT_EQ(lit_pixels(), wide_pixel(110, 60))
+            << "tilt " << c.tilt << " amplitude " << c.amplitude << " angle " << c.angle;
+    }
+}
+
+TEST_F(GlyphRenderer, EachSumIsDividedOnItsOwnBeforeThePositionIsAdded) {
+    // Given sine 469 and cosine 883 at 28 degrees
+    zep::rotation_table.sine[28] = 469;
+    zep::rotation_table.cosine[28] = 883;
+    set_glyph(7, {{10, 15}, {-10, -15}}, {{0, 0}, {1, 1}});
+    // When drawn at (100, 100) with tilt 28 at full amplitude
+    zep::draw_glyph(7, 100, 100, 28);
+    // Then (10, 15) goes to (15865, 8555) / 1000 = (15, 8), and the opposite
+    // point to exactly the opposite offset
+    EXPECT_EQ(zep::transformed_x[0], 115);
+    EXPECT_EQ(zep::transformed_y[0], 108);
+    EXPECT_EQ(zep::transformed_x[1], 85);
+    EXPECT_EQ(zep::transformed_y[1], 92);
+    Pixels expected = wide_pixel(115, 108);
+    expected.merge(wide_pixel(85, 92));
+    EXPECT_EQ(lit_pixels(), expected);
+    EXPECT_EQ(colour_at(115, 108), 12);
+}
+
+TEST_F(GlyphRenderer, PositiveAngleTurnsCounterClockwiseOnTheScreen) {
+    use_rounded_table();
+    set_glyph(3, {{0, 0}, {10, 0}, {0, -15}}, {{0, 1}, {0, 2}});
+    zep::draw_glyph(3, 150, 100, 90);
+    // (10, 0) lands 10 pixels above the origin, (0, -15) 15 pixels to its left.
+    EXPECT_EQ(zep::transformed_x[1], 150);
+    EXPECT_EQ(zep::transformed_y[1], 90);
+    EXPECT_EQ(zep::transformed_x[2], 135);
+    EXPECT_EQ(zep::transformed_y[2], 100);
+    Pixels expected = line_alone(150, 100, 150, 90);
+    expected.merge(line_alone(150, 100, 135, 100));
+    zep::draw_glyph(3, 150, 100, 90);
+    EXPECT_EQ(lit_pixels(), expected);
+}
+
+TEST_F(GlyphRenderer, SegmentsAreJoinedInLetterColourAtEveryAngle) {
+    // A triangle, turned through a run of angles, is its three lines.
+    use_rounded_table();
+    set_glyph(9, {{-8, 12}, {9, 11}, {1, -14}}, {{0, 1}, {1, 2}, {2, 0}});
+    for (int16_t tilt = -27; tilt <= 353; tilt += 19) {
+        SetUp();
+        use_rounded_table();
+        set_glyph(9, {{-8, 12}, {9, 11}, {1, -14}}, {{0, 1}, {1, 2}, {2, 0}});
+        const size_t angle = static_cast<size_t>(tilt < 0 ? tilt + 360 : tilt);
+        const int64_t s = zep::rotation_table.sine[angle], c = zep::rotation_table.cosine[angle];
+        const auto place = [&](int px, int py) {
+            return std::pair<int16_t, int16_t>{static_cast<int16_t>(160 + (py * s + px * c) / 1000),
+                                               static_cast<int16_t>(90 + (py * c - px * s) / 1000)};
+        };
+        const auto a = place(-8, 12), b = place(9, 11), t = place(1, -14);
+        Pixels expected = line_alone(a.first, a.second, b.first, b.second);
+        expected.merge(line_alone(b.first, b.second, t.first, t.second));
+        expected.merge(line_alone(t.first, t.second, a.first, a.second));
+        zep::draw_glyph(9, 160, 90, tilt);
+        ASSERT_EQ(lit_pixels(), expected) << "tilt " << tilt;
+        for (const Pixel& p : expected) ASSERT_EQ(colour_at(p.first, p.second), 12);
+    }
+}
+
+TEST_F(GlyphRenderer, OriginPointLandsOnThePositionAtEveryAngle) {
+    use_rounded_table();
+    set_glyph(1, {{0, 0}}, {{0, 0}});
+    for (int16_t tilt = 0; tilt < 360; ++tilt) zep::draw_glyph(1, 77, 33, tilt);
+    EXPECT_EQ(lit_pixels(), wide_pixel(77, 33));
+}
+
+TEST_F(GlyphRenderer, GlyphsWithoutSegmentsOrWithNegativeCountsDrawNothing) {
+    use_rounded_table();
+    set_glyph(2, {{0, 0}, {10, 10}, {-5, 3}}, {});
+    zep::draw_glyph(2, 100, 100, 0);
+    // Counts of -1, as a font file cut short leaves them
+    set_glyph(4, {{0, 0}, {10, 10}}, {{0, 1}});
+    zep::vector_font.point_count[4] = -1;
+    zep::vector_font.segment_count[4] = -1;
+    zep::draw_glyph(4, 100, 100, 0);
+    EXPECT_TRUE(lit_pixels().empty());
+}
+
+TEST_F(GlyphRenderer, ZeroLengthSegmentDrawsOneWidePixel) {
+    use_rounded_table();
+    set_glyph(6, {{3, 4}, {3, 4}}, {{0, 1}});
+    zep::draw_glyph(6, 50, 50, 0);
+    EXPECT_EQ(lit_pixels(), wide_pixel(53, 54));
+}
+
+TEST_F(GlyphRenderer, GlyphsPartlyOffTheScreenWriteOnlyOnIt) {
+    use_rounded_table();
+    set_glyph(8, {{-10, -10}, {10, 10}, {10, -10}}, {{0, 1}, {1, 2}});
+    const struct { int16_t x, y; } placements[] = {{-20, 60}, {0, 195}, {315, 100}, {160, -5}};
+    for (auto [x, y] : placements) {
+        SetUp();
+        use_rounded_table();
+        set_glyph(8, {{-10, -10}, {10, 10}, {10, -10}}, {{0, 1}, {1, 2}});
+        Pixels expected = line_alone(static_cast<int16_t>(x - 10), static_cast<int16_t>(y - 10),
+                                     static_cast<int16_t>(x + 10), static_cast<int16_t>(y + 10));
+        expected.merge(line_alone(static_cast<int16_t>(x + 10), static_cast<int16_t>(y + 10),
+                                  static_cast<int16_t>(x + 10), static_cast<int16_t>(y - 10)));
+        zep::draw_glyph(8, x, y, 0);
+        EXPECT_EQ(lit_pixels(), expected) << "at (" << x << ", " << y << ")";
+        EXPECT_TRUE(beyond_page_untouched());
+    }
+}
+
+// --- fonts outside the limits -------------------------------------------------
+
+TEST_F(GlyphRenderer, GlyphNumbersOutsideTheFontDrawNothing) {
+    // Given a font in which every glyph draws a line
+    use_rounded_table();
+    for (int16_t g = 0; g < zep::MAX_GLYPHS; ++g) set_glyph(g, {{3, 1}, {20, 5}}, {{0, 1}});
+    zep::transformed_x.fill(-7);
+    // When glyph numbers beyond either end are drawn
+    for (int16_t glyph : {-1, 64, 65, -32768, 32767}) zep::draw_glyph(glyph, 100, 100, 0);
+    // Then nothing is drawn and no point is turned
+    EXPECT_TRUE(lit_pixels().empty());
+    for (int16_t value : zep::transformed_x) EXPECT_EQ(value, -7);
+    // while glyph 63 itself still draws
+    const Pixels line = line_alone(103, 101, 120, 105);
+    zep::draw_glyph(63, 100, 100, 0);
+    EXPECT_EQ(lit_pixels(), line);
+}
+
+TEST_F(GlyphRenderer, SegmentsNamingPointsTheGlyphLacksAreSkipped) {
+    use_rounded_table();
+    // Given an earlier glyph that left a third point at (160, 10)
+    set_glyph(10, {{0, 0}, {0, 0}, {60, -90}}, {});
+    zep::draw_glyph(10, 100, 100, 0);
+    ASSERT_EQ(zep::transformed_x[2], 160);
+    const Pixels own_segment = line_alone(100, 100, 130, 100);
+    // When a two-point glyph has segments to point 2, to -1 and to 16
+    set_glyph(11, {{0, 0}, {30, 0}}, {{0, 2}, {0, 1}, {-1, 0}, {1, 16}, {2, 2}});
+    zep::draw_glyph(11, 100, 100, 0);
+    // Then only its own segment is drawn
+    EXPECT_EQ(lit_pixels(), own_segment);
+}
+
+TEST_F(GlyphRenderer, CountsBeyondTheTablesAreHeldToTheirRoom) {
+    // Given a glyph whose counts were set past the tables (40 points, 20 segments)
+    use_rounded_table();
+    set_glyph(12, {}, {});
+    for (size_t j = 0; j < 16; ++j) {
+        zep::vector_font.points[12][j] = {static_cast<int16_t>(j * 4), static_cast<int16_t>(j)};
+    }
+    for (size_t k = 0; k < 8; ++k) {
+        zep::vector_font.segments[12][k] = {static_cast<int16_t>(2 * k),
+                                            static_cast<int16_t>(2 * k + 1)};
+    }
+    zep::vector_font.point_count[12] = 40;
+    zep::vector_font.segment_count[12] = 20;
+    // and a next glyph whose segment would join points 3 and 12 if read as the 9th
+    set_glyph(13, {}, {{3, 12}});
+    // When it is drawn, its 16 points and 8 segments are used, and no more
+    Pixels expected;
+    for (int k = 0; k < 8; ++k) {
+        expected.merge(
+            line_alone(static_cast<int16_t>(20 + 8 * k), static_cast<int16_t>(20 + 2 * k),
+                       static_cast<int16_t>(20 + 8 * k + 4), static_cast<int16_t>(20 + 2 * k + 1)));
+    }
+    zep::draw_glyph(12, 20, 20, 0);
+    EXPECT_EQ(lit_pixels(), expected);
+}
+
+TEST_F(GlyphRenderer, AnglesOutsideTheCallersRangeStayInsideTheTable) {
+    // tilt 400 at amplitude 100 is 400 degrees, -400 is -40: brought to 40 and 320.
+    set_glyph(13, {{10, 0}}, {{0, 0}});
+    for (auto [tilt, angle] : {std::pair<int16_t, size_t>{400, 40}, {-400, 320}, {32767, 7}}) {
+        SetUp();
+        set_glyph(13, {{10, 0}}, {{0, 0}});
+        zep::rotation_table.cosine[angle] = 1000;
+        zep::draw_glyph(13, 100, 60, tilt);
+        EXPECT_EQ(lit_pixels(), wide_pixel(110, 60)) << "tilt " << tilt;
+    }
+}
+
+TEST_F(GlyphRenderer, OversizedGlyphFromAFontFileDrawsOnlyWhatItsTablesHold) {
+    // Given a font file whose glyph 1 has 20 points and 10 segments, three of
+    // them naming points 17 to 19, beyond the 16 that a glyph holds
+    testing_support::TempDir dir;
+    testing_support::GlyphSpec big;
+    const auto point_x = [](int j) { return (j % 5) * 7 - 14; };
+    const auto point_y = [](int j) { return (j / 5) * 7 - 14; };
+    for (int j = 0; j < 20; ++j) big.points.push_back({point_x(j), point_y(j)});
+    big.segments = {{0, 1},  {2, 17},  {18, 3},  {4, 5},   {6, 7},
+                    {8, 19}, {10, 11}, {12, 13}, {14, 15}, {1, 2}};
+    testing_support::write_file(dir / "ZEP.QX1", testing_support::font_file({{}, big}));
+    machine().set_directory(dir.path());
+    ASSERT_TRUE(zep::load_font());
+    use_rounded_table();
+    // Then, upright at (100, 100), segments 0, 3, 4, 6 and 7 are drawn: the
+    // others name a point it does not have or lie past its eighth segment
+    Pixels expected;
+    for (auto [a, b] : {std::pair{0, 1}, {4, 5}, {6, 7}, {10, 11}, {12, 13}}) {
+        expected.merge(line_alone(
+            static_cast<int16_t>(100 + point_x(a)), static_cast<int16_t>(100 + point_y(a)),
+            static_cast<int16_t>(100 + point_x(b)), static_cast<int16_t>(100 + point_y(b))));
+    }
+    zep::draw_glyph(1, 100, 100, 0);
+    EXPECT_EQ(lit_pixels(), expected);
+}
+
+}  // namespace
