@@ -161,7 +161,7 @@ TEST_F(FontFiles, BytesPastTheEndOfTheFontReadAsMinusOne) {
     for (const Case& c : cases) {
         SetUp();
         Bytes bytes{'h', 'e', 'a', 'd', 0, 0};
-        bytes.insert(bytes.end(), c.tail.begin(), c.tail.end());
+        for (uint8_t byte : c.tail) bytes.push_back(byte);
         write("ZEP.QX1", bytes);
         ASSERT_TRUE(zep::load_font()) << c.name;
         EXPECT_EQ(font().point_count[0], 16) << c.name;
