@@ -5,11 +5,11 @@
 // (1600 dots, about 64 us) are the vertical retrace. Time is counted in dots
 // so that every edge lies on a whole number.
 //
-// The virtual clock (headless runs) only moves when the program polls the
-// status port and finds the retrace bit unchanged: it then jumps to the next
-// edge. Drawing takes no time, so a run is exactly reproducible.
-// The real clock follows the host's steady clock; a poll that finds the bit
-// unchanged sleeps until the next edge instead of spinning.
+// The virtual clock (headless runs) only moves when the program keeps
+// polling the status port and finds the retrace bit unchanged a second time
+// in a row: it then jumps to the next edge. Drawing takes no time, so a run
+// is exactly reproducible. The real clock follows the host's steady clock;
+// such a poll sleeps until the next edge instead of spinning.
 #pragma once
 
 #include <chrono>
