@@ -29,8 +29,9 @@ constexpr int16_t WAVE_STEP_STANDING = 8;
 // The amplitude moves by this much per frame of a ramp.
 constexpr int16_t RAMP_AMOUNT = 2;
 constexpr int16_t FULL_AMPLITUDE = 100;
-// A falling letter that has reached this row is below the screen (row 199 and
-// the glyph's upper part) and is no longer drawn.
+// A falling letter whose origin has reached this row is no longer drawn: the
+// font's points lie at most 15 rows above the origin, so all of it is below
+// the last screen row.
 constexpr int16_t FLY_OFF_BOTTOM = 216;
 constexpr int16_t FLY_FALL_STEP = 3;   // rows per frame
 constexpr int16_t FLY_SPIN_STEP = 5;   // degrees per frame
