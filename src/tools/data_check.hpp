@@ -1,0 +1,42 @@
+// zeptool check: reads a data set the way the demo does and reports, file by
+// file, whatever the demo would not show as the file's maker meant it - a
+// missing file, a glyph beyond what the renderer holds, a file that ends too
+// early or carries bytes the demo never reads - each with its byte offset.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace tools {
+
+struct Finding {
+    std::optional<size_t> offset;  // byte offset in the file, where one applies
+    std::string message;
+};
+
+struct FileReport {
+    std::string name;  // as the demo asks for it: ZEP.QX1 .. ZEP.QX6
+    bool present = false;
+    size_t size = 0;
+    std::string summary;  // what the file holds, for a clean report
+    std::vector<Finding> findings;
+};
+
+std::vector<Finding> check_font_file(std::span<const uint8_t> file);
+std::vector<Finding> check_rotation_file(std::span<const uint8_t> file);
+std::vector<Finding> check_logo_file(std::span<const uint8_t> file);
+
+// The six files of `directory`, found as the demo finds them (names matched
+// without regard to case).
+std::vector<FileReport> check_data_set(const std::filesystem::path& directory);
+
+// One line per finding ("ZEP.QX3: byte 31990: ..."), or per clean file.
+std::string format_report(const std::vector<FileReport>& reports);
+size_t finding_count(const std::vector<FileReport>& reports);
+
+}  // namespace tools

@@ -1,0 +1,32 @@
+#include "tools/default_data.hpp"
+
+#include <string>
+
+#include "tools/font_source.hpp"
+#include "tools/logo_codec.hpp"
+#include "tools/png_io.hpp"
+#include "tools/rotation_file.hpp"
+
+namespace tools {
+
+Bytes default_font_file() {
+    const auto source = embedded::font_source();
+    const std::string_view text(reinterpret_cast<const char*>(source.data()), source.size());
+    return font_file_bytes(parse_font_source(text, std::string(DEFAULT_FONT_SOURCE_NAME)));
+}
+
+std::vector<OutputFile> default_data_set(const std::filesystem::path& directory) {
+    std::vector<OutputFile> files;
+    files.push_back({directory / DATA_FILE_NAMES[0], default_font_file()});
+    files.push_back({directory / DATA_FILE_NAMES[1], rotation_file_bytes()});
+    for (int frame = 0; frame < LOGO_FRAMES; ++frame) {
+        const std::string name(DEFAULT_LOGO_NAMES[static_cast<size_t>(frame)]);
+        const pc::Picture picture =
+            picture_from_image(decode_png(embedded::logo_png(frame), name), false, name);
+        files.push_back({directory / DATA_FILE_NAMES[static_cast<size_t>(2 + frame)],
+                         encode_logo(planes_from_picture(picture))});
+    }
+    return files;
+}
+
+}  // namespace tools

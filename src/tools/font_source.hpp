@@ -1,0 +1,80 @@
+// The font maker's side of ZEP.QX1: a readable text format for the 64 vector
+// glyphs, its compiler into the demo's byte layout, and the names by which
+// glyphs are known (the character a scroll text uses to show each one).
+//
+// The text format, one glyph per block (data/README.md has the full story):
+//
+//     ; a comment runs from a semicolon to the end of the line
+//     glyph A
+//     points -12,15 -12,-9 -6,-15 4,-15 10,-9 10,15 -12,1 10,1
+//     lines  0-1-2-3-4-5 6-7
+//
+// `glyph` names the character (a single character of the font, `space`, or
+// `#N` for glyph number N); `points` lists x,y pairs (x right, y down, origin
+// at the glyph's centre of rotation), numbered from 0 in the order given;
+// `lines` lists chains of point numbers, each a-b-c standing for the segments
+// a-b and b-c. Both may be repeated within a block and add to what was given.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tools/tool_files.hpp"
+
+namespace tools {
+
+inline constexpr int FONT_GLYPHS = 64;
+inline constexpr int GLYPH_POINT_LIMIT = 16;
+inline constexpr int GLYPH_SEGMENT_LIMIT = 8;
+// The file stores x + 15 and y + 15 in one unsigned byte each.
+inline constexpr int COORDINATE_BIAS = 15;
+inline constexpr int COORDINATE_MIN = -COORDINATE_BIAS;
+// The renderer forms py*sine + px*cosine in 16 bits: a point at most 32 units
+// from the origin keeps that sum below 32767 at every angle.
+inline constexpr int POINT_RADIUS_LIMIT = 32;
+// The four header bytes of our own font files (the demo skips them).
+inline constexpr std::array<uint8_t, 4> FONT_FILE_HEADER{'Z', 'E', 'P', '1'};
+
+struct DesignPoint {
+    int x = 0;
+    int y = 0;
+    friend bool operator==(const DesignPoint&, const DesignPoint&) = default;
+};
+struct DesignSegment {
+    int first = 0;
+    int second = 0;
+    friend bool operator==(const DesignSegment&, const DesignSegment&) = default;
+};
+struct DesignGlyph {
+    std::vector<DesignPoint> points;
+    std::vector<DesignSegment> segments;
+    friend bool operator==(const DesignGlyph&, const DesignGlyph&) = default;
+};
+using FontDesign = std::array<DesignGlyph, FONT_GLYPHS>;
+
+// How the source and our messages name glyph `index`: "A", "Ä", "space", "#58".
+std::string glyph_name(int index);
+// The same, quoted for a message: 'A', space, #58.
+std::string glyph_label(int index);
+// The glyph that a source name stands for: a character of the font as UTF-8,
+// "space", or "#0" to "#63".
+std::optional<int> glyph_for_name(std::string_view name);
+// The code-page-437 byte that shows the glyph in a scroll text, if any
+// (glyph 58 has none: its byte is the restart command z).
+std::optional<uint8_t> glyph_text_byte(int index);
+// A printable UTF-8 rendering of a code-page-437 byte of the scroll text, or
+// nothing for bytes outside printable ASCII and the font's own characters.
+std::optional<std::string_view> text_byte_as_utf8(uint8_t byte);
+
+// Compiles the text format. Throws InputError "NAME:LINE: problem" naming the
+// limit a glyph breaks, or "NAME: problem" for a missing glyph.
+FontDesign parse_font_source(std::string_view text, const std::string& source_name);
+
+// The ZEP.QX1 image of a font: header, then the 64 records.
+Bytes font_file_bytes(const FontDesign& font);
+
+}  // namespace tools

@@ -1,0 +1,137 @@
+#include "tools/logo_codec.hpp"
+
+#include <algorithm>
+
+namespace tools {
+
+namespace {
+
+constexpr int BITS_PER_BYTE = 8;
+constexpr size_t ROW_BYTES = pc::SCREEN_WIDTH / BITS_PER_BYTE;
+// A run token's length; below this length literals are as short or shorter.
+constexpr size_t RUN_TOKEN_BYTES = 3;
+
+void append_run(Bytes& out, size_t count, uint8_t value) {
+    out.push_back(LOGO_RUN_ESCAPE);
+    out.push_back(static_cast<uint8_t>(count));
+    out.push_back(value);
+}
+
+}  // namespace
+
+LogoPlanes planes_from_picture(const pc::Picture& picture) {
+    LogoPlanes planes{};
+    for (int y = 0; y < pc::SCREEN_HEIGHT; ++y) {
+        for (int x = 0; x < pc::SCREEN_WIDTH; ++x) {
+            const uint8_t colour = picture[static_cast<size_t>(y * pc::SCREEN_WIDTH + x)];
+            const size_t offset = static_cast<size_t>(y) * ROW_BYTES + static_cast<size_t>(x) / 8;
+            const auto bit = static_cast<uint8_t>(0x80u >> (x % BITS_PER_BYTE));
+            for (size_t part = 0; part < LOGO_PLANES; ++part) {
+                if ((colour >> plane_of_file_part(part)) & 1) {
+                    planes[part * LOGO_PLANE_SIZE + offset] |= bit;
+                }
+            }
+        }
+    }
+    return planes;
+}
+
+pc::Picture picture_from_planes(const LogoPlanes& planes) {
+    pc::Picture picture{};
+    for (int y = 0; y < pc::SCREEN_HEIGHT; ++y) {
+        for (int x = 0; x < pc::SCREEN_WIDTH; ++x) {
+            const size_t offset = static_cast<size_t>(y) * ROW_BYTES + static_cast<size_t>(x) / 8;
+            const auto bit = static_cast<uint8_t>(0x80u >> (x % BITS_PER_BYTE));
+            uint8_t colour = 0;
+            for (size_t part = 0; part < LOGO_PLANES; ++part) {
+                if (planes[part * LOGO_PLANE_SIZE + offset] & bit) {
+                    colour |= static_cast<uint8_t>(1u << plane_of_file_part(part));
+                }
+            }
+            picture[static_cast<size_t>(y * pc::SCREEN_WIDTH + x)] = colour;
+        }
+    }
+    return picture;
+}
+
+// Tokens never mix values, so the coding splits into one independent choice
+// per stretch of equal bytes; for each, full runs of 255 and then the
+// remainder as a run only if that is shorter than literals is optimal.
+Bytes encode_logo(const LogoPlanes& planes) {
+    Bytes out;
+    size_t position = 0;
+    while (position < planes.size()) {
+        const uint8_t value = planes[position];
+        size_t length = 1;
+        while (position + length < planes.size() && planes[position + length] == value) ++length;
+        position += length;
+        while (length >= LOGO_LONGEST_RUN) {
+            append_run(out, LOGO_LONGEST_RUN, value);
+            length -= LOGO_LONGEST_RUN;
+        }
+        if (length == 0) continue;
+        if (value == LOGO_RUN_ESCAPE || length > RUN_TOKEN_BYTES) {
+            append_run(out, length, value);
+        } else {
+            out.insert(out.end(), length, value);
+        }
+    }
+    return out;
+}
+
+Bytes literal_logo_coding(const LogoPlanes& planes) {
+    Bytes out;
+    for (const uint8_t value : planes) {
+        if (value == LOGO_RUN_ESCAPE) {
+            append_run(out, 1, value);
+        } else {
+            out.push_back(value);
+        }
+    }
+    return out;
+}
+
+LogoDecoding decode_logo(std::span<const uint8_t> file) {
+    LogoDecoding result;
+    std::fill(result.planes.begin(), result.planes.end(), LOGO_PAST_END_BYTE);
+    size_t read_position = 0;
+    // The loader's byte reader: -1 at and past the end of the file.
+    const auto next = [&]() -> int {
+        const size_t at = read_position++;
+        return at < file.size() ? file[at] : -1;
+    };
+    size_t written = 0;
+    const auto put = [&](uint8_t value) {
+        if (written < LOGO_FRAME_SIZE) result.planes[written] = value;
+        ++written;
+    };
+    while (written < LOGO_FRAME_SIZE) {
+        if (read_position >= file.size() && !result.ended_early) {
+            result.ended_early = true;
+            result.decoded_at_end = written;
+        }
+        const size_t token_offset = read_position;
+        const int c = next();
+        if (c == LOGO_RUN_ESCAPE) {
+            const int count = next();
+            const int value = next();
+            if (read_position > file.size() && !result.ended_early) {
+                result.ended_early = true;
+                result.ended_in_run = true;
+                result.decoded_at_end = written;
+            }
+            // A missing count reads as -1: the loader's loop puts nothing.
+            for (int i = 0; i < count; ++i) put(static_cast<uint8_t>(value));
+            if (written > LOGO_FRAME_SIZE) {
+                result.overrun_offset = token_offset;
+                result.overrun_bytes = written - LOGO_FRAME_SIZE;
+            }
+        } else {
+            put(static_cast<uint8_t>(c));
+        }
+    }
+    result.bytes_used = std::min(read_position, file.size());
+    return result;
+}
+
+}  // namespace tools

@@ -1,0 +1,64 @@
+// The logo frames' file format (ZEP.QX3 to ZEP.QX6): a picture's four bit
+// planes in the order 3, 2, 1, 0, 8000 bytes each, run-length coded as one
+// stream. Byte 01h escapes a run (01h, count, value); every other byte stands
+// for itself. The encoder writes the shortest such coding; the decoder reads
+// a file exactly as the demo's loader does and remembers where the file and
+// the four planes did not end together.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+#include "pc/host.hpp"
+#include "tools/tool_files.hpp"
+
+namespace tools {
+
+inline constexpr int LOGO_FRAMES = 4;
+inline constexpr int LOGO_PLANES = 4;
+inline constexpr size_t LOGO_PLANE_SIZE = 8000;  // 200 rows of 40 bytes, 8 pixels a byte
+inline constexpr size_t LOGO_FRAME_SIZE = LOGO_PLANES * LOGO_PLANE_SIZE;
+inline constexpr uint8_t LOGO_RUN_ESCAPE = 0x01;
+inline constexpr size_t LOGO_LONGEST_RUN = 255;  // the count is one byte
+// What the loader stores for every byte read past the end of a file.
+inline constexpr uint8_t LOGO_PAST_END_BYTE = 0xFF;
+
+// A frame as the file holds it: plane 3 first, then planes 2, 1 and 0.
+using LogoPlanes = std::array<uint8_t, LOGO_FRAME_SIZE>;
+
+// Which colour bit the i-th plane of the file holds: 3, 2, 1, 0.
+constexpr int plane_of_file_part(size_t part) {
+    return 3 - static_cast<int>(part);
+}
+
+LogoPlanes planes_from_picture(const pc::Picture& picture);
+pc::Picture picture_from_planes(const LogoPlanes& planes);
+
+// The shortest coding: each stretch of equal bytes in runs of 255 and the
+// rest as literals where a run would not be shorter (01h is always a run).
+// Runs are free to cross from one plane into the next.
+Bytes encode_logo(const LogoPlanes& planes);
+// The plain coding, byte by byte, with 01h as the run 01h 01h 01h.
+Bytes literal_logo_coding(const LogoPlanes& planes);
+
+struct LogoDecoding {
+    LogoPlanes planes{};
+    // Offset just past the token that completed the fourth plane (or the
+    // file's size if it ended first): the bytes from here on are not read.
+    size_t bytes_used = 0;
+    // The file ended before the fourth plane was complete; the decoded
+    // position it reached then (0 to 31999) and the escape it cut, if any.
+    bool ended_early = false;
+    size_t decoded_at_end = 0;
+    bool ended_in_run = false;
+    // The last run reached past the fourth plane: its offset and the bytes
+    // that reach no plane.
+    size_t overrun_offset = 0;
+    size_t overrun_bytes = 0;
+};
+
+LogoDecoding decode_logo(std::span<const uint8_t> file);
+
+}  // namespace tools
