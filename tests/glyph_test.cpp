@@ -22,17 +22,15 @@
 namespace {
 
 using pc::machine;
-using Pixel = std::pair<int, int>;
-using Pixels = std::set<Pixel>;
+using testing_support::colour_at;
+using testing_support::lit_pixels;
+using testing_support::Pixel;
+using testing_support::Pixels;
 
 class GlyphRenderer : public ::testing::Test {
   protected:
     void SetUp() override {
-        machine().reset();
-        pc::graphics::set_video_mode(pc::graphics::MODE_16_COLOUR_320X200);
-        zep::reset_video_state();
-        for (uint16_t y = 0; y < 200; ++y) zep::row_table[y] = static_cast<uint16_t>(y * 40);
-        zep::set_video_segment(0xA000);
+        testing_support::prepare_drawing_page();
         zep::reset_font_state();
         zep::wave_amplitude = 100;
     }
@@ -58,25 +56,6 @@ class GlyphRenderer : public ::testing::Test {
         zep::vector_font.segment_count[g] = static_cast<int16_t>(segments.size());
         size_t k = 0;
         for (const zep::GlyphSegment& s : segments) zep::vector_font.segments[g][k++] = s;
-    }
-
-    static int colour_at(int x, int y) {
-        const auto offset = static_cast<uint16_t>(y * 40 + x / 8);
-        int colour = 0;
-        for (int plane = 0; plane < 4; ++plane) {
-            colour |= ((machine().adapter.plane_byte(plane, offset) >> (7 - x % 8)) & 1) << plane;
-        }
-        return colour;
-    }
-
-    static Pixels lit_pixels() {
-        Pixels lit;
-        for (int y = 0; y < 200; ++y) {
-            for (int x = 0; x < 320; ++x) {
-                if (colour_at(x, y) != 0) lit.insert({x, y});
-            }
-        }
-        return lit;
     }
 
     static Pixels wide_pixel(int x, int y) { return {{x, y}, {x + 1, y}, {x + 2, y}}; }

@@ -11,46 +11,23 @@
 
 #include "pc/graphics.hpp"
 #include "pc/machine.hpp"
+#include "support/fixtures.hpp"
 #include "video/primitives.hpp"
 #include "video/thick_line.hpp"
 
 namespace {
 
 using pc::machine;
-using Pixel = std::pair<int, int>;  // (x, y)
-using Pixels = std::set<Pixel>;
+using testing_support::colour_at;
+using testing_support::lit_pixels;
+using testing_support::Pixel;
+using testing_support::Pixels;
 
 constexpr uint16_t LINE_COLOUR = 0x0C;
 
 class ThickLine : public ::testing::Test {
   protected:
-    void SetUp() override {
-        machine().reset();
-        pc::graphics::set_video_mode(pc::graphics::MODE_16_COLOUR_320X200);
-        zep::reset_video_state();
-        for (uint16_t y = 0; y < 200; ++y) zep::row_table[y] = static_cast<uint16_t>(y * 40);
-        zep::set_video_segment(0xA000);
-    }
-
-    static int colour_at(int x, int y) {
-        const auto offset = static_cast<uint16_t>(y * 40 + x / 8);
-        int colour = 0;
-        for (int plane = 0; plane < 4; ++plane) {
-            colour |= ((machine().adapter.plane_byte(plane, offset) >> (7 - x % 8)) & 1) << plane;
-        }
-        return colour;
-    }
-
-    // Every pixel of page 0 that is not black.
-    static Pixels lit_pixels() {
-        Pixels lit;
-        for (int y = 0; y < 200; ++y) {
-            for (int x = 0; x < 320; ++x) {
-                if (colour_at(x, y) != 0) lit.insert({x, y});
-            }
-        }
-        return lit;
-    }
+    void SetUp() override { testing_support::prepare_drawing_page(); }
 
     // Nothing written past page 0 (rows 200 and on, the other pages).
     static bool beyond_page_untouched() {

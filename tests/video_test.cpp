@@ -7,30 +7,17 @@
 
 #include "pc/graphics.hpp"
 #include "pc/machine.hpp"
+#include "support/fixtures.hpp"
 #include "video/primitives.hpp"
 
 namespace {
 
 using pc::machine;
+using testing_support::colour_at;
 
 class VideoPrimitives : public ::testing::Test {
-protected:
-    void SetUp() override {
-        machine().reset();
-        pc::graphics::set_video_mode(pc::graphics::MODE_16_COLOUR_320X200);
-        zep::reset_video_state();
-        for (uint16_t y = 0; y < 200; ++y) zep::row_table[y] = static_cast<uint16_t>(y * 40);
-        zep::set_video_segment(0xA000);
-    }
-
-    static int colour_at(int x, int y, uint16_t page = 0) {
-        const auto offset = static_cast<uint16_t>(page + y * 40 + x / 8);
-        int colour = 0;
-        for (int plane = 0; plane < 4; ++plane) {
-            colour |= ((machine().adapter.plane_byte(plane, offset) >> (7 - x % 8)) & 1) << plane;
-        }
-        return colour;
-    }
+  protected:
+    void SetUp() override { testing_support::prepare_drawing_page(); }
 
     static std::array<uint32_t, 0x10000> memory() { return machine().adapter.memory(); }
 };
@@ -41,7 +28,8 @@ TEST_F(VideoPrimitives, PixelAtEachCornerChangesOnlyItsOwnBitInEachPlane) {
         uint16_t offset;
         uint8_t bit;
     };
-    for (const Case& c : {Case{0, 0, 0, 0x80}, Case{319, 199, 7999, 0x01}, Case{13, 7, 281, 0x04}}) {
+    for (const Case& c :
+         {Case{0, 0, 0, 0x80}, Case{319, 199, 7999, 0x01}, Case{13, 7, 281, 0x04}}) {
         SetUp();
         const auto before = memory();
         zep::plot_pixel(c.x, c.y, 0x0B);  // planes 0, 1 and 3
@@ -62,7 +50,8 @@ TEST_F(VideoPrimitives, PixelOffTheScreenTouchesNeitherMemoryNorRegisters) {
     pc::out_word(pc::GRAPHICS_INDEX, 0x5A08);  // bit mask 5Ah
     pc::out_word(pc::GRAPHICS_INDEX, 0x0805);  // read mode 1
     const auto before = memory();
-    for (auto [x, y] : {std::pair<int16_t, int16_t>{320, 0}, {0, 200}, {-1, 0}, {0, -1}, {-32768, 5}}) {
+    for (auto [x, y] :
+         {std::pair<int16_t, int16_t>{320, 0}, {0, 200}, {-1, 0}, {0, -1}, {-32768, 5}}) {
         zep::plot_pixel(x, y, 15);
     }
     EXPECT_EQ(memory(), before);

@@ -6,6 +6,10 @@
 #include <iterator>
 #include <stdexcept>
 
+#include "pc/graphics.hpp"
+#include "pc/machine.hpp"
+#include "video/primitives.hpp"
+
 namespace testing_support {
 
 TempDir::TempDir() {
@@ -21,7 +25,8 @@ TempDir::~TempDir() {
 
 void write_file(const std::filesystem::path& path, const Bytes& bytes) {
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    file.write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
     if (!file) throw std::runtime_error("cannot write " + path.string());
 }
 
@@ -103,9 +108,37 @@ Recording record(const std::filesystem::path& data_dir, int frames,
         if (run.text->empty() || run.text->back() != 0) run.text->push_back(0);
     }
     run.console = [&recording](std::string_view chunk) { recording.console += chunk; };
-    recording.outcome = host::run_headless(
-        run, [&recording](int, const pc::Picture& picture) { recording.frames.push_back(picture); });
+    recording.outcome = host::run_headless(run, [&recording](int, const pc::Picture& picture) {
+        recording.frames.push_back(picture);
+    });
     return recording;
+}
+
+void prepare_drawing_page() {
+    pc::machine().reset();
+    pc::graphics::set_video_mode(pc::graphics::MODE_16_COLOUR_320X200);
+    zep::reset_video_state();
+    for (uint16_t y = 0; y < 200; ++y) zep::row_table[y] = static_cast<uint16_t>(y * 40);
+    zep::set_video_segment(0xA000);
+}
+
+int colour_at(int x, int y, uint16_t page_offset) {
+    const auto offset = static_cast<uint16_t>(page_offset + y * 40 + x / 8);
+    int colour = 0;
+    for (int plane = 0; plane < 4; ++plane) {
+        colour |= ((pc::machine().adapter.plane_byte(plane, offset) >> (7 - x % 8)) & 1) << plane;
+    }
+    return colour;
+}
+
+Pixels lit_pixels(uint16_t page_offset) {
+    Pixels lit;
+    for (int y = 0; y < 200; ++y) {
+        for (int x = 0; x < 320; ++x) {
+            if (colour_at(x, y, page_offset) != 0) lit.insert({x, y});
+        }
+    }
+    return lit;
 }
 
 int count_colour(const pc::Picture& picture, uint8_t colour) {

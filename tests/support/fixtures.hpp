@@ -5,8 +5,10 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "host/headless.hpp"
@@ -19,7 +21,7 @@ using Bytes = std::vector<uint8_t>;
 // A fresh directory under the system's temporary directory, removed with all
 // its files when the object goes.
 class TempDir {
-public:
+  public:
     TempDir();
     ~TempDir();
     TempDir(const TempDir&) = delete;
@@ -27,7 +29,7 @@ public:
     const std::filesystem::path& path() const { return path_; }
     std::filesystem::path operator/(std::string_view name) const { return path_ / name; }
 
-private:
+  private:
     std::filesystem::path path_;
 };
 
@@ -65,6 +67,18 @@ struct Recording {
 Recording record(const std::filesystem::path& data_dir, int frames,
                  const std::vector<host::ScriptedKey>& keys = {},
                  const std::vector<uint8_t>* text = nullptr);
+
+// The machine in mode 0Dh with the RowTable filled and pixel writes going to
+// page 0, as the driver leaves it before its first frame.
+void prepare_drawing_page();
+
+// Colour of pixel (x, y) of the page at `page_offset`, read from the planes.
+int colour_at(int x, int y, uint16_t page_offset = 0);
+
+using Pixel = std::pair<int, int>;  // (x, y)
+using Pixels = std::set<Pixel>;
+// Every pixel of the page at `page_offset` that is not black.
+Pixels lit_pixels(uint16_t page_offset = 0);
 
 // Count of pixels of one colour in a picture.
 int count_colour(const pc::Picture& picture, uint8_t colour);
