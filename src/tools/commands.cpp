@@ -166,11 +166,20 @@ void add_logo_commands(CLI::App& app) {
                      "Start of the PNG names: PREFIX0.png to PREFIX3.png")
         ->required();
     decode->callback(guarded([decode_options] {
+        std::error_code error;
+        if (!std::filesystem::is_directory(decode_options->directory, error)) {
+            throw InputError(decode_options->directory + ": not a directory");
+        }
         std::vector<OutputFile> files;
         for (int frame = 0; frame < LOGO_FRAMES; ++frame) {
-            const auto path = std::filesystem::path(decode_options->directory) /
-                              DATA_FILE_NAMES[static_cast<size_t>(2 + frame)];
-            const LogoDecoding decoding = decode_logo(read_file_bytes(path));
+            const std::string_view name = DATA_FILE_NAMES[static_cast<size_t>(2 + frame)];
+            const auto file = read_as_demo(decode_options->directory, name);
+            if (!file) {
+                throw InputError(
+                    (std::filesystem::path(decode_options->directory) / name).string() +
+                    ": no such file");
+            }
+            const LogoDecoding decoding = decode_logo(*file);
             files.push_back({decode_options->prefix + std::to_string(frame) + ".png",
                              encode_picture_png(picture_from_planes(decoding.planes))});
         }

@@ -251,23 +251,30 @@ std::vector<Finding> check_logo_file(std::span<const uint8_t> file) {
     return findings;
 }
 
-std::vector<FileReport> check_data_set(const std::filesystem::path& directory) {
+std::optional<std::vector<uint8_t>> read_as_demo(const std::filesystem::path& directory,
+                                                 std::string_view name) {
     pc::machine().reset();
     pc::machine().set_directory(directory);
+    const int handle = pc::dos::open_file(name);
+    if (handle == pc::dos::NO_FILE) return std::nullopt;
+    std::vector<uint8_t> bytes = read_through_dos(handle);
+    pc::dos::close_file(handle);
+    return bytes;
+}
+
+std::vector<FileReport> check_data_set(const std::filesystem::path& directory) {
     std::vector<FileReport> reports;
     for (const auto& data_file : DATA_FILES) {
         FileReport report;
         report.name = std::string(data_file.report_name);
-        const int handle = pc::dos::open_file(data_file.open_name);
-        if (handle == pc::dos::NO_FILE) {
+        const auto bytes = read_as_demo(directory, data_file.open_name);
+        if (!bytes) {
             report.findings.push_back({std::nullopt, "missing: the demo stops at start-up"});
         } else {
-            const std::vector<uint8_t> bytes = read_through_dos(handle);
-            pc::dos::close_file(handle);
             report.present = true;
-            report.size = bytes.size();
+            report.size = bytes->size();
             report.summary = summary_for(data_file.report_name);
-            report.findings = data_file.check(bytes);
+            report.findings = data_file.check(*bytes);
         }
         reports.push_back(std::move(report));
     }

@@ -10,6 +10,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tools {
@@ -26,6 +27,11 @@ struct FileReport {
     std::string summary;  // what the file holds, for a clean report
     std::vector<Finding> findings;
 };
+
+// The bytes of data file `name` of `directory`, found as the demo's DOS finds
+// it (the name matched without regard to case); nothing if there is none.
+std::optional<std::vector<uint8_t>> read_as_demo(const std::filesystem::path& directory,
+                                                 std::string_view name);
 
 std::vector<Finding> check_font_file(std::span<const uint8_t> file);
 std::vector<Finding> check_rotation_file(std::span<const uint8_t> file);

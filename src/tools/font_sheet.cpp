@@ -30,7 +30,7 @@ constexpr int MARGIN = 6;
 constexpr int TITLE_HEIGHT = 12;
 // A glyph box holds the origin at its centre and everything within 24
 // pixels of it: the letter and a little of its neighbours' share.
-constexpr int BOX = 48;
+constexpr int BOX = SHEET_BOX_SIZE;
 constexpr int BOX_HALF = BOX / 2;
 constexpr int BOX_GAP = 2;
 constexpr int LABEL_HEIGHT = 8;
@@ -145,6 +145,12 @@ std::string upper_case(std::string text) {
 
 }  // namespace
 
+SheetBox sheet_box(int glyph, bool tilted) {
+    const int cell_x = MARGIN + (glyph % COLUMNS) * (CELL_WIDTH + CELL_GAP);
+    const int cell_y = MARGIN + TITLE_HEIGHT + (glyph / COLUMNS) * (CELL_HEIGHT + CELL_GAP);
+    return {cell_x + (tilted ? BOX + BOX_GAP : 0), cell_y + LABEL_HEIGHT};
+}
+
 SheetPicture draw_font_sheet(std::span<const uint8_t> font_file, const SheetOptions& options) {
     load_into_demo(font_file);
     const int width = 2 * MARGIN + COLUMNS * CELL_WIDTH + (COLUMNS - 1) * CELL_GAP;
@@ -155,17 +161,18 @@ SheetPicture draw_font_sheet(std::span<const uint8_t> font_file, const SheetOpti
                    std::to_string(options.tilt));
     draw_label(title, MARGIN, MARGIN, [&](int x, int y) { canvas.set(x, y, TITLE); });
     for (int glyph = 0; glyph < FONT_GLYPHS; ++glyph) {
-        const int cell_x = MARGIN + (glyph % COLUMNS) * (CELL_WIDTH + CELL_GAP);
-        const int cell_y = MARGIN + TITLE_HEIGHT + (glyph / COLUMNS) * (CELL_HEIGHT + CELL_GAP);
-        draw_label(cell_label(glyph), cell_x + 1, cell_y + 1,
+        const SheetBox upright = sheet_box(glyph, false);
+        const SheetBox tilted = sheet_box(glyph, true);
+        const int label_y = upright.y - LABEL_HEIGHT;
+        draw_label(cell_label(glyph), upright.x + 1, label_y + 1,
                    [&](int x, int y) { canvas.set(x, y, LABEL); });
-        for (int x = cell_x; x < cell_x + CELL_WIDTH; ++x) {
-            canvas.set(x, cell_y + LABEL_HEIGHT - 1, CELL_FRAME);
+        for (int x = upright.x; x < upright.x + CELL_WIDTH; ++x) {
+            canvas.set(x, upright.y - 1, CELL_FRAME);
         }
-        const int box_y = cell_y + LABEL_HEIGHT;
-        draw_glyph_box(canvas, glyph, 0, cell_x, box_y);
-        draw_glyph_box(canvas, glyph, options.tilt, cell_x + BOX + BOX_GAP, box_y);
-        for (int y = box_y; y < box_y + BOX; ++y) canvas.set(cell_x + BOX, y, CELL_FRAME);
+        draw_glyph_box(canvas, glyph, 0, upright.x, upright.y);
+        draw_glyph_box(canvas, glyph, options.tilt, tilted.x, tilted.y);
+        for (int y = upright.y; y < upright.y + BOX; ++y)
+            canvas.set(upright.x + BOX, y, CELL_FRAME);
     }
     pc::machine().reset();
     return canvas.take();

@@ -24,6 +24,15 @@ struct SheetPicture {
     std::vector<uint8_t> pixels;
 };
 
+// Each glyph has two square boxes on the unscaled sheet, upright on the left
+// and tilted on the right, with the glyph's origin at (x + 24, y + 24).
+inline constexpr int SHEET_BOX_SIZE = 48;
+struct SheetBox {
+    int x = 0;
+    int y = 0;
+};
+SheetBox sheet_box(int glyph, bool tilted);
+
 // Loads `font_file` (a ZEP.QX1 image) with the demo's loader and draws it.
 SheetPicture draw_font_sheet(std::span<const uint8_t> font_file, const SheetOptions& options);
 // The same as a PNG picture in the default palette, enlarged by options.scale.

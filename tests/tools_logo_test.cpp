@@ -1,0 +1,377 @@
+// The logo tools: the run-length encoder (shortest, never longer than the
+// plain coding, read back by the demo's own loader to the same planes), the
+// decoder that mirrors the loader also on broken files, PNG pictures in and
+// out, and the generator of the default pictures.
+#include "tools/logo_codec.hpp"
+
+#include <png.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <limits>
+#include <vector>
+
+#include "driver/logo_files.hpp"
+#include "pc/graphics.hpp"
+#include "pc/machine.hpp"
+#include "support/fixtures.hpp"
+#include "tools/default_data.hpp"
+#include "tools/logo_generator.hpp"
+#include "tools/png_io.hpp"
+
+namespace {
+
+using testing_support::Bytes;
+using testing_support::TempDir;
+
+// A small deterministic generator for test content.
+class Noise {
+  public:
+    explicit Noise(uint32_t seed) : state_(seed) {}
+    uint32_t next() {
+        state_ = state_ * 1664525u + 1013904223u;
+        return state_ >> 16;
+    }
+
+  private:
+    uint32_t state_;
+};
+
+// Frame contents that stress the coding: long runs that cross the plane
+// ends, runs of exactly 255 and 256, stretches of 01h, short repeats of 2 to
+// 4 bytes and noise.
+tools::LogoPlanes stress_planes(uint32_t seed) {
+    tools::LogoPlanes planes{};
+    Noise noise(seed);
+    size_t position = 0;
+    while (position < planes.size()) {
+        const uint32_t kind = noise.next() % 6;
+        size_t length = 0;
+        uint8_t value = static_cast<uint8_t>(noise.next());
+        switch (kind) {
+            case 0:
+                length = 1 + noise.next() % 4;
+                break;
+            case 1:
+                length = std::array<size_t, 4>{254, 255, 256, 511}[noise.next() % 4];
+                break;
+            case 2:
+                length = 1 + noise.next() % 600, value = tools::LOGO_RUN_ESCAPE;
+                break;
+            case 3:
+                length = 1 + noise.next() % 3000;
+                break;
+            default:
+                length = 1;
+                break;
+        }
+        for (size_t i = 0; i < length && position < planes.size(); ++i) {
+            planes[position++] = kind == 4 ? static_cast<uint8_t>(noise.next()) : value;
+        }
+    }
+    return planes;
+}
+
+// The shortest length any coding of `planes` can have, by dynamic programming
+// over every token that could end at each position: a literal (not 01h) or
+// a run of 1 to 255 equal bytes.
+size_t shortest_possible(const tools::LogoPlanes& planes) {
+    constexpr size_t NONE = std::numeric_limits<size_t>::max() / 2;
+    std::vector<size_t> best(planes.size() + 1, NONE);
+    best[0] = 0;
+    for (size_t end = 1; end <= planes.size(); ++end) {
+        if (planes[end - 1] != tools::LOGO_RUN_ESCAPE) best[end] = best[end - 1] + 1;
+        for (size_t length = 1; length <= 255 && length <= end; ++length) {
+            if (planes[end - length] != planes[end - 1]) break;
+            best[end] = std::min(best[end], best[end - length] + 3);
+        }
+    }
+    return best.back();
+}
+
+struct PlaneCase {
+    const char* name;
+    tools::LogoPlanes planes;
+};
+
+std::vector<PlaneCase> plane_cases() {
+    std::vector<PlaneCase> cases;
+    cases.push_back({"all black", {}});
+    tools::LogoPlanes escapes{};
+    escapes.fill(tools::LOGO_RUN_ESCAPE);
+    cases.push_back({"all 01h", escapes});
+    tools::LogoPlanes alternating{};
+    for (size_t i = 0; i < alternating.size(); ++i) alternating[i] = i % 2 ? 0x01 : 0xAA;
+    cases.push_back({"01h between literals", alternating});
+    tools::LogoPlanes crossing{};
+    // One value from 7900 into plane 2 up to 8100: a run across the plane end.
+    std::fill(crossing.begin() + 7900, crossing.begin() + 8100, 0x5A);
+    crossing[31999] = 0x77;
+    cases.push_back({"run across a plane end", crossing});
+    for (uint32_t seed : {1u, 2u, 3u}) cases.push_back({"stress", stress_planes(seed)});
+    return cases;
+}
+
+TEST(LogoEncoder, IsShortestAndNeverLongerThanThePlainCoding) {
+    for (const auto& [name, planes] : plane_cases()) {
+        SCOPED_TRACE(name);
+        // Given a frame, when it is encoded
+        const Bytes coded = tools::encode_logo(planes);
+        // Then no coding is shorter and the plain one is never shorter
+        EXPECT_EQ(coded.size(), shortest_possible(planes));
+        EXPECT_LE(coded.size(), tools::literal_logo_coding(planes).size());
+        // And it decodes to the frame, using up the whole file
+        const tools::LogoDecoding decoding = tools::decode_logo(coded);
+        EXPECT_EQ(decoding.planes, planes);
+        EXPECT_EQ(decoding.bytes_used, coded.size());
+        EXPECT_FALSE(decoding.ended_early);
+        EXPECT_EQ(decoding.overrun_bytes, 0u);
+    }
+}
+
+TEST(LogoEncoder, CodesEachStretchAsExpected) {
+    // A run of 256 is a full run and a literal; 01h is always a run; three
+    // equal bytes stay literals, four become a run; a run crosses a plane end.
+    tools::LogoPlanes planes{};
+    std::fill(planes.begin(), planes.begin() + 256, 0x22);
+    planes[256] = 0x01;
+    std::fill(planes.begin() + 257, planes.begin() + 260, 0x33);
+    std::fill(planes.begin() + 260, planes.begin() + 264, 0x44);
+    std::fill(planes.begin() + 7990, planes.begin() + 8010, 0x55);
+    const Bytes coded = tools::encode_logo(planes);
+    const Bytes expected_start{0x01, 0xFF, 0x22, 0x22, 0x01, 0x01, 0x01,
+                               0x33, 0x33, 0x33, 0x01, 0x04, 0x44};
+    ASSERT_GE(coded.size(), expected_start.size());
+    EXPECT_EQ(Bytes(coded.begin(), coded.begin() + 13), expected_start);
+    const Bytes crossing{0x01, 20, 0x55};
+    EXPECT_NE(std::search(coded.begin(), coded.end(), crossing.begin(), crossing.end()),
+              coded.end());
+}
+
+// The four planes of logo frame `frame` as the demo's loader left them in
+// video memory, in file order (plane 3 first).
+tools::LogoPlanes frame_in_video_memory(int frame) {
+    tools::LogoPlanes planes{};
+    for (size_t part = 0; part < 4; ++part) {
+        for (uint16_t offset = 0; offset < tools::LOGO_PLANE_SIZE; ++offset) {
+            planes[part * tools::LOGO_PLANE_SIZE + offset] = pc::machine().adapter.plane_byte(
+                tools::plane_of_file_part(part),
+                static_cast<uint16_t>(0x4000 + frame * 0x2000 + offset));
+        }
+    }
+    return planes;
+}
+
+void load_with_the_demo(const TempDir& dir) {
+    pc::machine().reset();
+    pc::machine().set_directory(dir.path());
+    pc::graphics::set_video_mode(pc::graphics::MODE_16_COLOUR_320X200);
+    ASSERT_TRUE(zep::load_logo_frames());
+}
+
+TEST(LogoEncoder, DecodesThroughTheDemosLoaderToTheSamePlanes) {
+    // Given four different frames encoded into ZEP.QX3 .. ZEP.QX6
+    TempDir dir;
+    const auto cases = plane_cases();
+    const std::array<const tools::LogoPlanes*, 4> frames{&cases[1].planes, &cases[3].planes,
+                                                         &cases[4].planes, &cases[6].planes};
+    for (int frame = 0; frame < 4; ++frame) {
+        testing_support::write_file(dir / ("ZEP.QX" + std::to_string(3 + frame)),
+                                    tools::encode_logo(*frames[static_cast<size_t>(frame)]));
+    }
+    // When the demo loads them
+    load_with_the_demo(dir);
+    // Then each frame's planes hold exactly what was encoded
+    for (int frame = 0; frame < 4; ++frame) {
+        EXPECT_EQ(frame_in_video_memory(frame), *frames[static_cast<size_t>(frame)])
+            << "frame " << frame;
+    }
+}
+
+TEST(LogoDecoder, ReadsBrokenFilesExactlyAsTheDemoDoes) {
+    // Given files that end early (also inside a run), overrun the last
+    // plane, or carry bytes after it
+    Bytes short_file(12345, 0x40);
+    Bytes cut_after_escape(31000, 0x41);
+    cut_after_escape.push_back(0x01);
+    Bytes cut_after_count(31000, 0x42);
+    cut_after_count.insert(cut_after_count.end(), {0x01, 0x09});
+    Bytes overrun(31990, 0x43);
+    overrun.insert(overrun.end(), {0x01, 50, 0x44, 0x45, 0x46});
+    const std::array<Bytes, 4> files{short_file, cut_after_escape, cut_after_count, overrun};
+    TempDir dir;
+    for (size_t i = 0; i < files.size(); ++i) {
+        testing_support::write_file(dir / ("ZEP.QX" + std::to_string(3 + i)), files[i]);
+    }
+    // When the demo loads them and our decoder reads them
+    load_with_the_demo(dir);
+    for (int frame = 0; frame < 4; ++frame) {
+        const tools::LogoDecoding decoding = tools::decode_logo(files[static_cast<size_t>(frame)]);
+        // Then both give the same planes
+        EXPECT_EQ(decoding.planes, frame_in_video_memory(frame)) << "frame " << frame;
+    }
+    // And the decoder says where each file went wrong
+    const auto short_decoding = tools::decode_logo(short_file);
+    EXPECT_TRUE(short_decoding.ended_early);
+    EXPECT_EQ(short_decoding.decoded_at_end, 12345u);
+    EXPECT_TRUE(tools::decode_logo(cut_after_escape).ended_in_run);
+    const auto cut_count = tools::decode_logo(cut_after_count);
+    EXPECT_TRUE(cut_count.ended_in_run);
+    EXPECT_EQ(cut_count.decoded_at_end, 31000u);
+    const auto over = tools::decode_logo(overrun);
+    EXPECT_EQ(over.overrun_offset, 31990u);
+    EXPECT_EQ(over.overrun_bytes, 40u);
+    EXPECT_EQ(over.bytes_used, 31993u);
+}
+
+pc::Picture test_picture(uint32_t seed) {
+    pc::Picture picture{};
+    Noise noise(seed);
+    for (size_t i = 0; i < picture.size(); ++i) {
+        // Stripes with noise, so every colour and every bit position occurs.
+        picture[i] =
+            static_cast<uint8_t>((i / 7 + (noise.next() % 5 == 0 ? noise.next() : 0)) % 16);
+    }
+    return picture;
+}
+
+TEST(LogoPictures, PlanesHoldEachColourBitInItsPlane) {
+    // Pixel (9, 2) in colour 1010b: bit 6 of byte 81 in the planes 3 and 1.
+    pc::Picture picture{};
+    picture[2 * 320 + 9] = 0b1010;
+    const tools::LogoPlanes planes = tools::planes_from_picture(picture);
+    EXPECT_EQ(planes[0 * 8000 + 81], 0x40);  // plane 3
+    EXPECT_EQ(planes[1 * 8000 + 81], 0x00);  // plane 2
+    EXPECT_EQ(planes[2 * 8000 + 81], 0x40);  // plane 1
+    EXPECT_EQ(planes[3 * 8000 + 81], 0x00);  // plane 0
+    EXPECT_EQ(std::count(planes.begin(), planes.end(), 0), 31998);
+    EXPECT_EQ(tools::picture_from_planes(planes), picture);
+}
+
+TEST(LogoPictures, SurviveThePngRoundTrip) {
+    // Given a picture with every colour, when it goes out as a PNG and back
+    const pc::Picture picture = test_picture(7);
+    const Bytes png = tools::encode_picture_png(picture);
+    const tools::RgbImage image = tools::decode_png(png, "round.png");
+    // Then it is the same picture, and its palette is the default one
+    EXPECT_EQ(tools::picture_from_image(image, false, "round.png"), picture);
+    EXPECT_EQ(tools::picture_from_planes(tools::planes_from_picture(picture)), picture);
+}
+
+Bytes rgb_png(int width, int height, const std::vector<uint8_t>& rgb) {
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    image.width = static_cast<png_uint_32>(width);
+    image.height = static_cast<png_uint_32>(height);
+    image.format = PNG_FORMAT_RGB;
+    png_alloc_size_t size = 0;
+    png_image_write_to_memory(&image, nullptr, &size, 0, rgb.data(), 0, nullptr);
+    Bytes png(size);
+    EXPECT_TRUE(png_image_write_to_memory(&image, png.data(), &size, 0, rgb.data(), 0, nullptr));
+    png.resize(size);
+    return png;
+}
+
+std::vector<uint8_t> palette_rgb(const pc::Picture& picture) {
+    std::vector<uint8_t> rgb;
+    for (const uint8_t index : picture) {
+        const auto& colour = pc::DEFAULT_PALETTE[index];
+        rgb.insert(rgb.end(), {colour.r, colour.g, colour.b});
+    }
+    return rgb;
+}
+
+TEST(LogoPictures, ColoursOutsideThePaletteAreRefusedUnlessMappedToTheNearest) {
+    // Given an RGB picture in the palette but for two pixels: (17, 3) almost
+    // light red and (300, 150) almost white
+    pc::Picture picture = test_picture(11);
+    std::vector<uint8_t> rgb = palette_rgb(picture);
+    const auto set = [&rgb](int x, int y, uint8_t r, uint8_t g, uint8_t b) {
+        const size_t at = 3 * static_cast<size_t>(y * 320 + x);
+        rgb[at] = r, rgb[at + 1] = g, rgb[at + 2] = b;
+    };
+    set(300, 150, 0xF0, 0xF0, 0xF0);
+    set(17, 3, 0xFA, 0x50, 0x60);
+    const tools::RgbImage image = tools::decode_png(rgb_png(320, 200, rgb), "odd.png");
+    // When it is read strictly, then the first odd pixel is named
+    try {
+        (void)tools::picture_from_image(image, false, "odd.png");
+        FAIL() << "an off-palette colour was accepted";
+    } catch (const tools::InputError& error) {
+        EXPECT_STREQ(error.what(),
+                     "odd.png: pixel (17,3) has the colour #FA5060, which is not in the 16-colour "
+                     "palette (--nearest maps it)");
+    }
+    // When it is read with nearest mapping, then both take the closest colour
+    picture[3 * 320 + 17] = 12;
+    picture[150 * 320 + 300] = 15;
+    EXPECT_EQ(tools::picture_from_image(image, true, "odd.png"), picture);
+}
+
+TEST(LogoPictures, OtherSizesAndNonPicturesAreRefused) {
+    const tools::RgbImage small =
+        tools::decode_png(rgb_png(32, 20, std::vector<uint8_t>(32 * 20 * 3)), "s.png");
+    EXPECT_THROW((void)tools::picture_from_image(small, true, "s.png"), tools::InputError);
+    const Bytes not_png{'G', 'I', 'F', '8', '9', 'a'};
+    try {
+        (void)tools::decode_png(not_png, "fake.png");
+        FAIL() << "a GIF header was taken for a PNG";
+    } catch (const tools::InputError& error) {
+        EXPECT_EQ(std::string(error.what()).rfind("fake.png: not a PNG picture", 0), 0u);
+    }
+}
+
+// Columns at which a frame differs from the resting frame, on average.
+double glint_column(const pc::Picture& frame, const pc::Picture& resting) {
+    double sum = 0;
+    int count = 0;
+    for (size_t i = 0; i < frame.size(); ++i) {
+        if (frame[i] != resting[i]) {
+            sum += static_cast<double>(i % 320);
+            ++count;
+        }
+    }
+    return count == 0 ? -1 : sum / count;
+}
+
+TEST(LogoGenerator, DrawsARestingFrameAndAGlintThatCrossesTheWord) {
+    // When the generator runs twice
+    const auto frames = tools::generate_logo_frames();
+    // Then it draws the same pictures both times
+    EXPECT_EQ(tools::generate_logo_frames(), frames);
+    // And the upper half, where the letters scroll, is black sky for the stars
+    for (const auto& frame : frames) {
+        EXPECT_TRUE(std::all_of(frame.begin(), frame.begin() + 100 * 320,
+                                [](uint8_t colour) { return colour == 0; }));
+        EXPECT_GT(320 * 200 - testing_support::count_colour(frame, 0), 5000) << "a logo is drawn";
+    }
+    // And the three glint frames move from left to right across the word
+    const double first = glint_column(frames[1], frames[0]);
+    const double second = glint_column(frames[2], frames[0]);
+    const double third = glint_column(frames[3], frames[0]);
+    EXPECT_GT(first, 0);
+    EXPECT_LT(first + 40, second);
+    EXPECT_LT(second + 40, third);
+}
+
+TEST(LogoGenerator, WroteTheCommittedPictures) {
+    // data/logo0.png .. logo3.png are the generator's pictures, and zeptool
+    // carries the same files.
+    const auto frames = tools::generate_logo_frames();
+    for (int frame = 0; frame < 4; ++frame) {
+        const auto name = std::string(tools::DEFAULT_LOGO_NAMES[static_cast<size_t>(frame)]);
+        const Bytes committed =
+            testing_support::read_file(std::filesystem::path(ZEP_SOURCE_DIR) / "data" / name);
+        EXPECT_EQ(tools::picture_from_image(tools::decode_png(committed, name), false, name),
+                  frames[static_cast<size_t>(frame)])
+            << name;
+        const auto embedded = tools::embedded::logo_png(frame);
+        EXPECT_EQ(Bytes(embedded.begin(), embedded.end()), committed) << name;
+    }
+}
+
+}  // namespace
