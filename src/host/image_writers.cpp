@@ -32,7 +32,9 @@ constexpr int BITS_PER_PIXEL = 4;  // 16 colours
 constexpr int GIF_DEFAULT_WIDTH = 640;
 constexpr int GIF_DEFAULT_HEIGHT = 480;
 
-std::string describe_errno(int error) { return std::strerror(error); }
+std::string describe_errno(int error) {
+    return std::strerror(error);
+}
 
 // --- PNG -------------------------------------------------------------------
 
@@ -72,8 +74,7 @@ bool encode_png(PngJob& job) {
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_color palette[PALETTE_SIZE];
     for (int i = 0; i < PALETTE_SIZE; ++i) {
-        palette[i] = {pc::DEFAULT_PALETTE[i].r, pc::DEFAULT_PALETTE[i].g,
-                      pc::DEFAULT_PALETTE[i].b};
+        palette[i] = {pc::DEFAULT_PALETTE[i].r, pc::DEFAULT_PALETTE[i].g, pc::DEFAULT_PALETTE[i].b};
     }
     png_set_PLTE(png, info, palette, PALETTE_SIZE);
     png_set_pHYs(png, info, job.phys_x, job.phys_y, PNG_RESOLUTION_UNKNOWN);
@@ -88,7 +89,7 @@ bool encode_png(PngJob& job) {
 
 // A named file written atomically, or standard output.
 class Output {
-public:
+  public:
     explicit Output(const fs::path& path) : file_(std::in_place, path) {}
     Output() = default;  // standard output
 
@@ -113,7 +114,7 @@ public:
         }
     }
 
-private:
+  private:
     [[noreturn]] static void fail() {
         throw WriteError("cannot write to standard output: " + describe_errno(errno));
     }
@@ -123,12 +124,12 @@ private:
 // --- RAW ----------------------------------------------------------------------
 
 class RawWriter final : public FrameWriter {
-public:
+  public:
     explicit RawWriter(const fs::path& path) : out_(path) {}
     void add_frame(const pc::Picture& picture) override { out_.write(picture); }
     void finish() override { out_.finish(); }
 
-private:
+  private:
     Output out_;
 };
 
@@ -137,16 +138,19 @@ private:
 // Studio-range BT.601 (what a Y4M reader assumes), with 4:2:0 chroma taken
 // as the mean of each 2x2 block, centred as in JPEG.
 class Y4mWriter final : public FrameWriter {
-public:
+  public:
     explicit Y4mWriter(std::optional<fs::path> path) : out_(path ? Output(*path) : Output()) {
         for (int i = 0; i < PALETTE_SIZE; ++i) {
             const double r = pc::DEFAULT_PALETTE[i].r;
             const double g = pc::DEFAULT_PALETTE[i].g;
             const double b = pc::DEFAULT_PALETTE[i].b;
-            luma_[i] = static_cast<uint8_t>(std::lround(16 + (65.481 * r + 128.553 * g + 24.966 * b) / 255));
+            luma_[i] = static_cast<uint8_t>(
+                std::lround(16 + (65.481 * r + 128.553 * g + 24.966 * b) / 255));
             // Chroma kept in 1/64 so that the mean of four is rounded once.
-            cb64_[i] = static_cast<int>(std::lround(64 * (128 + (-37.797 * r - 74.203 * g + 112.0 * b) / 255)));
-            cr64_[i] = static_cast<int>(std::lround(64 * (128 + (112.0 * r - 93.786 * g - 18.214 * b) / 255)));
+            cb64_[i] = static_cast<int>(
+                std::lround(64 * (128 + (-37.797 * r - 74.203 * g + 112.0 * b) / 255)));
+            cr64_[i] = static_cast<int>(
+                std::lround(64 * (128 + (112.0 * r - 93.786 * g - 18.214 * b) / 255)));
         }
         frame_.resize(FRAME_HEADER.size() + pc::SCREEN_PIXELS + 2 * CHROMA_PIXELS);
         std::copy(FRAME_HEADER.begin(), FRAME_HEADER.end(), frame_.begin());
@@ -181,7 +185,7 @@ public:
         out_.finish();
     }
 
-private:
+  private:
     static constexpr std::string_view FRAME_HEADER = "FRAME\n";
     static constexpr int CHROMA_WIDTH = pc::SCREEN_WIDTH / 2;
     static constexpr int CHROMA_HEIGHT = pc::SCREEN_HEIGHT / 2;
@@ -189,9 +193,8 @@ private:
 
     static std::string stream_header() {
         return "YUV4MPEG2 W" + std::to_string(pc::SCREEN_WIDTH) + " H" +
-               std::to_string(pc::SCREEN_HEIGHT) + " F" +
-               std::to_string(pc::FRAME_RATE_NUMERATOR) + ":" +
-               std::to_string(pc::FRAME_RATE_DENOMINATOR) + " Ip A" +
+               std::to_string(pc::SCREEN_HEIGHT) + " F" + std::to_string(pc::FRAME_RATE_NUMERATOR) +
+               ":" + std::to_string(pc::FRAME_RATE_DENOMINATOR) + " Ip A" +
                std::to_string(PIXEL_ASPECT_WIDTH) + ":" + std::to_string(PIXEL_ASPECT_HEIGHT) +
                " C420jpeg\n";
     }
@@ -207,7 +210,7 @@ private:
 // --- PNG sequence ----------------------------------------------------------------
 
 class PngSequenceWriter final : public FrameWriter {
-public:
+  public:
     PngSequenceWriter(fs::path directory, NumberPattern pattern, Scale scale)
         : directory_(std::move(directory)), pattern_(std::move(pattern)), scale_(scale) {}
     void add_frame(const pc::Picture& picture) override {
@@ -215,7 +218,7 @@ public:
     }
     void finish() override {}
 
-private:
+  private:
     fs::path directory_;
     NumberPattern pattern_;
     Scale scale_;
@@ -233,7 +236,7 @@ int gif_output(GifFileType* gif, const GifByteType* bytes, int length) {
 // long it stays; only the rectangle that changed since the frame before is
 // stored, over the previous one.
 class GifWriter final : public FrameWriter {
-public:
+  public:
     GifWriter(const fs::path& path, std::optional<Scale> scale, GifTiming timing)
         : file_(path), timing_(timing) {
         if (scale) {
@@ -290,12 +293,11 @@ public:
         file_.commit();
     }
 
-private:
+  private:
     // The pixel shape written into the screen descriptor: (w / h) * 64 - 15.
     static GifByteType aspect_byte(Scale scale) {
-        const long value = std::lround(64.0 * PIXEL_ASPECT_WIDTH * scale.y /
-                                           (double{PIXEL_ASPECT_HEIGHT} * scale.x) -
-                                       15);
+        const long value = std::lround(
+            64.0 * PIXEL_ASPECT_WIDTH * scale.y / (double{PIXEL_ASPECT_HEIGHT} * scale.x) - 15);
         return value >= 1 && value <= 255 ? static_cast<GifByteType>(value) : 0;
     }
 
@@ -312,8 +314,8 @@ private:
 
     // Writes the held frame, which lasts until source frame `until`.
     void put_pending(int64_t until) {
-        const int64_t delay = GifTiming::centiseconds_at(until) -
-                              GifTiming::centiseconds_at(pending_index_);
+        const int64_t delay =
+            GifTiming::centiseconds_at(until) - GifTiming::centiseconds_at(pending_index_);
         GraphicsControlBlock control{};
         control.DisposalMode = DISPOSE_DO_NOT;
         control.UserInputFlag = false;
@@ -369,8 +371,7 @@ private:
         return static_cast<int>(std::lower_bound(map.begin(), map.end(), source) - map.begin());
     }
     static int last_out(const std::vector<int>& map, int source) {
-        return static_cast<int>(std::upper_bound(map.begin(), map.end(), source) - map.begin()) -
-               1;
+        return static_cast<int>(std::upper_bound(map.begin(), map.end(), source) - map.begin()) - 1;
     }
 
     [[noreturn]] void fail(int gif_error) {
@@ -414,8 +415,8 @@ Scale parse_scale(std::string_view text) {
     const auto factor = [&](std::string_view part) {
         int value = 0;
         const auto [end, error] = std::from_chars(part.data(), part.data() + part.size(), value);
-        if (part.empty() || error != std::errc{} || end != part.data() + part.size() ||
-            value < 1 || value > MAX_SCALE) {
+        if (part.empty() || error != std::errc{} || end != part.data() + part.size() || value < 1 ||
+            value > MAX_SCALE) {
             throw bad();
         }
         return value;
@@ -693,7 +694,9 @@ GifTiming::GifTiming(double fps) {
     denominator_ /= common;
 }
 
-int64_t GifTiming::kept_index(int64_t frame) const { return frame * numerator_ / denominator_; }
+int64_t GifTiming::kept_index(int64_t frame) const {
+    return frame * numerator_ / denominator_;
+}
 
 bool GifTiming::keeps(int64_t frame) const {
     return frame == 0 || kept_index(frame) != kept_index(frame - 1);
@@ -714,7 +717,9 @@ constexpr int BAR_WIDTH = 30;
 ProgressBar::ProgressBar(std::string_view label, int total)
     : label_(label), total_(std::max(total, 1)), enabled_(::isatty(STDERR_FILENO) == 1) {}
 
-ProgressBar::~ProgressBar() { clear(); }
+ProgressBar::~ProgressBar() {
+    clear();
+}
 
 void ProgressBar::update(int done) {
     if (!enabled_) return;
@@ -730,8 +735,8 @@ void ProgressBar::update(int done) {
         std::fputc('\n', stderr);
         line_open_ = false;
     }
-    std::fprintf(stderr, "\r%s [%s] %3d%% %d/%d frames\033[K", label_.c_str(), bar,
-                 permille / 10, done, total_);
+    std::fprintf(stderr, "\r%s [%s] %3d%% %d/%d frames\033[K", label_.c_str(), bar, permille / 10,
+                 done, total_);
     std::fflush(stderr);
     shown_ = true;
 }

@@ -44,7 +44,7 @@ Scale parse_scale(std::string_view text);
 // A file that shows up under its final name only when commit() succeeds;
 // destroyed uncommitted, it leaves nothing behind.
 class AtomicFile {
-public:
+  public:
     explicit AtomicFile(std::filesystem::path path);
     ~AtomicFile();
     AtomicFile(const AtomicFile&) = delete;
@@ -57,7 +57,7 @@ public:
     void check() const;
     void commit();
 
-private:
+  private:
     std::filesystem::path path_;
     std::string temp_path_;
     std::FILE* stream_ = nullptr;
@@ -86,7 +86,7 @@ std::optional<NumberPattern> parse_number_pattern(std::string_view name);
 
 // Receives the frames of a recording one by one.
 class FrameWriter {
-public:
+  public:
     virtual ~FrameWriter() = default;
     virtual void add_frame(const pc::Picture& picture) = 0;
     // Completes the output. A writer destroyed before finish() leaves no
@@ -108,7 +108,7 @@ std::unique_ptr<FrameWriter> open_frame_writer(const std::string& out, const Rec
 // frame in hundredths of a second so that the delays add up to the length of
 // the recording.
 class GifTiming {
-public:
+  public:
     // Every second frame: 35.04 frames a second.
     GifTiming();
     // Throws std::invalid_argument unless 0 < fps <= 70.086.
@@ -117,7 +117,7 @@ public:
     // Hundredths of a second from the start to the start of `frame`, rounded.
     static int64_t centiseconds_at(int64_t frame);
 
-private:
+  private:
     int64_t kept_index(int64_t frame) const;
     int64_t numerator_;
     int64_t denominator_;
@@ -125,7 +125,7 @@ private:
 
 // A progress bar on standard error while it is a terminal; silent otherwise.
 class ProgressBar {
-public:
+  public:
     ProgressBar(std::string_view label, int total);
     ~ProgressBar();
     ProgressBar(const ProgressBar&) = delete;
@@ -139,7 +139,7 @@ public:
     void note_text(std::string_view text);
     bool enabled() const { return enabled_; }
 
-private:
+  private:
     std::string label_;
     int total_;
     bool enabled_;

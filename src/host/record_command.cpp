@@ -47,10 +47,9 @@ int parse_count(const std::string& text, std::string_view option, int minimum) {
     const auto [ptr, error] = std::from_chars(text.data(), end, value);
     if (text.empty() || error != std::errc{} || ptr != end || value < minimum ||
         value > MAX_FRAMES) {
-        throw CommandFailure(2, std::string(option) + " must be a " +
-                                    (minimum > 0 ? "positive" : "non-negative") +
-                                    " whole number up to " + std::to_string(MAX_FRAMES) +
-                                    ", not '" + text + "'");
+        throw CommandFailure(
+            2, std::string(option) + " must be a " + (minimum > 0 ? "positive" : "non-negative") +
+                   " whole number up to " + std::to_string(MAX_FRAMES) + ", not '" + text + "'");
     }
     return value;
 }
@@ -94,7 +93,8 @@ struct RecordArgs {
 };
 
 void record(const RecordArgs& args) {
-    if (args.frames.empty()) throw CommandFailure(2, "--frames is required: how many frames to record");
+    if (args.frames.empty())
+        throw CommandFailure(2, "--frames is required: how many frames to record");
     if (args.out.empty()) throw CommandFailure(2, "-o is required: the file to write");
     HeadlessRun run = prepare_run(args.common);
     run.frames = parse_count(args.frames, "--frames", 1);
@@ -110,14 +110,16 @@ void record(const RecordArgs& args) {
         const char* end = args.fps.data() + args.fps.size();
         const auto [ptr, error] = std::from_chars(args.fps.data(), end, fps);
         if (error != std::errc{} || ptr != end) {
-            throw CommandFailure(2, "--fps must be a number of frames a second, not '" + args.fps + "'");
+            throw CommandFailure(
+                2, "--fps must be a number of frames a second, not '" + args.fps + "'");
         }
         format.fps = fps;
     }
     const bool to_stdout = args.out == "-";
     if (to_stdout && ::isatty(STDOUT_FILENO) == 1) {
-        throw CommandFailure(2, "will not write video to a terminal: pipe it on, e.g. "
-                                "zeptool record ... -o - | ffmpeg -i - demo.mp4");
+        throw CommandFailure(2,
+                             "will not write video to a terminal: pipe it on, e.g. "
+                             "zeptool record ... -o - | ffmpeg -i - demo.mp4");
     }
     std::unique_ptr<FrameWriter> writer;
     try {
@@ -134,11 +136,10 @@ void record(const RecordArgs& args) {
     // With the video on standard output, the demo's text must not mix into it.
     run.console = console_to(to_stdout ? stderr : stdout, progress);
     try {
-        const RunOutcome outcome =
-            run_headless(run, [&](int index, const pc::Picture& picture) {
-                writer->add_frame(picture);
-                progress.update(index + 1);
-            });
+        const RunOutcome outcome = run_headless(run, [&](int index, const pc::Picture& picture) {
+            writer->add_frame(picture);
+            progress.update(index + 1);
+        });
         progress.clear();
         if (outcome.exit_status != 0) {
             // The demo has said why (a missing data file); nothing is written.
@@ -234,8 +235,9 @@ void play(const PlayArgs& args) {
         const char* end = args.scale.data() + args.scale.size();
         const auto [ptr, error] = std::from_chars(args.scale.data(), end, scale);
         if (error != std::errc{} || ptr != end || scale < 1 || scale > 16) {
-            throw CommandFailure(2, "--scale must be a whole window size factor from 1 to 16, not '" +
-                                        args.scale + "'");
+            throw CommandFailure(
+                2, "--scale must be a whole window size factor from 1 to 16, not '" + args.scale +
+                       "'");
         }
         options.scale = scale;
     }
@@ -253,7 +255,8 @@ void add_host_commands(CLI::App& app) {
     CLI::App* recorder = app.add_subcommand(
         "record", "Record the demo on the virtual clock to a GIF, Y4M video, raw frames or PNGs");
     add_common_options(*recorder, record_args.common);
-    recorder->add_option("--frames", record_args.frames, "Number of frames to record (70.086 a second)");
+    recorder->add_option("--frames", record_args.frames,
+                         "Number of frames to record (70.086 a second)");
     recorder->add_option("-o,--output", record_args.out,
                          "OUT.gif, OUT.y4m, OUT.raw, OUT%04d.png, or - for Y4M on standard output");
     recorder->add_option("--scale", record_args.scale,

@@ -20,7 +20,7 @@ namespace {
 // Leaves the machine without a host and the demo on its built-in text,
 // however the run ended.
 class RunScope {
-public:
+  public:
     RunScope() = default;
     ~RunScope() {
         pc::machine().attach_host(nullptr);
@@ -87,7 +87,8 @@ int play_demo(const PlayOptions& options) {
         }
     }
     if (options.front_end == FrontEnd::Terminal) {
-        throw CommandFailure(2, "cannot show the demo in the terminal: standard output is not a terminal");
+        throw CommandFailure(
+            2, "cannot show the demo in the terminal: standard output is not a terminal");
     }
     throw CommandFailure(2,
                          "nowhere to show the demo: there is no display for a window and standard "

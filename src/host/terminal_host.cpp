@@ -30,7 +30,7 @@ constexpr int DEFAULT_CELL_WIDTH = 1;
 constexpr int DEFAULT_CELL_HEIGHT = 2;
 constexpr int FALLBACK_COLUMNS = 80;
 constexpr int FALLBACK_ROWS = 24;
-constexpr uint32_t UNKNOWN_COLOUR = 0xFFFFFFFF;  // never a real colour: forces a send
+constexpr uint32_t UNKNOWN_COLOUR = 0xFFFFFFFF;                // never a real colour: forces a send
 constexpr std::string_view UPPER_HALF_BLOCK = "\xE2\x96\x80";  // U+2580
 constexpr uint8_t ESC = 0x1B;
 
@@ -106,7 +106,9 @@ void on_end_signal(int signal) {
     errno = saved_errno;
 }
 
-void on_resize(int) { g_resized = 1; }
+void on_resize(int) {
+    g_resized = 1;
+}
 
 void on_suspend(int) {
     const int saved_errno = errno;
@@ -153,7 +155,7 @@ void remove_handlers() {
 // Keeps the handlers from running while a frame's bytes are written, so
 // that they never cut into an escape sequence.
 class SignalsHeld {
-public:
+  public:
     SignalsHeld() {
         sigset_t held;
         sigemptyset(&held);
@@ -164,7 +166,7 @@ public:
     SignalsHeld(const SignalsHeld&) = delete;
     SignalsHeld& operator=(const SignalsHeld&) = delete;
 
-private:
+  private:
     sigset_t previous_;
 };
 
@@ -209,17 +211,17 @@ void TerminalCanvas::resize(int columns, int rows, int cell_width, int cell_heig
     }
     // C columns and R rows look C * cw by R * ch: 4:3 when R = 3 C cw / (4 ch).
     const auto rows_for = [&](int c) {
-        return static_cast<int>((int64_t{c} * cell_width * ASPECT_HEIGHT * 2 +
-                                 int64_t{ASPECT_WIDTH} * cell_height) /
-                                (int64_t{2} * ASPECT_WIDTH * cell_height));
+        return static_cast<int>(
+            (int64_t{c} * cell_width * ASPECT_HEIGHT * 2 + int64_t{ASPECT_WIDTH} * cell_height) /
+            (int64_t{2} * ASPECT_WIDTH * cell_height));
     };
     int c = screen_columns_;
     int r = rows_for(c);
     if (r > screen_rows_) {
         r = screen_rows_;
-        c = static_cast<int>((int64_t{r} * cell_height * ASPECT_WIDTH * 2 +
-                              int64_t{ASPECT_HEIGHT} * cell_width) /
-                             (int64_t{2} * ASPECT_HEIGHT * cell_width));
+        c = static_cast<int>(
+            (int64_t{r} * cell_height * ASPECT_WIDTH * 2 + int64_t{ASPECT_HEIGHT} * cell_width) /
+            (int64_t{2} * ASPECT_HEIGHT * cell_width));
         c = std::min(c, screen_columns_);
     }
     area_ = {(screen_columns_ - c) / 2, (screen_rows_ - r) / 2, c, r};
@@ -525,7 +527,7 @@ void TerminalHost::show_frame(const pc::Picture& picture, pc::Keyboard& keyboard
         fit_to_terminal();
     }
     if (!flush_output()) throw pc::RunEnded{};  // the terminal has gone
-    if (!output_.empty()) return;                // still busy: this frame is dropped
+    if (!output_.empty()) return;               // still busy: this frame is dropped
     canvas_.render(picture, output_);
     if (!flush_output()) throw pc::RunEnded{};
 }
@@ -573,6 +575,8 @@ void TerminalHost::restore() {
     }
 }
 
-int TerminalHost::ending_signal() const { return static_cast<int>(g_signal); }
+int TerminalHost::ending_signal() const {
+    return static_cast<int>(g_signal);
+}
 
 }  // namespace host

@@ -36,7 +36,7 @@ uint8_t xterm_colour_index(uint8_t r, uint8_t g, uint8_t b);
 // Turns pictures into the escape sequences that bring a terminal's cells
 // from the previous picture to this one.
 class TerminalCanvas {
-public:
+  public:
     explicit TerminalCanvas(ColourDepth depth) : depth_(depth) {}
 
     // The terminal's size in cells and, when known, the size of one cell in
@@ -59,7 +59,7 @@ public:
     // render repaints everything.
     void invalidate() { repaint_ = true; }
 
-private:
+  private:
     void append_colours(std::string& out, uint32_t fg, uint32_t bg);
 
     ColourDepth depth_;
@@ -80,14 +80,14 @@ private:
 // escape sequences (cursor keys, function keys) recognised and dropped. A
 // lone ESC counts as the Esc key once nothing followed it for a moment.
 class TerminalKeyDecoder {
-public:
+  public:
     static constexpr int64_t ESC_TIMEOUT_MS = 100;
 
     void feed(std::span<const uint8_t> bytes, int64_t now_ms, pc::Keyboard& keyboard);
     // Delivers a lone ESC whose moment has passed.
     void tick(int64_t now_ms, pc::Keyboard& keyboard);
 
-private:
+  private:
     enum class State { Ground, Escape, Csi, Ss3 };
     void take(uint8_t byte, int64_t now_ms, pc::Keyboard& keyboard);
     State state_ = State::Ground;
@@ -95,7 +95,7 @@ private:
 };
 
 class TerminalHost final : public pc::Host {
-public:
+  public:
     // Throws std::runtime_error when standard output is not a terminal. The
     // terminal is taken over with the first frame.
     TerminalHost();
@@ -114,7 +114,7 @@ public:
     // SIGINT, SIGTERM or SIGHUP when one of them ended the run, else 0.
     int ending_signal() const;
 
-private:
+  private:
     void take_terminal();
     void read_keys(pc::Keyboard& keyboard);
     void fit_to_terminal();
