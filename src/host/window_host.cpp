@@ -31,6 +31,7 @@ constexpr int MIN_WINDOW_HEIGHT = 100;
 constexpr int SCREEN_SHARE_NUMERATOR = 2;
 constexpr int SCREEN_SHARE_DENOMINATOR = 3;
 constexpr int KEY_WAIT_TIMEOUT_MS = 100;
+constexpr int MERGE_GAP_ROWS = 16;
 
 std::string sdl_error(const char* what) {
     return std::string(what) + ": " + SDL_GetError();
@@ -177,15 +178,17 @@ inline uint32_t blend_pixel(uint32_t a, uint32_t b, uint32_t weight) {
 void SharpScaler::add_changed(int row, Span columns) {
     const int x = area_.x + columns.first;
     const int width = columns.last - columns.first + 1;
-    // Rows that follow each other join into one rectangle over both spans.
+    // Nearby rows join into one rectangle over both spans: each rectangle
+    // costs a request to the display server, a few unchanged rows in one
+    // cost next to nothing.
     if (!changed_.empty()) {
         Rect& last = changed_.back();
-        if (last.y + last.height == row) {
+        if (row - (last.y + last.height) <= MERGE_GAP_ROWS) {
             const int left = std::min(last.x, x);
             const int right = std::max(last.x + last.width, x + width);
             last.x = left;
             last.width = right - left;
-            ++last.height;
+            last.height = row + 1 - last.y;
             return;
         }
     }
