@@ -31,7 +31,7 @@ constexpr int MIN_WINDOW_HEIGHT = 100;
 constexpr int SCREEN_SHARE_NUMERATOR = 2;
 constexpr int SCREEN_SHARE_DENOMINATOR = 3;
 constexpr int KEY_WAIT_TIMEOUT_MS = 100;
-constexpr int MERGE_GAP_ROWS = 16;
+constexpr int MERGE_GAP_ROWS = 8;
 
 std::string sdl_error(const char* what) {
     return std::string(what) + ": " + SDL_GetError();
