@@ -694,12 +694,16 @@ GifTiming::GifTiming(double fps) {
     denominator_ /= common;
 }
 
+// Kept frame k shows the source frame on display at its time, the last one
+// that starts at or before it: source frame i is kept when a kept frame's
+// time falls within it, that is when ceil(i r) < ceil((i + 1) r) for r kept
+// frames per source frame.
 int64_t GifTiming::kept_index(int64_t frame) const {
-    return frame * numerator_ / denominator_;
+    return (frame * numerator_ + denominator_ - 1) / denominator_;
 }
 
 bool GifTiming::keeps(int64_t frame) const {
-    return frame == 0 || kept_index(frame) != kept_index(frame - 1);
+    return kept_index(frame + 1) > kept_index(frame);
 }
 
 int64_t GifTiming::centiseconds_at(int64_t frame) {

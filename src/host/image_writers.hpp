@@ -118,6 +118,7 @@ class GifTiming {
     static int64_t centiseconds_at(int64_t frame);
 
   private:
+    // Kept frames that start before source frame `frame`.
     int64_t kept_index(int64_t frame) const;
     int64_t numerator_;
     int64_t denominator_;
@@ -137,6 +138,8 @@ class ProgressBar {
     // The terminal's text line was left unfinished (no newline at its end):
     // the bar then starts on the next line instead of overwriting it.
     void note_text(std::string_view text);
+    // The noted text's last line is still unfinished.
+    bool line_open() const { return line_open_; }
     bool enabled() const { return enabled_; }
 
   private:

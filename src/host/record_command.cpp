@@ -2,9 +2,12 @@
 // pictures and video, or played on the real clock with host options.
 #include <unistd.h>
 
+#include <cctype>
 #include <charconv>
 #include <csignal>
 #include <cstdio>
+#include <filesystem>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -72,17 +75,40 @@ HeadlessRun prepare_run(const CommonArgs& args) {
     return run;
 }
 
-// Console text of the demo goes to `stream`, and the progress bar gives
-// way to it when both share the terminal.
-std::function<void(std::string_view)> console_to(std::FILE* stream, ProgressBar& progress) {
-    const bool terminal = ::isatty(::fileno(stream)) == 1;
-    return [stream, terminal, &progress](std::string_view text) {
-        if (terminal) progress.clear();
-        std::fwrite(text.data(), 1, text.size(), stream);
-        std::fflush(stream);
-        if (terminal) progress.note_text(text);
-    };
-}
+// The demo's console text on `stream`. The progress bar gives way to it
+// when both share the terminal, and on a terminal an unfinished last line
+// (the start-up message has no newline) is ended, so that the shell's
+// prompt starts on a line of its own.
+class Console {
+  public:
+    Console(std::FILE* stream, ProgressBar& progress)
+        : stream_(stream), terminal_(::isatty(::fileno(stream)) == 1), progress_(progress) {}
+    ~Console() {
+        if (terminal_ && progress_.line_open()) {
+            progress_.clear();
+            std::fputc('\n', stream_);
+            std::fflush(stream_);
+        }
+    }
+    Console(const Console&) = delete;
+    Console& operator=(const Console&) = delete;
+
+    std::function<void(std::string_view)> sink() {
+        return [this](std::string_view text) { write(text); };
+    }
+
+  private:
+    void write(std::string_view text) {
+        if (terminal_) progress_.clear();
+        std::fwrite(text.data(), 1, text.size(), stream_);
+        std::fflush(stream_);
+        progress_.note_text(text);
+    }
+
+    std::FILE* stream_;
+    bool terminal_;
+    ProgressBar& progress_;
+};
 
 struct RecordArgs {
     CommonArgs common;
@@ -134,7 +160,8 @@ void record(const RecordArgs& args) {
 
     ProgressBar progress("recording", run.frames);
     // With the video on standard output, the demo's text must not mix into it.
-    run.console = console_to(to_stdout ? stderr : stdout, progress);
+    Console console(to_stdout ? stderr : stdout, progress);
+    run.console = console.sink();
     try {
         const RunOutcome outcome = run_headless(run, [&](int index, const pc::Picture& picture) {
             writer->add_frame(picture);
@@ -177,7 +204,8 @@ void shot(const ShotArgs& args) {
     if (extension != ".png") throw CommandFailure(2, "a shot is a PNG picture: name it *.png");
 
     ProgressBar progress("running", run.frames);
-    run.console = console_to(stdout, progress);
+    Console console(stdout, progress);
+    run.console = console.sink();
     pc::Picture picture{};
     bool captured = false;
     const RunOutcome outcome = run_headless(run, [&](int index, const pc::Picture& frame) {

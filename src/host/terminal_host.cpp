@@ -34,6 +34,16 @@ constexpr uint32_t UNKNOWN_COLOUR = 0xFFFFFFFF;                // never a real c
 constexpr std::string_view UPPER_HALF_BLOCK = "\xE2\x96\x80";  // U+2580
 constexpr uint8_t ESC = 0x1B;
 
+// Brightness of each palette colour (weights 2:5:1 for red, green, blue).
+constexpr std::array<int, 16> PALETTE_LUMA = [] {
+    std::array<int, 16> luma{};
+    for (size_t i = 0; i < luma.size(); ++i) {
+        const pc::Rgb& c = pc::DEFAULT_PALETTE[i];
+        luma[i] = 2 * c.r + 5 * c.g + c.b;
+    }
+    return luma;
+}();
+
 // Alternate screen, cursor hidden, no autowrap (writing the last cell must
 // not scroll), default colours, screen cleared; and back.
 constexpr std::string_view TAKE_SEQUENCE = "\x1b[?1049h\x1b[?25l\x1b[?7l\x1b[0m\x1b[2J";
@@ -279,25 +289,36 @@ void TerminalCanvas::render(const pc::Picture& picture, std::string& out) {
     }
     const int columns = area_.columns;
     const int pixel_rows = 2 * area_.rows;
-    // Each half cell is the mean colour of the source pixels it covers.
+    // Each half cell is the mean colour of the source pixels it covers, taken
+    // halfway to the brightest of them: a plain mean would fade a star or a
+    // thin line to almost nothing once a cell covers a dozen pixels.
     for (int v = 0; v < pixel_rows; ++v) {
         const int y0 = y_start_[v], y1 = y_end_[v];
         for (int u = 0; u < columns; ++u) {
             const int x0 = x_start_[u], x1 = x_end_[u];
             unsigned r = 0, g = 0, b = 0;
+            uint8_t brightest = 0;
             for (int y = y0; y < y1; ++y) {
                 const uint8_t* row = picture.data() + y * pc::SCREEN_WIDTH;
                 for (int x = x0; x < x1; ++x) {
-                    const pc::Rgb& rgb = pc::DEFAULT_PALETTE[row[x] & 0x0F];
+                    const uint8_t colour = row[x] & 0x0F;
+                    const pc::Rgb& rgb = pc::DEFAULT_PALETTE[colour];
                     r += rgb.r;
                     g += rgb.g;
                     b += rgb.b;
+                    if (PALETTE_LUMA[colour] > PALETTE_LUMA[brightest]) brightest = colour;
                 }
             }
             const unsigned n = static_cast<unsigned>((y1 - y0) * (x1 - x0));
+            const pc::Rgb& peak = pc::DEFAULT_PALETTE[brightest];
             r = (r + n / 2) / n;
             g = (g + n / 2) / n;
             b = (b + n / 2) / n;
+            if (n > 1) {
+                r = (r + peak.r + 1) / 2;
+                g = (g + peak.g + 1) / 2;
+                b = (b + peak.b + 1) / 2;
+            }
             const uint32_t colour =
                 depth_ == ColourDepth::TrueColour
                     ? (r << 16 | g << 8 | b)
