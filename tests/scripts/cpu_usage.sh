@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# How much of one core the window uses while it shows the demo: zep runs
+# under a virtual X server (no graphics card, so every pixel is the CPU's)
+# with the default data set, and the process's CPU time is read from /proc
+# over a stretch of its run. It must stay under the limit (default 3 %).
+#
+# usage: cpu_usage.sh ZEP ZEPTOOL [SECONDS] [LIMIT_PERCENT]
+# Exit status 77 when Xvfb or xdotool is not installed.
+set -euo pipefail
+
+zep=$(realpath "$1")
+zeptool=$(realpath "$2")
+seconds=${3:-20}
+limit=${4:-3}
+for tool in Xvfb xdotool; do
+  if ! command -v "$tool" >/dev/null; then
+    echo "skipped: $tool is not installed"
+    exit 77
+  fi
+done
+
+work=$(mktemp -d)
+xvfb_pid=""
+zep_pid=""
+cleanup() {
+  [ -n "$zep_pid" ] && kill "$zep_pid" 2>/dev/null || true
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  wait 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+  echo "FAIL: $*"
+  exit 1
+}
+
+"$zeptool" data -o "$work/data" >/dev/null
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb_pid=$!
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+[ -s "$work/display" ] || fail "Xvfb did not start"
+export DISPLAY=":$(cat "$work/display")"
+
+(cd "$work/data" && exec "$zep") >/dev/null 2>"$work/zep.err" &
+zep_pid=$!
+for _ in $(seq 100); do
+  [ -n "$(xdotool search --name '^zep$' 2>/dev/null || true)" ] && break
+  kill -0 "$zep_pid" 2>/dev/null || fail "zep ended before it opened a window"
+  sleep 0.1
+done
+# Start-up (loading, the first window set-up) is not what is measured.
+sleep 2
+
+# utime + stime of all the process's threads, in clock ticks
+cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$zep_pid/stat"; }
+ticks_per_second=$(getconf CLK_TCK)
+start_ticks=$(cpu_ticks)
+start_ns=$(date +%s%N)
+sleep "$seconds"
+end_ticks=$(cpu_ticks)
+end_ns=$(date +%s%N)
+kill -0 "$zep_pid" 2>/dev/null || fail "zep ended during the measurement"
+
+percent=$(awk -v t=$((end_ticks - start_ticks)) -v hz="$ticks_per_second" \
+  -v ns=$((end_ns - start_ns)) 'BEGIN { printf "%.2f", 100 * t / hz / (ns / 1e9) }')
+echo "zep window: $percent % of one core over $seconds s (limit $limit %)"
+awk -v p="$percent" -v l="$limit" 'BEGIN { exit !(p < l) }' || fail "over the limit"
+echo "cpu_usage: 1 passed, 0 failed"
