@@ -228,4 +228,42 @@ TEST(VideoWindow, SegmentA200IsOffset2000hAndOtherAddressesAreNotBacked) {
     EXPECT_EQ(pc::read_video(0xB800, 0x0000), 0xFF);
 }
 
+// A string move must give what its bytes' reads and writes one by one give,
+// whatever the write state and however the ranges lie.
+TEST(StringMove, MatchesTheByteByByteLoop) {
+    struct Case {
+        const char* name;
+        uint16_t destination, source, count;
+        uint16_t mode, map_mask;
+    };
+    const Case cases[] = {
+        {"disjoint latched copy", 0x2000, 0x6000, 8000, 0x0105, 0x0F02},
+        {"latched copy into two planes", 0x0000, 0x4000, 300, 0x0105, 0x0502},
+        {"overlap, destination above", 0x1010, 0x1000, 200, 0x0105, 0x0F02},
+        {"overlap, destination below", 0x1000, 0x1010, 200, 0x0105, 0x0B02},
+        {"write mode 0", 0x3000, 0x5000, 100, 0x0005, 0x0F02},
+        {"wrapping past the window's end", 0xFFF0, 0x8000, 0x20, 0x0105, 0x0F02},
+    };
+    for (const Case& c : cases) {
+        pc::Machine& m = pc::machine();
+        m.reset();
+        for (uint32_t offset = 0; offset < pc::PLANE_BYTES; ++offset) {
+            for (int plane = 0; plane < 4; ++plane) {
+                m.adapter.set_plane_byte(plane, static_cast<uint16_t>(offset),
+                                         static_cast<uint8_t>(offset * 13 + plane * 71 + 5));
+            }
+        }
+        pc::out_word(pc::GRAPHICS_INDEX, c.mode);
+        pc::out_word(pc::SEQUENCER_INDEX, c.map_mask);
+        pc::Adapter reference = m.adapter;
+        for (uint16_t i = 0; i < c.count; ++i) {
+            const uint8_t value = reference.cpu_read(static_cast<uint16_t>(c.source + i));
+            reference.cpu_write(static_cast<uint16_t>(c.destination + i), value);
+        }
+        pc::move_bytes(0xA000, c.destination, 0xA000, c.source, c.count);
+        EXPECT_EQ(m.adapter.memory(), reference.memory()) << c.name;
+        EXPECT_EQ(m.adapter.latches(), reference.latches()) << c.name;
+    }
+}
+
 }  // namespace

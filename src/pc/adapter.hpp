@@ -74,10 +74,12 @@ constexpr uint32_t expand_planes(uint8_t mask) {
 }
 
 // The same byte in all four planes.
-constexpr uint32_t replicate_byte(uint8_t value) { return 0x01010101u * value; }
+constexpr uint32_t replicate_byte(uint8_t value) {
+    return 0x01010101u * value;
+}
 
 class Adapter {
-public:
+  public:
     Adapter() { reset(); }
 
     // Power-on state: memory cleared, registers as after a mode 0Dh set.
@@ -93,37 +95,66 @@ public:
     // --- Port access -------------------------------------------------------
     void write_port(uint16_t port, uint8_t value) {
         switch (port) {
-            case SEQUENCER_INDEX: sequencer_index_ = value; break;
-            case SEQUENCER_DATA: write_sequencer(sequencer_index_, value); break;
-            case GRAPHICS_INDEX: graphics_index_ = value; break;
-            case GRAPHICS_DATA: write_graphics(graphics_index_, value); break;
-            case CRTC_INDEX: crtc_index_ = value; break;
-            case CRTC_DATA: write_crtc(crtc_index_, value); break;
-            default: break;
+            case SEQUENCER_INDEX:
+                sequencer_index_ = value;
+                break;
+            case SEQUENCER_DATA:
+                write_sequencer(sequencer_index_, value);
+                break;
+            case GRAPHICS_INDEX:
+                graphics_index_ = value;
+                break;
+            case GRAPHICS_DATA:
+                write_graphics(graphics_index_, value);
+                break;
+            case CRTC_INDEX:
+                crtc_index_ = value;
+                break;
+            case CRTC_DATA:
+                write_crtc(crtc_index_, value);
+                break;
+            default:
+                break;
         }
     }
 
     // A 16-bit OUT to an index port: the low byte goes to the index port, the
     // high byte to the data port just above it.
-    void write_port16(uint16_t port, uint16_t value) {
-        write_port(port, static_cast<uint8_t>(value & 0xFF));
-        write_port(static_cast<uint16_t>(port + 1), static_cast<uint8_t>(value >> 8));
+    [[gnu::always_inline]] void write_port16(uint16_t port, uint16_t value) {
+        const auto index = static_cast<uint8_t>(value & 0xFF);
+        const auto data = static_cast<uint8_t>(value >> 8);
+        // The pixel routines program the Graphics Controller this way for
+        // every pixel, so that path goes straight to the register.
+        if (port == GRAPHICS_INDEX) {
+            graphics_index_ = index;
+            write_graphics(index, data);
+            return;
+        }
+        write_port(port, index);
+        write_port(static_cast<uint16_t>(port + 1), data);
     }
 
     uint8_t read_port(uint16_t port) const {
         switch (port) {
-            case SEQUENCER_INDEX: return sequencer_index_;
-            case SEQUENCER_DATA: return read_sequencer(sequencer_index_);
-            case GRAPHICS_INDEX: return graphics_index_;
-            case GRAPHICS_DATA: return read_graphics(graphics_index_);
-            case CRTC_INDEX: return crtc_index_;
-            case CRTC_DATA: return read_crtc(crtc_index_);
-            default: return 0xFF;
+            case SEQUENCER_INDEX:
+                return sequencer_index_;
+            case SEQUENCER_DATA:
+                return read_sequencer(sequencer_index_);
+            case GRAPHICS_INDEX:
+                return graphics_index_;
+            case GRAPHICS_DATA:
+                return read_graphics(graphics_index_);
+            case CRTC_INDEX:
+                return crtc_index_;
+            case CRTC_DATA:
+                return read_crtc(crtc_index_);
+            default:
+                return 0xFF;
         }
     }
 
     // --- CPU access to the video memory window (offset 0000h-FFFFh) --------
-    uint8_t cpu_read(uint16_t offset) {
+    [[gnu::always_inline]] uint8_t cpu_read(uint16_t offset) {
         latches_ = memory_[offset];
         if (read_mode_ == ReadMode::Mode0) {
             return static_cast<uint8_t>(latches_ >> read_plane_shift_);
@@ -135,7 +166,32 @@ public:
         return static_cast<uint8_t>(~(folded | (folded >> 8)));
     }
 
-    void cpu_write(uint16_t offset, uint8_t value) {
+    // REP MOVSB inside the window: `count` bytes from `source` to
+    // `destination`, one read and one write per byte in ascending order.
+    // Write mode 1 (the latched copy) takes a fast path: each byte's read
+    // loads the latches and its write stores them, so only the map mask acts.
+    void cpu_copy(uint16_t destination, uint16_t source, uint16_t count) {
+        if (write_mode_ == WriteMode::Mode1 && count != 0 &&
+            uint32_t{destination} + count <= PLANE_BYTES &&
+            uint32_t{source} + count <= PLANE_BYTES) {
+            const bool disjoint =
+                uint32_t{destination} + count <= source || uint32_t{source} + count <= destination;
+            if (disjoint) {
+                copy_latched_disjoint(&memory_[destination], &memory_[source], count);
+            } else {
+                // Overlapping ranges: forwards, exactly as the byte loop goes.
+                for (uint32_t i = 0; i < count; ++i) {
+                    uint32_t& cell = memory_[destination + i];
+                    cell = (cell & ~map_mask_word_) | (memory_[source + i] & map_mask_word_);
+                }
+            }
+            latches_ = memory_[static_cast<uint16_t>(source + count - 1)];
+            return;
+        }
+        copy_slowly(destination, source, count);
+    }
+
+    [[gnu::always_inline]] void cpu_write(uint16_t offset, uint8_t value) {
         uint32_t data = 0;
         uint32_t bit_mask = bit_mask_word_;
         switch (write_mode_) {
@@ -183,7 +239,22 @@ public:
         return static_cast<uint16_t>((crtc_start_high_ << 8) | crtc_start_low_);
     }
 
-private:
+  private:
+    void copy_latched_disjoint(uint32_t* __restrict destination, const uint32_t* __restrict source,
+                               uint32_t count) const {
+        const uint32_t take = map_mask_word_;
+        for (uint32_t i = 0; i < count; ++i) {
+            destination[i] = (destination[i] & ~take) | (source[i] & take);
+        }
+    }
+
+    void copy_slowly(uint16_t destination, uint16_t source, uint16_t count) {
+        for (uint16_t i = 0; i < count; ++i) {
+            const uint8_t value = cpu_read(static_cast<uint16_t>(source + i));
+            cpu_write(static_cast<uint16_t>(destination + i), value);
+        }
+    }
+
     void write_sequencer(uint8_t index, uint8_t value);
     uint8_t read_sequencer(uint8_t index) const;
     void write_graphics(uint8_t index, uint8_t value);
@@ -198,10 +269,14 @@ private:
 
     uint32_t combine_with_latches(uint32_t data) const {
         switch (logical_function_) {
-            case LogicalFunction::Replace: return data;
-            case LogicalFunction::And: return data & latches_;
-            case LogicalFunction::Or: return data | latches_;
-            case LogicalFunction::Xor: return data ^ latches_;
+            case LogicalFunction::Replace:
+                return data;
+            case LogicalFunction::And:
+                return data & latches_;
+            case LogicalFunction::Or:
+                return data | latches_;
+            case LogicalFunction::Xor:
+                return data ^ latches_;
         }
         return data;
     }
@@ -232,5 +307,58 @@ private:
     ReadMode read_mode_ = ReadMode::Mode0;
     uint8_t read_plane_shift_ = 0;
 };
+
+inline void Adapter::write_sequencer(uint8_t index, uint8_t value) {
+    if (index == SEQ_MAP_MASK) {
+        map_mask_ = value & 0x0F;
+        map_mask_word_ = expand_planes(map_mask_);
+    }
+}
+
+[[gnu::always_inline]] inline void Adapter::write_graphics(uint8_t index, uint8_t value) {
+    if (index >= graphics_.size()) return;
+    switch (index) {
+        case GC_SET_RESET:
+            value &= 0x0F;
+            set_reset_word_ = expand_planes(value);
+            break;
+        case GC_ENABLE_SET_RESET:
+            value &= 0x0F;
+            enable_set_reset_word_ = expand_planes(value);
+            break;
+        case GC_COLOUR_COMPARE:
+            value &= 0x0F;
+            colour_compare_word_ = expand_planes(value);
+            break;
+        case GC_DATA_ROTATE:
+            value &= 0x1F;
+            rotate_count_ = value & 0x07;
+            logical_function_ = static_cast<LogicalFunction>((value >> 3) & 0x03);
+            break;
+        case GC_READ_MAP_SELECT:
+            value &= 0x03;
+            read_plane_shift_ = static_cast<uint8_t>(8 * value);
+            break;
+        case GC_MODE:
+            // Bits 0-1, 3 and 4-6 are implemented on a VGA; bit 2 reads as 0.
+            value &= 0x7B;
+            write_mode_ = static_cast<WriteMode>(value & GC_MODE_WRITE_MODE_BITS);
+            read_mode_ = (value & GC_MODE_READ_MODE_BIT) ? ReadMode::Mode1 : ReadMode::Mode0;
+            break;
+        case GC_MISCELLANEOUS:
+            value &= 0x0F;
+            break;
+        case GC_COLOUR_DONT_CARE:
+            value &= 0x0F;
+            colour_dont_care_word_ = expand_planes(value);
+            break;
+        case GC_BIT_MASK:
+            bit_mask_word_ = replicate_byte(value);
+            break;
+        default:
+            break;
+    }
+    graphics_[index] = value;
+}
 
 }  // namespace pc

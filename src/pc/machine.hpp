@@ -26,7 +26,7 @@ struct GraphicsLibraryState {
 };
 
 class Machine {
-public:
+  public:
     Adapter adapter;
     Keyboard keyboard;
     GraphicsLibraryState library;
@@ -73,7 +73,7 @@ public:
     // The picture handed to the host at the last frame.
     const Picture& picture() const { return picture_; }
 
-private:
+  private:
     void advance_to(uint64_t dots);
     void scan_out_to_host();
 
@@ -93,7 +93,9 @@ private:
 };
 
 extern Machine the_machine;
-inline Machine& machine() { return the_machine; }
+inline Machine& machine() {
+    return the_machine;
+}
 
 // --- What the demo sees -----------------------------------------------------
 
@@ -101,7 +103,9 @@ inline uint8_t in_byte(uint16_t port) {
     if (port == INPUT_STATUS_1) return the_machine.read_input_status();
     return the_machine.adapter.read_port(port);
 }
-inline void out_byte(uint16_t port, uint8_t value) { the_machine.adapter.write_port(port, value); }
+inline void out_byte(uint16_t port, uint8_t value) {
+    the_machine.adapter.write_port(port, value);
+}
 // A 16-bit OUT: low byte to `port`, high byte to `port + 1`.
 inline void out_word(uint16_t port, uint16_t value) {
     the_machine.adapter.write_port16(port, value);
@@ -121,6 +125,25 @@ inline void write_video(uint16_t segment, uint16_t offset, uint8_t value) {
     const uint32_t linear = ((uint32_t{segment} << 4) + offset) & 0xFFFFF;
     if (linear - VIDEO_WINDOW_BASE >= VIDEO_WINDOW_SIZE) return;
     the_machine.adapter.cpu_write(static_cast<uint16_t>(linear - VIDEO_WINDOW_BASE), value);
+}
+
+// REP MOVSB: `count` bytes from source_segment:source to
+// destination_segment:destination, one read and one write per byte in
+// ascending order, as the CPU's string move does them.
+inline void move_bytes(uint16_t destination_segment, uint16_t destination, uint16_t source_segment,
+                       uint16_t source, uint16_t count) {
+    const uint32_t to = ((uint32_t{destination_segment} << 4) + destination) & 0xFFFFF;
+    const uint32_t from = ((uint32_t{source_segment} << 4) + source) & 0xFFFFF;
+    if (to >= VIDEO_WINDOW_BASE && to + count <= VIDEO_WINDOW_BASE + VIDEO_WINDOW_SIZE &&
+        from >= VIDEO_WINDOW_BASE && from + count <= VIDEO_WINDOW_BASE + VIDEO_WINDOW_SIZE) {
+        the_machine.adapter.cpu_copy(static_cast<uint16_t>(to - VIDEO_WINDOW_BASE),
+                                     static_cast<uint16_t>(from - VIDEO_WINDOW_BASE), count);
+        return;
+    }
+    for (uint16_t i = 0; i < count; ++i) {
+        const uint8_t value = read_video(source_segment, static_cast<uint16_t>(source + i));
+        write_video(destination_segment, static_cast<uint16_t>(destination + i), value);
+    }
 }
 
 }  // namespace pc

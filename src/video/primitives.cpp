@@ -25,10 +25,9 @@ void copy_video_block(uint16_t destination, uint16_t source) {
     pc::out_byte(pc::GRAPHICS_INDEX, pc::GC_MODE);
     const uint8_t mode = pc::in_byte(pc::GRAPHICS_DATA);
     pc::out_byte(pc::GRAPHICS_DATA, static_cast<uint8_t>((mode & ~0x03u) | 0x01u));
-    for (uint16_t i = 0; i < PAGE_BYTES; ++i) {
-        const uint8_t latched = pc::read_video(VIDEO_SEGMENT, static_cast<uint16_t>(source + i));
-        pc::write_video(VIDEO_SEGMENT, static_cast<uint16_t>(destination + i), latched);
-    }
+    // One string move: each byte read loads the four latches, each write in
+    // write mode 1 stores them, so every plane moves at once.
+    pc::move_bytes(VIDEO_SEGMENT, destination, VIDEO_SEGMENT, source, PAGE_BYTES);
 }
 
 void wait_retrace_start() {
@@ -41,7 +40,9 @@ void wait_display_active() {
     }
 }
 
-void set_video_segment(uint16_t segment) { video_segment = segment; }
+void set_video_segment(uint16_t segment) {
+    video_segment = segment;
+}
 
 void reset_video_state() {
     row_table.fill(0);
