@@ -671,11 +671,12 @@ struct ToolRun {
     std::string err;
 };
 
-ToolRun zeptool(const TempDir& dir, const std::string& arguments) {
+ToolRun zeptool(const TempDir& dir, const std::string& arguments,
+                const std::string& environment = "") {
     const fs::path out = dir / "stdout.txt";
     const fs::path err = dir / "stderr.txt";
-    const Shell result = shell("cd " + quoted(dir.path()) + " && " + quoted(ZEPTOOL) + " " +
-                               arguments + " > " + quoted(out) + " 2> " + quoted(err));
+    const Shell result = shell("cd " + quoted(dir.path()) + " && " + environment + quoted(ZEPTOOL) +
+                               " " + arguments + " > " + quoted(out) + " 2> " + quoted(err));
     ToolRun run{result.status, "", ""};
     const Bytes out_bytes = testing_support::read_file(out);
     const Bytes err_bytes = testing_support::read_file(err);
@@ -788,6 +789,43 @@ TEST_F(ZeptoolRecord, AnUnwritableOutputIsOneLineStatusOneAndNoFile) {
     EXPECT_NE(run.err.find("missing/dir/out.gif"), std::string::npos) << run.err;
     EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
     EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"data"});
+}
+
+}  // namespace
+
+namespace {
+
+// --- zep and zeptool play with nowhere to show the demo ------------------------------------
+
+TEST_F(ZeptoolRecord, WithoutDisplayOrTerminalTheDemoSaysSoAndPointsToTheRecorder) {
+    const fs::path zep = fs::path(ZEP_BINARY_DIR) / "zep";
+    ASSERT_TRUE(fs::exists(zep));
+    const std::string no_display = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ";
+    const fs::path err = dir / "err.txt";
+    const Shell run = shell("cd " + quoted(dir / "data") + " && " + no_display + quoted(zep) +
+                            " ignored arguments < /dev/null 2> " + quoted(err));
+    EXPECT_EQ(run.status, 2);
+    EXPECT_TRUE(run.out.empty()) << run.out;  // the demo did not start
+    const Bytes message = testing_support::read_file(err);
+    const std::string text(message.begin(), message.end());
+    EXPECT_NE(text.find("zeptool record"), std::string::npos) << text;
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << text;
+
+    struct Case {
+        std::string arguments;
+        std::string named;
+    };
+    const Case cases[] = {
+        {"play --window --data data", "window"},
+        {"play --terminal --data data", "terminal"},
+        {"play --scale 0 --data data", "--scale"},
+        {"play --text missing.txt --data data", "missing.txt"},
+    };
+    for (const Case& c : cases) {
+        const ToolRun played = zeptool(dir, c.arguments + " < /dev/null", no_display);
+        EXPECT_EQ(played.status, 2) << c.arguments << "\n" << played.err;
+        EXPECT_NE(played.err.find(c.named), std::string::npos) << c.arguments << "\n" << played.err;
+    }
 }
 
 }  // namespace

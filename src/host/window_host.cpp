@@ -310,6 +310,14 @@ WindowHost::WindowHost(WindowOptions options) : options_(std::move(options)) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         throw std::runtime_error(sdl_error("cannot open a window"));
     }
+    // Without a display SDL falls back to drivers that show nothing; they
+    // count only when asked for by name.
+    const std::string_view driver = SDL_GetCurrentVideoDriver();
+    const char* chosen = std::getenv("SDL_VIDEODRIVER");
+    if ((driver == "offscreen" || driver == "dummy") && (chosen == nullptr || *chosen == '\0')) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        throw std::runtime_error("cannot open a window: there is no display");
+    }
 }
 
 WindowHost::~WindowHost() {

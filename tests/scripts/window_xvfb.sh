@@ -2,8 +2,10 @@
 # The window as a person meets it, under a virtual X server: zep started in
 # its data directory opens a window; a screenshot of the screen holds the
 # demo's picture at 4:3; the picture keeps that shape when the window is
-# resized; + and - leave the demo running; F12 saves the shown frame next
-# to the data; Esc ends it with status 0.
+# resized; F11 and Alt+Enter toggle fullscreen and give the same window
+# back (checked when a window manager, evilwm, is installed: fullscreen is
+# the window manager's business); + and - leave the demo running; F12 saves
+# the shown frame next to the data; Esc ends it with status 0.
 #
 # usage: window_xvfb.sh ZEP ZEPTOOL [DIR]   (screenshots are kept in DIR if given)
 # Exit status 77 when a tool it needs is not installed.
@@ -21,9 +23,11 @@ done
 
 work=$(mktemp -d)
 xvfb_pid=""
+wm_pid=""
 zep_pid=""
 cleanup() {
   [ -n "$zep_pid" ] && kill "$zep_pid" 2>/dev/null || true
+  [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null || true
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
   wait 2>/dev/null || true
   rm -rf "$work"
@@ -48,6 +52,11 @@ xvfb_pid=$!
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 [ -s "$work/display" ] || fail "Xvfb did not start"
 export DISPLAY=":$(cat "$work/display")"
+if command -v evilwm >/dev/null; then
+  evilwm >/dev/null 2>&1 &
+  wm_pid=$!
+  sleep 0.5
+fi
 
 (cd "$work/data" && exec "$zep") >"$work/zep.out" 2>"$work/zep.err" &
 zep_pid=$!
@@ -95,6 +104,25 @@ offset=$((x - window_x - (1000 - width) / 2))
 
 # Keys as a person types them.
 xdotool windowfocus --sync "$window"
+geometry_of() { xdotool getwindowgeometry "$window" | sed -n 's/.*Geometry: //p'; }
+position_of() { xdotool getwindowgeometry "$window" | sed -n 's/.*Position: \([0-9,]*\).*/\1/p'; }
+if [ -n "$wm_pid" ]; then
+  before="$(position_of) $(geometry_of)"
+  for toggle in F11 alt+Return; do
+    xdotool key "$toggle"
+    sleep 1
+    [ "$(geometry_of)" = 1280x1024 ] || fail "$toggle: window is $(geometry_of), not the screen"
+    read -r width height x y < <(picture_in_screenshot "fullscreen")
+    check_four_to_three "fullscreen by $toggle" "$width" "$height" 960
+    xdotool key "$toggle"
+    sleep 1
+    [ "$(position_of) $(geometry_of)" = "$before" ] \
+      || fail "$toggle again: window is $(position_of) $(geometry_of), was $before"
+  done
+  echo "ok: F11 and Alt+Enter toggle fullscreen and give the window back"
+else
+  echo "skipped: fullscreen (no window manager installed)"
+fi
 xdotool key plus plus minus KP_Add KP_Subtract
 sleep 0.5
 kill -0 "$zep_pid" 2>/dev/null || fail "zep ended on + or -"
