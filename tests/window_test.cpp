@@ -198,12 +198,16 @@ class Window : public ::testing::Test {
   protected:
     void SetUp() override {
         ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        // No OpenGL to try: the framebuffer path is the one without a
+        // graphics card, and the GL drivers' own allocations stay out.
+        ::setenv("SDL_RENDER_DRIVER", "software", 1);
         window.emplace(host::WindowOptions{false, 1, true, dir.path()});
         window->show_frame(first, keyboard);  // opens the window
     }
     void TearDown() override {
         window.reset();
         ::unsetenv("SDL_VIDEODRIVER");
+        ::unsetenv("SDL_RENDER_DRIVER");
     }
     static void key_down(SDL_Scancode scancode, SDL_Keycode sym, Uint16 mod = KMOD_NONE) {
         SDL_Event event{};
@@ -232,6 +236,10 @@ class Window : public ::testing::Test {
     pc::Picture first = pattern(1);
     std::optional<host::WindowHost> window;
 };
+
+TEST_F(Window, WithoutAGraphicsCardDrawsIntoTheWindowsFramebuffer) {
+    EXPECT_FALSE(window->uses_renderer());
+}
 
 TEST_F(Window, KeysArriveOnceAsAPcKeyboardDeliversThem) {
     // A keypad key comes as a key press and as typed text: it counts once

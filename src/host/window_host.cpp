@@ -307,6 +307,10 @@ WindowHost::WindowHost(WindowOptions options) : options_(std::move(options)) {
     // the demo to the host monitor's refresh instead.
     SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    // The window's framebuffer is only drawn when there is no graphics card
+    // to speak of; it goes to the display server as it is, not through an
+    // OpenGL texture (and SDL need not probe OpenGL to decide).
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         throw std::runtime_error(sdl_error("cannot open a window"));
     }
@@ -326,6 +330,9 @@ WindowHost::~WindowHost() {
     renderer_.reset();
     window_.reset();
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    // SDL keeps its event and keyboard tables until SDL_Quit; nothing else
+    // of ours uses SDL, so let it go once the last subsystem has.
+    if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
 }
 
 void WindowHost::open_window() {
@@ -349,9 +356,7 @@ void WindowHost::open_window() {
     if (!window_) throw std::runtime_error(sdl_error("cannot open a window"));
     SDL_SetWindowMinimumSize(window_.get(), MIN_WINDOW_WIDTH, MIN_WINDOW_HEIGHT);
     if (!open_renderer()) {
-        // No graphics card to speak of: draw into the window's framebuffer,
-        // sent to the display server as it is (not through OpenGL again).
-        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        // No graphics card to speak of: draw into the window's framebuffer.
         if (SDL_GetWindowSurface(window_.get()) == nullptr) {
             throw std::runtime_error(sdl_error("cannot draw into the window"));
         }
