@@ -19,6 +19,9 @@ for tool in Xvfb xdotool; do
   fi
 done
 
+# Under LeakSanitizer, what the system's libraries keep is not the demo's.
+export LSAN_OPTIONS="suppressions=$(dirname "$(realpath "$0")")/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+
 work=$(mktemp -d)
 xvfb_pid=""
 zep_pid=""

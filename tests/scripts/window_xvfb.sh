@@ -21,6 +21,9 @@ for tool in Xvfb import convert xdotool; do
   fi
 done
 
+# Under LeakSanitizer, what the system's libraries keep is not the demo's.
+export LSAN_OPTIONS="suppressions=$(dirname "$(realpath "$0")")/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+
 work=$(mktemp -d)
 xvfb_pid=""
 wm_pid=""
