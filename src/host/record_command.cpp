@@ -36,12 +36,17 @@ struct CommonArgs {
 
 void add_common_options(CLI::App& command, CommonArgs& args) {
     command.add_option("--data", args.data, "Directory with the data files ZEP.QX1 to ZEP.QX6")
+        ->type_name("DIR")
         ->capture_default_str();
-    command.add_option("--keys", args.keys,
-                       "Keys to press, FRAME:KEY,... with KEY +, -, esc or a printable "
-                       "character; FRAME is the frame whose key check finds the key");
-    command.add_option("--text", args.text,
-                       "File whose bytes replace the built-in scroll text (must end with z)");
+    command
+        .add_option("--keys", args.keys,
+                    "Keys to press, FRAME:KEY,... with KEY +, -, esc or a printable "
+                    "character; FRAME is the frame whose key check finds the key")
+        ->type_name("SCRIPT");
+    command
+        .add_option("--text", args.text,
+                    "File whose bytes replace the built-in scroll text (must end with z)")
+        ->type_name("FILE");
 }
 
 int parse_count(const std::string& text, std::string_view option, int minimum) {
@@ -283,23 +288,35 @@ void add_host_commands(CLI::App& app) {
     CLI::App* recorder = app.add_subcommand(
         "record", "Record the demo on the virtual clock to a GIF, Y4M video, raw frames or PNGs");
     add_common_options(*recorder, record_args.common);
-    recorder->add_option("--frames", record_args.frames,
-                         "Number of frames to record (70.086 a second)");
-    recorder->add_option("-o,--output", record_args.out,
-                         "OUT.gif, OUT.y4m, OUT.raw, OUT%04d.png, or - for Y4M on standard output");
-    recorder->add_option("--scale", record_args.scale,
-                         "PNG and GIF: enlarge by N or XxY (5x6 gives 4:3 with square pixels)");
-    recorder->add_option("--fps", record_args.fps,
-                         "GIF: frames a second to keep (default 35.04, every second frame)");
+    recorder
+        ->add_option("--frames", record_args.frames, "Number of frames to record (70.086 a second)")
+        ->type_name("N");
+    recorder
+        ->add_option("-o,--output", record_args.out,
+                     "OUT.gif, OUT.y4m, OUT.raw, OUT%04d.png, or - for Y4M on standard output")
+        ->type_name("OUT");
+    recorder
+        ->add_option("--scale", record_args.scale,
+                     "PNG and GIF: enlarge by N or XxY (5x6 gives 4:3 with square pixels); "
+                     "the GIF is 640x480 without it")
+        ->type_name("SCALE");
+    recorder
+        ->add_option("--fps", record_args.fps,
+                     "GIF: frames a second to keep (default 35.04, every second frame)")
+        ->type_name("FPS");
     recorder->callback([] { record(record_args); });
 
     CLI::App* shooter =
         app.add_subcommand("shot", "Save one frame of the demo as a 16-colour PNG picture");
     add_common_options(*shooter, shot_args.common);
-    shooter->add_option("--frame", shot_args.frame, "The frame to save, counted from 0");
-    shooter->add_option("-o,--output", shot_args.out, "The PNG file to write");
-    shooter->add_option("--scale", shot_args.scale,
-                        "Enlarge by N or XxY (5x6 gives a 1600x1200 4:3 picture)");
+    shooter->add_option("--frame", shot_args.frame, "The frame to save, counted from 0")
+        ->type_name("N");
+    shooter->add_option("-o,--output", shot_args.out, "The PNG file to write")
+        ->type_name("OUT.png");
+    shooter
+        ->add_option("--scale", shot_args.scale,
+                     "Enlarge by N or XxY (5x6 gives a 1600x1200 4:3 picture)")
+        ->type_name("SCALE");
     shooter->callback([] { shot(shot_args); });
 
     CLI::App* player =
@@ -309,12 +326,17 @@ void add_host_commands(CLI::App& app) {
         player->add_flag("--terminal", play_args.terminal, "Show it in this terminal");
     window->excludes(terminal);
     player->add_option("--data", play_args.data, "Directory with the data files ZEP.QX1 to ZEP.QX6")
+        ->type_name("DIR")
         ->capture_default_str();
-    player->add_option("--text", play_args.text,
-                       "File whose bytes replace the built-in scroll text (must end with z)");
+    player
+        ->add_option("--text", play_args.text,
+                     "File whose bytes replace the built-in scroll text (must end with z)")
+        ->type_name("FILE");
     player->add_flag("--fullscreen", play_args.fullscreen, "Start the window in fullscreen");
-    player->add_option("--scale", play_args.scale,
-                       "Window size: N times 320x240 (default: to suit the screen)");
+    player
+        ->add_option("--scale", play_args.scale,
+                     "Window size: N times 320x240 (default: to suit the screen)")
+        ->type_name("N");
     player->add_flag("--no-aspect", play_args.no_aspect,
                      "Square pixels (16:10) instead of the 4:3 screen");
     player->callback([] { play(play_args); });
