@@ -15,9 +15,13 @@ int main(int argc, char** argv) {
     tools::add_tool_commands(app);
     try {
         app.parse(argc, argv);
+    } catch (const CLI::CallForHelp& help) {
+        return app.exit(help);
+    } catch (const CLI::CallForAllHelp& help) {
+        return app.exit(help);
     } catch (const CLI::ParseError& error) {
-        const int status = app.exit(error);
-        return status == 0 ? 0 : 2;
+        std::fprintf(stderr, "zeptool: %s (see --help)\n", error.what());
+        return 2;
     } catch (const host::CommandFailure& failure) {
         std::fprintf(stderr, "zeptool: %s\n", failure.what());
         return failure.status;
