@@ -32,20 +32,8 @@ namespace {
 namespace fs = std::filesystem;
 using host::Scale;
 using testing_support::Bytes;
+using testing_support::pattern;
 using testing_support::TempDir;
-
-// A picture whose colour changes along both axes at different rates, so a
-// swapped axis, a lost row or a shifted column shows.
-pc::Picture pattern(int seed) {
-    pc::Picture picture{};
-    for (int y = 0; y < pc::SCREEN_HEIGHT; ++y) {
-        for (int x = 0; x < pc::SCREEN_WIDTH; ++x) {
-            picture[y * pc::SCREEN_WIDTH + x] =
-                static_cast<uint8_t>(((x * 3 + y * 5) / 7 + seed) & 0x0F);
-        }
-    }
-    return picture;
-}
 
 // A black picture with one block of `colour` at (x, y): frames that differ
 // only in a small rectangle.

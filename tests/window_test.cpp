@@ -21,18 +21,8 @@ namespace {
 
 using host::PictureArea;
 using host::SharpScaler;
+using testing_support::pattern;
 using testing_support::TempDir;
-
-pc::Picture pattern(int seed) {
-    pc::Picture picture{};
-    for (int y = 0; y < pc::SCREEN_HEIGHT; ++y) {
-        for (int x = 0; x < pc::SCREEN_WIDTH; ++x) {
-            picture[y * pc::SCREEN_WIDTH + x] =
-                static_cast<uint8_t>(((x / 3) ^ (y / 2)) + seed) & 15;
-        }
-    }
-    return picture;
-}
 
 std::array<uint32_t, 16> xrgb_palette() {
     std::array<uint32_t, 16> palette{};

@@ -141,6 +141,17 @@ Pixels lit_pixels(uint16_t page_offset) {
     return lit;
 }
 
+pc::Picture pattern(int seed) {
+    pc::Picture picture{};
+    for (int y = 0; y < pc::SCREEN_HEIGHT; ++y) {
+        for (int x = 0; x < pc::SCREEN_WIDTH; ++x) {
+            picture[static_cast<size_t>(y * pc::SCREEN_WIDTH + x)] =
+                static_cast<uint8_t>(((x * 3 + y * 5) / 7 + seed) & 0x0F);
+        }
+    }
+    return picture;
+}
+
 int count_colour(const pc::Picture& picture, uint8_t colour) {
     int count = 0;
     for (uint8_t pixel : picture) count += pixel == colour ? 1 : 0;

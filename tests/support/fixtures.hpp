@@ -80,6 +80,10 @@ using Pixels = std::set<Pixel>;
 // Every pixel of the page at `page_offset` that is not black.
 Pixels lit_pixels(uint16_t page_offset = 0);
 
+// A picture whose colour changes along both axes at different rates, so a
+// swapped axis, a lost row or a shifted column shows.
+pc::Picture pattern(int seed);
+
 // Count of pixels of one colour in a picture.
 int count_colour(const pc::Picture& picture, uint8_t colour);
 
