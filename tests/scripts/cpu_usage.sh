@@ -12,15 +12,9 @@ zep=$(realpath "$1")
 zeptool=$(realpath "$2")
 seconds=${3:-20}
 limit=${4:-3}
-for tool in Xvfb xdotool; do
-  if ! command -v "$tool" >/dev/null; then
-    echo "skipped: $tool is not installed"
-    exit 77
-  fi
-done
+. "$(dirname "$(realpath "$0")")/common.sh"
+require_tools Xvfb xdotool
 
-# Under LeakSanitizer, what the system's libraries keep is not the demo's.
-export LSAN_OPTIONS="suppressions=$(dirname "$(realpath "$0")")/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 
 work=$(mktemp -d)
 xvfb_pid=""
@@ -38,19 +32,11 @@ fail() {
 }
 
 "$zeptool" data -o "$work/data" >/dev/null
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || fail "Xvfb did not start"
-export DISPLAY=":$(cat "$work/display")"
+start_xvfb
 
 (cd "$work/data" && exec "$zep") >/dev/null 2>"$work/zep.err" &
 zep_pid=$!
-for _ in $(seq 100); do
-  [ -n "$(xdotool search --name '^zep$' 2>/dev/null || true)" ] && break
-  kill -0 "$zep_pid" 2>/dev/null || fail "zep ended before it opened a window"
-  sleep 0.1
-done
+wait_for_zep_window
 # Start-up (loading, the first window set-up) is not what is measured.
 sleep 2
 

@@ -12,10 +12,8 @@ set -euo pipefail
 
 zep=$(realpath "$1")
 zeptool=$(realpath "$2")
-if ! command -v tmux >/dev/null; then
-  echo "skipped: tmux is not installed"
-  exit 77
-fi
+. "$(dirname "$(realpath "$0")")/common.sh"
+require_tools tmux
 
 work=$(mktemp -d)
 socket="zep-test-$$"

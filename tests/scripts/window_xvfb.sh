@@ -14,15 +14,9 @@ set -euo pipefail
 zep=$(realpath "$1")
 zeptool=$(realpath "$2")
 keep=${3:-}
-for tool in Xvfb import convert xdotool; do
-  if ! command -v "$tool" >/dev/null; then
-    echo "skipped: $tool is not installed"
-    exit 77
-  fi
-done
+. "$(dirname "$(realpath "$0")")/common.sh"
+require_tools Xvfb import convert xdotool
 
-# Under LeakSanitizer, what the system's libraries keep is not the demo's.
-export LSAN_OPTIONS="suppressions=$(dirname "$(realpath "$0")")/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 
 work=$(mktemp -d)
 xvfb_pid=""
@@ -49,12 +43,7 @@ convert -size 320x200 'xc:#0000AA' "$work/blue.png"
 "$zeptool" logo encode "$work/blue.png" "$work/blue.png" "$work/blue.png" "$work/blue.png" \
   -o "$work/data" >/dev/null
 
-# A virtual screen on a free display number.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || fail "Xvfb did not start"
-export DISPLAY=":$(cat "$work/display")"
+start_xvfb
 if command -v evilwm >/dev/null; then
   evilwm >/dev/null 2>&1 &
   wm_pid=$!
@@ -63,14 +52,7 @@ fi
 
 (cd "$work/data" && exec "$zep") >"$work/zep.out" 2>"$work/zep.err" &
 zep_pid=$!
-window=""
-for _ in $(seq 100); do
-  window=$(xdotool search --name '^zep$' 2>/dev/null | head -1 || true)
-  [ -n "$window" ] && break
-  kill -0 "$zep_pid" 2>/dev/null || fail "zep ended before it opened a window"
-  sleep 0.1
-done
-[ -n "$window" ] || fail "no window appeared"
+wait_for_zep_window
 sleep 1
 
 # The blue picture in a screenshot of the whole screen: everything that is
