@@ -1,10 +1,13 @@
 #include "tools/tool_files.hpp"
 
+#include "host/image_writers.hpp"
+
 #include <stdlib.h>
 #include <unistd.h>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <fstream>
 #include <iterator>
 #include <system_error>
@@ -15,33 +18,6 @@ namespace {
 
 std::string describe_errno() {
     return std::strerror(errno);
-}
-
-// A name beside the target that no other zeptool run will pick at the same
-// moment: the process id keeps two concurrent builds apart.
-std::filesystem::path temporary_name(const std::filesystem::path& path) {
-    std::filesystem::path temporary = path;
-    temporary += ".tmp" + std::to_string(::getpid());
-    return temporary;
-}
-
-void write_one(const std::filesystem::path& target, const std::filesystem::path& temporary,
-               const Bytes& bytes) {
-    std::FILE* file = std::fopen(temporary.c_str(), "wb");
-    if (file == nullptr) {
-        throw OutputError(target.string() + ": cannot write: " + describe_errno());
-    }
-    const size_t written = bytes.empty() ? 0 : std::fwrite(bytes.data(), 1, bytes.size(), file);
-    const bool flushed = std::fflush(file) == 0;
-    const int saved_errno = errno;
-    const bool closed = std::fclose(file) == 0;
-    if (written != bytes.size() || !flushed || !closed) {
-        errno = saved_errno != 0 ? saved_errno : errno;
-        const std::string reason = describe_errno();
-        std::error_code ignored;
-        std::filesystem::remove(temporary, ignored);
-        throw OutputError(target.string() + ": cannot write: " + reason);
-    }
 }
 
 }  // namespace
@@ -61,13 +37,10 @@ Bytes read_file_bytes(const std::filesystem::path& path) {
 }
 
 void write_files_atomically(const std::vector<OutputFile>& files) {
-    std::vector<std::filesystem::path> temporaries;
-    const auto discard_temporaries = [&temporaries] {
-        for (const auto& temporary : temporaries) {
-            std::error_code ignored;
-            std::filesystem::remove(temporary, ignored);
-        }
-    };
+    // Each file is written and flushed in full under a temporary name before
+    // any of them takes its final name; the temporaries of a failed set go
+    // with their AtomicFile.
+    std::deque<host::AtomicFile> outputs;
     try {
         for (const auto& file : files) {
             const auto parent = file.path.parent_path();
@@ -79,20 +52,14 @@ void write_files_atomically(const std::vector<OutputFile>& files) {
                                       ": cannot create its directory: " + error.message());
                 }
             }
-            const auto temporary = temporary_name(file.path);
-            write_one(file.path, temporary, file.bytes);
-            temporaries.push_back(temporary);
+            host::AtomicFile& output = outputs.emplace_back(file.path);
+            output.write(file.bytes);
+            std::fflush(output.stream());
+            output.check();
         }
-        for (size_t i = 0; i < files.size(); ++i) {
-            std::error_code error;
-            std::filesystem::rename(temporaries[i], files[i].path, error);
-            if (error) {
-                throw OutputError(files[i].path.string() + ": cannot write: " + error.message());
-            }
-        }
-    } catch (...) {
-        discard_temporaries();
-        throw;
+        for (host::AtomicFile& output : outputs) output.commit();
+    } catch (const host::WriteError& error) {
+        throw OutputError(error.what());
     }
 }
 
