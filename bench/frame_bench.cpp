@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "host/headless.hpp"
-#include "pc/host.hpp"
+#include "pc/monitor.hpp"
 #include "support/fixtures.hpp"
 
 namespace {

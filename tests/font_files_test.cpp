@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "driver/font_files.hpp"
-#include "pc/host.hpp"
+#include "pc/monitor.hpp"
 #include "pc/machine.hpp"
 #include "support/fixtures.hpp"
 
@@ -19,7 +19,7 @@ using testing_support::Bytes;
 using testing_support::TempDir;
 
 // Collects what the program writes to standard output.
-class ConsoleCapture : public pc::Host {
+class ConsoleCapture : public pc::Monitor {
   public:
     void show_frame(const pc::Picture&, pc::Keyboard&) override {}
     void console_output(std::string_view text) override { text_ += text; }
@@ -34,10 +34,10 @@ class FontFiles : public ::testing::Test {
     void SetUp() override {
         machine().reset();
         machine().set_directory(dir_.path());
-        machine().attach_host(&console_);
+        machine().attach_monitor(&console_);
         zep::reset_font_state();
     }
-    void TearDown() override { machine().attach_host(nullptr); }
+    void TearDown() override { machine().attach_monitor(nullptr); }
 
     void write(std::string_view name, const Bytes& bytes) {
         testing_support::write_file(dir_ / name, bytes);

@@ -110,7 +110,7 @@ testing::AssertionResult outside_frames_untouched() {
     return testing::AssertionSuccess();
 }
 
-class ConsoleCapture final : public pc::Host {
+class ConsoleCapture final : public pc::Monitor {
   public:
     void show_frame(const pc::Picture&, pc::Keyboard&) override {}
     void console_output(std::string_view text) override { text_ += text; }
@@ -127,14 +127,14 @@ constexpr std::array<uint8_t, 4> BACKGROUND_COLOURS{0x09, 0x06, 0x0C, 0x03};
 class LogoLoad : public testing::Test {
   protected:
     void SetUp() override { power_on(); }
-    void TearDown() override { pc::machine().attach_host(nullptr); }
+    void TearDown() override { pc::machine().attach_monitor(nullptr); }
 
     // A fresh machine in mode 0Dh, looking for files in the test's directory.
     void power_on() {
         console.clear();
         pc::machine().reset();
         pc::machine().set_directory(dir.path());
-        pc::machine().attach_host(&console);
+        pc::machine().attach_monitor(&console);
         pc::graphics::set_video_mode(pc::graphics::MODE_16_COLOUR_320X200);
     }
 

@@ -59,7 +59,7 @@ struct Frame {
 };
 
 // Keeps every picture with the time and the display start it came at.
-class RecordingHost : public pc::Host {
+class RecordingHost : public pc::Monitor {
   public:
     void show_frame(const pc::Picture& picture, pc::Keyboard&) override {
         frames.push_back({pc::machine().now_dots(), pc::machine().displayed_start(), picture});
@@ -78,7 +78,7 @@ class MachineTest : public ::testing::Test {
   protected:
     void SetUp() override {
         pc::machine().reset();
-        pc::machine().attach_host(&host);
+        pc::machine().attach_monitor(&host);
     }
     void TearDown() override { pc::machine().reset(); }
     RecordingHost host;
@@ -146,7 +146,7 @@ TEST_F(MachineTest, TextModeAndNoHostShowNoPictureButTheStartIsLatched) {
     EXPECT_EQ(pc::machine().displayed_start(), 0x2000);
 
     pc::graphics::set_video_mode(pc::graphics::MODE_16_COLOUR_320X200);
-    pc::machine().attach_host(nullptr);
+    pc::machine().attach_monitor(nullptr);
     wait_display_active();
     wait_retrace_start();
     EXPECT_EQ(pc::machine().frames_shown(), 0u);
@@ -342,7 +342,7 @@ TEST_F(MachineTest, ConsoleInTextModeOnlyReachesTheHost) {
     for (uint32_t offset = 0; offset < pc::PLANE_BYTES; ++offset) {
         ASSERT_EQ(pc::machine().adapter.memory()[offset], 0u);
     }
-    pc::machine().attach_host(nullptr);
+    pc::machine().attach_monitor(nullptr);
     testing::internal::CaptureStdout();
     pc::dos::write_stdout("to stdout");
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "to stdout");
@@ -377,7 +377,7 @@ TEST(KeyWords, FollowTheUsKeyboard) {
     for (const Case& c : cases) EXPECT_EQ(pc::key_word_for_char(c.c), c.word) << c.c;
 }
 
-class KeyFromHost : public pc::Host {
+class KeyFromHost : public pc::Monitor {
   public:
     void show_frame(const pc::Picture&, pc::Keyboard&) override {}
     bool wait_for_key(pc::Keyboard& keyboard) override {
@@ -398,10 +398,10 @@ TEST_F(MachineTest, BiosReadTakesBufferedKeysThenAsksTheHost) {
     EXPECT_FALSE(pc::dos::key_available());
     // A host that can never deliver a key (the default): the read gives up.
     EXPECT_EQ(pc::bios::read_key(), 0);
-    pc::machine().attach_host(nullptr);
+    pc::machine().attach_monitor(nullptr);
     EXPECT_EQ(pc::bios::read_key(), 0);
     KeyFromHost keys;
-    pc::machine().attach_host(&keys);
+    pc::machine().attach_monitor(&keys);
     EXPECT_EQ(pc::bios::read_key(), 0x1E61);
     EXPECT_EQ(keys.waits, 2);
 }
@@ -424,7 +424,7 @@ TEST_F(MachineTest, ResetReturnsToPowerOn) {
     EXPECT_EQ(m.adapter.start_address(), 0u);
     EXPECT_FALSE(m.graphics_mode());
     EXPECT_TRUE(m.keyboard.empty());
-    EXPECT_EQ(m.host(), nullptr);
+    EXPECT_EQ(m.monitor(), nullptr);
     EXPECT_EQ(m.clock(), pc::ClockKind::Virtual);
     EXPECT_EQ(m.directory(), ".");
     EXPECT_EQ(m.library.active_page, 0);

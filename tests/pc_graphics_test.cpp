@@ -45,7 +45,7 @@ void expect_default_write_state() {
     for (int p = 0; p < 4; ++p) EXPECT_EQ(adapter().plane_byte(p, 0xF000), 0xC6) << "plane " << p;
 }
 
-class HostSpy : public pc::Host {
+class HostSpy : public pc::Monitor {
   public:
     void show_frame(const pc::Picture&, pc::Keyboard&) override {}
     void video_mode_restored() override { ++restored; }
@@ -56,7 +56,7 @@ class GraphicsLibrary : public ::testing::Test {
   protected:
     void SetUp() override {
         pc::machine().reset();
-        pc::machine().attach_host(&host);
+        pc::machine().attach_monitor(&host);
         gfx::set_video_mode(gfx::MODE_16_COLOUR_320X200);
     }
     void TearDown() override { pc::machine().reset(); }

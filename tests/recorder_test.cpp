@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "host/image_writers.hpp"
-#include "pc/host.hpp"
+#include "pc/picture.hpp"
 #include "pc/timing.hpp"
 #include "support/fixtures.hpp"
 

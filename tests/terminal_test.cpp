@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "host/terminal_host.hpp"
-#include "pc/host.hpp"
+#include "pc/picture.hpp"
 #include "pc/keyboard.hpp"
 
 namespace {

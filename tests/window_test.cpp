@@ -13,7 +13,7 @@
 
 #include "host/image_writers.hpp"
 #include "host/window_host.hpp"
-#include "pc/host.hpp"
+#include "pc/monitor.hpp"
 #include "pc/keyboard.hpp"
 #include "support/fixtures.hpp"
 

@@ -35,7 +35,7 @@ uint16_t key_word_for_name(std::string_view name) {
 
 // Feeds the scripted keys and hands each frame to the sink; ends the run
 // once the last wanted frame has been captured.
-class HeadlessHost final : public pc::Host {
+class HeadlessHost final : public pc::Monitor {
 public:
     HeadlessHost(const HeadlessRun& run, const FrameSink& on_frame)
         : run_(run), on_frame_(on_frame), keys_(run.keys) {
@@ -142,18 +142,18 @@ RunOutcome run_headless(const HeadlessRun& run, const FrameSink& on_frame) {
 
     HeadlessHost host(run, on_frame);
     host.deliver_keys_for(0, machine.keyboard);
-    machine.attach_host(&host);
+    machine.attach_monitor(&host);
     try {
         outcome.exit_status = zep::run_demo();
         outcome.demo_ended = true;
     } catch (const pc::RunEnded&) {
         outcome.demo_ended = false;
     } catch (...) {
-        machine.attach_host(nullptr);
+        machine.attach_monitor(nullptr);
         zep::set_scroll_text(nullptr);
         throw;
     }
-    machine.attach_host(nullptr);
+    machine.attach_monitor(nullptr);
     zep::set_scroll_text(nullptr);
     outcome.frames_captured = host.captured();
     return outcome;

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "pc/host.hpp"
+#include "pc/picture.hpp"
 
 namespace host {
 

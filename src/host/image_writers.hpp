@@ -18,7 +18,7 @@
 #include <string>
 #include <string_view>
 
-#include "pc/host.hpp"
+#include "pc/picture.hpp"
 
 namespace host {
 

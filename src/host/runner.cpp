@@ -23,7 +23,7 @@ class RunScope {
   public:
     RunScope() = default;
     ~RunScope() {
-        pc::machine().attach_host(nullptr);
+        pc::machine().attach_monitor(nullptr);
         zep::set_scroll_text(nullptr);
     }
     RunScope(const RunScope&) = delete;
@@ -44,7 +44,7 @@ int play_in_terminal(const PlayOptions& options) {
 
 }  // namespace
 
-int run_real_time(pc::Host& host, const RealTimeRun& run) {
+int run_real_time(pc::Monitor& host, const RealTimeRun& run) {
     pc::Machine& machine = pc::machine();
     machine.reset();
     zep::reset_demo_state();
@@ -52,7 +52,7 @@ int run_real_time(pc::Host& host, const RealTimeRun& run) {
     if (run.text) zep::set_scroll_text(run.text->data());
     machine.set_directory(run.data_dir);
     machine.set_clock(pc::ClockKind::Real);
-    machine.attach_host(&host);
+    machine.attach_monitor(&host);
     try {
         return zep::run_demo();
     } catch (const pc::RunEnded&) {

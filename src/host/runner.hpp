@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-#include "pc/host.hpp"
+#include "pc/monitor.hpp"
 
 namespace host {
 
@@ -18,7 +18,7 @@ struct RealTimeRun {
 
 // Runs the demo from its start on the real clock, shown by `host`. Returns
 // the demo's exit status, 0 when the host ended the run (window closed).
-int run_real_time(pc::Host& host, const RealTimeRun& run);
+int run_real_time(pc::Monitor& host, const RealTimeRun& run);
 
 enum class FrontEnd { Automatic, Window, Terminal };
 

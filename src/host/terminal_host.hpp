@@ -22,7 +22,7 @@
 #include <string_view>
 #include <vector>
 
-#include "pc/host.hpp"
+#include "pc/monitor.hpp"
 
 namespace host {
 
@@ -94,7 +94,7 @@ class TerminalKeyDecoder {
     int64_t escape_at_ms_ = 0;
 };
 
-class TerminalHost final : public pc::Host {
+class TerminalHost final : public pc::Monitor {
   public:
     // Throws std::runtime_error when standard output is not a terminal. The
     // terminal is taken over with the first frame.

@@ -20,7 +20,7 @@
 #include <memory>
 #include <vector>
 
-#include "pc/host.hpp"
+#include "pc/monitor.hpp"
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -118,7 +118,7 @@ struct SdlDeleter {
     void operator()(SDL_Texture* texture) const;
 };
 
-class WindowHost final : public pc::Host {
+class WindowHost final : public pc::Monitor {
   public:
     // Starts SDL's video subsystem; throws std::runtime_error with SDL's
     // reason when there is no display. The window itself opens with the

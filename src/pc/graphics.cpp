@@ -61,7 +61,7 @@ int16_t set_video_mode(int16_t mode) {
         case MODE_DEFAULT:
             m.set_graphics_mode(false);
             m.console_home();
-            if (Host* host = m.host()) host->video_mode_restored();
+            if (Monitor* monitor = m.monitor()) monitor->video_mode_restored();
             return TEXT_ROWS;
         default:
             return 0;

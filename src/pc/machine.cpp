@@ -1,6 +1,6 @@
 // The machine: its reset, the display timing on the virtual and the real
 // clock, the latching of the display start at each vertical retrace with the
-// hand-over of the displayed picture to the host, and the console teletype.
+// hand-over of the displayed picture to the monitor, and the console teletype.
 #include "pc/machine.hpp"
 
 #include <algorithm>
@@ -60,7 +60,7 @@ void Machine::reset() {
     keyboard.clear();
     library = GraphicsLibraryState{};
     dos::close_all_files();
-    host_ = nullptr;
+    monitor_ = nullptr;
     clock_kind_ = ClockKind::Virtual;
     directory_ = ".";
     now_dots_ = 0;
@@ -99,7 +99,7 @@ uint8_t Machine::read_input_status() {
             std::this_thread::sleep_until(wake);
         }
         bit = in_vertical_retrace(edge);
-        // Settle the poll before advancing: the host may end the run from
+        // Settle the poll before advancing: the monitor may end the run from
         // inside advance_to, and the next poll must find a consistent state.
         bit_repeated_ = false;
         last_retrace_bit_ = bit;
@@ -118,13 +118,13 @@ void Machine::advance_to(uint64_t dots) {
     // The CRTC takes the start address up at the start of the retrace; the
     // picture it then scans out is the one of that start address.
     displayed_start_ = adapter.start_address();
-    if (graphics_mode_ && host_ != nullptr) scan_out_to_host();
+    if (graphics_mode_ && monitor_ != nullptr) scan_out_to_monitor();
 }
 
-void Machine::scan_out_to_host() {
+void Machine::scan_out_to_monitor() {
     scan_out(adapter.memory(), displayed_start_, picture_);
     ++frames_shown_;
-    host_->show_frame(picture_, keyboard);
+    monitor_->show_frame(picture_, keyboard);
 }
 
 void Machine::console_write(std::string_view text) {
@@ -186,8 +186,8 @@ void Machine::console_write(std::string_view text) {
             }
         }
     }
-    if (host_ != nullptr) {
-        host_->console_output(text);
+    if (monitor_ != nullptr) {
+        monitor_->console_output(text);
     } else {
         std::cout << text << std::flush;
     }

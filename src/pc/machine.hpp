@@ -5,7 +5,7 @@
 // at the bottom of this file (port input and output, video memory at
 // segment:offset) and through pc/graphics.hpp, pc/dos.hpp and pc/bios.hpp.
 // There is one machine per process, as there was one PC; a runner resets it,
-// attaches a host and chooses a clock before it starts the demo.
+// attaches a monitor and chooses a clock before it starts the demo.
 #pragma once
 
 #include <cstdint>
@@ -13,7 +13,7 @@
 #include <string_view>
 
 #include "pc/adapter.hpp"
-#include "pc/host.hpp"
+#include "pc/monitor.hpp"
 #include "pc/keyboard.hpp"
 #include "pc/timing.hpp"
 
@@ -32,12 +32,12 @@ class Machine {
     GraphicsLibraryState library;
 
     // Power-on: adapter cleared, text mode, clock at 0, keyboard empty, every
-    // file closed, console at its first cell, no host, virtual clock, the
+    // file closed, console at its first cell, no monitor, virtual clock, the
     // process's current directory.
     void reset();
 
-    void attach_host(Host* host) { host_ = host; }
-    Host* host() const { return host_; }
+    void attach_monitor(Monitor* monitor) { monitor_ = monitor; }
+    Monitor* monitor() const { return monitor_; }
     void set_clock(ClockKind kind);
     ClockKind clock() const { return clock_kind_; }
     // The DOS current directory, where data files are looked for.
@@ -49,35 +49,35 @@ class Machine {
     // once (a wait whose condition holds does not wait); a second such poll
     // in a row moves time to the next edge on the virtual clock, and sleeps
     // until then on the real clock. Crossing a retrace start latches the
-    // display start and hands the picture to the host.
+    // display start and hands the picture to the monitor.
     uint8_t read_input_status();
 
     // Time on the machine's clock, in dots since reset.
     uint64_t now_dots() const { return now_dots_; }
-    // Pictures handed to the host since reset.
+    // Pictures handed to the monitor since reset.
     uint64_t frames_shown() const { return frames_shown_; }
     // The display start taken up at the last retrace.
     uint16_t displayed_start() const { return displayed_start_; }
 
     // Graphics mode 0Dh on (true) or the start-up text mode (false). Only
-    // in graphics mode does a retrace hand a picture to the host.
+    // in graphics mode does a retrace hand a picture to the monitor.
     bool graphics_mode() const { return graphics_mode_; }
     void set_graphics_mode(bool on) { graphics_mode_ = on; }
 
     // DOS standard output: drawn onto the screen like a BIOS teletype and
-    // passed on to the host.
+    // passed on to the monitor.
     void console_write(std::string_view text);
     // Puts the console's cursor on its first cell (a mode set does this).
     void console_home() { console_column_ = console_row_ = 0; }
 
-    // The picture handed to the host at the last frame.
+    // The picture handed to the monitor at the last frame.
     const Picture& picture() const { return picture_; }
 
   private:
     void advance_to(uint64_t dots);
-    void scan_out_to_host();
+    void scan_out_to_monitor();
 
-    Host* host_ = nullptr;
+    Monitor* monitor_ = nullptr;
     ClockKind clock_kind_ = ClockKind::Virtual;
     std::filesystem::path directory_ = ".";
     uint64_t now_dots_ = 0;

@@ -12,7 +12,7 @@
 #include <span>
 
 #include "pc/adapter.hpp"
-#include "pc/host.hpp"
+#include "pc/picture.hpp"
 
 namespace pc {
 

@@ -8,7 +8,7 @@
 // The virtual clock (headless runs) only moves when the program keeps
 // polling the status port and finds the retrace bit unchanged a second time
 // in a row: it then jumps to the next edge. Drawing takes no time, so a run
-// is exactly reproducible. The real clock follows the host's steady clock;
+// is exactly reproducible. The real clock follows the computer's steady clock;
 // such a poll sleeps until the next edge instead of spinning.
 #pragma once
 

@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <span>
 
-#include "pc/host.hpp"
+#include "pc/picture.hpp"
 #include "tools/tool_files.hpp"
 
 namespace tools {

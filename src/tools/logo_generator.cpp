@@ -1,5 +1,6 @@
 #include "tools/logo_generator.hpp"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 

@@ -6,7 +6,7 @@
 
 #include <array>
 
-#include "pc/host.hpp"
+#include "pc/picture.hpp"
 
 namespace tools {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "pc/host.hpp"
+#include "pc/picture.hpp"
 #include "tools/tool_files.hpp"
 
 namespace tools {

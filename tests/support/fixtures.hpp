@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "host/headless.hpp"
-#include "pc/host.hpp"
+#include "pc/picture.hpp"
 
 namespace testing_support {
 
