@@ -14,6 +14,7 @@
 #include "pc/console_font.hpp"
 #include "pc/dos.hpp"
 #include "pc/graphics.hpp"
+#include "pc/page_geometry.hpp"
 #include "pc/scanout.hpp"
 
 namespace {
@@ -39,7 +40,7 @@ void set_start(uint16_t start) {
 }
 // Paints the 8000 bytes of every plane from `start` in one colour.
 void fill_page(uint16_t start, uint8_t colour) {
-    for (uint16_t i = 0; i < pc::SCAN_PAGE_BYTES; ++i) {
+    for (uint16_t i = 0; i < pc::PAGE_PLANE_BYTES; ++i) {
         for (int p = 0; p < 4; ++p) {
             pc::machine().adapter.set_plane_byte(p, static_cast<uint16_t>(start + i),
                                                  ((colour >> p) & 1) ? 0xFF : 0x00);

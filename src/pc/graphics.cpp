@@ -7,22 +7,17 @@
 #include "pc/graphics.hpp"
 
 #include "pc/machine.hpp"
+#include "pc/page_geometry.hpp"
 
 namespace pc::graphics {
 namespace {
 
 constexpr int16_t TEXT_ROWS = 25;           // both modes have 25 text rows
-constexpr uint16_t PAGE_STRIDE = 0x2000;    // page n starts at offset n x 2000h
-constexpr uint16_t PAGE_BYTES = 8000;       // 40 bytes x 200 rows per plane
-constexpr uint16_t ROW_BYTES = 40;          // 320 pixels at 8 per plane byte
 constexpr int16_t PAGE_COUNT = 2;           // pages 0 and 1 fit below the logo frames
 constexpr uint16_t VIDEO_SEGMENT = 0xA000;  // the window of mode 0Dh
 
 bool valid_page(int16_t page) {
     return page >= 0 && page < PAGE_COUNT;
-}
-uint16_t page_offset(int16_t page) {
-    return static_cast<uint16_t>(page * PAGE_STRIDE);
 }
 
 // A 16-bit OUT of register `index` = `value` to an index/data port pair.
@@ -90,7 +85,7 @@ int16_t set_visible_page(int16_t page) {
 void clear_screen() {
     restore_write_state();
     const uint16_t base = page_offset(machine().library.active_page);
-    for (uint16_t i = 0; i < PAGE_BYTES; ++i) {
+    for (uint16_t i = 0; i < PAGE_PLANE_BYTES; ++i) {
         write_video(VIDEO_SEGMENT, static_cast<uint16_t>(base + i), 0);
     }
 }
@@ -102,7 +97,7 @@ int16_t read_pixel(int16_t x, int16_t y) {
         return -1;
     }
     const uint16_t offset = static_cast<uint16_t>(page_offset(machine().library.active_page) +
-                                                  y * ROW_BYTES + (x >> 3));
+                                                  y * PAGE_ROW_BYTES + (x >> 3));
     const uint8_t bit = static_cast<uint8_t>(0x80u >> (x & 7));
     out_register(GRAPHICS_INDEX, GC_MODE, 0x00);  // read mode 0
     int16_t colour = 0;

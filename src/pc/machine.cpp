@@ -10,6 +10,7 @@
 
 #include "pc/console_font.hpp"
 #include "pc/dos.hpp"
+#include "pc/page_geometry.hpp"
 #include "pc/scanout.hpp"
 
 namespace pc {
@@ -44,14 +45,8 @@ constexpr int CONSOLE_COLUMNS = 40;
 constexpr int CONSOLE_ROWS = 25;
 constexpr int CELL_PIXELS = 8;
 constexpr uint16_t CELL_ROW_BYTES = CONSOLE_COLUMNS * CELL_PIXELS;  // 320: one text row per plane
-constexpr uint16_t PAGE_STRIDE = 0x2000;  // page n starts at offset n x 2000h
-constexpr uint16_t PAGE_BYTES = 8000;     // bytes per plane in a page
 constexpr uint8_t CONSOLE_COLOUR = 7;     // light grey, the BIOS's default text attribute
 constexpr int TAB_STOP = 8;               // DOS expands a tab to the next multiple of 8
-
-uint16_t page_base(int16_t page) {
-    return static_cast<uint16_t>(page * PAGE_STRIDE);
-}
 
 }  // namespace
 
@@ -129,14 +124,14 @@ void Machine::scan_out_to_monitor() {
 
 void Machine::console_write(std::string_view text) {
     if (graphics_mode_) {
-        const uint16_t base = page_base(library.active_page);
+        const uint16_t base = page_offset(library.active_page);
         const auto new_line = [&] {
             if (++console_row_ < CONSOLE_ROWS) return;
             console_row_ = CONSOLE_ROWS - 1;
             // Scroll the page up by one text row and blank the bottom row.
-            for (uint16_t i = 0; i < PAGE_BYTES; ++i) {
+            for (uint16_t i = 0; i < PAGE_PLANE_BYTES; ++i) {
                 const uint16_t to = static_cast<uint16_t>(base + i);
-                const bool from_page = i + CELL_ROW_BYTES < PAGE_BYTES;
+                const bool from_page = i + CELL_ROW_BYTES < PAGE_PLANE_BYTES;
                 for (int plane = 0; plane < 4; ++plane) {
                     const uint8_t byte =
                         from_page

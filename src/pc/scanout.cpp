@@ -4,6 +4,8 @@
 // indices are stored with one 64-bit copy.
 #include "pc/scanout.hpp"
 
+#include "pc/page_geometry.hpp"
+
 #include <bit>
 #include <cstring>
 
@@ -32,7 +34,7 @@ constexpr std::array<uint64_t, 256> SPREAD = [] {
 
 void scan_out(const std::array<uint32_t, PLANE_BYTES>& memory, uint16_t start, Picture& picture) {
     uint8_t* out = picture.data();
-    for (uint16_t i = 0; i < SCAN_PAGE_BYTES; ++i) {
+    for (uint16_t i = 0; i < PAGE_PLANE_BYTES; ++i) {
         const uint32_t cell = memory[static_cast<uint16_t>(start + i)];
         const uint64_t pixels = SPREAD[cell & 0xFF] | (SPREAD[(cell >> 8) & 0xFF] << 1) |
                                 (SPREAD[(cell >> 16) & 0xFF] << 2) | (SPREAD[cell >> 24] << 3);

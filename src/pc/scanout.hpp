@@ -16,8 +16,6 @@
 
 namespace pc {
 
-inline constexpr uint16_t SCAN_ROW_BYTES = 40;  // 320 pixels at 8 per plane byte
-inline constexpr uint16_t SCAN_PAGE_BYTES = SCAN_ROW_BYTES * SCREEN_HEIGHT;  // 8000 per plane
 
 // Converts the page at `start` of `memory` (one word per offset, byte k =
 // plane k) into colour indices.
