@@ -45,7 +45,7 @@ class FontFiles : public ::testing::Test {
 
     // Two-byte records (no points, no segments) for glyphs from..63.
     static void append_empty_glyphs(Bytes& bytes, int from) {
-        for (int g = from; g < zep::MAX_GLYPHS; ++g) bytes.insert(bytes.end(), {0, 0});
+        for (int g = from; g < formats::FONT_GLYPHS; ++g) bytes.insert(bytes.end(), {0, 0});
     }
 
     static const zep::VectorFont& font() { return zep::vector_font; }
@@ -110,7 +110,7 @@ TEST_F(FontFiles, CoordinatesAreBiasedByFifteenAndIndicesStoredAsTheyAre) {
     EXPECT_EQ(font().segments[1][1].second, 0);
     EXPECT_EQ(font().segments[1][2].first, 3);
     EXPECT_EQ(font().segments[1][2].second, 1);
-    for (int g = 2; g < zep::MAX_GLYPHS; ++g) {
+    for (int g = 2; g < formats::FONT_GLYPHS; ++g) {
         EXPECT_EQ(font().point_count[static_cast<size_t>(g)], 0) << "glyph " << g;
         EXPECT_EQ(font().segment_count[static_cast<size_t>(g)], 0) << "glyph " << g;
     }
@@ -171,7 +171,7 @@ TEST_F(FontFiles, BytesPastTheEndOfTheFontReadAsMinusOne) {
             EXPECT_EQ(font().points[1][j].x, c.points_1[j].x) << c.name << " point " << j;
             EXPECT_EQ(font().points[1][j].y, c.points_1[j].y) << c.name << " point " << j;
         }
-        for (int g = 3; g < zep::MAX_GLYPHS; ++g) {
+        for (int g = 3; g < formats::FONT_GLYPHS; ++g) {
             ASSERT_EQ(font().point_count[static_cast<size_t>(g)], -1) << c.name << " glyph " << g;
             ASSERT_EQ(font().segment_count[static_cast<size_t>(g)], -1) << c.name << " glyph " << g;
             ASSERT_EQ(font().points[static_cast<size_t>(g)][0].x, 0) << c.name << " glyph " << g;

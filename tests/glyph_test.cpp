@@ -209,7 +209,7 @@ TEST_F(GlyphRenderer, GlyphsPartlyOffTheScreenWriteOnlyOnIt) {
 TEST_F(GlyphRenderer, GlyphNumbersOutsideTheFontDrawNothing) {
     // Given a font in which every glyph draws a line
     use_rounded_table();
-    for (int16_t g = 0; g < zep::MAX_GLYPHS; ++g) set_glyph(g, {{3, 1}, {20, 5}}, {{0, 1}});
+    for (int16_t g = 0; g < formats::FONT_GLYPHS; ++g) set_glyph(g, {{3, 1}, {20, 5}}, {{0, 1}});
     zep::transformed_x.fill(-7);
     // When glyph numbers beyond either end are drawn
     for (int16_t glyph : {-1, 64, 65, -32768, 32767}) zep::draw_glyph(glyph, 100, 100, 0);

@@ -15,7 +15,7 @@ namespace {
 using testing_support::Bytes;
 
 constexpr int PLANES = 4;
-constexpr int FRAME_BYTES = PLANES * zep::LOGO_PLANE_BYTES;  // decoded size of one file
+constexpr int FRAME_BYTES = PLANES * formats::LOGO_PLANE_BYTES;  // decoded size of one file
 
 uint16_t frame_offset(int frame) {
     return static_cast<uint16_t>(0x4000 + frame * 0x2000);
@@ -28,8 +28,8 @@ std::string file_name(int frame) {
 // A distinct literal for every decoded position: each plane has its own
 // range of values, none of them 01h (the escape) or FFh (the end-of-file fill).
 uint8_t literal_at(int position) {
-    return static_cast<uint8_t>(0x40 + 0x30 * (position / zep::LOGO_PLANE_BYTES) +
-                                position % zep::LOGO_PLANE_BYTES % 37);
+    return static_cast<uint8_t>(0x40 + 0x30 * (position / formats::LOGO_PLANE_BYTES) +
+                                position % formats::LOGO_PLANE_BYTES % 37);
 }
 
 // A logo file together with the bytes that it must decode to, plane 3 first.
@@ -46,7 +46,7 @@ struct Coded {
         return *this;
     }
     Coded& run(uint8_t count, uint8_t value) {
-        file.insert(file.end(), {zep::RUN_ESCAPE, count, value});
+        file.insert(file.end(), {formats::LOGO_RUN_ESCAPE, count, value});
         decoded.insert(decoded.end(), count, value);
         return *this;
     }
@@ -69,7 +69,7 @@ struct Coded {
 Bytes solid_frame(uint8_t colour) {
     Bytes bytes;
     for (int plane = 3; plane >= 0; --plane) {
-        bytes.insert(bytes.end(), zep::LOGO_PLANE_BYTES, ((colour >> plane) & 1) ? 0xFF : 0x00);
+        bytes.insert(bytes.end(), formats::LOGO_PLANE_BYTES, ((colour >> plane) & 1) ? 0xFF : 0x00);
     }
     return bytes;
 }
@@ -79,14 +79,14 @@ Bytes solid_frame(uint8_t colour) {
 testing::AssertionResult frame_holds(int frame, const Bytes& expected) {
     const pc::Adapter& adapter = pc::machine().adapter;
     for (int position = 0; position < FRAME_BYTES; ++position) {
-        const int plane = 3 - position / zep::LOGO_PLANE_BYTES;
+        const int plane = 3 - position / formats::LOGO_PLANE_BYTES;
         const auto offset =
-            static_cast<uint16_t>(frame_offset(frame) + position % zep::LOGO_PLANE_BYTES);
+            static_cast<uint16_t>(frame_offset(frame) + position % formats::LOGO_PLANE_BYTES);
         const uint8_t actual = adapter.plane_byte(plane, offset);
         if (actual != expected[static_cast<size_t>(position)]) {
             return testing::AssertionFailure()
                    << "frame " << frame << " plane " << plane << " byte "
-                   << position % zep::LOGO_PLANE_BYTES << " is " << int{actual} << ", expected "
+                   << position % formats::LOGO_PLANE_BYTES << " is " << int{actual} << ", expected "
                    << int{expected[static_cast<size_t>(position)]};
         }
     }

@@ -70,7 +70,7 @@ DemoRun run_text(std::string_view text, int frames, Shape blank, Shape letters,
                  const std::vector<host::ScriptedKey>& keys = {}) {
     testing_support::TempDir dir;
     testing_support::DataSet data;
-    std::vector<GlyphSpec> glyphs(static_cast<size_t>(zep::MAX_GLYPHS), glyph_of(letters));
+    std::vector<GlyphSpec> glyphs(static_cast<size_t>(formats::FONT_GLYPHS), glyph_of(letters));
     glyphs[0] = glyph_of(blank);
     data.font = testing_support::font_file(glyphs);
     testing_support::write_data_set(dir.path(), data);

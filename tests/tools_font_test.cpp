@@ -29,7 +29,7 @@ struct Source {
 Source source_with(int replaced, const std::string& block) {
     Source source;
     int line = 1;
-    for (int glyph = 0; glyph < tools::FONT_GLYPHS; ++glyph) {
+    for (int glyph = 0; glyph < formats::FONT_GLYPHS; ++glyph) {
         if (glyph == replaced) continue;
         source.text += "glyph " + tools::glyph_name(glyph) + "\npoints -3,-4 5,6\nlines 0-1\n";
         line += 3;
@@ -123,7 +123,7 @@ TEST(FontSource, AcceptsEveryLimitExactly) {
 TEST(FontSource, MissingGlyphsAreNamed) {
     // Given a source without the glyphs #56 and Z
     std::string text;
-    for (int glyph = 0; glyph < tools::FONT_GLYPHS; ++glyph) {
+    for (int glyph = 0; glyph < formats::FONT_GLYPHS; ++glyph) {
         if (glyph != 56 && glyph != 26) text += "glyph " + tools::glyph_name(glyph) + "\n";
     }
     // When it is compiled, then the count and the missing glyphs are named
@@ -149,7 +149,7 @@ TEST(FontSource, CommentsBlankLinesAndCrLfAreIgnored) {
 TEST(GlyphNames, FollowTheScrollTextsMapping) {
     // Every glyph that a text byte reaches is named by a character whose byte
     // the demo's reader maps back to that same glyph.
-    for (int glyph = 0; glyph < tools::FONT_GLYPHS; ++glyph) {
+    for (int glyph = 0; glyph < formats::FONT_GLYPHS; ++glyph) {
         const std::string name = tools::glyph_name(glyph);
         EXPECT_EQ(tools::glyph_for_name(name), glyph) << name;
         const auto byte = tools::glyph_text_byte(glyph);

@@ -59,7 +59,7 @@ tools::LogoPlanes stress_planes(uint32_t seed) {
                 length = std::array<size_t, 4>{254, 255, 256, 511}[noise.next() % 4];
                 break;
             case 2:
-                length = 1 + noise.next() % 600, value = tools::LOGO_RUN_ESCAPE;
+                length = 1 + noise.next() % 600, value = formats::LOGO_RUN_ESCAPE;
                 break;
             case 3:
                 length = 1 + noise.next() % 3000;
@@ -83,7 +83,7 @@ size_t shortest_possible(const tools::LogoPlanes& planes) {
     std::vector<size_t> best(planes.size() + 1, NONE);
     best[0] = 0;
     for (size_t end = 1; end <= planes.size(); ++end) {
-        if (planes[end - 1] != tools::LOGO_RUN_ESCAPE) best[end] = best[end - 1] + 1;
+        if (planes[end - 1] != formats::LOGO_RUN_ESCAPE) best[end] = best[end - 1] + 1;
         for (size_t length = 1; length <= 255 && length <= end; ++length) {
             if (planes[end - length] != planes[end - 1]) break;
             best[end] = std::min(best[end], best[end - length] + 3);
@@ -101,7 +101,7 @@ std::vector<PlaneCase> plane_cases() {
     std::vector<PlaneCase> cases;
     cases.push_back({"all black", {}});
     tools::LogoPlanes escapes{};
-    escapes.fill(tools::LOGO_RUN_ESCAPE);
+    escapes.fill(formats::LOGO_RUN_ESCAPE);
     cases.push_back({"all 01h", escapes});
     tools::LogoPlanes alternating{};
     for (size_t i = 0; i < alternating.size(); ++i) alternating[i] = i % 2 ? 0x01 : 0xAA;
@@ -156,9 +156,9 @@ TEST(LogoEncoder, CodesEachStretchAsExpected) {
 tools::LogoPlanes frame_in_video_memory(int frame) {
     tools::LogoPlanes planes{};
     for (size_t part = 0; part < 4; ++part) {
-        for (uint16_t offset = 0; offset < tools::LOGO_PLANE_SIZE; ++offset) {
-            planes[part * tools::LOGO_PLANE_SIZE + offset] = pc::machine().adapter.plane_byte(
-                tools::plane_of_file_part(part),
+        for (uint16_t offset = 0; offset < formats::LOGO_PLANE_BYTES; ++offset) {
+            planes[part * formats::LOGO_PLANE_BYTES + offset] = pc::machine().adapter.plane_byte(
+                formats::plane_of_file_part(part),
                 static_cast<uint16_t>(0x4000 + frame * 0x2000 + offset));
         }
     }

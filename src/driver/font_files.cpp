@@ -24,13 +24,12 @@ constexpr std::string_view FONT_FILE_NAME = "zep.qx1";
 constexpr std::string_view ROTATION_FILE_NAME = "zep.qx2";
 constexpr std::string_view FONT_MISSING = "Where is file ZEP.QX1?\n";
 constexpr std::string_view ROTATION_MISSING = "Where is file ZEP.QX2?\n";
-constexpr int HEADER_BYTES = 4;  // both files open with 4 bytes that mean nothing to us
 // Glyph 0 (the space) always runs its point loop over the whole table, so
 // every one of its points is placed, whatever its record says.
-constexpr int16_t SPACE_GLYPH_POINT_COUNT = MAX_GLYPH_POINTS;
+constexpr int16_t SPACE_GLYPH_POINT_COUNT = formats::GLYPH_POINT_LIMIT;
 
-void skip_header(int handle) {
-    for (int i = 0; i < HEADER_BYTES; ++i) (void)pc::dos::read_byte(handle);
+void skip_header(int handle, int bytes) {
+    for (int i = 0; i < bytes; ++i) (void)pc::dos::read_byte(handle);
 }
 
 // A count as the file gives it, held to the room in the table; a negative
@@ -42,18 +41,18 @@ int16_t clamp_count(int16_t count, int16_t room) {
 void read_glyph(int handle, int16_t glyph) {
     const auto g = static_cast<size_t>(glyph);
     const int16_t points_in_file = pc::dos::read_byte(handle);
-    vector_font.point_count[g] = clamp_count(points_in_file, MAX_GLYPH_POINTS);
+    vector_font.point_count[g] = clamp_count(points_in_file, formats::GLYPH_POINT_LIMIT);
     for (int16_t j = 0; j < points_in_file; ++j) {
-        const auto x = static_cast<int16_t>(pc::dos::read_byte(handle) - POINT_BIAS);
-        const auto y = static_cast<int16_t>(pc::dos::read_byte(handle) - POINT_BIAS);
-        if (j < MAX_GLYPH_POINTS) vector_font.points[g][static_cast<size_t>(j)] = {x, y};
+        const auto x = static_cast<int16_t>(pc::dos::read_byte(handle) - formats::POINT_BIAS);
+        const auto y = static_cast<int16_t>(pc::dos::read_byte(handle) - formats::POINT_BIAS);
+        if (j < formats::GLYPH_POINT_LIMIT) vector_font.points[g][static_cast<size_t>(j)] = {x, y};
     }
     const int16_t segments_in_file = pc::dos::read_byte(handle);
-    vector_font.segment_count[g] = clamp_count(segments_in_file, MAX_GLYPH_SEGMENTS);
+    vector_font.segment_count[g] = clamp_count(segments_in_file, formats::GLYPH_SEGMENT_LIMIT);
     for (int16_t k = 0; k < segments_in_file; ++k) {
         const int16_t first = pc::dos::read_byte(handle);
         const int16_t second = pc::dos::read_byte(handle);
-        if (k < MAX_GLYPH_SEGMENTS)
+        if (k < formats::GLYPH_SEGMENT_LIMIT)
             vector_font.segments[g][static_cast<size_t>(k)] = {first, second};
     }
 }
@@ -74,10 +73,10 @@ bool load_font() {
         pc::dos::write_stdout(FONT_MISSING);
         return false;
     }
-    skip_header(handle);
-    for (int16_t glyph = 0; glyph < MAX_GLYPHS; ++glyph) read_glyph(handle, glyph);
+    skip_header(handle, formats::FONT_HEADER_BYTES);
+    for (int16_t glyph = 0; glyph < formats::FONT_GLYPHS; ++glyph) read_glyph(handle, glyph);
     pc::dos::close_file(handle);
-    vector_font.point_count[0] = SPACE_GLYPH_POINT_COUNT;
+    vector_font.point_count[formats::SPACE_GLYPH] = SPACE_GLYPH_POINT_COUNT;
     return true;
 }
 
@@ -87,8 +86,8 @@ bool load_rotation_table() {
         pc::dos::write_stdout(ROTATION_MISSING);
         return false;
     }
-    skip_header(handle);
-    for (size_t angle = 0; angle < static_cast<size_t>(ANGLES); ++angle) {
+    skip_header(handle, formats::ROTATION_HEADER_BYTES);
+    for (size_t angle = 0; angle < static_cast<size_t>(formats::ROTATION_ANGLES); ++angle) {
         rotation_table.sine[angle] = read_word(handle);
         rotation_table.cosine[angle] = read_word(handle);
     }

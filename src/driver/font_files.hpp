@@ -2,16 +2,13 @@
 // start-up byte by byte through DOS.
 #pragma once
 
+#include "formats/rotation_format.hpp"
+#include "formats/font_format.hpp"
+
 #include <array>
 #include <cstdint>
 
 namespace zep {
-
-inline constexpr int16_t MAX_GLYPHS = 64;
-inline constexpr int16_t MAX_GLYPH_POINTS = 16;
-inline constexpr int16_t MAX_GLYPH_SEGMENTS = 8;
-inline constexpr int16_t POINT_BIAS = 15;
-inline constexpr int16_t ANGLES = 360;
 
 struct GlyphPoint {
     int16_t x, y;
@@ -22,16 +19,16 @@ struct GlyphSegment {
 
 // One table per field, indexed by glyph number; zeroed before loading.
 struct VectorFont {
-    std::array<int16_t, MAX_GLYPHS> point_count;
-    std::array<std::array<GlyphPoint, MAX_GLYPH_POINTS>, MAX_GLYPHS> points;
-    std::array<int16_t, MAX_GLYPHS> segment_count;
-    std::array<std::array<GlyphSegment, MAX_GLYPH_SEGMENTS>, MAX_GLYPHS> segments;
+    std::array<int16_t, formats::FONT_GLYPHS> point_count;
+    std::array<std::array<GlyphPoint, formats::GLYPH_POINT_LIMIT>, formats::FONT_GLYPHS> points;
+    std::array<int16_t, formats::FONT_GLYPHS> segment_count;
+    std::array<std::array<GlyphSegment, formats::GLYPH_SEGMENT_LIMIT>, formats::FONT_GLYPHS> segments;
 };
 
 // 1000 sin d and 1000 cos d for d = 0..359 degrees.
 struct RotationTable {
-    std::array<int16_t, ANGLES> sine;
-    std::array<int16_t, ANGLES> cosine;
+    std::array<int16_t, formats::ROTATION_ANGLES> sine;
+    std::array<int16_t, formats::ROTATION_ANGLES> cosine;
 };
 
 extern VectorFont vector_font;

@@ -6,6 +6,8 @@
 // needed and no conversion is made.
 #include "driver/logo_files.hpp"
 
+#include "formats/data_files.hpp"
+
 #include <algorithm>
 #include <string_view>
 
@@ -20,8 +22,7 @@ namespace {
 // so a CPU write at A000h stores its byte unchanged in every enabled plane.
 constexpr uint16_t LOGO_SEGMENT = 0xA000;
 // A frame's last offset relative to its first: 200 rows of 40 bytes.
-constexpr uint16_t LOGO_LAST_BYTE = LOGO_PLANE_BYTES - 1;
-constexpr int16_t LOGO_PLANES = 4;
+constexpr uint16_t LOGO_LAST_BYTE = formats::LOGO_PLANE_BYTES - 1;
 
 constexpr std::string_view MISSING_PREFIX = "Where is file ";
 constexpr std::string_view MISSING_SUFFIX = "?\n";
@@ -77,9 +78,9 @@ void unpack_frame(int handle, uint16_t first) {
     // end of plane 0. Past the end of the file every byte reads as -1, which
     // is no escape and goes in as a literal FFh; a count that reads -1 puts
     // nothing.
-    while (writer.plane < LOGO_PLANES) {
+    while (writer.plane < formats::LOGO_PLANES) {
         const int16_t token = pc::dos::read_byte(handle);
-        if (token == RUN_ESCAPE) {
+        if (token == formats::LOGO_RUN_ESCAPE) {
             const int16_t count = pc::dos::read_byte(handle);
             const int16_t value = pc::dos::read_byte(handle);
             for (int16_t n = 0; n < count; ++n) writer.put(static_cast<uint8_t>(value));
@@ -93,9 +94,9 @@ void unpack_frame(int handle, uint16_t first) {
 
 const std::array<uint8_t, 5> PLANE_MASK_SEQUENCE{0x08, 0x04, 0x02, 0x01, 0x00};
 
-const std::array<std::array<char, 10>, LOGO_FRAME_COUNT> LOGO_FILE_NAMES{
-    file_name_field("ZEP.QX3"), file_name_field("ZEP.QX4"), file_name_field("ZEP.QX5"),
-    file_name_field("ZEP.QX6")};
+const std::array<std::array<char, 10>, formats::LOGO_FRAMES> LOGO_FILE_NAMES{
+    file_name_field(formats::LOGO_FILE_NAMES[0]), file_name_field(formats::LOGO_FILE_NAMES[1]),
+    file_name_field(formats::LOGO_FILE_NAMES[2]), file_name_field(formats::LOGO_FILE_NAMES[3])};
 
 void select_write_plane(uint16_t mask) {
     pc::out_byte(pc::SEQUENCER_INDEX, pc::SEQ_MAP_MASK);
@@ -103,7 +104,7 @@ void select_write_plane(uint16_t mask) {
 }
 
 bool load_logo_frames() {
-    for (int16_t frame = 0; frame < LOGO_FRAME_COUNT; ++frame) {
+    for (int16_t frame = 0; frame < formats::LOGO_FRAMES; ++frame) {
         const std::string_view name = name_of(LOGO_FILE_NAMES[static_cast<uint16_t>(frame)]);
         const int handle = pc::dos::open_file(name);
         if (handle == pc::dos::NO_FILE) {

@@ -2,21 +2,20 @@
 // unpacked straight into off-screen video memory at start-up.
 #pragma once
 
+#include "formats/logo_format.hpp"
+
 #include <array>
 #include <cstdint>
 
 namespace zep {
 
-inline constexpr uint16_t LOGO_PLANE_BYTES = 8000;
-inline constexpr uint8_t RUN_ESCAPE = 0x01;
-inline constexpr int LOGO_FRAME_COUNT = 4;
 inline constexpr uint16_t FIRST_LOGO_OFFSET = 0x4000;
 inline constexpr uint16_t LOGO_FRAME_STRIDE = 0x2000;
 
 // Planes 3, 2, 1, 0, then none.
 extern const std::array<uint8_t, 5> PLANE_MASK_SEQUENCE;
 // "ZEP.QX3" .. "ZEP.QX6", each in a 10-byte field padded with zeros.
-extern const std::array<std::array<char, 10>, LOGO_FRAME_COUNT> LOGO_FILE_NAMES;
+extern const std::array<std::array<char, 10>, formats::LOGO_FRAMES> LOGO_FILE_NAMES;
 
 // Sequencer map mask: CPU writes reach only the planes set in the low byte.
 void select_write_plane(uint16_t mask);

@@ -24,7 +24,7 @@ namespace {
 
 constexpr int32_t PERCENT = 100;       // wave_amplitude is in percent
 constexpr int32_t TABLE_SCALE = 1000;  // the table holds sin and cos times 1000
-constexpr int32_t FULL_TURN = ANGLES;  // degrees
+constexpr int32_t FULL_TURN = formats::ROTATION_ANGLES;  // degrees
 
 int16_t wrap16(int64_t value) {
     return static_cast<int16_t>(static_cast<uint16_t>(value));
@@ -47,7 +47,7 @@ bool is_point(int16_t index, int16_t point_count) {
 }  // namespace
 
 void draw_glyph(int16_t glyph, int16_t x, int16_t y, int16_t tilt) {
-    if (glyph < 0 || glyph >= MAX_GLYPHS) return;
+    if (glyph < 0 || glyph >= formats::FONT_GLYPHS) return;
     const auto g = static_cast<size_t>(glyph);
     const size_t angle = glyph_angle(tilt);
     // 64 bits hold the sums exactly for any table and point values.
@@ -56,8 +56,8 @@ void draw_glyph(int16_t glyph, int16_t x, int16_t y, int16_t tilt) {
 
     // The loader already holds the counts to the tables' room; holding them
     // again here keeps the renderer inside its arrays whoever filled the font.
-    const int16_t point_count = std::min(vector_font.point_count[g], MAX_GLYPH_POINTS);
-    const int16_t segment_count = std::min(vector_font.segment_count[g], MAX_GLYPH_SEGMENTS);
+    const int16_t point_count = std::min(vector_font.point_count[g], formats::GLYPH_POINT_LIMIT);
+    const int16_t segment_count = std::min(vector_font.segment_count[g], formats::GLYPH_SEGMENT_LIMIT);
 
     for (int16_t j = 0; j < point_count; ++j) {
         const auto [px, py] = vector_font.points[g][static_cast<size_t>(j)];

@@ -8,14 +8,15 @@
 #include <array>
 #include <limits>
 
+#include "formats/font_format.hpp"
+#include "formats/scroll_text_format.hpp"
 #include "scroller/scroller.hpp"
 
 namespace zep {
 
 namespace {
 
-constexpr int16_t GLYPH_COUNT = 64;
-constexpr int16_t BLANK_GLYPH = 0;
+constexpr int16_t BLANK_GLYPH = formats::SPACE_GLYPH;
 // Most bytes map to glyphs by their code minus 64: 40h is the blank, 41h to
 // 5Ah are A to Z, 5Bh to 60h are Ä Ö Å . , ! in the font's order.
 constexpr int16_t DEFAULT_GLYPH_BASE = 64;
@@ -28,8 +29,6 @@ constexpr int16_t RAMP_DOWN = -1;
 constexpr int16_t RAMP_UP = 1;
 constexpr int16_t FLAT_WAVE = 0;
 constexpr int16_t FULL_WAVE = 100;
-
-constexpr uint8_t TEXT_END = 0x00;
 
 struct GlyphOfByte {
     uint8_t byte;
@@ -55,7 +54,7 @@ constexpr std::array<int16_t, 256> make_glyph_table() {
     std::array<int16_t, 256> table{};
     for (int c = 0; c < 256; ++c) {
         const int glyph = c - DEFAULT_GLYPH_BASE;
-        table[c] = glyph >= 0 && glyph < GLYPH_COUNT ? static_cast<int16_t>(glyph) : BLANK_GLYPH;
+        table[c] = glyph >= 0 && glyph < formats::FONT_GLYPHS ? static_cast<int16_t>(glyph) : BLANK_GLYPH;
     }
     for (int c = '0'; c <= '9'; ++c) table[c] = static_cast<int16_t>(c - DIGIT_GLYPH_BASE);
     for (const GlyphOfByte& special : SPECIAL_GLYPHS) table[special.byte] = special.glyph;
@@ -91,7 +90,7 @@ bool fetch_character(int16_t slot) {
     // A text must end with z. Should one not, its NUL restarts it like a z,
     // and an index that cannot advance within 16 bits wraps to the start,
     // so the reader never leaves the text.
-    if (c == TEXT_END) {
+    if (c == formats::TEXT_END) {
         restart_text(letter);
         return false;
     }

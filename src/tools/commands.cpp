@@ -133,7 +133,7 @@ void add_logo_commands(CLI::App& app) {
         ->add_option("F0.png F1.png F2.png F3.png", encode_options->pictures,
                      "The resting frame and the three frames of the glint")
         ->required()
-        ->expected(LOGO_FRAMES);
+        ->expected(formats::LOGO_FRAMES);
     encode->add_option("-o,--output", encode_options->output, "Directory to write into")
         ->required();
     encode->add_flag("--nearest", encode_options->nearest,
@@ -171,7 +171,7 @@ void add_logo_commands(CLI::App& app) {
             throw InputError(decode_options->directory + ": not a directory");
         }
         std::vector<OutputFile> files;
-        for (int frame = 0; frame < LOGO_FRAMES; ++frame) {
+        for (int frame = 0; frame < formats::LOGO_FRAMES; ++frame) {
             const std::string_view name = DATA_FILE_NAMES[static_cast<size_t>(2 + frame)];
             const auto file = read_as_demo(decode_options->directory, name);
             if (!file) {

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <string_view>
 
+#include "formats/data_files.hpp"
+#include "formats/font_format.hpp"
 #include "pc/dos.hpp"
 #include "pc/machine.hpp"
 #include "tools/font_source.hpp"
@@ -15,12 +17,10 @@ namespace tools {
 
 namespace {
 
-constexpr size_t FONT_HEADER_BYTES = 4;
 // Glyph 0's point loop always covers the whole table, whatever its record
 // says; its points beyond the file's stay at the origin.
-constexpr int SPACE_GLYPH = 0;
 // A table entry beyond this scales the glyph instead of turning it.
-constexpr int ROTATION_VALUE_LIMIT = ROTATION_SCALE;
+constexpr int ROTATION_VALUE_LIMIT = formats::ROTATION_SCALE;
 // Beyond this many bad table entries one summary stands for the rest.
 constexpr size_t ROTATION_VALUES_LISTED = 4;
 
@@ -31,13 +31,13 @@ struct DataFile {
     std::string_view open_name;
     std::vector<Finding> (*check)(std::span<const uint8_t>);
 };
-constexpr std::array<DataFile, 6> DATA_FILES{{
-    {"ZEP.QX1", "zep.qx1", check_font_file},
-    {"ZEP.QX2", "zep.qx2", check_rotation_file},
-    {"ZEP.QX3", "ZEP.QX3", check_logo_file},
-    {"ZEP.QX4", "ZEP.QX4", check_logo_file},
-    {"ZEP.QX5", "ZEP.QX5", check_logo_file},
-    {"ZEP.QX6", "ZEP.QX6", check_logo_file},
+constexpr std::array<DataFile, formats::DATA_FILE_COUNT> DATA_FILES{{
+    {formats::FONT_FILE_NAME, "zep.qx1", check_font_file},
+    {formats::ROTATION_FILE_NAME, "zep.qx2", check_rotation_file},
+    {formats::LOGO_FILE_NAMES[0], formats::LOGO_FILE_NAMES[0], check_logo_file},
+    {formats::LOGO_FILE_NAMES[1], formats::LOGO_FILE_NAMES[1], check_logo_file},
+    {formats::LOGO_FILE_NAMES[2], formats::LOGO_FILE_NAMES[2], check_logo_file},
+    {formats::LOGO_FILE_NAMES[3], formats::LOGO_FILE_NAMES[3], check_logo_file},
 }};
 
 std::string glyph_text(int glyph) {
@@ -57,12 +57,12 @@ class FontChecker {
     explicit FontChecker(std::span<const uint8_t> file) : file_(file) {}
 
     std::vector<Finding> run() {
-        if (file_.size() < FONT_HEADER_BYTES) {
+        if (file_.size() < formats::FONT_HEADER_BYTES) {
             add(file_.size(), "the file ends inside its 4-byte header; no glyph is drawn");
             return findings_;
         }
-        position_ = FONT_HEADER_BYTES;
-        for (int glyph = 0; glyph < FONT_GLYPHS; ++glyph) {
+        position_ = formats::FONT_HEADER_BYTES;
+        for (int glyph = 0; glyph < formats::FONT_GLYPHS; ++glyph) {
             if (!read_glyph(glyph)) return findings_;
         }
         if (position_ < file_.size()) {
@@ -80,7 +80,7 @@ class FontChecker {
     bool ended(int glyph, const char* where) {
         if (position_ < file_.size()) return false;
         add(file_.size(), "the file ends " + std::string(where) + " " + glyph_text(glyph) +
-                              (glyph < FONT_GLYPHS - 1
+                              (glyph < formats::FONT_GLYPHS - 1
                                    ? "; it and the glyphs after it draw nothing or only in part"
                                    : "; it draws nothing or only in part"));
         return true;
@@ -89,17 +89,17 @@ class FontChecker {
     bool read_glyph(int glyph) {
         if (position_ >= file_.size()) {
             add(file_.size(), "the file ends before " + glyph_text(glyph) +
-                                  (glyph < FONT_GLYPHS - 1
+                                  (glyph < formats::FONT_GLYPHS - 1
                                        ? "; glyphs " + std::to_string(glyph) + " to 63 draw nothing"
                                        : "; it draws nothing"));
             return false;
         }
         const size_t count_offset = position_;
         const int points = file_[position_++];
-        if (points > GLYPH_POINT_LIMIT) {
+        if (points > formats::GLYPH_POINT_LIMIT) {
             add(count_offset, glyph_text(glyph) + " has " + std::to_string(points) +
                                   " points; a glyph holds at most " +
-                                  std::to_string(GLYPH_POINT_LIMIT));
+                                  std::to_string(formats::GLYPH_POINT_LIMIT));
         }
         for (int j = 0; j < points; ++j) {
             if (position_ + 1 >= file_.size()) {
@@ -107,26 +107,26 @@ class FontChecker {
                 return !ended(glyph, "inside the points of");
             }
             const size_t offset = position_;
-            const int x = file_[position_++] - COORDINATE_BIAS;
-            const int y = file_[position_++] - COORDINATE_BIAS;
+            const int x = file_[position_++] - formats::POINT_BIAS;
+            const int y = file_[position_++] - formats::POINT_BIAS;
             const int squared = x * x + y * y;
-            if (squared > POINT_RADIUS_LIMIT * POINT_RADIUS_LIMIT) {
+            if (squared > formats::POINT_RADIUS_LIMIT * formats::POINT_RADIUS_LIMIT) {
                 char distance[32];
                 std::snprintf(distance, sizeof distance, "%.1f", std::sqrt(squared));
                 add(offset, glyph_text(glyph) + " point " + std::to_string(j) + " (" +
                                 std::to_string(x) + "," + std::to_string(y) + ") lies " + distance +
                                 " units from the origin, more than " +
-                                std::to_string(POINT_RADIUS_LIMIT) +
+                                std::to_string(formats::POINT_RADIUS_LIMIT) +
                                 ": turned, it overflows the renderer's sums");
             }
         }
         if (ended(glyph, "before the segment count of")) return false;
         const size_t segment_count_offset = position_;
         const int segments = file_[position_++];
-        if (segments > GLYPH_SEGMENT_LIMIT) {
+        if (segments > formats::GLYPH_SEGMENT_LIMIT) {
             add(segment_count_offset, glyph_text(glyph) + " has " + std::to_string(segments) +
                                           " segments; a glyph holds at most " +
-                                          std::to_string(GLYPH_SEGMENT_LIMIT));
+                                          std::to_string(formats::GLYPH_SEGMENT_LIMIT));
         }
         for (int k = 0; k < segments; ++k) {
             if (position_ + 1 >= file_.size()) {
@@ -147,7 +147,7 @@ class FontChecker {
             glyph_text(glyph) + " segment " + std::to_string(segment) + " uses point " +
             std::to_string(point) + ", but the glyph has " +
             (points == 0 ? std::string("no points") : "points 0 to " + std::to_string(points - 1));
-        if (glyph == SPACE_GLYPH && point < GLYPH_POINT_LIMIT) {
+        if (glyph == formats::SPACE_GLYPH && point < formats::GLYPH_POINT_LIMIT) {
             message += " (the demo takes the missing point as the origin)";
         }
         add(offset, std::move(message));
@@ -159,10 +159,10 @@ class FontChecker {
 };
 
 std::string plane_text(size_t decoded) {
-    const size_t part = decoded / LOGO_PLANE_SIZE;
-    return "plane " + std::to_string(plane_of_file_part(part)) + " (the file's " +
+    const size_t part = decoded / formats::LOGO_PLANE_BYTES;
+    return "plane " + std::to_string(formats::plane_of_file_part(part)) + " (the file's " +
            std::array<const char*, 4>{"first", "second", "third", "fourth"}[part] +
-           ") at its byte " + std::to_string(decoded % LOGO_PLANE_SIZE);
+           ") at its byte " + std::to_string(decoded % formats::LOGO_PLANE_BYTES);
 }
 
 std::vector<uint8_t> read_through_dos(int handle) {
@@ -187,12 +187,12 @@ std::vector<Finding> check_font_file(std::span<const uint8_t> file) {
 
 std::vector<Finding> check_rotation_file(std::span<const uint8_t> file) {
     std::vector<Finding> findings;
-    if (file.size() < ROTATION_FILE_BYTES) {
-        const size_t whole = file.size() < ROTATION_HEADER_BYTES
+    if (file.size() < formats::ROTATION_FILE_BYTES) {
+        const size_t whole = file.size() < formats::ROTATION_HEADER_BYTES
                                  ? 0
-                                 : (file.size() - ROTATION_HEADER_BYTES) / ROTATION_RECORD_BYTES;
+                                 : (file.size() - formats::ROTATION_HEADER_BYTES) / formats::ROTATION_RECORD_BYTES;
         findings.push_back(
-            {file.size(), file.size() < ROTATION_HEADER_BYTES
+            {file.size(), file.size() < formats::ROTATION_HEADER_BYTES
                               ? std::string("the file ends inside its 4-byte header; every "
                                             "angle reads as -257 and glyphs are drawn scaled")
                               : "the file ends inside the entry for " + std::to_string(whole) +
@@ -200,9 +200,9 @@ std::vector<Finding> check_rotation_file(std::span<const uint8_t> file) {
                                     "leaning that far are drawn wrong"});
     }
     size_t out_of_range = 0;
-    for (size_t angle = 0; angle < static_cast<size_t>(ROTATION_ANGLES); ++angle) {
-        const size_t offset = ROTATION_HEADER_BYTES + angle * ROTATION_RECORD_BYTES;
-        if (offset + ROTATION_RECORD_BYTES > file.size()) break;
+    for (size_t angle = 0; angle < static_cast<size_t>(formats::ROTATION_ANGLES); ++angle) {
+        const size_t offset = formats::ROTATION_HEADER_BYTES + angle * formats::ROTATION_RECORD_BYTES;
+        if (offset + formats::ROTATION_RECORD_BYTES > file.size()) break;
         for (size_t half = 0; half < 2; ++half) {
             const size_t at = offset + 2 * half;
             const auto value = static_cast<int16_t>(file[at] | (file[at + 1] << 8));
@@ -219,8 +219,8 @@ std::vector<Finding> check_rotation_file(std::span<const uint8_t> file) {
         findings.push_back({std::nullopt, std::to_string(out_of_range - ROTATION_VALUES_LISTED) +
                                               " more values outside -1000 to 1000"});
     }
-    if (file.size() > ROTATION_FILE_BYTES) {
-        findings.push_back({ROTATION_FILE_BYTES, bytes_text(file.size() - ROTATION_FILE_BYTES) +
+    if (file.size() > formats::ROTATION_FILE_BYTES) {
+        findings.push_back({formats::ROTATION_FILE_BYTES, bytes_text(file.size() - formats::ROTATION_FILE_BYTES) +
                                                      " after the 360th entry are not read"});
     }
     return findings;
@@ -230,7 +230,7 @@ std::vector<Finding> check_logo_file(std::span<const uint8_t> file) {
     std::vector<Finding> findings;
     const LogoDecoding decoding = decode_logo(file);
     if (decoding.ended_early) {
-        const size_t missing = LOGO_FRAME_SIZE - decoding.decoded_at_end;
+        const size_t missing = formats::LOGO_FRAME_BYTES - decoding.decoded_at_end;
         findings.push_back(
             {file.size(), "the file ends " +
                               std::string(decoding.ended_in_run ? "inside a run, " : "") + "in " +

@@ -19,7 +19,7 @@ std::vector<OutputFile> default_data_set(const std::filesystem::path& directory)
     std::vector<OutputFile> files;
     files.push_back({directory / DATA_FILE_NAMES[0], default_font_file()});
     files.push_back({directory / DATA_FILE_NAMES[1], rotation_file_bytes()});
-    for (int frame = 0; frame < LOGO_FRAMES; ++frame) {
+    for (int frame = 0; frame < formats::LOGO_FRAMES; ++frame) {
         const std::string name(DEFAULT_LOGO_NAMES[static_cast<size_t>(frame)]);
         const pc::Picture picture =
             picture_from_image(decode_png(embedded::logo_png(frame), name), false, name);

@@ -25,7 +25,7 @@ constexpr uint8_t TITLE = 15;      // white
 constexpr uint8_t CELL_FRAME = 1;  // dark blue
 
 constexpr int COLUMNS = 8;
-constexpr int ROWS = FONT_GLYPHS / COLUMNS;
+constexpr int ROWS = formats::FONT_GLYPHS / COLUMNS;
 constexpr int MARGIN = 6;
 constexpr int TITLE_HEIGHT = 12;
 // A glyph box holds the origin at its centre and everything within 24
@@ -160,7 +160,7 @@ SheetPicture draw_font_sheet(std::span<const uint8_t> font_file, const SheetOpti
         upper_case("ZEP FONT SHEET: " + options.title + " - LEFT UPRIGHT, RIGHT AT TILT " +
                    std::to_string(options.tilt));
     draw_label(title, MARGIN, MARGIN, [&](int x, int y) { canvas.set(x, y, TITLE); });
-    for (int glyph = 0; glyph < FONT_GLYPHS; ++glyph) {
+    for (int glyph = 0; glyph < formats::FONT_GLYPHS; ++glyph) {
         const SheetBox upright = sheet_box(glyph, false);
         const SheetBox tilted = sheet_box(glyph, true);
         const int label_y = upright.y - LABEL_HEIGHT;

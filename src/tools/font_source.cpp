@@ -18,7 +18,7 @@ struct GlyphCharacter {
     int text_byte;  // -1: no byte shows this glyph
 };
 
-constexpr std::array<GlyphCharacter, FONT_GLYPHS> GLYPH_CHARACTERS{{
+constexpr std::array<GlyphCharacter, formats::FONT_GLYPHS> GLYPH_CHARACTERS{{
     {" ", 0x20},      {"A", 'A'},  {"B", 'B'},       {"C", 'C'},       {"D", 'D'},
     {"E", 'E'},       {"F", 'F'},  {"G", 'G'},       {"H", 'H'},       {"I", 'I'},
     {"J", 'J'},       {"K", 'K'},  {"L", 'L'},       {"M", 'M'},       {"N", 'N'},
@@ -104,7 +104,7 @@ class FontParser {
     FontDesign finish() {
         finish_glyph();
         std::vector<int> missing;
-        for (int index = 0; index < FONT_GLYPHS; ++index) {
+        for (int index = 0; index < formats::FONT_GLYPHS; ++index) {
             if (defined_at_[static_cast<size_t>(index)] == 0) missing.push_back(index);
         }
         if (!missing.empty()) {
@@ -113,8 +113,8 @@ class FontParser {
                 list += (i == 0 ? "" : ", ") + glyph_label(missing[i]);
             }
             if (missing.size() > 4) list += " and " + std::to_string(missing.size() - 4) + " more";
-            throw InputError(source_name_ + ": " + std::to_string(FONT_GLYPHS - missing.size()) +
-                             " of " + std::to_string(FONT_GLYPHS) + " glyphs defined; missing " +
+            throw InputError(source_name_ + ": " + std::to_string(formats::FONT_GLYPHS - missing.size()) +
+                             " of " + std::to_string(formats::FONT_GLYPHS) + " glyphs defined; missing " +
                              list);
         }
         return font_;
@@ -170,21 +170,21 @@ class FontParser {
             const std::string point = "point " + std::to_string(number) + " (" +
                                       std::to_string(*x) + "," + std::to_string(*y) + ") of " +
                                       label();
-            if (number >= GLYPH_POINT_LIMIT) {
+            if (number >= formats::GLYPH_POINT_LIMIT) {
                 fail(line,
-                     label() + " has more than " + std::to_string(GLYPH_POINT_LIMIT) + " points");
+                     label() + " has more than " + std::to_string(formats::GLYPH_POINT_LIMIT) + " points");
             }
-            if (*x < COORDINATE_MIN || *y < COORDINATE_MIN) {
-                fail(line, point + " lies below " + std::to_string(COORDINATE_MIN) +
+            if (*x < formats::COORDINATE_MIN || *y < formats::COORDINATE_MIN) {
+                fail(line, point + " lies below " + std::to_string(formats::COORDINATE_MIN) +
                                ", the smallest coordinate the file can hold");
             }
             const long squared = long{*x} * *x + long{*y} * *y;
-            if (squared > long{POINT_RADIUS_LIMIT} * POINT_RADIUS_LIMIT) {
+            if (squared > long{formats::POINT_RADIUS_LIMIT} * formats::POINT_RADIUS_LIMIT) {
                 char distance[32];
                 std::snprintf(distance, sizeof distance, "%.1f",
                               std::sqrt(static_cast<double>(squared)));
                 fail(line, point + " lies " + distance + " units from the origin; at most " +
-                               std::to_string(POINT_RADIUS_LIMIT) + " keep the turn in range");
+                               std::to_string(formats::POINT_RADIUS_LIMIT) + " keep the turn in range");
             }
             points.push_back(DesignPoint{*x, *y});
         }
@@ -214,8 +214,8 @@ class FontParser {
                                "' is not a chain of point numbers like 0-1 or 0-1-2");
             }
             for (size_t i = 0; i + 1 < chain.size(); ++i) {
-                if (current_.segments.size() >= static_cast<size_t>(GLYPH_SEGMENT_LIMIT)) {
-                    fail(line, label() + " has more than " + std::to_string(GLYPH_SEGMENT_LIMIT) +
+                if (current_.segments.size() >= static_cast<size_t>(formats::GLYPH_SEGMENT_LIMIT)) {
+                    fail(line, label() + " has more than " + std::to_string(formats::GLYPH_SEGMENT_LIMIT) +
                                    " segments");
                 }
                 current_.segments.push_back({DesignSegment{chain[i], chain[i + 1]}, line});
@@ -248,14 +248,14 @@ class FontParser {
 
     std::string source_name_;
     FontDesign font_{};
-    std::array<int, FONT_GLYPHS> defined_at_{};
+    std::array<int, formats::FONT_GLYPHS> defined_at_{};
     GlyphBlock current_;
 };
 
 }  // namespace
 
 std::string glyph_name(int index) {
-    if (index < 0 || index >= FONT_GLYPHS) return "#" + std::to_string(index);
+    if (index < 0 || index >= formats::FONT_GLYPHS) return "#" + std::to_string(index);
     if (index == 0) return "space";
     const std::string_view utf8 = GLYPH_CHARACTERS[static_cast<size_t>(index)].utf8;
     if (utf8.empty()) return "#" + std::to_string(index);
@@ -264,7 +264,7 @@ std::string glyph_name(int index) {
 
 std::string glyph_label(int index) {
     const std::string name = glyph_name(index);
-    if (index > 0 && index < FONT_GLYPHS &&
+    if (index > 0 && index < formats::FONT_GLYPHS &&
         !GLYPH_CHARACTERS[static_cast<size_t>(index)].utf8.empty()) {
         return "'" + name + "'";
     }
@@ -275,10 +275,10 @@ std::optional<int> glyph_for_name(std::string_view name) {
     if (name == "space") return 0;
     if (name.size() > 1 && name.front() == '#') {
         const auto number = parse_integer(name.substr(1));
-        if (number && *number >= 0 && *number < FONT_GLYPHS && name[1] != '+') return *number;
+        if (number && *number >= 0 && *number < formats::FONT_GLYPHS && name[1] != '+') return *number;
         return std::nullopt;
     }
-    for (int index = 1; index < FONT_GLYPHS; ++index) {
+    for (int index = 1; index < formats::FONT_GLYPHS; ++index) {
         const std::string_view utf8 = GLYPH_CHARACTERS[static_cast<size_t>(index)].utf8;
         if (!utf8.empty() && utf8 == name) return index;
     }
@@ -286,7 +286,7 @@ std::optional<int> glyph_for_name(std::string_view name) {
 }
 
 std::optional<uint8_t> glyph_text_byte(int index) {
-    if (index < 0 || index >= FONT_GLYPHS) return std::nullopt;
+    if (index < 0 || index >= formats::FONT_GLYPHS) return std::nullopt;
     const int byte = GLYPH_CHARACTERS[static_cast<size_t>(index)].text_byte;
     if (byte < 0) return std::nullopt;
     return static_cast<uint8_t>(byte);
@@ -322,12 +322,12 @@ FontDesign parse_font_source(std::string_view text, const std::string& source_na
 }
 
 Bytes font_file_bytes(const FontDesign& font) {
-    Bytes bytes(FONT_FILE_HEADER.begin(), FONT_FILE_HEADER.end());
+    Bytes bytes(formats::FONT_FILE_HEADER.begin(), formats::FONT_FILE_HEADER.end());
     for (const auto& glyph : font) {
         bytes.push_back(static_cast<uint8_t>(glyph.points.size()));
         for (const auto& point : glyph.points) {
-            bytes.push_back(static_cast<uint8_t>(point.x + COORDINATE_BIAS));
-            bytes.push_back(static_cast<uint8_t>(point.y + COORDINATE_BIAS));
+            bytes.push_back(static_cast<uint8_t>(point.x + formats::POINT_BIAS));
+            bytes.push_back(static_cast<uint8_t>(point.y + formats::POINT_BIAS));
         }
         bytes.push_back(static_cast<uint8_t>(glyph.segments.size()));
         for (const auto& segment : glyph.segments) {

@@ -23,21 +23,10 @@
 #include <string_view>
 #include <vector>
 
+#include "formats/font_format.hpp"
 #include "tools/tool_files.hpp"
 
 namespace tools {
-
-inline constexpr int FONT_GLYPHS = 64;
-inline constexpr int GLYPH_POINT_LIMIT = 16;
-inline constexpr int GLYPH_SEGMENT_LIMIT = 8;
-// The file stores x + 15 and y + 15 in one unsigned byte each.
-inline constexpr int COORDINATE_BIAS = 15;
-inline constexpr int COORDINATE_MIN = -COORDINATE_BIAS;
-// The renderer forms py*sine + px*cosine in 16 bits: a point at most 32 units
-// from the origin keeps that sum below 32767 at every angle.
-inline constexpr int POINT_RADIUS_LIMIT = 32;
-// The four header bytes of our own font files (the demo skips them).
-inline constexpr std::array<uint8_t, 4> FONT_FILE_HEADER{'Z', 'E', 'P', '1'};
 
 struct DesignPoint {
     int x = 0;
@@ -54,7 +43,7 @@ struct DesignGlyph {
     std::vector<DesignSegment> segments;
     friend bool operator==(const DesignGlyph&, const DesignGlyph&) = default;
 };
-using FontDesign = std::array<DesignGlyph, FONT_GLYPHS>;
+using FontDesign = std::array<DesignGlyph, formats::FONT_GLYPHS>;
 
 // How the source and our messages name glyph `index`: "A", "Ä", "space", "#58".
 std::string glyph_name(int index);

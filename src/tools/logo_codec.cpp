@@ -12,7 +12,7 @@ constexpr size_t ROW_BYTES = pc::SCREEN_WIDTH / BITS_PER_BYTE;
 constexpr size_t RUN_TOKEN_BYTES = 3;
 
 void append_run(Bytes& out, size_t count, uint8_t value) {
-    out.push_back(LOGO_RUN_ESCAPE);
+    out.push_back(formats::LOGO_RUN_ESCAPE);
     out.push_back(static_cast<uint8_t>(count));
     out.push_back(value);
 }
@@ -26,9 +26,9 @@ LogoPlanes planes_from_picture(const pc::Picture& picture) {
             const uint8_t colour = picture[static_cast<size_t>(y * pc::SCREEN_WIDTH + x)];
             const size_t offset = static_cast<size_t>(y) * ROW_BYTES + static_cast<size_t>(x) / 8;
             const auto bit = static_cast<uint8_t>(0x80u >> (x % BITS_PER_BYTE));
-            for (size_t part = 0; part < LOGO_PLANES; ++part) {
-                if ((colour >> plane_of_file_part(part)) & 1) {
-                    planes[part * LOGO_PLANE_SIZE + offset] |= bit;
+            for (size_t part = 0; part < formats::LOGO_PLANES; ++part) {
+                if ((colour >> formats::plane_of_file_part(part)) & 1) {
+                    planes[part * formats::LOGO_PLANE_BYTES + offset] |= bit;
                 }
             }
         }
@@ -43,9 +43,9 @@ pc::Picture picture_from_planes(const LogoPlanes& planes) {
             const size_t offset = static_cast<size_t>(y) * ROW_BYTES + static_cast<size_t>(x) / 8;
             const auto bit = static_cast<uint8_t>(0x80u >> (x % BITS_PER_BYTE));
             uint8_t colour = 0;
-            for (size_t part = 0; part < LOGO_PLANES; ++part) {
-                if (planes[part * LOGO_PLANE_SIZE + offset] & bit) {
-                    colour |= static_cast<uint8_t>(1u << plane_of_file_part(part));
+            for (size_t part = 0; part < formats::LOGO_PLANES; ++part) {
+                if (planes[part * formats::LOGO_PLANE_BYTES + offset] & bit) {
+                    colour |= static_cast<uint8_t>(1u << formats::plane_of_file_part(part));
                 }
             }
             picture[static_cast<size_t>(y * pc::SCREEN_WIDTH + x)] = colour;
@@ -65,12 +65,12 @@ Bytes encode_logo(const LogoPlanes& planes) {
         size_t length = 1;
         while (position + length < planes.size() && planes[position + length] == value) ++length;
         position += length;
-        while (length >= LOGO_LONGEST_RUN) {
-            append_run(out, LOGO_LONGEST_RUN, value);
-            length -= LOGO_LONGEST_RUN;
+        while (length >= formats::LOGO_LONGEST_RUN) {
+            append_run(out, formats::LOGO_LONGEST_RUN, value);
+            length -= formats::LOGO_LONGEST_RUN;
         }
         if (length == 0) continue;
-        if (value == LOGO_RUN_ESCAPE || length > RUN_TOKEN_BYTES) {
+        if (value == formats::LOGO_RUN_ESCAPE || length > RUN_TOKEN_BYTES) {
             append_run(out, length, value);
         } else {
             out.insert(out.end(), length, value);
@@ -82,7 +82,7 @@ Bytes encode_logo(const LogoPlanes& planes) {
 Bytes literal_logo_coding(const LogoPlanes& planes) {
     Bytes out;
     for (const uint8_t value : planes) {
-        if (value == LOGO_RUN_ESCAPE) {
+        if (value == formats::LOGO_RUN_ESCAPE) {
             append_run(out, 1, value);
         } else {
             out.push_back(value);
@@ -93,7 +93,7 @@ Bytes literal_logo_coding(const LogoPlanes& planes) {
 
 LogoDecoding decode_logo(std::span<const uint8_t> file) {
     LogoDecoding result;
-    std::fill(result.planes.begin(), result.planes.end(), LOGO_PAST_END_BYTE);
+    std::fill(result.planes.begin(), result.planes.end(), formats::LOGO_PAST_END_BYTE);
     size_t read_position = 0;
     // The loader's byte reader: -1 at and past the end of the file.
     const auto next = [&]() -> int {
@@ -102,17 +102,17 @@ LogoDecoding decode_logo(std::span<const uint8_t> file) {
     };
     size_t written = 0;
     const auto put = [&](uint8_t value) {
-        if (written < LOGO_FRAME_SIZE) result.planes[written] = value;
+        if (written < formats::LOGO_FRAME_BYTES) result.planes[written] = value;
         ++written;
     };
-    while (written < LOGO_FRAME_SIZE) {
+    while (written < formats::LOGO_FRAME_BYTES) {
         if (read_position >= file.size() && !result.ended_early) {
             result.ended_early = true;
             result.decoded_at_end = written;
         }
         const size_t token_offset = read_position;
         const int c = next();
-        if (c == LOGO_RUN_ESCAPE) {
+        if (c == formats::LOGO_RUN_ESCAPE) {
             const int count = next();
             const int value = next();
             if (read_position > file.size() && !result.ended_early) {
@@ -122,9 +122,9 @@ LogoDecoding decode_logo(std::span<const uint8_t> file) {
             }
             // A missing count reads as -1: the loader's loop puts nothing.
             for (int i = 0; i < count; ++i) put(static_cast<uint8_t>(value));
-            if (written > LOGO_FRAME_SIZE) {
+            if (written > formats::LOGO_FRAME_BYTES) {
                 result.overrun_offset = token_offset;
-                result.overrun_bytes = written - LOGO_FRAME_SIZE;
+                result.overrun_bytes = written - formats::LOGO_FRAME_BYTES;
             }
         } else {
             put(static_cast<uint8_t>(c));

@@ -11,27 +11,14 @@
 #include <cstdint>
 #include <span>
 
+#include "formats/logo_format.hpp"
 #include "pc/picture.hpp"
 #include "tools/tool_files.hpp"
 
 namespace tools {
 
-inline constexpr int LOGO_FRAMES = 4;
-inline constexpr int LOGO_PLANES = 4;
-inline constexpr size_t LOGO_PLANE_SIZE = 8000;  // 200 rows of 40 bytes, 8 pixels a byte
-inline constexpr size_t LOGO_FRAME_SIZE = LOGO_PLANES * LOGO_PLANE_SIZE;
-inline constexpr uint8_t LOGO_RUN_ESCAPE = 0x01;
-inline constexpr size_t LOGO_LONGEST_RUN = 255;  // the count is one byte
-// What the loader stores for every byte read past the end of a file.
-inline constexpr uint8_t LOGO_PAST_END_BYTE = 0xFF;
-
 // A frame as the file holds it: plane 3 first, then planes 2, 1 and 0.
-using LogoPlanes = std::array<uint8_t, LOGO_FRAME_SIZE>;
-
-// Which colour bit the i-th plane of the file holds: 3, 2, 1, 0.
-constexpr int plane_of_file_part(size_t part) {
-    return 3 - static_cast<int>(part);
-}
+using LogoPlanes = std::array<uint8_t, formats::LOGO_FRAME_BYTES>;
 
 LogoPlanes planes_from_picture(const pc::Picture& picture);
 pc::Picture picture_from_planes(const LogoPlanes& planes);

@@ -5,19 +5,19 @@
 
 namespace tools {
 
-std::array<RotationEntry, ROTATION_ANGLES> rounded_rotation_table() {
-    std::array<RotationEntry, ROTATION_ANGLES> table{};
-    for (int degrees = 0; degrees < ROTATION_ANGLES; ++degrees) {
+std::array<RotationEntry, formats::ROTATION_ANGLES> rounded_rotation_table() {
+    std::array<RotationEntry, formats::ROTATION_ANGLES> table{};
+    for (int degrees = 0; degrees < formats::ROTATION_ANGLES; ++degrees) {
         const double radians = degrees * std::numbers::pi / 180.0;
         table[static_cast<size_t>(degrees)] = {
-            static_cast<int16_t>(std::lround(ROTATION_SCALE * std::sin(radians))),
-            static_cast<int16_t>(std::lround(ROTATION_SCALE * std::cos(radians)))};
+            static_cast<int16_t>(std::lround(formats::ROTATION_SCALE * std::sin(radians))),
+            static_cast<int16_t>(std::lround(formats::ROTATION_SCALE * std::cos(radians)))};
     }
     return table;
 }
 
 Bytes rotation_file_bytes() {
-    Bytes bytes(ROTATION_FILE_HEADER.begin(), ROTATION_FILE_HEADER.end());
+    Bytes bytes(formats::ROTATION_FILE_HEADER.begin(), formats::ROTATION_FILE_HEADER.end());
     for (const auto& entry : rounded_rotation_table()) {
         for (const int16_t value : {entry.sine, entry.cosine}) {
             const auto word = static_cast<uint16_t>(value);

@@ -1,0 +1,19 @@
+// A scroll text: bytes read one at a time into the row of letters. Seven
+// lower-case letters are commands; z restarts the text from its first byte,
+// so a text must end with z (a NUL after it ends the buffer, never reached).
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+namespace formats {
+
+inline constexpr uint8_t TEXT_RESTART = 'z';
+inline constexpr uint8_t TEXT_END = 0x00;
+
+// True when the bytes (without a trailing NUL) end with the restart command.
+constexpr bool ends_with_restart(std::span<const uint8_t> text) {
+    return !text.empty() && text.back() == TEXT_RESTART;
+}
+
+}  // namespace formats
