@@ -9,7 +9,6 @@ namespace {
 constexpr int BITS_PER_BYTE = 8;
 constexpr size_t ROW_BYTES = pc::SCREEN_WIDTH / BITS_PER_BYTE;
 // A run token's length; below this length literals are as short or shorter.
-constexpr size_t RUN_TOKEN_BYTES = 3;
 
 void append_run(Bytes& out, size_t count, uint8_t value) {
     out.push_back(formats::LOGO_RUN_ESCAPE);
@@ -70,7 +69,7 @@ Bytes encode_logo(const LogoPlanes& planes) {
             length -= formats::LOGO_LONGEST_RUN;
         }
         if (length == 0) continue;
-        if (value == formats::LOGO_RUN_ESCAPE || length > RUN_TOKEN_BYTES) {
+        if (value == formats::LOGO_RUN_ESCAPE || length > formats::LOGO_RUN_TOKEN_BYTES) {
             append_run(out, length, value);
         } else {
             out.insert(out.end(), length, value);
