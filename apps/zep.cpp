@@ -4,13 +4,15 @@
 #include <cstdio>
 #include <exception>
 
-#include "host/cli.hpp"
-#include "host/runner.hpp"
+#include "files/errors.hpp"
+#include "play/play_demo.hpp"
 
 int main() {
     try {
-        return host::play_demo(host::PlayOptions{});
-    } catch (const host::CommandFailure& failure) {
+        play::PlayOptions options;
+        options.run.clock = pc::ClockKind::Real;
+        return play::play_demo(options);
+    } catch (const files::Failure& failure) {
         std::fprintf(stderr, "zep: %s\n", failure.what());
         return failure.status;
     } catch (const std::exception& error) {

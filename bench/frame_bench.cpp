@@ -11,8 +11,8 @@
 #include <filesystem>
 #include <vector>
 
-#include "host/headless.hpp"
 #include "pc/monitor.hpp"
+#include "run/headless_run.hpp"
 #include "support/fixtures.hpp"
 
 namespace {
@@ -27,13 +27,13 @@ std::filesystem::path data_directory(testing_support::TempDir& scratch) {
 
 void BM_DemoFrame(benchmark::State& state) {
     testing_support::TempDir scratch;
-    host::HeadlessRun run;
+    run::HeadlessRun run;
     run.data_dir = data_directory(scratch);
     run.frames = 1 << 30;
     run.console = [](std::string_view) {};
     // Every displayed frame is one iteration: the sink ends the run when the
     // benchmark has measured enough of them.
-    host::run_headless(run, [&state](int, const pc::Picture& picture) {
+    run::run_headless(run, [&state](int, const pc::Picture& picture) {
         benchmark::DoNotOptimize(picture.data());
         if (!state.KeepRunning()) throw pc::RunEnded{};
     });

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "driver/driver.hpp"
-#include "host/headless.hpp"
 #include "pc/machine.hpp"
+#include "run/headless_run.hpp"
 #include "support/fixtures.hpp"
 
 namespace {
@@ -23,7 +23,8 @@ const std::string STARTUP_MESSAGE =
 DataSet coloured_logos() {
     DataSet data;
     for (int i = 0; i < 4; ++i) {
-        data.logos[static_cast<size_t>(i)] = testing_support::solid_logo_file(static_cast<uint8_t>(9 + i));
+        data.logos[static_cast<size_t>(i)] =
+            testing_support::solid_logo_file(static_cast<uint8_t>(9 + i));
     }
     return data;
 }
@@ -33,8 +34,8 @@ TEST(FrameLoop, LogoRestsTwentyFramesThenGlintsThroughTheOtherThreeAndBack) {
     testing_support::write_data_set(dir.path(), coloured_logos());
     const auto recording = record(dir.path(), 65);
     ASSERT_EQ(recording.frames.size(), 65u);
-    const std::vector<int> cycle = {9,  9,  9,  9,  9,  9,  9,  9,  9,  9,  9,  9,  9,  9,  9,
-                                    9,  9,  9,  9,  9,  10, 10, 11, 11, 12, 12, 11, 11, 10, 10};
+    const std::vector<int> cycle = {9, 9, 9, 9, 9, 9,  9,  9,  9,  9,  9,  9,  9,  9,  9,
+                                    9, 9, 9, 9, 9, 10, 10, 11, 11, 12, 12, 11, 11, 10, 10};
     for (size_t i = 0; i < recording.frames.size(); ++i) {
         const auto expected = static_cast<uint8_t>(cycle[i % 30]);
         EXPECT_EQ(testing_support::count_colour(recording.frames[i], expected), pc::SCREEN_PIXELS)
@@ -48,12 +49,12 @@ TEST(FrameLoop, FirstPassDrawsThePageOnDisplayAndLaterPassesTheHiddenOne) {
     // Given what the display shows during each pass and which page the pass draws
     std::vector<uint16_t> shown_while_drawing;
     std::vector<uint16_t> drawn;
-    host::HeadlessRun run;
+    run::HeadlessRun run;
     run.data_dir = dir.path();
     run.frames = 6;
     run.console = [](std::string_view) {};
     uint16_t shown = 0;  // the mode set shows page 0
-    host::run_headless(run, [&](int, const pc::Picture&) {
+    run::run_headless(run, [&](int, const pc::Picture&) {
         // At the retrace the pass's page has just been drawn.
         drawn.push_back(zep::DISPLAY_PAGES[static_cast<size_t>(zep::draw_page)].offset);
         shown_while_drawing.push_back(shown);
@@ -80,14 +81,14 @@ class Keys : public ::testing::TestWithParam<KeyCase> {};
 TEST_P(Keys, ChangeTheSpeedOnePerPassWithinItsLimits) {
     TempDir dir;
     testing_support::write_data_set(dir.path(), DataSet{});
-    host::HeadlessRun run;
+    run::HeadlessRun run;
     run.data_dir = dir.path();
     run.frames = GetParam().frames;
-    run.keys = host::parse_key_script(GetParam().script);
+    run.keys = run::parse_key_script(GetParam().script);
     run.console = [](std::string_view) {};
     int speed = -1;
     int keys_left = -1;
-    host::run_headless(run, [&](int, const pc::Picture&) {
+    run::run_headless(run, [&](int, const pc::Picture&) {
         speed = zep::scroll_speed;
         keys_left = pc::machine().keyboard.size();
     });
@@ -111,7 +112,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Keys, EscFinishesAndShowsItsPassThenEndsTheDemo) {
     TempDir dir;
     testing_support::write_data_set(dir.path(), coloured_logos());
-    const auto recording = record(dir.path(), 100, host::parse_key_script("3:esc"));
+    const auto recording = record(dir.path(), 100, run::parse_key_script("3:esc"));
     EXPECT_TRUE(recording.outcome.demo_ended);
     EXPECT_EQ(recording.outcome.exit_status, 0);
     EXPECT_EQ(recording.frames.size(), 4u);
@@ -123,13 +124,13 @@ TEST(Keys, FullBufferDropsFurtherKeys) {
     testing_support::write_data_set(dir.path(), DataSet{});
     std::string script;
     for (int i = 0; i < 20; ++i) script += (i ? "," : "") + std::string("0:+");
-    host::HeadlessRun run;
+    run::HeadlessRun run;
     run.data_dir = dir.path();
     run.frames = 40;
-    run.keys = host::parse_key_script(script);
+    run.keys = run::parse_key_script(script);
     run.console = [](std::string_view) {};
     int speed = 0;
-    host::run_headless(run, [&](int, const pc::Picture&) { speed = zep::scroll_speed; });
+    run::run_headless(run, [&](int, const pc::Picture&) { speed = zep::scroll_speed; });
     EXPECT_EQ(speed, 5 + 15);
 }
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "driver/font_files.hpp"
-#include "pc/monitor.hpp"
 #include "pc/machine.hpp"
+#include "pc/monitor.hpp"
 #include "support/fixtures.hpp"
 
 namespace {
@@ -39,12 +39,12 @@ class FontFiles : public ::testing::Test {
     }
     void TearDown() override { machine().attach_monitor(nullptr); }
 
-    void write(std::string_view name, const Bytes& bytes) {
+    void write(std::string_view name, const files::Bytes& bytes) {
         testing_support::write_file(dir_ / name, bytes);
     }
 
     // Two-byte records (no points, no segments) for glyphs from..63.
-    static void append_empty_glyphs(Bytes& bytes, int from) {
+    static void append_empty_glyphs(files::Bytes& bytes, int from) {
         for (int g = from; g < formats::FONT_GLYPHS; ++g) bytes.insert(bytes.end(), {0, 0});
     }
 
@@ -79,7 +79,7 @@ TEST_F(FontFiles, FontFileIsFoundWhateverTheCaseOfItsName) {
 TEST_F(FontFiles, CoordinatesAreBiasedByFifteenAndIndicesStoredAsTheyAre) {
     // Given a header of bytes that text-mode I/O would act on, and a glyph
     // whose bytes include CR, LF and the DOS end-of-file mark
-    Bytes bytes{0x1A, 0x0D, 0x0A, 0xFF};
+    files::Bytes bytes{0x1A, 0x0D, 0x0A, 0xFF};
     bytes.insert(bytes.end(), {0, 0});      // glyph 0: empty
     bytes.insert(bytes.end(), {4,           // glyph 1: four points
                                0x00, 0x0F,  //   (-15, 0)
@@ -146,7 +146,7 @@ TEST_F(FontFiles, TheSpaceGlyphAlwaysHasSixteenPoints) {
 TEST_F(FontFiles, BytesPastTheEndOfTheFontReadAsMinusOne) {
     struct Case {
         const char* name;
-        Bytes tail;  // after the header and glyph 0's empty record
+        files::Bytes tail;  // after the header and glyph 0's empty record
         int point_count_1, segment_count_1;
         std::vector<zep::GlyphPoint> points_1;
     };
@@ -160,7 +160,7 @@ TEST_F(FontFiles, BytesPastTheEndOfTheFontReadAsMinusOne) {
     };
     for (const Case& c : cases) {
         SetUp();
-        Bytes bytes{'h', 'e', 'a', 'd', 0, 0};
+        files::Bytes bytes{'h', 'e', 'a', 'd', 0, 0};
         for (uint8_t byte : c.tail) bytes.push_back(byte);
         write("ZEP.QX1", bytes);
         ASSERT_TRUE(zep::load_font()) << c.name;
@@ -237,12 +237,12 @@ TEST_F(FontFiles, MissingRotationFileIsReportedOnStandardOutput) {
 
 TEST_F(FontFiles, RotationWordsAreLittleEndianSignedAndMinusOnePastTheEnd) {
     // Given a header, four whole records and one byte of the fifth
-    const Bytes bytes{0x0A, 0x1A, 0x0D, 0x00,  // header
-                      0x00, 0x00, 0xE8, 0x03,  // 0: sine 0, cosine 1000
-                      0x0C, 0xFE, 0xE8, 0x03,  // 1: -500, 1000
-                      0x1A, 0x0D, 0x0A, 0x0D,  // 2: 0D1Ah, 0D0Ah
-                      0xFF, 0x7F, 0x00, 0x80,  // 3: 32767, -32768
-                      0x34};                   // 4: low byte only
+    const files::Bytes bytes{0x0A, 0x1A, 0x0D, 0x00,  // header
+                             0x00, 0x00, 0xE8, 0x03,  // 0: sine 0, cosine 1000
+                             0x0C, 0xFE, 0xE8, 0x03,  // 1: -500, 1000
+                             0x1A, 0x0D, 0x0A, 0x0D,  // 2: 0D1Ah, 0D0Ah
+                             0xFF, 0x7F, 0x00, 0x80,  // 3: 32767, -32768
+                             0x34};                   // 4: low byte only
     write("zep.QX2", bytes);
     // When it is loaded
     ASSERT_TRUE(zep::load_rotation_table());
@@ -264,7 +264,7 @@ TEST_F(FontFiles, RotationWordsAreLittleEndianSignedAndMinusOnePastTheEnd) {
 }
 
 TEST_F(FontFiles, WholeRotationFileFillsEveryAngleAndItsTailIsIgnored) {
-    Bytes bytes = testing_support::rotation_file();
+    files::Bytes bytes = testing_support::rotation_file();
     bytes.insert(bytes.end(), {0x11, 0x22, 0x33, 0x44});
     write("ZEP.QX2", bytes);
     ASSERT_TRUE(zep::load_rotation_table());

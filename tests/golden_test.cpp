@@ -12,7 +12,7 @@
 #include <map>
 #include <string>
 
-#include "host/headless.hpp"
+#include "run/headless_run.hpp"
 
 namespace {
 
@@ -40,14 +40,14 @@ TEST_P(Golden, FramesMatchTheStoredHashes) {
     ASSERT_TRUE(std::filesystem::exists(data / "ZEP.QX1"))
         << "the build makes the default data set";
     const GoldenRun& golden = GetParam();
-    host::HeadlessRun run;
+    run::HeadlessRun run;
     run.data_dir = data;
     run.frames = golden.frames;
-    run.keys = host::parse_key_script(golden.keys);
+    run.keys = run::parse_key_script(golden.keys);
     run.console = [](std::string_view) {};
     std::map<int, uint64_t> hashes;
     uint64_t chained = 14695981039346656037ull;
-    const auto outcome = host::run_headless(run, [&](int index, const pc::Picture& picture) {
+    const auto outcome = run::run_headless(run, [&](int index, const pc::Picture& picture) {
         chained = fnv1a(picture, chained);
         if (golden.frame_hashes.count(index) != 0) hashes[index] = fnv1a(picture);
     });

@@ -34,8 +34,8 @@ uint8_t literal_at(int position) {
 
 // A logo file together with the bytes that it must decode to, plane 3 first.
 struct Coded {
-    Bytes file;
-    Bytes decoded;
+    files::Bytes file;
+    files::Bytes decoded;
 
     Coded& literals(int count) {
         for (int i = 0; i < count; ++i) {
@@ -50,24 +50,24 @@ struct Coded {
         decoded.insert(decoded.end(), count, value);
         return *this;
     }
-    // Bytes that decode to nothing that lands in the frame.
-    Coded& undecoded(const Bytes& bytes) {
+    // files::Bytes that decode to nothing that lands in the frame.
+    Coded& undecoded(const files::Bytes& bytes) {
         file.insert(file.end(), bytes.begin(), bytes.end());
         return *this;
     }
     // What the frame holds: runs past plane 0 are lost, a short file is
     // made up with FFh.
-    Bytes frame() const {
-        Bytes bytes(decoded.begin(),
-                    decoded.begin() + std::min<size_t>(decoded.size(), FRAME_BYTES));
+    files::Bytes frame() const {
+        files::Bytes bytes(decoded.begin(),
+                           decoded.begin() + std::min<size_t>(decoded.size(), FRAME_BYTES));
         bytes.resize(FRAME_BYTES, 0xFF);
         return bytes;
     }
 };
 
 // The decoded bytes of a frame of one colour: plane 3's bytes first.
-Bytes solid_frame(uint8_t colour) {
-    Bytes bytes;
+files::Bytes solid_frame(uint8_t colour) {
+    files::Bytes bytes;
     for (int plane = 3; plane >= 0; --plane) {
         bytes.insert(bytes.end(), formats::LOGO_PLANE_BYTES, ((colour >> plane) & 1) ? 0xFF : 0x00);
     }
@@ -76,7 +76,7 @@ Bytes solid_frame(uint8_t colour) {
 
 // Compares one frame of video memory with its decoded bytes (plane 3 first)
 // and names the first difference.
-testing::AssertionResult frame_holds(int frame, const Bytes& expected) {
+testing::AssertionResult frame_holds(int frame, const files::Bytes& expected) {
     const pc::Adapter& adapter = pc::machine().adapter;
     for (int position = 0; position < FRAME_BYTES; ++position) {
         const int plane = 3 - position / formats::LOGO_PLANE_BYTES;
@@ -139,7 +139,7 @@ class LogoLoad : public testing::Test {
     }
 
     // Every frame a solid colour except `special`, which gets `file`.
-    void write_frames(int special, const Bytes& file) {
+    void write_frames(int special, const files::Bytes& file) {
         for (int frame = 0; frame < PLANES; ++frame) {
             testing_support::write_file(
                 dir / file_name(frame),
@@ -200,7 +200,7 @@ TEST_F(LogoLoad, DecodesTokensIntoThePlanesOfItsFrame) {
                     Coded{}
                         .literals(FRAME_BYTES - 10)
                         .run(50, 0xCC)
-                        .undecoded(Bytes(9000, 0x5A))
+                        .undecoded(files::Bytes(9000, 0x5A))
                         .undecoded({0x01, 0xFF, 0x66})),
         decode_case("an empty file gives colour 15 everywhere", Coded{}),
         decode_case("a file ending inside plane 2 is made up with FFh", Coded{}.literals(12345)),
@@ -256,7 +256,7 @@ TEST_F(LogoLoad, MissingFileStopsWithItsNameAndKeepsTheFramesBefore) {
         EXPECT_EQ(console.text(), "Where is file " + file_name(missing) + "?\n");
         for (int frame = 0; frame < PLANES; ++frame) {
             EXPECT_TRUE(frame_holds(frame, frame < missing ? solid_frame(BACKGROUND_COLOURS[frame])
-                                                           : Bytes(FRAME_BYTES, 0x00)));
+                                                           : files::Bytes(FRAME_BYTES, 0x00)));
         }
     }
 }
@@ -282,8 +282,8 @@ TEST(LogoProgram, MissingThirdLogoEndsTheProgramWithStatusOne) {
     // And the first two frames were unpacked, the last one never read
     EXPECT_TRUE(frame_holds(0, solid_frame(0x0A)));
     EXPECT_TRUE(frame_holds(1, solid_frame(0x05)));
-    EXPECT_TRUE(frame_holds(2, Bytes(FRAME_BYTES, 0x00)));
-    EXPECT_TRUE(frame_holds(3, Bytes(FRAME_BYTES, 0x00)));
+    EXPECT_TRUE(frame_holds(2, files::Bytes(FRAME_BYTES, 0x00)));
+    EXPECT_TRUE(frame_holds(3, files::Bytes(FRAME_BYTES, 0x00)));
 }
 
 }  // namespace

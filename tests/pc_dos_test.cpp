@@ -24,8 +24,8 @@ class DosFiles : public ::testing::Test {
     }
     void TearDown() override { pc::machine().reset(); }
 
-    Bytes read_all(int handle, size_t limit) {
-        Bytes bytes;
+    files::Bytes read_all(int handle, size_t limit) {
+        files::Bytes bytes;
         for (int16_t b; bytes.size() < limit && (b = pc::dos::read_byte(handle)) >= 0;) {
             bytes.push_back(static_cast<uint8_t>(b));
         }
@@ -64,7 +64,7 @@ TEST_F(DosFiles, AnExactMatchWinsOverOneThatDiffersInCase) {
 
 TEST_F(DosFiles, BytesComeBackExactlyThenMinusOneForEver) {
     // Longer than one buffer, with the bytes a text mode would change or stop at.
-    Bytes bytes(10000);
+    files::Bytes bytes(10000);
     for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(i * 7 + i / 256);
     bytes[0] = 0x1A;
     bytes[1] = 0x0D;

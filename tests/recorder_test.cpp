@@ -22,15 +22,19 @@
 #include <string>
 #include <vector>
 
-#include "host/image_writers.hpp"
+#include "files/errors.hpp"
 #include "pc/picture.hpp"
 #include "pc/timing.hpp"
+#include "record/gif_timing.hpp"
+#include "record/number_pattern.hpp"
+#include "record/open_frame_writer.hpp"
+#include "run/picture_png.hpp"
 #include "support/fixtures.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
-using host::Scale;
+using run::Scale;
 using testing_support::Bytes;
 using testing_support::pattern;
 using testing_support::TempDir;
@@ -214,8 +218,8 @@ int64_t centiseconds(int64_t frames) {
 }
 
 void write_frames(const std::string& out, const std::vector<pc::Picture>& frames,
-                  const host::RecordFormat& format = {}) {
-    auto writer = host::open_frame_writer(out, format);
+                  const record::RecordFormat& format = {}) {
+    auto writer = record::open_frame_writer(out, format);
     for (const pc::Picture& frame : frames) writer->add_frame(frame);
     writer->finish();
 }
@@ -226,7 +230,7 @@ TEST(PngPicture, IsFourBitPalettedInTheDefaultColoursWithTheShapeOfItsPixels) {
     TempDir dir;
     const pc::Picture picture = pattern(3);
     // When one picture is saved
-    host::save_png(dir / "shot.png", picture);
+    run::save_picture_png(dir / "shot.png", picture);
     // Then it is a 4-bit paletted 320x200 PNG in the adapter's 16 colours
     const PngImage image = read_png(dir / "shot.png");
     EXPECT_EQ(image.width, 320u);
@@ -263,7 +267,7 @@ TEST(PngPicture, ScalingEnlargesEveryPixelByWholeFactorsAndKeepsTheShape) {
     const pc::Picture picture = pattern(11);
     for (const Case& c : cases) {
         const fs::path path = dir / "scaled.png";
-        host::save_png(path, picture, c.scale);
+        run::save_picture_png(path, picture, c.scale);
         const PngImage image = read_png(path);
         ASSERT_EQ(image.width, c.width) << c.scale.x << "x" << c.scale.y;
         ASSERT_EQ(image.height, c.height);
@@ -284,8 +288,8 @@ TEST(PngPicture, ScalingEnlargesEveryPixelByWholeFactorsAndKeepsTheShape) {
 TEST(PngPicture, ImageMagickSeesItsSizeDepthPaletteAndPixelShape) {
     if (!installed("identify")) GTEST_SKIP() << "ImageMagick is not installed";
     TempDir dir;
-    host::save_png(dir / "a.png", pattern(1));
-    host::save_png(dir / "b.png", pattern(1), {5, 6});
+    run::save_picture_png(dir / "a.png", pattern(1));
+    run::save_picture_png(dir / "b.png", pattern(1), {5, 6});
     const std::string format =
         "'%m %w %h %x %y %[png:IHDR.bit-depth-orig] %[png:IHDR.color-type-orig]'";
     EXPECT_EQ(shell("identify -format " + format + " " + quoted(dir / "a.png")).out,
@@ -299,12 +303,12 @@ TEST(NumberedPng, TakesTheFirstFreeNumberAndNeverReplacesAFile) {
     testing_support::write_file(dir / "zep-0001.png", {'o', 'n', 'e'});
     testing_support::write_file(dir / "zep-0003.png", {'t', 'h', 'r', 'e', 'e'});
     // When two screenshots are saved
-    const fs::path first = host::save_numbered_png(dir.path(), "zep-", pattern(2));
-    const fs::path second = host::save_numbered_png(dir.path(), "zep-", pattern(9));
+    const fs::path first = run::save_numbered_picture_png(dir.path(), "zep-", pattern(2));
+    const fs::path second = run::save_numbered_picture_png(dir.path(), "zep-", pattern(9));
     // Then they fill the gap and then go past the last file
     EXPECT_EQ(first.filename(), "zep-0002.png");
     EXPECT_EQ(second.filename(), "zep-0004.png");
-    EXPECT_EQ(testing_support::read_file(dir / "zep-0001.png"), (Bytes{'o', 'n', 'e'}));
+    EXPECT_EQ(testing_support::read_file(dir / "zep-0001.png"), (files::Bytes{'o', 'n', 'e'}));
     EXPECT_EQ(testing_support::read_file(dir / "zep-0003.png").size(), 5u);
     const PngImage image = read_png(second);
     const pc::Picture expected = pattern(9);
@@ -316,13 +320,13 @@ TEST(NumberedPng, AnUnwritableDirectoryIsAWriteErrorNamingTheFile) {
     EXPECT_THROW(
         {
             try {
-                host::save_numbered_png(dir / "missing", "zep-", pattern(0));
-            } catch (const host::WriteError& error) {
+                run::save_numbered_picture_png(dir / "missing", "zep-", pattern(0));
+            } catch (const files::OutputError& error) {
                 EXPECT_NE(std::string(error.what()).find("zep-0001.png"), std::string::npos);
                 throw;
             }
         },
-        host::WriteError);
+        files::OutputError);
 }
 
 TEST(NumberPattern, OneDecimalConversionWithOptionalZeroPadding) {
@@ -339,7 +343,7 @@ TEST(NumberPattern, OneDecimalConversionWithOptionalZeroPadding) {
         {"plain.png", 1, nullptr},
     };
     for (const Case& c : cases) {
-        const auto pattern = host::parse_number_pattern(c.name);
+        const auto pattern = record::parse_number_pattern(c.name);
         if (c.expected == nullptr) {
             EXPECT_FALSE(pattern.has_value()) << c.name;
             continue;
@@ -348,21 +352,21 @@ TEST(NumberPattern, OneDecimalConversionWithOptionalZeroPadding) {
         EXPECT_EQ(pattern->format(c.number), c.expected);
     }
     for (const char* bad : {"f%s.png", "f%d%d.png", "f%.png", "f%-4d.png", "f%"}) {
-        EXPECT_THROW(host::parse_number_pattern(bad), std::invalid_argument) << bad;
+        EXPECT_THROW(record::parse_number_pattern(bad), files::InputError) << bad;
     }
 }
 
 TEST(ScaleOption, TakesOneFactorOrOnePerAxis) {
-    EXPECT_EQ(host::parse_scale("3"), (Scale{3, 3}));
-    EXPECT_EQ(host::parse_scale("5x6"), (Scale{5, 6}));
-    EXPECT_EQ(host::parse_scale("5X6"), (Scale{5, 6}));
-    EXPECT_EQ(host::parse_scale("2*7"), (Scale{2, 7}));
-    EXPECT_EQ(host::parse_scale("5\xC3\x97"
-                                "6"),
+    EXPECT_EQ(run::parse_scale("3"), (Scale{3, 3}));
+    EXPECT_EQ(run::parse_scale("5x6"), (Scale{5, 6}));
+    EXPECT_EQ(run::parse_scale("5X6"), (Scale{5, 6}));
+    EXPECT_EQ(run::parse_scale("2*7"), (Scale{2, 7}));
+    EXPECT_EQ(run::parse_scale("5\xC3\x97"
+                               "6"),
               (Scale{5, 6}));
-    EXPECT_EQ(host::parse_scale("16x1"), (Scale{16, 1}));
+    EXPECT_EQ(run::parse_scale("16x1"), (Scale{16, 1}));
     for (const char* bad : {"", "0", "17", "x", "5x", "x6", "5x6x7", "-2", "2.5", "a"}) {
-        EXPECT_THROW(host::parse_scale(bad), std::invalid_argument) << "'" << bad << "'";
+        EXPECT_THROW(run::parse_scale(bad), files::InputError) << "'" << bad << "'";
     }
 }
 
@@ -372,7 +376,7 @@ TEST(RawRecording, HoldsEachFrameRowByRowOneByteAPixel) {
     TempDir dir;
     const std::vector<pc::Picture> frames{pattern(0), pattern(5), block_at(300, 190, 14)};
     write_frames((dir / "out.raw").string(), frames);
-    const Bytes bytes = testing_support::read_file(dir / "out.raw");
+    const files::Bytes bytes = testing_support::read_file(dir / "out.raw");
     ASSERT_EQ(bytes.size(), 3u * 64000u);
     for (size_t f = 0; f < frames.size(); ++f) {
         EXPECT_TRUE(std::equal(frames[f].begin(), frames[f].end(), bytes.begin() + f * 64000))
@@ -458,8 +462,8 @@ TEST(GifRecording, ChosenRateAndScale) {
 }
 
 TEST(GifTiming, RatesAreLimitedToTheDemosOwn) {
-    const host::GifTiming every_frame(70.086);
-    const host::GifTiming default_rate;
+    const record::GifTiming every_frame(70.086);
+    const record::GifTiming default_rate;
     int kept_all = 0, kept_default = 0;
     for (int i = 0; i < 700; ++i) {
         kept_all += every_frame.keeps(i);
@@ -468,9 +472,9 @@ TEST(GifTiming, RatesAreLimitedToTheDemosOwn) {
     }
     EXPECT_EQ(kept_all, 700);
     EXPECT_EQ(kept_default, 350);
-    EXPECT_EQ(host::GifTiming::centiseconds_at(70086), 100000);  // 1000 s
+    EXPECT_EQ(record::GifTiming::centiseconds_at(70086), 100000);  // 1000 s
     for (const double bad : {0.0, -5.0, 70.1, 1e9, 0.0001, std::nan("")}) {
-        EXPECT_THROW(host::GifTiming{bad}, std::invalid_argument) << bad;
+        EXPECT_THROW(record::GifTiming{bad}, files::InputError) << bad;
     }
 }
 
@@ -507,7 +511,7 @@ TEST(Y4mRecording, StudioRangeVideoAtTheAdaptersExactRateWithFiveBySixPixels) {
     red.fill(12);
     for (const int i : {2 * 320 + 2, 2 * 320 + 3, 3 * 320 + 2, 3 * 320 + 3}) red[i] = 15;
     write_frames((dir / "out.y4m").string(), {red, pc::Picture{}});
-    const Bytes bytes = testing_support::read_file(dir / "out.y4m");
+    const files::Bytes bytes = testing_support::read_file(dir / "out.y4m");
     const std::string header = "YUV4MPEG2 W320 H200 F25175000:359200 Ip A5:6 C420jpeg\n";
     ASSERT_GT(bytes.size(), header.size());
     EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + static_cast<long>(header.size())), header);
@@ -550,8 +554,8 @@ TEST(Y4mRecording, FfprobeReadsItsSizeRateAspectAndFrames) {
 
 TEST(FrameWriter, NamesAndOptionsThatDoNotFitAreRefused) {
     TempDir dir;
-    const auto refused = [&](const std::string& name, const host::RecordFormat& format) {
-        EXPECT_THROW(host::open_frame_writer((dir / name).string(), format), std::invalid_argument)
+    const auto refused = [&](const std::string& name, const record::RecordFormat& format) {
+        EXPECT_THROW(record::open_frame_writer((dir / name).string(), format), files::InputError)
             << name;
     };
     refused("demo.mp4", {});
@@ -561,7 +565,7 @@ TEST(FrameWriter, NamesAndOptionsThatDoNotFitAreRefused) {
     refused("out.raw", {std::nullopt, 10.0});
     refused("f%04d.png", {std::nullopt, 10.0});
     refused("out.gif", {std::nullopt, 100.0});
-    EXPECT_THROW(host::open_frame_writer("-", {Scale{2, 2}, std::nullopt}), std::invalid_argument);
+    EXPECT_THROW(record::open_frame_writer("-", {Scale{2, 2}, std::nullopt}), files::InputError);
     EXPECT_TRUE(names_in(dir.path()).empty());
 }
 
@@ -570,7 +574,7 @@ TEST(FrameWriter, NamesAndOptionsThatDoNotFitAreRefused) {
 TEST(FrameWriter, AnUnfinishedRecordingLeavesNoFileBehind) {
     TempDir dir;
     for (const char* name : {"a.raw", "b.y4m", "c.gif"}) {
-        auto writer = host::open_frame_writer((dir / name).string(), {});
+        auto writer = record::open_frame_writer((dir / name).string(), {});
         writer->add_frame(pattern(1));
         writer->add_frame(pattern(2));
         writer->add_frame(pattern(3));
@@ -583,9 +587,9 @@ TEST(FrameWriter, ABadPathIsAOneLineWriteErrorNamingIt) {
     TempDir dir;
     const fs::path out = dir / "no" / "such" / "dir" / "out.gif";
     try {
-        host::open_frame_writer(out.string(), {});
+        record::open_frame_writer(out.string(), {});
         ADD_FAILURE() << "no error";
-    } catch (const host::WriteError& error) {
+    } catch (const files::OutputError& error) {
         const std::string message = error.what();
         EXPECT_NE(message.find(out.string()), std::string::npos) << message;
         EXPECT_EQ(message.find('\n'), std::string::npos);
@@ -622,10 +626,10 @@ TEST(FrameWriter, AFailedWriteIsAWriteErrorAndLeavesNoHalfWrittenFile) {
         {
             FileSizeLimit limit(150000);
             try {
-                auto writer = host::open_frame_writer(out.string(), {});
+                auto writer = record::open_frame_writer(out.string(), {});
                 for (int i = 0; i < 40; ++i) writer->add_frame(pattern(i));
                 writer->finish();
-            } catch (const host::WriteError& error) {
+            } catch (const files::OutputError& error) {
                 failed = true;
                 EXPECT_NE(std::string(error.what()).find(out.string()), std::string::npos);
             }
@@ -666,8 +670,8 @@ ToolRun zeptool(const TempDir& dir, const std::string& arguments,
     const Shell result = shell("cd " + quoted(dir.path()) + " && " + environment + quoted(ZEPTOOL) +
                                " " + arguments + " > " + quoted(out) + " 2> " + quoted(err));
     ToolRun run{result.status, "", ""};
-    const Bytes out_bytes = testing_support::read_file(out);
-    const Bytes err_bytes = testing_support::read_file(err);
+    const files::Bytes out_bytes = testing_support::read_file(out);
+    const files::Bytes err_bytes = testing_support::read_file(err);
     run.out.assign(out_bytes.begin(), out_bytes.end());
     run.err.assign(err_bytes.begin(), err_bytes.end());
     fs::remove(out);
@@ -694,7 +698,7 @@ TEST_F(ZeptoolRecord, BadArgumentsGetOneLineNamingTheProblemAndStatusTwo) {
     const Case cases[] = {
         {"record --data data --frames 0 -o a.raw", "--frames"},
         {"record --data data --frames -3 -o a.raw", "--frames"},
-        {"record --data data --frames many -o a.raw", "'many'"},
+        {"record --data data --frames many -o a.raw", "many"},
         {"record --data data -o a.raw", "--frames"},
         {"record --data data --frames 5 --keys 3:shift -o a.raw", "'shift'"},
         {"record --data data --frames 5 --keys 3 -o a.raw", "'3'"},
@@ -733,7 +737,7 @@ TEST_F(ZeptoolRecord, RecordsTheFramesAskedForAndStopsEarlyWhenTheDemoEnds) {
     const ToolRun full = zeptool(dir, "record --data data --frames 30 -o full.raw");
     ASSERT_EQ(full.status, 0) << full.err;
     EXPECT_NE(full.out.find("Please spin your head"), std::string::npos);
-    const Bytes frames = testing_support::read_file(dir / "full.raw");
+    const files::Bytes frames = testing_support::read_file(dir / "full.raw");
     ASSERT_EQ(frames.size(), 30u * 64000u);
     // the logo cycle shows in the frames: frame 20 is the second logo (colour 9)
     EXPECT_EQ(frames[20 * 64000 + 5], 9);
@@ -742,7 +746,7 @@ TEST_F(ZeptoolRecord, RecordsTheFramesAskedForAndStopsEarlyWhenTheDemoEnds) {
     // Esc found at frame 6's key check: frames 0 to 6 are written, status 0
     const ToolRun ended = zeptool(dir, "record --data data --frames 30 --keys 6:esc -o ended.raw");
     EXPECT_EQ(ended.status, 0) << ended.err;
-    const Bytes early = testing_support::read_file(dir / "ended.raw");
+    const files::Bytes early = testing_support::read_file(dir / "ended.raw");
     ASSERT_EQ(early.size(), 7u * 64000u);
     EXPECT_TRUE(std::equal(early.begin(), early.end(), frames.begin()));
 }
@@ -760,7 +764,7 @@ TEST_F(ZeptoolRecord, ShotSavesTheFrameThatTheRecordingHasAtThatNumber) {
     ASSERT_EQ(zeptool(dir, "record --data data --frames 25 --keys 3:+,4:+ -o all.raw").status, 0);
     const ToolRun shot = zeptool(dir, "shot --data data --frame 24 --keys 3:+,4:+ -o shot.png");
     ASSERT_EQ(shot.status, 0) << shot.err;
-    const Bytes all = testing_support::read_file(dir / "all.raw");
+    const files::Bytes all = testing_support::read_file(dir / "all.raw");
     const PngImage image = read_png(dir / "shot.png");
     ASSERT_EQ(image.pixels.size(), 64000u);
     EXPECT_TRUE(std::equal(image.pixels.begin(), image.pixels.end(), all.begin() + 24 * 64000));
@@ -794,7 +798,7 @@ TEST_F(ZeptoolRecord, WithoutDisplayOrTerminalTheDemoSaysSoAndPointsToTheRecorde
                             " ignored arguments < /dev/null 2> " + quoted(err));
     EXPECT_EQ(run.status, 2);
     EXPECT_TRUE(run.out.empty()) << run.out;  // the demo did not start
-    const Bytes message = testing_support::read_file(err);
+    const files::Bytes message = testing_support::read_file(err);
     const std::string text(message.begin(), message.end());
     EXPECT_NE(text.find("zeptool record"), std::string::npos) << text;
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << text;

@@ -16,8 +16,8 @@
 
 #include "driver/driver.hpp"
 #include "driver/font_files.hpp"
-#include "host/headless.hpp"
 #include "pc/keyboard.hpp"
+#include "run/headless_run.hpp"
 #include "scroller/scroll_text.hpp"
 #include "scroller/scroller.hpp"
 #include "support/fixtures.hpp"
@@ -60,14 +60,14 @@ struct Shot {
 };
 
 struct DemoRun {
-    host::RunOutcome outcome;
+    run::HeadlessOutcome outcome;
     std::vector<Shot> shots;
 };
 
 // Runs the demo on `text` for up to `frames` frames, with glyph 0 (the blank)
 // drawn as `blank` and every other glyph as `letters`.
 DemoRun run_text(std::string_view text, int frames, Shape blank, Shape letters,
-                 const std::vector<host::ScriptedKey>& keys = {}) {
+                 const std::vector<run::ScriptedKey>& keys = {}) {
     testing_support::TempDir dir;
     testing_support::DataSet data;
     std::vector<GlyphSpec> glyphs(static_cast<size_t>(formats::FONT_GLYPHS), glyph_of(letters));
@@ -75,7 +75,7 @@ DemoRun run_text(std::string_view text, int frames, Shape blank, Shape letters,
     data.font = testing_support::font_file(glyphs);
     testing_support::write_data_set(dir.path(), data);
 
-    host::HeadlessRun run;
+    run::HeadlessRun run;
     run.data_dir = dir.path();
     run.frames = frames;
     run.keys = keys;
@@ -83,7 +83,7 @@ DemoRun run_text(std::string_view text, int frames, Shape blank, Shape letters,
     run.text->push_back(0);
     run.console = [](std::string_view) {};
     DemoRun result;
-    result.outcome = host::run_headless(run, [&result](int, const pc::Picture& picture) {
+    result.outcome = run::run_headless(run, [&result](int, const pc::Picture& picture) {
         result.shots.push_back({zep::letter_slots, zep::text_index, zep::wave_phase,
                                 zep::wave_amplitude, zep::pause_count, zep::ramp_step,
                                 zep::scroll_speed, picture});
@@ -143,7 +143,7 @@ int16_t glyph_of_letter(char c) {
     return static_cast<int16_t>(c - '@');
 }
 
-host::ScriptedKey key(int frame, uint16_t word) {
+run::ScriptedKey key(int frame, uint16_t word) {
     return {frame, word};
 }
 
@@ -238,7 +238,7 @@ TEST(Row, SlotsReadOneAfterAnotherAtTheLeftEdge) {
 
 TEST(Row, ChangingTheSpeedKeepsTheSlots35ApartAndReadsOneAtATime) {
     // Given the speed raised to 32, lowered to 3 and raised again
-    std::vector<host::ScriptedKey> keys;
+    std::vector<run::ScriptedKey> keys;
     for (int f = 1; f <= 27; ++f) keys.push_back(key(f, pc::KEY_PLUS));
     for (int f = 40; f <= 68; ++f) keys.push_back(key(f, pc::KEY_MINUS));
     for (int f = 80; f <= 86; ++f) keys.push_back(key(f * 2 - 80, pc::KEY_PLUS));
@@ -270,7 +270,7 @@ TEST(Row, ChangingTheSpeedKeepsTheSlots35ApartAndReadsOneAtATime) {
 
 TEST(Row, AtSpeedZeroTheRowStandsWhileTheWaveMoves) {
     // Given five presses of - in the first five passes (5, 4, 3, 2, 1, 0)
-    std::vector<host::ScriptedKey> keys;
+    std::vector<run::ScriptedKey> keys;
     for (int f = 0; f < 5; ++f) keys.push_back(key(f, pc::KEY_MINUS));
     keys.push_back(key(41, pc::KEY_PLUS));
     const DemoRun run = run_text("ABCDEFGHIJKLMNOPz", 44, Shape::Dot, Shape::Dot, keys);
@@ -501,8 +501,8 @@ TEST(FlyOff, LettersDriftWithTheSignOfTheirSpin) {
 
 TEST(FlyOff, KeysPressedDuringItAreTakenOnePerPassAfterIt) {
     // Given + + Esc pressed while the letters fall (frames 111 to 177)
-    const std::vector<host::ScriptedKey> keys{key(120, pc::KEY_PLUS), key(125, pc::KEY_PLUS),
-                                              key(130, pc::KEY_ESC)};
+    const std::vector<run::ScriptedKey> keys{key(120, pc::KEY_PLUS), key(125, pc::KEY_PLUS),
+                                             key(130, pc::KEY_ESC)};
     const DemoRun run = run_text("adKz", 400, Shape::Bar, Shape::Bar, keys);
     // Then none is read during the fall; the fly-off's own pass takes the
     // first, the next passes the others, and Esc ends the demo after its pass
@@ -523,12 +523,12 @@ TEST(BuiltinTextOnTheRow, CommandsFindTheTenCharactersBeforeThemInTheRow) {
     const std::vector<int> commands{57, 70, 188, 200, 253, 265};
     testing_support::TempDir dir;
     testing_support::write_data_set(dir.path(), {});
-    host::HeadlessRun run;
+    run::HeadlessRun run;
     run.data_dir = dir.path();
     run.frames = 3000;
     run.console = [](std::string_view) {};
     std::vector<std::vector<int16_t>> rows(commands.size());
-    host::run_headless(run, [&](int, const pc::Picture&) {
+    run::run_headless(run, [&](int, const pc::Picture&) {
         for (size_t c = 0; c < commands.size(); ++c) {
             if (zep::text_index != commands[c] + 1 || !rows[c].empty()) continue;
             // When one is read, the row from left to right

@@ -8,15 +8,15 @@
 #include <string_view>
 #include <vector>
 
-#include "host/terminal_host.hpp"
-#include "pc/picture.hpp"
 #include "pc/keyboard.hpp"
+#include "pc/picture.hpp"
+#include "terminal/terminal_monitor.hpp"
 
 namespace {
 
-using host::ColourDepth;
-using host::TerminalCanvas;
-using host::TerminalKeyDecoder;
+using terminal::ColourDepth;
+using terminal::TerminalCanvas;
+using terminal::TerminalKeyDecoder;
 
 constexpr uint32_t DEFAULT = 0xFF000000;  // the terminal's own colour
 constexpr std::string_view HALF_BLOCK = "\xE2\x96\x80";
@@ -296,7 +296,7 @@ TEST(XtermColour, PicksTheCubeOrTheGreyRampWhicheverIsNearer) {
         {170, 170, 170, 248}, {85, 85, 85, 240},    {0, 170, 170, 37},  {8, 8, 8, 232},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(host::xterm_colour_index(c.r, c.g, c.b), c.expected)
+        EXPECT_EQ(terminal::xterm_colour_index(c.r, c.g, c.b), c.expected)
             << int{c.r} << "," << int{c.g} << "," << int{c.b};
     }
 }

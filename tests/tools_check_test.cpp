@@ -7,9 +7,9 @@
 #include <functional>
 #include <string>
 
+#include "files/file_set.hpp"
 #include "support/fixtures.hpp"
 #include "tools/default_data.hpp"
-#include "tools/tool_files.hpp"
 
 namespace {
 
@@ -17,7 +17,7 @@ using testing_support::Bytes;
 using testing_support::TempDir;
 
 void write_default_set(const TempDir& dir) {
-    tools::write_files_atomically(tools::default_data_set(dir.path()));
+    files::write_files_atomically(tools::default_data_set(dir.path()));
 }
 
 TEST(Check, FindsTheDefaultSetClean) {
@@ -48,8 +48,8 @@ TEST(Check, FindsFilesWhateverTheCaseOfTheirNames) {
 }
 
 // A font whose glyph `glyph` is replaced by a given record (all others empty).
-Bytes font_with_record(int glyph, const Bytes& record) {
-    Bytes font{'H', 'E', 'A', 'D'};
+files::Bytes font_with_record(int glyph, const files::Bytes& record) {
+    files::Bytes font{'H', 'E', 'A', 'D'};
     for (int g = 0; g < 64; ++g) {
         if (g == glyph) {
             font.insert(font.end(), record.begin(), record.end());
@@ -62,10 +62,10 @@ Bytes font_with_record(int glyph, const Bytes& record) {
 
 struct Breakage {
     const char* what;
-    const char* file;                         // the file that is replaced
-    std::function<Bytes(const Bytes&)> make;  // from the clean file's bytes
-    size_t offset;                            // the offset the finding names
-    const char* expected;                     // part of its message
+    const char* file;                                       // the file that is replaced
+    std::function<files::Bytes(const files::Bytes&)> make;  // from the clean file's bytes
+    size_t offset;                                          // the offset the finding names
+    const char* expected;                                   // part of its message
 };
 
 // Glyph 5 (E) starts at byte 4 + 5 * 2 = 14 when glyphs 0 to 4 are empty.
@@ -73,69 +73,70 @@ constexpr size_t GLYPH_5 = 14;
 
 const Breakage BREAKAGES[] = {
     {"font ends early", "ZEP.QX1",
-     [](const Bytes& font) { return Bytes(font.begin(), font.begin() + 700); }, 700,
+     [](const files::Bytes& font) { return files::Bytes(font.begin(), font.begin() + 700); }, 700,
      "the file ends"},
     {"font has bytes left over", "ZEP.QX1",
-     [](const Bytes& font) {
-         Bytes longer = font;
+     [](const files::Bytes& font) {
+         files::Bytes longer = font;
          longer.insert(longer.end(), {9, 9, 9});
          return longer;
      },
      SIZE_MAX, "3 bytes after the 64th glyph are not read"},
     {"glyph with 17 points", "ZEP.QX1",
-     [](const Bytes&) {
-         Bytes record{17};
+     [](const files::Bytes&) {
+         files::Bytes record{17};
          for (int j = 0; j < 17; ++j) record.insert(record.end(), {15, 15});
          record.push_back(0);
          return font_with_record(5, record);
      },
      GLYPH_5, "glyph 5 ('E') has 17 points; a glyph holds at most 16"},
     {"glyph with 9 segments", "ZEP.QX1",
-     [](const Bytes&) {
-         Bytes record{2, 15, 15, 16, 16, 9};
+     [](const files::Bytes&) {
+         files::Bytes record{2, 15, 15, 16, 16, 9};
          for (int k = 0; k < 9; ++k) record.insert(record.end(), {0, 1});
          return font_with_record(5, record);
      },
      GLYPH_5 + 5, "has 9 segments; a glyph holds at most 8"},
     {"point index out of range", "ZEP.QX1",
-     [](const Bytes&) {
-         return font_with_record(5, Bytes{2, 15, 15, 16, 16, 2, 0, 1, 1, 2});
+     [](const files::Bytes&) {
+         return font_with_record(5, files::Bytes{2, 15, 15, 16, 16, 2, 0, 1, 1, 2});
      },
      GLYPH_5 + 9, "segment 1 uses point 2, but the glyph has points 0 to 1"},
     {"point too far out", "ZEP.QX1",
-     [](const Bytes&) {
-         return font_with_record(5, Bytes{2, 15, 15, 15 + 30, 15 + 20, 0});
+     [](const files::Bytes&) {
+         return font_with_record(5, files::Bytes{2, 15, 15, 15 + 30, 15 + 20, 0});
      },
      GLYPH_5 + 3, "point 1 (30,20) lies 36.1 units from the origin"},
     {"table ends early", "ZEP.QX2",
-     [](const Bytes& table) { return Bytes(table.begin(), table.begin() + 1000); }, 1000,
-     "ends inside the entry for 249 degrees"},
+     [](const files::Bytes& table) { return files::Bytes(table.begin(), table.begin() + 1000); },
+     1000, "ends inside the entry for 249 degrees"},
     {"table has bytes left over", "ZEP.QX2",
-     [](const Bytes& table) {
-         Bytes longer = table;
+     [](const files::Bytes& table) {
+         files::Bytes longer = table;
          longer.push_back(0);
          return longer;
      },
      1444, "1 byte after the 360th entry are not read"},
     {"table value out of range", "ZEP.QX2",
-     [](const Bytes& table) {
-         Bytes changed = table;
+     [](const files::Bytes& table) {
+         files::Bytes changed = table;
          changed[4 + 4 * 10 + 2] = 0xE9;  // cosine of 10 degrees: 1001
          changed[4 + 4 * 10 + 3] = 0x03;
          return changed;
      },
      46, "cosine of 10 degrees is 1001"},
     {"logo decodes to less than four planes", "ZEP.QX4",
-     [](const Bytes&) { return Bytes(8000 + 8000 + 1234, 0x10); }, 17234,
+     [](const files::Bytes&) { return files::Bytes(8000 + 8000 + 1234, 0x10); }, 17234,
      "in plane 1 (the file's third) at its byte 1234: it decodes to less than four planes"},
     {"logo decodes to more than four planes", "ZEP.QX5",
-     [](const Bytes&) {
-         Bytes logo(31990, 0x10);
+     [](const files::Bytes&) {
+         files::Bytes logo(31990, 0x10);
          logo.insert(logo.end(), {0x01, 30, 0x20});
          return logo;
      },
      31990, "reaches 20 bytes past the fourth plane"},
-    {"logo has bytes left over", "ZEP.QX6", [](const Bytes&) { return Bytes(32005, 0x10); }, 32000,
+    {"logo has bytes left over", "ZEP.QX6",
+     [](const files::Bytes&) { return files::Bytes(32005, 0x10); }, 32000,
      "5 bytes after the fourth plane are not read"},
 };
 
@@ -146,8 +147,8 @@ TEST_P(CheckFinds, TheBreakageWithItsOffset) {
     const Breakage& breakage = GetParam();
     TempDir dir;
     write_default_set(dir);
-    const Bytes clean = testing_support::read_file(dir / breakage.file);
-    const Bytes broken = breakage.make(clean);
+    const files::Bytes clean = testing_support::read_file(dir / breakage.file);
+    const files::Bytes broken = breakage.make(clean);
     testing_support::write_file(dir / breakage.file, broken);
     // When the set is checked
     const auto reports = tools::check_data_set(dir.path());
@@ -185,7 +186,7 @@ TEST(Check, ReportsMissingFilesAndTheSpaceGlyphsBorrowedPoints) {
     TempDir dir;
     write_default_set(dir);
     std::filesystem::remove(dir / "ZEP.QX3");
-    Bytes font{'H', 'E', 'A', 'D', 0, 1, 3, 4};
+    files::Bytes font{'H', 'E', 'A', 'D', 0, 1, 3, 4};
     for (int g = 1; g < 64; ++g) font.insert(font.end(), {0, 0});
     testing_support::write_file(dir / "ZEP.QX1", font);
     // When it is checked

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "driver/font_files.hpp"
-#include "host/cli.hpp"
+#include "files/errors.hpp"
 #include "pc/graphics.hpp"
 #include "pc/machine.hpp"
 #include "scroller/glyph.hpp"
@@ -25,6 +25,7 @@
 #include "tools/png_io.hpp"
 #include "tools/rotation_file.hpp"
 #include "video/primitives.hpp"
+#include "zeptool/commands.hpp"
 
 namespace {
 
@@ -39,8 +40,8 @@ struct Outcome {
 Outcome zeptool(const std::vector<std::string>& arguments) {
     CLI::App app{"zeptool"};
     app.require_subcommand(1);
-    tools::add_tool_commands(app);
-    host::command_status = 0;
+    int command_status = 0;
+    zeptool::add_tool_commands(app, command_status);
     std::vector<std::string> words{"zeptool"};
     words.insert(words.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
@@ -52,10 +53,14 @@ Outcome zeptool(const std::vector<std::string>& arguments) {
         std::ostringstream err;
         const int status = app.exit(error, out, err);
         return {status == 0 ? 0 : 2, status == 0 ? out.str() : error.what()};
-    } catch (const host::CommandFailure& failure) {
+    } catch (const files::Failure& failure) {
         return {failure.status, failure.what()};
+    } catch (const files::InputError& error) {
+        return {files::STATUS_BAD_INPUT, error.what()};
+    } catch (const files::OutputError& error) {
+        return {files::STATUS_FAILED, error.what()};
     }
-    return {host::command_status, ""};
+    return {command_status, ""};
 }
 
 std::vector<std::string> names_in(const std::filesystem::path& dir) {
@@ -98,7 +103,7 @@ TEST(DataCommand, WritesTheDefaultSetThatTheBuildMakesAndCheckPasses) {
 TEST(CheckCommand, ExitsWithOneForFindingsAndFailsOnANonDirectory) {
     TempDir dir;
     ASSERT_EQ(zeptool({"data", "-o", path_text(dir.path())}).status, 0);
-    testing_support::write_file(dir / "ZEP.QX6", Bytes(100, 0x20));
+    testing_support::write_file(dir / "ZEP.QX6", files::Bytes(100, 0x20));
     testing::internal::CaptureStdout();
     const Outcome broken = zeptool({"check", path_text(dir.path())});
     const std::string report = testing::internal::GetCapturedStdout();
@@ -116,19 +121,19 @@ TEST(FontBuildCommand, CompilesASourceAndRefusesABadOneLeavingNothingBehind) {
     // Given a good source, when it is built, then the file is its compiled form
     TempDir dir;
     const auto source = tools::embedded::font_source();
-    testing_support::write_file(dir / "good.zft", Bytes(source.begin(), source.end()));
+    testing_support::write_file(dir / "good.zft", files::Bytes(source.begin(), source.end()));
     ASSERT_EQ(
         zeptool({"font", "build", path_text(dir / "good.zft"), "-o", path_text(dir / "ZEP.QX1")})
             .status,
         0);
-    const Bytes built = testing_support::read_file(dir / "ZEP.QX1");
+    const files::Bytes built = testing_support::read_file(dir / "ZEP.QX1");
     EXPECT_EQ(built, tools::default_font_file());
 
     // Given a source with a glyph over the limit, when it is built over the
     // existing file
     testing_support::write_file(
-        dir / "bad.zft", Bytes{'g', 'l', 'y', 'p', 'h', ' ', 'A', '\n', 'l', 'i', 'n', 'e', 's',
-                               ' ', '0', '-', '1', '\n'});
+        dir / "bad.zft", files::Bytes{'g', 'l', 'y', 'p', 'h', ' ', 'A', '\n', 'l', 'i', 'n', 'e',
+                                      's', ' ', '0', '-', '1', '\n'});
     const Outcome failed =
         zeptool({"font", "build", path_text(dir / "bad.zft"), "-o", path_text(dir / "ZEP.QX1")});
     // Then it fails with one line naming the source line and the problem
@@ -144,9 +149,9 @@ TEST(FontBuildCommand, CompilesASourceAndRefusesABadOneLeavingNothingBehind) {
 TEST(SineCommand, WritesRoundedSinesAndCosines) {
     TempDir dir;
     ASSERT_EQ(zeptool({"sine", "-o", path_text(dir / "ZEP.QX2")}).status, 0);
-    const Bytes table = testing_support::read_file(dir / "ZEP.QX2");
+    const files::Bytes table = testing_support::read_file(dir / "ZEP.QX2");
     ASSERT_EQ(table.size(), 1444u);
-    const Bytes expected = testing_support::rotation_file();
+    const files::Bytes expected = testing_support::rotation_file();
     EXPECT_TRUE(std::equal(table.begin() + 4, table.end(), expected.begin() + 4));
     const auto word = [&table](int degrees, int half) {
         const size_t at = 4 + 4 * static_cast<size_t>(degrees) + 2 * static_cast<size_t>(half);
@@ -198,8 +203,8 @@ TEST(LogoCommands, ABadFrameStopsTheWholeEncode) {
     std::vector<std::string> encode{"logo", "encode"};
     for (int frame = 0; frame < 4; ++frame) {
         const auto path = dir / ("in" + std::to_string(frame) + ".png");
-        const Bytes png = frame == 2 ? tools::encode_indexed_png(4, 4, Bytes(16, 3))
-                                     : tools::encode_picture_png(striped_picture(frame));
+        const files::Bytes png = frame == 2 ? tools::encode_indexed_png(4, 4, files::Bytes(16, 3))
+                                            : tools::encode_picture_png(striped_picture(frame));
         testing_support::write_file(path, png);
         encode.push_back(path_text(path));
     }
@@ -216,7 +221,7 @@ TEST(LogoCommands, ABadFrameStopsTheWholeEncode) {
 TEST(Commands, AnOutputThatCannotBeWrittenIsOneLineWithStatusOne) {
     // Given an output path below a regular file
     TempDir dir;
-    testing_support::write_file(dir / "plain", Bytes{1});
+    testing_support::write_file(dir / "plain", files::Bytes{1});
     const Outcome failed = zeptool({"sine", "-o", path_text(dir / "plain" / "ZEP.QX2")});
     EXPECT_EQ(failed.status, 1);
     EXPECT_EQ(failed.message.rfind(path_text(dir / "plain" / "ZEP.QX2") + ": ", 0), 0u)
@@ -277,7 +282,7 @@ uint8_t drawn_pixel(int x, int y) {
 
 TEST(FontSheet, ShowsExactlyWhatTheDemosRendererDraws) {
     // Given the default font drawn as a sheet with a tilt of 20
-    const Bytes font = tools::default_font_file();
+    const files::Bytes font = tools::default_font_file();
     tools::SheetOptions options;
     options.tilt = 20;
     const tools::SheetPicture sheet = tools::draw_font_sheet(font, options);
@@ -329,8 +334,8 @@ TEST(FontSheetCommand, WritesAScaledPngOfTheSheet) {
     EXPECT_EQ(image.width, 3 * sheet.width);
     EXPECT_EQ(image.height, 3 * sheet.height);
     // A compiled ZEP.QX1 that ends early still draws (its lost glyphs blank).
-    const Bytes font = tools::default_font_file();
-    testing_support::write_file(dir / "short.qx1", Bytes(font.begin(), font.begin() + 300));
+    const files::Bytes font = tools::default_font_file();
+    testing_support::write_file(dir / "short.qx1", files::Bytes(font.begin(), font.begin() + 300));
     EXPECT_EQ(
         zeptool({"font", "sheet", path_text(dir / "short.qx1"), "-o", path_text(dir / "s.png")})
             .status,

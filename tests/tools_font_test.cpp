@@ -58,7 +58,7 @@ TEST_P(FontSourceErrors, NameTheLineAndTheLimit) {
     try {
         (void)tools::parse_font_source(source.text, "my.zft");
         FAIL() << "accepted: " << error_case.what;
-    } catch (const tools::InputError& error) {
+    } catch (const files::InputError& error) {
         // Then the one-line message names the file, the line and the limit
         const std::string message = error.what();
         const std::string where =
@@ -130,7 +130,7 @@ TEST(FontSource, MissingGlyphsAreNamed) {
     try {
         (void)tools::parse_font_source(text, "short.zft");
         FAIL() << "a font of 62 glyphs was accepted";
-    } catch (const tools::InputError& error) {
+    } catch (const files::InputError& error) {
         EXPECT_STREQ(error.what(), "short.zft: 62 of 64 glyphs defined; missing 'Z', #56");
     }
 }

@@ -119,7 +119,7 @@ TEST(LogoEncoder, IsShortestAndNeverLongerThanThePlainCoding) {
     for (const auto& [name, planes] : plane_cases()) {
         SCOPED_TRACE(name);
         // Given a frame, when it is encoded
-        const Bytes coded = tools::encode_logo(planes);
+        const files::Bytes coded = tools::encode_logo(planes);
         // Then no coding is shorter and the plain one is never shorter
         EXPECT_EQ(coded.size(), shortest_possible(planes));
         EXPECT_LE(coded.size(), tools::literal_logo_coding(planes).size());
@@ -141,12 +141,12 @@ TEST(LogoEncoder, CodesEachStretchAsExpected) {
     std::fill(planes.begin() + 257, planes.begin() + 260, 0x33);
     std::fill(planes.begin() + 260, planes.begin() + 264, 0x44);
     std::fill(planes.begin() + 7990, planes.begin() + 8010, 0x55);
-    const Bytes coded = tools::encode_logo(planes);
-    const Bytes expected_start{0x01, 0xFF, 0x22, 0x22, 0x01, 0x01, 0x01,
-                               0x33, 0x33, 0x33, 0x01, 0x04, 0x44};
+    const files::Bytes coded = tools::encode_logo(planes);
+    const files::Bytes expected_start{0x01, 0xFF, 0x22, 0x22, 0x01, 0x01, 0x01,
+                                      0x33, 0x33, 0x33, 0x01, 0x04, 0x44};
     ASSERT_GE(coded.size(), expected_start.size());
-    EXPECT_EQ(Bytes(coded.begin(), coded.begin() + 13), expected_start);
-    const Bytes crossing{0x01, 20, 0x55};
+    EXPECT_EQ(files::Bytes(coded.begin(), coded.begin() + 13), expected_start);
+    const files::Bytes crossing{0x01, 20, 0x55};
     EXPECT_NE(std::search(coded.begin(), coded.end(), crossing.begin(), crossing.end()),
               coded.end());
 }
@@ -194,14 +194,14 @@ TEST(LogoEncoder, DecodesThroughTheDemosLoaderToTheSamePlanes) {
 TEST(LogoDecoder, ReadsBrokenFilesExactlyAsTheDemoDoes) {
     // Given files that end early (also inside a run), overrun the last
     // plane, or carry bytes after it
-    Bytes short_file(12345, 0x40);
-    Bytes cut_after_escape(31000, 0x41);
+    files::Bytes short_file(12345, 0x40);
+    files::Bytes cut_after_escape(31000, 0x41);
     cut_after_escape.push_back(0x01);
-    Bytes cut_after_count(31000, 0x42);
+    files::Bytes cut_after_count(31000, 0x42);
     cut_after_count.insert(cut_after_count.end(), {0x01, 0x09});
-    Bytes overrun(31990, 0x43);
+    files::Bytes overrun(31990, 0x43);
     overrun.insert(overrun.end(), {0x01, 50, 0x44, 0x45, 0x46});
-    const std::array<Bytes, 4> files{short_file, cut_after_escape, cut_after_count, overrun};
+    const std::array<files::Bytes, 4> files{short_file, cut_after_escape, cut_after_count, overrun};
     TempDir dir;
     for (size_t i = 0; i < files.size(); ++i) {
         testing_support::write_file(dir / ("ZEP.QX" + std::to_string(3 + i)), files[i]);
@@ -254,14 +254,14 @@ TEST(LogoPictures, PlanesHoldEachColourBitInItsPlane) {
 TEST(LogoPictures, SurviveThePngRoundTrip) {
     // Given a picture with every colour, when it goes out as a PNG and back
     const pc::Picture picture = test_picture(7);
-    const Bytes png = tools::encode_picture_png(picture);
+    const files::Bytes png = tools::encode_picture_png(picture);
     const tools::RgbImage image = tools::decode_png(png, "round.png");
     // Then it is the same picture, and its palette is the default one
     EXPECT_EQ(tools::picture_from_image(image, false, "round.png"), picture);
     EXPECT_EQ(tools::picture_from_planes(tools::planes_from_picture(picture)), picture);
 }
 
-Bytes rgb_png(int width, int height, const std::vector<uint8_t>& rgb) {
+files::Bytes rgb_png(int width, int height, const std::vector<uint8_t>& rgb) {
     png_image image;
     std::memset(&image, 0, sizeof image);
     image.version = PNG_IMAGE_VERSION;
@@ -270,7 +270,7 @@ Bytes rgb_png(int width, int height, const std::vector<uint8_t>& rgb) {
     image.format = PNG_FORMAT_RGB;
     png_alloc_size_t size = 0;
     png_image_write_to_memory(&image, nullptr, &size, 0, rgb.data(), 0, nullptr);
-    Bytes png(size);
+    files::Bytes png(size);
     EXPECT_TRUE(png_image_write_to_memory(&image, png.data(), &size, 0, rgb.data(), 0, nullptr));
     png.resize(size);
     return png;
@@ -301,7 +301,7 @@ TEST(LogoPictures, ColoursOutsideThePaletteAreRefusedUnlessMappedToTheNearest) {
     try {
         (void)tools::picture_from_image(image, false, "odd.png");
         FAIL() << "an off-palette colour was accepted";
-    } catch (const tools::InputError& error) {
+    } catch (const files::InputError& error) {
         EXPECT_STREQ(error.what(),
                      "odd.png: pixel (17,3) has the colour #FA5060, which is not in the 16-colour "
                      "palette (--nearest maps it)");
@@ -315,12 +315,12 @@ TEST(LogoPictures, ColoursOutsideThePaletteAreRefusedUnlessMappedToTheNearest) {
 TEST(LogoPictures, OtherSizesAndNonPicturesAreRefused) {
     const tools::RgbImage small =
         tools::decode_png(rgb_png(32, 20, std::vector<uint8_t>(32 * 20 * 3)), "s.png");
-    EXPECT_THROW((void)tools::picture_from_image(small, true, "s.png"), tools::InputError);
-    const Bytes not_png{'G', 'I', 'F', '8', '9', 'a'};
+    EXPECT_THROW((void)tools::picture_from_image(small, true, "s.png"), files::InputError);
+    const files::Bytes not_png{'G', 'I', 'F', '8', '9', 'a'};
     try {
         (void)tools::decode_png(not_png, "fake.png");
         FAIL() << "a GIF header was taken for a PNG";
-    } catch (const tools::InputError& error) {
+    } catch (const files::InputError& error) {
         EXPECT_EQ(std::string(error.what()).rfind("fake.png: not a PNG picture", 0), 0u);
     }
 }
@@ -364,13 +364,13 @@ TEST(LogoGenerator, WroteTheCommittedPictures) {
     const auto frames = tools::generate_logo_frames();
     for (int frame = 0; frame < 4; ++frame) {
         const auto name = std::string(tools::DEFAULT_LOGO_NAMES[static_cast<size_t>(frame)]);
-        const Bytes committed =
+        const files::Bytes committed =
             testing_support::read_file(std::filesystem::path(ZEP_SOURCE_DIR) / "data" / name);
         EXPECT_EQ(tools::picture_from_image(tools::decode_png(committed, name), false, name),
                   frames[static_cast<size_t>(frame)])
             << name;
         const auto embedded = tools::embedded::logo_png(frame);
-        EXPECT_EQ(Bytes(embedded.begin(), embedded.end()), committed) << name;
+        EXPECT_EQ(files::Bytes(embedded.begin(), embedded.end()), committed) << name;
     }
 }
 

@@ -11,18 +11,22 @@
 #include <optional>
 #include <vector>
 
-#include "host/image_writers.hpp"
-#include "host/window_host.hpp"
-#include "pc/monitor.hpp"
+#include "files/errors.hpp"
 #include "pc/keyboard.hpp"
+#include "pc/monitor.hpp"
+#include "record/gif_timing.hpp"
+#include "record/number_pattern.hpp"
+#include "record/open_frame_writer.hpp"
+#include "run/picture_png.hpp"
 #include "support/fixtures.hpp"
+#include "window/window_monitor.hpp"
 
 namespace {
 
-using host::PictureArea;
-using host::SharpScaler;
 using testing_support::pattern;
 using testing_support::TempDir;
+using window::PictureArea;
+using window::SharpScaler;
 
 std::array<uint32_t, 16> xrgb_palette() {
     std::array<uint32_t, 16> palette{};
@@ -86,7 +90,7 @@ TEST(PictureFit, FourToThreeOrSixteenToTenCentredInTheTarget) {
         {1920, 1080, true, {240, 0, 1440, 1080}}, {1, 1, true, {0, 0, 1, 0}},
     };
     for (const Case& c : cases) {
-        const PictureArea area = host::fit_picture(c.width, c.height, c.keep_aspect);
+        const PictureArea area = window::fit_picture(c.width, c.height, c.keep_aspect);
         EXPECT_EQ(area.x, c.expected.x) << c.width << "x" << c.height;
         EXPECT_EQ(area.y, c.expected.y) << c.width << "x" << c.height;
         EXPECT_EQ(area.width, c.expected.width) << c.width << "x" << c.height;
@@ -191,7 +195,7 @@ class Window : public ::testing::Test {
         // No OpenGL to try: the framebuffer path is the one without a
         // graphics card, and the GL drivers' own allocations stay out.
         ::setenv("SDL_RENDER_DRIVER", "software", 1);
-        window.emplace(host::WindowOptions{false, 1, true, dir.path()});
+        window.emplace(window::WindowOptions{false, 1, true, dir.path()});
         window->show_frame(first, keyboard);  // opens the window
     }
     void TearDown() override {
@@ -224,7 +228,7 @@ class Window : public ::testing::Test {
     TempDir dir;
     pc::Keyboard keyboard;
     pc::Picture first = pattern(1);
-    std::optional<host::WindowHost> window;
+    std::optional<window::WindowMonitor> window;
 };
 
 TEST_F(Window, WithoutAGraphicsCardDrawsIntoTheWindowsFramebuffer) {

@@ -9,14 +9,14 @@
 
 namespace tools {
 
-Bytes default_font_file() {
+files::Bytes default_font_file() {
     const auto source = embedded::font_source();
     const std::string_view text(reinterpret_cast<const char*>(source.data()), source.size());
     return font_file_bytes(parse_font_source(text, std::string(DEFAULT_FONT_SOURCE_NAME)));
 }
 
-std::vector<OutputFile> default_data_set(const std::filesystem::path& directory) {
-    std::vector<OutputFile> files;
+std::vector<files::OutputFile> default_data_set(const std::filesystem::path& directory) {
+    std::vector<files::OutputFile> files;
     files.push_back({directory / DATA_FILE_NAMES[0], default_font_file()});
     files.push_back({directory / DATA_FILE_NAMES[1], rotation_file_bytes()});
     for (int frame = 0; frame < formats::LOGO_FRAMES; ++frame) {

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "tools/tool_files.hpp"
+#include "files/file_set.hpp"
 
 namespace tools {
 
@@ -26,8 +26,8 @@ inline constexpr std::array<std::string_view, 4> DEFAULT_LOGO_NAMES{"logo0.png",
 inline constexpr std::array<std::string_view, 6> DATA_FILE_NAMES{"ZEP.QX1", "ZEP.QX2", "ZEP.QX3",
                                                                  "ZEP.QX4", "ZEP.QX5", "ZEP.QX6"};
 
-Bytes default_font_file();
+files::Bytes default_font_file();
 // ZEP.QX1 .. ZEP.QX6 of the default set, to be written into `directory`.
-std::vector<OutputFile> default_data_set(const std::filesystem::path& directory);
+std::vector<files::OutputFile> default_data_set(const std::filesystem::path& directory);
 
 }  // namespace tools

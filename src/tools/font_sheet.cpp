@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "driver/font_files.hpp"
+#include "files/scratch_directory.hpp"
 #include "pc/graphics.hpp"
 #include "pc/machine.hpp"
 #include "scroller/glyph.hpp"
@@ -73,15 +74,16 @@ class Canvas {
 // The demo's loaders read the font (and a rounded sine table) from a scratch
 // directory, exactly as they would at start-up.
 void load_into_demo(std::span<const uint8_t> font_file) {
-    ScratchDirectory scratch;
-    write_file_atomically(scratch.path() / "ZEP.QX1", Bytes(font_file.begin(), font_file.end()));
-    write_file_atomically(scratch.path() / "ZEP.QX2", rotation_file_bytes());
+    files::ScratchDirectory scratch;
+    files::write_file_atomically(scratch.path() / "ZEP.QX1",
+                                 files::Bytes(font_file.begin(), font_file.end()));
+    files::write_file_atomically(scratch.path() / "ZEP.QX2", rotation_file_bytes());
     pc::machine().reset();
     pc::machine().set_directory(scratch.path());
     pc::graphics::set_video_mode(pc::graphics::MODE_16_COLOUR_320X200);
     zep::reset_font_state();
     if (!zep::load_font() || !zep::load_rotation_table()) {
-        throw OutputError("the demo's loader could not read the font");
+        throw files::OutputError("the demo's loader could not read the font");
     }
     for (size_t y = 0; y < zep::row_table.size(); ++y) {
         zep::row_table[y] = static_cast<uint16_t>(y * ROW_BYTES);
@@ -178,7 +180,7 @@ SheetPicture draw_font_sheet(std::span<const uint8_t> font_file, const SheetOpti
     return canvas.take();
 }
 
-Bytes font_sheet_png(std::span<const uint8_t> font_file, const SheetOptions& options) {
+files::Bytes font_sheet_png(std::span<const uint8_t> font_file, const SheetOptions& options) {
     const int scale = std::clamp(options.scale, 1, SCALE_LIMIT);
     const SheetPicture sheet = draw_font_sheet(font_file, options);
     std::vector<uint8_t> scaled(static_cast<size_t>(sheet.width * scale * sheet.height * scale));

@@ -7,7 +7,7 @@
 #include <span>
 #include <string>
 
-#include "tools/tool_files.hpp"
+#include "files/file_set.hpp"
 
 namespace tools {
 
@@ -36,6 +36,6 @@ SheetBox sheet_box(int glyph, bool tilted);
 // Loads `font_file` (a ZEP.QX1 image) with the demo's loader and draws it.
 SheetPicture draw_font_sheet(std::span<const uint8_t> font_file, const SheetOptions& options);
 // The same as a PNG picture in the default palette, enlarged by options.scale.
-Bytes font_sheet_png(std::span<const uint8_t> font_file, const SheetOptions& options);
+files::Bytes font_sheet_png(std::span<const uint8_t> font_file, const SheetOptions& options);
 
 }  // namespace tools

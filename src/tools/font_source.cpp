@@ -113,16 +113,16 @@ class FontParser {
                 list += (i == 0 ? "" : ", ") + glyph_label(missing[i]);
             }
             if (missing.size() > 4) list += " and " + std::to_string(missing.size() - 4) + " more";
-            throw InputError(source_name_ + ": " + std::to_string(formats::FONT_GLYPHS - missing.size()) +
-                             " of " + std::to_string(formats::FONT_GLYPHS) + " glyphs defined; missing " +
-                             list);
+            throw files::InputError(
+                source_name_ + ": " + std::to_string(formats::FONT_GLYPHS - missing.size()) +
+                " of " + std::to_string(formats::FONT_GLYPHS) + " glyphs defined; missing " + list);
         }
         return font_;
     }
 
   private:
     [[noreturn]] void fail(int line, const std::string& message) const {
-        throw InputError(at_line(source_name_, line) + message);
+        throw files::InputError(at_line(source_name_, line) + message);
     }
 
     void require_glyph(int line, std::string_view keyword) const {
@@ -171,8 +171,8 @@ class FontParser {
                                       std::to_string(*x) + "," + std::to_string(*y) + ") of " +
                                       label();
             if (number >= formats::GLYPH_POINT_LIMIT) {
-                fail(line,
-                     label() + " has more than " + std::to_string(formats::GLYPH_POINT_LIMIT) + " points");
+                fail(line, label() + " has more than " +
+                               std::to_string(formats::GLYPH_POINT_LIMIT) + " points");
             }
             if (*x < formats::COORDINATE_MIN || *y < formats::COORDINATE_MIN) {
                 fail(line, point + " lies below " + std::to_string(formats::COORDINATE_MIN) +
@@ -184,7 +184,8 @@ class FontParser {
                 std::snprintf(distance, sizeof distance, "%.1f",
                               std::sqrt(static_cast<double>(squared)));
                 fail(line, point + " lies " + distance + " units from the origin; at most " +
-                               std::to_string(formats::POINT_RADIUS_LIMIT) + " keep the turn in range");
+                               std::to_string(formats::POINT_RADIUS_LIMIT) +
+                               " keep the turn in range");
             }
             points.push_back(DesignPoint{*x, *y});
         }
@@ -215,8 +216,8 @@ class FontParser {
             }
             for (size_t i = 0; i + 1 < chain.size(); ++i) {
                 if (current_.segments.size() >= static_cast<size_t>(formats::GLYPH_SEGMENT_LIMIT)) {
-                    fail(line, label() + " has more than " + std::to_string(formats::GLYPH_SEGMENT_LIMIT) +
-                                   " segments");
+                    fail(line, label() + " has more than " +
+                                   std::to_string(formats::GLYPH_SEGMENT_LIMIT) + " segments");
                 }
                 current_.segments.push_back({DesignSegment{chain[i], chain[i + 1]}, line});
             }
@@ -275,7 +276,8 @@ std::optional<int> glyph_for_name(std::string_view name) {
     if (name == "space") return 0;
     if (name.size() > 1 && name.front() == '#') {
         const auto number = parse_integer(name.substr(1));
-        if (number && *number >= 0 && *number < formats::FONT_GLYPHS && name[1] != '+') return *number;
+        if (number && *number >= 0 && *number < formats::FONT_GLYPHS && name[1] != '+')
+            return *number;
         return std::nullopt;
     }
     for (int index = 1; index < formats::FONT_GLYPHS; ++index) {
@@ -321,8 +323,8 @@ FontDesign parse_font_source(std::string_view text, const std::string& source_na
     return parser.finish();
 }
 
-Bytes font_file_bytes(const FontDesign& font) {
-    Bytes bytes(formats::FONT_FILE_HEADER.begin(), formats::FONT_FILE_HEADER.end());
+files::Bytes font_file_bytes(const FontDesign& font) {
+    files::Bytes bytes(formats::FONT_FILE_HEADER.begin(), formats::FONT_FILE_HEADER.end());
     for (const auto& glyph : font) {
         bytes.push_back(static_cast<uint8_t>(glyph.points.size()));
         for (const auto& point : glyph.points) {

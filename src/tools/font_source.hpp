@@ -23,8 +23,8 @@
 #include <string_view>
 #include <vector>
 
+#include "files/file_set.hpp"
 #include "formats/font_format.hpp"
-#include "tools/tool_files.hpp"
 
 namespace tools {
 
@@ -59,11 +59,11 @@ std::optional<uint8_t> glyph_text_byte(int index);
 // nothing for bytes outside printable ASCII and the font's own characters.
 std::optional<std::string_view> text_byte_as_utf8(uint8_t byte);
 
-// Compiles the text format. Throws InputError "NAME:LINE: problem" naming the
+// Compiles the text format. Throws files::InputError "NAME:LINE: problem" naming the
 // limit a glyph breaks, or "NAME: problem" for a missing glyph.
 FontDesign parse_font_source(std::string_view text, const std::string& source_name);
 
 // The ZEP.QX1 image of a font: header, then the 64 records.
-Bytes font_file_bytes(const FontDesign& font);
+files::Bytes font_file_bytes(const FontDesign& font);
 
 }  // namespace tools

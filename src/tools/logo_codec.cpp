@@ -10,7 +10,7 @@ constexpr int BITS_PER_BYTE = 8;
 constexpr size_t ROW_BYTES = pc::SCREEN_WIDTH / BITS_PER_BYTE;
 // A run token's length; below this length literals are as short or shorter.
 
-void append_run(Bytes& out, size_t count, uint8_t value) {
+void append_run(files::Bytes& out, size_t count, uint8_t value) {
     out.push_back(formats::LOGO_RUN_ESCAPE);
     out.push_back(static_cast<uint8_t>(count));
     out.push_back(value);
@@ -56,8 +56,8 @@ pc::Picture picture_from_planes(const LogoPlanes& planes) {
 // Tokens never mix values, so the coding splits into one independent choice
 // per stretch of equal bytes; for each, full runs of 255 and then the
 // remainder as a run only if that is shorter than literals is optimal.
-Bytes encode_logo(const LogoPlanes& planes) {
-    Bytes out;
+files::Bytes encode_logo(const LogoPlanes& planes) {
+    files::Bytes out;
     size_t position = 0;
     while (position < planes.size()) {
         const uint8_t value = planes[position];
@@ -78,8 +78,8 @@ Bytes encode_logo(const LogoPlanes& planes) {
     return out;
 }
 
-Bytes literal_logo_coding(const LogoPlanes& planes) {
-    Bytes out;
+files::Bytes literal_logo_coding(const LogoPlanes& planes) {
+    files::Bytes out;
     for (const uint8_t value : planes) {
         if (value == formats::LOGO_RUN_ESCAPE) {
             append_run(out, 1, value);

@@ -11,9 +11,9 @@
 #include <cstdint>
 #include <span>
 
+#include "files/file_set.hpp"
 #include "formats/logo_format.hpp"
 #include "pc/picture.hpp"
-#include "tools/tool_files.hpp"
 
 namespace tools {
 
@@ -26,9 +26,9 @@ pc::Picture picture_from_planes(const LogoPlanes& planes);
 // The shortest coding: each stretch of equal bytes in runs of 255 and the
 // rest as literals where a run would not be shorter (01h is always a run).
 // Runs are free to cross from one plane into the next.
-Bytes encode_logo(const LogoPlanes& planes);
+files::Bytes encode_logo(const LogoPlanes& planes);
 // The plain coding, byte by byte, with 01h as the run 01h 01h 01h.
-Bytes literal_logo_coding(const LogoPlanes& planes);
+files::Bytes literal_logo_coding(const LogoPlanes& planes);
 
 struct LogoDecoding {
     LogoPlanes planes{};

@@ -1,5 +1,8 @@
 #include "tools/png_io.hpp"
 
+#include "files/png_writer.hpp"
+#include "run/picture_png.hpp"
+
 #include <png.h>
 
 #include <cstdio>
@@ -29,7 +32,7 @@ RgbImage decode_png(std::span<const uint8_t> png, const std::string& name) {
     image.version = PNG_IMAGE_VERSION;
     ImageGuard guard{image};
     if (png.empty() || !png_image_begin_read_from_memory(&image, png.data(), png.size())) {
-        throw InputError(
+        throw files::InputError(
             name + ": not a PNG picture" +
             (png.empty() ? std::string(" (empty file)") : std::string(": ") + image.message));
     }
@@ -40,13 +43,13 @@ RgbImage decode_png(std::span<const uint8_t> png, const std::string& name) {
     result.rgb.resize(PNG_IMAGE_SIZE(image));
     const png_color black{0, 0, 0};
     if (!png_image_finish_read(&image, &black, result.rgb.data(), 0, nullptr)) {
-        throw InputError(name + ": cannot decode the PNG picture: " + image.message);
+        throw files::InputError(name + ": cannot decode the PNG picture: " + image.message);
     }
     return result;
 }
 
 RgbImage read_png(const std::filesystem::path& path) {
-    return decode_png(read_file_bytes(path), path.string());
+    return decode_png(files::read_file(path), path.string());
 }
 
 uint8_t nearest_palette_index(uint8_t r, uint8_t g, uint8_t b) {
@@ -68,10 +71,10 @@ uint8_t nearest_palette_index(uint8_t r, uint8_t g, uint8_t b) {
 
 pc::Picture picture_from_image(const RgbImage& image, bool nearest, const std::string& name) {
     if (image.width != pc::SCREEN_WIDTH || image.height != pc::SCREEN_HEIGHT) {
-        throw InputError(name + ": the picture is " + std::to_string(image.width) + "x" +
-                         std::to_string(image.height) + ", a logo frame is " +
-                         std::to_string(pc::SCREEN_WIDTH) + "x" +
-                         std::to_string(pc::SCREEN_HEIGHT));
+        throw files::InputError(name + ": the picture is " + std::to_string(image.width) + "x" +
+                                std::to_string(image.height) + ", a logo frame is " +
+                                std::to_string(pc::SCREEN_WIDTH) + "x" +
+                                std::to_string(pc::SCREEN_HEIGHT));
     }
     pc::Picture picture{};
     for (size_t pixel = 0; pixel < picture.size(); ++pixel) {
@@ -81,44 +84,22 @@ pc::Picture picture_from_image(const RgbImage& image, bool nearest, const std::s
         const uint8_t index = nearest_palette_index(r, g, b);
         const auto& entry = pc::DEFAULT_PALETTE[index];
         if (!nearest && (entry.r != r || entry.g != g || entry.b != b)) {
-            throw InputError(name + ": pixel (" + std::to_string(pixel % pc::SCREEN_WIDTH) + "," +
-                             std::to_string(pixel / pc::SCREEN_WIDTH) + ") has the colour " +
-                             colour_text(r, g, b) +
-                             ", which is not in the 16-colour palette (--nearest maps it)");
+            throw files::InputError(name + ": pixel (" + std::to_string(pixel % pc::SCREEN_WIDTH) +
+                                    "," + std::to_string(pixel / pc::SCREEN_WIDTH) +
+                                    ") has the colour " + colour_text(r, g, b) +
+                                    ", which is not in the 16-colour palette (--nearest maps it)");
         }
         picture[pixel] = index;
     }
     return picture;
 }
 
-Bytes encode_indexed_png(int width, int height, std::span<const uint8_t> indices) {
-    png_image image;
-    std::memset(&image, 0, sizeof image);
-    image.version = PNG_IMAGE_VERSION;
-    image.width = static_cast<png_uint_32>(width);
-    image.height = static_cast<png_uint_32>(height);
-    image.format = PNG_FORMAT_RGB_COLORMAP;
-    image.colormap_entries = static_cast<png_uint_32>(pc::DEFAULT_PALETTE.size());
-    std::vector<uint8_t> colour_map;
-    for (const auto& colour : pc::DEFAULT_PALETTE) {
-        colour_map.insert(colour_map.end(), {colour.r, colour.g, colour.b});
-    }
-    png_alloc_size_t size = 0;
-    if (!png_image_write_to_memory(&image, nullptr, &size, 0, indices.data(), 0,
-                                   colour_map.data())) {
-        throw OutputError(std::string("cannot encode a PNG picture: ") + image.message);
-    }
-    Bytes png(size);
-    if (!png_image_write_to_memory(&image, png.data(), &size, 0, indices.data(), 0,
-                                   colour_map.data())) {
-        throw OutputError(std::string("cannot encode a PNG picture: ") + image.message);
-    }
-    png.resize(size);
-    return png;
+files::Bytes encode_indexed_png(int width, int height, std::span<const uint8_t> indices) {
+    return files::encode_png({width, height, indices, run::default_palette_colours()});
 }
 
-Bytes encode_picture_png(const pc::Picture& picture) {
-    return encode_indexed_png(pc::SCREEN_WIDTH, pc::SCREEN_HEIGHT, picture);
+files::Bytes encode_picture_png(const pc::Picture& picture) {
+    return files::encode_png(run::picture_image(picture));
 }
 
 }  // namespace tools

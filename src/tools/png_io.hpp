@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "files/file_set.hpp"
 #include "pc/picture.hpp"
-#include "tools/tool_files.hpp"
 
 namespace tools {
 
@@ -21,7 +21,7 @@ struct RgbImage {
 };
 
 // Any PNG, converted to 8-bit RGB (alpha dropped, composed onto black).
-// InputError "NAME: ..." when it cannot be decoded.
+// files::InputError "NAME: ..." when it cannot be decoded.
 RgbImage decode_png(std::span<const uint8_t> png, const std::string& name);
 RgbImage read_png(const std::filesystem::path& path);
 
@@ -35,7 +35,7 @@ pc::Picture picture_from_image(const RgbImage& image, bool nearest, const std::s
 uint8_t nearest_palette_index(uint8_t r, uint8_t g, uint8_t b);
 
 // An indexed PNG of width x height palette indices (0 to 15).
-Bytes encode_indexed_png(int width, int height, std::span<const uint8_t> indices);
-Bytes encode_picture_png(const pc::Picture& picture);
+files::Bytes encode_indexed_png(int width, int height, std::span<const uint8_t> indices);
+files::Bytes encode_picture_png(const pc::Picture& picture);
 
 }  // namespace tools

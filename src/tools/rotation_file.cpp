@@ -16,8 +16,8 @@ std::array<RotationEntry, formats::ROTATION_ANGLES> rounded_rotation_table() {
     return table;
 }
 
-Bytes rotation_file_bytes() {
-    Bytes bytes(formats::ROTATION_FILE_HEADER.begin(), formats::ROTATION_FILE_HEADER.end());
+files::Bytes rotation_file_bytes() {
+    files::Bytes bytes(formats::ROTATION_FILE_HEADER.begin(), formats::ROTATION_FILE_HEADER.end());
     for (const auto& entry : rounded_rotation_table()) {
         for (const int16_t value : {entry.sine, entry.cosine}) {
             const auto word = static_cast<uint16_t>(value);

@@ -5,8 +5,8 @@
 #include <array>
 #include <cstdint>
 
+#include "files/file_set.hpp"
 #include "formats/rotation_format.hpp"
-#include "tools/tool_files.hpp"
 
 namespace tools {
 
@@ -17,6 +17,6 @@ struct RotationEntry {
 
 // round(1000 sin d), round(1000 cos d).
 std::array<RotationEntry, formats::ROTATION_ANGLES> rounded_rotation_table();
-Bytes rotation_file_bytes();
+files::Bytes rotation_file_bytes();
 
 }  // namespace tools

@@ -23,21 +23,21 @@ TempDir::~TempDir() {
     std::filesystem::remove_all(path_, ignored);
 }
 
-void write_file(const std::filesystem::path& path, const Bytes& bytes) {
+void write_file(const std::filesystem::path& path, const files::Bytes& bytes) {
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
     file.write(reinterpret_cast<const char*>(bytes.data()),
                static_cast<std::streamsize>(bytes.size()));
     if (!file) throw std::runtime_error("cannot write " + path.string());
 }
 
-Bytes read_file(const std::filesystem::path& path) {
+files::Bytes read_file(const std::filesystem::path& path) {
     std::ifstream file(path, std::ios::binary);
     if (!file) throw std::runtime_error("cannot read " + path.string());
-    return Bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    return files::Bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
-Bytes font_file(const std::vector<GlyphSpec>& glyphs) {
-    Bytes bytes{'Z', 'F', 'N', 'T'};
+files::Bytes font_file(const std::vector<GlyphSpec>& glyphs) {
+    files::Bytes bytes{'Z', 'F', 'N', 'T'};
     for (size_t g = 0; g < 64; ++g) {
         if (g >= glyphs.size()) {
             bytes.push_back(0);
@@ -59,8 +59,8 @@ Bytes font_file(const std::vector<GlyphSpec>& glyphs) {
     return bytes;
 }
 
-Bytes rotation_file() {
-    Bytes bytes{'S', 'I', 'N', 'E'};
+files::Bytes rotation_file() {
+    files::Bytes bytes{'S', 'I', 'N', 'E'};
     const auto put_word = [&bytes](long value) {
         const auto word = static_cast<uint16_t>(static_cast<int16_t>(value));
         bytes.push_back(static_cast<uint8_t>(word & 0xFF));
@@ -74,8 +74,8 @@ Bytes rotation_file() {
     return bytes;
 }
 
-Bytes solid_logo_file(uint8_t colour) {
-    Bytes bytes;
+files::Bytes solid_logo_file(uint8_t colour) {
+    files::Bytes bytes;
     for (int plane = 3; plane >= 0; --plane) {
         const uint8_t value = ((colour >> plane) & 1) ? 0xFF : 0x00;
         int left = 8000;
@@ -97,9 +97,9 @@ void write_data_set(const std::filesystem::path& dir, const DataSet& data) {
 }
 
 Recording record(const std::filesystem::path& data_dir, int frames,
-                 const std::vector<host::ScriptedKey>& keys, const std::vector<uint8_t>* text) {
+                 const std::vector<run::ScriptedKey>& keys, const std::vector<uint8_t>* text) {
     Recording recording;
-    host::HeadlessRun run;
+    run::HeadlessRun run;
     run.data_dir = data_dir;
     run.frames = frames;
     run.keys = keys;
@@ -108,7 +108,7 @@ Recording record(const std::filesystem::path& data_dir, int frames,
         if (run.text->empty() || run.text->back() != 0) run.text->push_back(0);
     }
     run.console = [&recording](std::string_view chunk) { recording.console += chunk; };
-    recording.outcome = host::run_headless(run, [&recording](int, const pc::Picture& picture) {
+    recording.outcome = run::run_headless(run, [&recording](int, const pc::Picture& picture) {
         recording.frames.push_back(picture);
     });
     return recording;

@@ -11,12 +11,13 @@
 #include <utility>
 #include <vector>
 
-#include "host/headless.hpp"
+#include "files/read_file.hpp"
 #include "pc/picture.hpp"
+#include "run/headless_run.hpp"
 
 namespace testing_support {
 
-using Bytes = std::vector<uint8_t>;
+using Bytes = files::Bytes;
 
 // A fresh directory under the system's temporary directory, removed with all
 // its files when the object goes.
@@ -33,8 +34,8 @@ class TempDir {
     std::filesystem::path path_;
 };
 
-void write_file(const std::filesystem::path& path, const Bytes& bytes);
-Bytes read_file(const std::filesystem::path& path);
+void write_file(const std::filesystem::path& path, const files::Bytes& bytes);
+files::Bytes read_file(const std::filesystem::path& path);
 
 // One glyph of a font file: points as (x, y) before the +15 bias, segments as index pairs.
 struct GlyphSpec {
@@ -42,17 +43,17 @@ struct GlyphSpec {
     std::vector<std::pair<int, int>> segments;
 };
 // A ZEP.QX1 image: 4 header bytes, then the 64 glyphs (missing ones empty).
-Bytes font_file(const std::vector<GlyphSpec>& glyphs);
+files::Bytes font_file(const std::vector<GlyphSpec>& glyphs);
 // A ZEP.QX2 image with 1000 sin and 1000 cos rounded to the nearest integer.
-Bytes rotation_file();
+files::Bytes rotation_file();
 // A logo file coding a whole frame of one colour with runs.
-Bytes solid_logo_file(uint8_t colour);
+files::Bytes solid_logo_file(uint8_t colour);
 
 struct DataSet {
-    Bytes font = font_file({});
-    Bytes rotation = rotation_file();
-    std::array<Bytes, 4> logos{solid_logo_file(0), solid_logo_file(0), solid_logo_file(0),
-                               solid_logo_file(0)};
+    files::Bytes font = font_file({});
+    files::Bytes rotation = rotation_file();
+    std::array<files::Bytes, 4> logos{solid_logo_file(0), solid_logo_file(0), solid_logo_file(0),
+                                      solid_logo_file(0)};
 };
 // Writes ZEP.QX1 .. ZEP.QX6 into `dir`.
 void write_data_set(const std::filesystem::path& dir, const DataSet& data);
@@ -60,12 +61,12 @@ void write_data_set(const std::filesystem::path& dir, const DataSet& data);
 // Runs the demo headless and returns every captured frame. A text replaces
 // the built-in scroll text (a NUL is added when it has none).
 struct Recording {
-    host::RunOutcome outcome;
+    run::HeadlessOutcome outcome;
     std::vector<pc::Picture> frames;
     std::string console;
 };
 Recording record(const std::filesystem::path& data_dir, int frames,
-                 const std::vector<host::ScriptedKey>& keys = {},
+                 const std::vector<run::ScriptedKey>& keys = {},
                  const std::vector<uint8_t>* text = nullptr);
 
 // The machine in mode 0Dh with the RowTable filled and pixel writes going to

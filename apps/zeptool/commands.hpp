@@ -1,0 +1,19 @@
+// zeptool's subcommands. Each add_* function registers its commands; a
+// command that runs to its end puts its exit status into `status` and
+// reports failures by throwing files::Failure (or an InputError, status 2,
+// or an OutputError, status 1), which main turns into one line on standard
+// error.
+#pragma once
+
+#include <CLI/CLI.hpp>
+
+namespace zeptool {
+
+// record, shot.
+void add_record_commands(CLI::App& app, int& status);
+// play.
+void add_play_command(CLI::App& app, int& status);
+// font, logo, sine, check, text, data.
+void add_tool_commands(CLI::App& app, int& status);
+
+}  // namespace zeptool

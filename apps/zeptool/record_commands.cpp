@@ -1,0 +1,191 @@
+// zeptool record and shot: the demo run on the virtual clock and written to
+// pictures and video.
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "commands.hpp"
+#include "demo_console.hpp"
+#include "files/errors.hpp"
+#include "option_checks.hpp"
+#include "record/open_frame_writer.hpp"
+#include "record/progress_bar.hpp"
+#include "run/headless_run.hpp"
+#include "run/picture_png.hpp"
+#include "run/scroll_text_file.hpp"
+
+namespace zeptool {
+
+namespace {
+
+struct RunArgs {
+    std::string data = ".";
+    std::string keys;
+    std::string text;
+};
+
+void add_run_options(CLI::App& command, RunArgs& args) {
+    command.add_option("--data", args.data, "Directory with the data files ZEP.QX1 to ZEP.QX6")
+        ->type_name("DIR")
+        ->capture_default_str();
+    command
+        .add_option("--keys", args.keys,
+                    "Keys to press, FRAME:KEY,... with KEY +, -, esc or a printable "
+                    "character; FRAME is the frame whose key check finds the key")
+        ->type_name("SCRIPT")
+        ->check(key_script_check());
+    command
+        .add_option("--text", args.text,
+                    "File whose bytes replace the built-in scroll text (must end with z)")
+        ->type_name("FILE");
+}
+
+run::HeadlessRun prepare_run(const RunArgs& args) {
+    run::HeadlessRun run;
+    run.data_dir = args.data;
+    run.keys = run::parse_key_script(args.keys);
+    if (!args.text.empty()) run.text = run::load_scroll_text_file(args.text);
+    return run;
+}
+
+struct RecordArgs {
+    RunArgs run;
+    int frames = 0;
+    std::string out;
+    std::string scale;
+    std::optional<double> fps;
+};
+
+int record_demo(const RecordArgs& args) {
+    run::HeadlessRun run = prepare_run(args.run);
+    run.frames = args.frames;
+
+    record::RecordFormat format;
+    if (!args.scale.empty()) format.scale = run::parse_scale(args.scale);
+    format.fps = args.fps;
+    const bool to_stdout = args.out == "-";
+    if (to_stdout && ::isatty(STDOUT_FILENO) == 1) {
+        throw files::Failure(files::STATUS_BAD_INPUT,
+                             "will not write video to a terminal: pipe it on, e.g. "
+                             "zeptool record ... -o - | ffmpeg -i - demo.mp4");
+    }
+    const std::unique_ptr<record::FrameWriter> writer = record::open_frame_writer(args.out, format);
+    // A reader that goes away shows as a failed write, not a silent death.
+    if (to_stdout) std::signal(SIGPIPE, SIG_IGN);
+
+    record::ProgressBar progress("recording", run.frames);
+    // With the video on standard output, the demo's text must not mix into it.
+    DemoConsole console(to_stdout ? stderr : stdout, progress);
+    run.console = console.sink();
+    const run::HeadlessOutcome outcome =
+        run::run_headless(run, [&](int index, const pc::Picture& picture) {
+            writer->add_frame(picture);
+            progress.update(index + 1);
+        });
+    progress.clear();
+    // After a missing data file the demo has said why; nothing is written.
+    if (outcome.exit_status != 0) return outcome.exit_status;
+    writer->finish();
+    return 0;
+}
+
+struct ShotArgs {
+    RunArgs run;
+    int frame = 0;
+    std::string out;
+    std::string scale;
+};
+
+int save_shot(const ShotArgs& args) {
+    run::HeadlessRun run = prepare_run(args.run);
+    run.frames = args.frame + 1;
+    const run::Scale scale = args.scale.empty() ? run::Scale{} : run::parse_scale(args.scale);
+    std::string extension = std::filesystem::path(args.out).extension().string();
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (extension != ".png") {
+        throw files::Failure(files::STATUS_BAD_INPUT, "a shot is a PNG picture: name it *.png");
+    }
+
+    record::ProgressBar progress("running", run.frames);
+    DemoConsole console(stdout, progress);
+    run.console = console.sink();
+    pc::Picture picture{};
+    bool captured = false;
+    const run::HeadlessOutcome outcome =
+        run::run_headless(run, [&](int index, const pc::Picture& frame) {
+            progress.update(index + 1);
+            if (index == args.frame) {
+                picture = frame;
+                captured = true;
+            }
+        });
+    progress.clear();
+    if (outcome.exit_status != 0) return outcome.exit_status;
+    if (!captured) {
+        throw files::Failure(files::STATUS_FAILED, "the demo ended after frame " +
+                                                       std::to_string(outcome.frames_captured - 1) +
+                                                       ", before frame " +
+                                                       std::to_string(args.frame));
+    }
+    run::save_picture_png(args.out, picture, scale);
+    return 0;
+}
+
+}  // namespace
+
+void add_record_commands(CLI::App& app, int& status) {
+    auto record_args = std::make_shared<RecordArgs>();
+    CLI::App* recorder = app.add_subcommand(
+        "record", "Record the demo on the virtual clock to a GIF, Y4M video, raw frames or PNGs");
+    add_run_options(*recorder, record_args->run);
+    recorder
+        ->add_option("--frames", record_args->frames,
+                     "Number of frames to record (70.086 a second)")
+        ->type_name("N")
+        ->required()
+        ->check(CLI::Range(1, MAX_FRAMES));
+    recorder
+        ->add_option("-o,--output", record_args->out,
+                     "OUT.gif, OUT.y4m, OUT.raw, OUT%04d.png, or - for Y4M on standard output")
+        ->type_name("OUT")
+        ->required();
+    recorder
+        ->add_option("--scale", record_args->scale,
+                     "PNG and GIF: enlarge the 320x200 picture by N or XxY (5x6 gives 4:3 with "
+                     "square pixels); the GIF is 640x480 without it")
+        ->type_name("SCALE")
+        ->check(scale_check());
+    recorder
+        ->add_option("--fps", record_args->fps,
+                     "GIF: frames a second to keep (default 35.04, every second frame)")
+        ->type_name("FPS");
+    recorder->callback([record_args, &status] { status = record_demo(*record_args); });
+
+    auto shot_args = std::make_shared<ShotArgs>();
+    CLI::App* shooter =
+        app.add_subcommand("shot", "Save one frame of the demo as a 16-colour PNG picture");
+    add_run_options(*shooter, shot_args->run);
+    shooter->add_option("--frame", shot_args->frame, "The frame to save, counted from 0")
+        ->type_name("N")
+        ->required()
+        ->check(CLI::Range(0, MAX_FRAMES - 1));
+    shooter->add_option("-o,--output", shot_args->out, "The PNG file to write")
+        ->type_name("OUT.png")
+        ->required();
+    shooter
+        ->add_option("--scale", shot_args->scale,
+                     "Enlarge the 320x200 picture by N or XxY (5x6 gives a 1600x1200 4:3 picture)")
+        ->type_name("SCALE")
+        ->check(scale_check());
+    shooter->callback([shot_args, &status] { status = save_shot(*shot_args); });
+}
+
+}  // namespace zeptool

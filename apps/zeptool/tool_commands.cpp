@@ -1,0 +1,251 @@
+// zeptool's data commands: font build/sheet, logo encode/decode/generate,
+// sine, check, text and data. Each command reads all its input and builds
+// all its output in memory first, and writes files only at the end, through
+// temporary names; every failure becomes one line naming the file and the
+// problem (status 2 for bad input, 1 for output that cannot be written).
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <CLI/CLI.hpp>
+
+#include "commands.hpp"
+#include "files/errors.hpp"
+#include "files/file_set.hpp"
+#include "scroller/scroll_text.hpp"
+#include "tools/data_check.hpp"
+#include "tools/default_data.hpp"
+#include "tools/font_sheet.hpp"
+#include "tools/font_source.hpp"
+#include "tools/logo_codec.hpp"
+#include "tools/logo_generator.hpp"
+#include "tools/png_io.hpp"
+#include "tools/rotation_file.hpp"
+#include "tools/scroll_text_listing.hpp"
+
+namespace zeptool {
+
+using namespace tools;
+
+namespace {
+
+constexpr int STATUS_FINDINGS = 1;
+
+std::string source_text(const std::filesystem::path& path) {
+    const files::Bytes bytes = files::read_file(path);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+// A font file for the sheet: a compiled ZEP.QX1, or a source in the text
+// format (by its .zft name), which is compiled first.
+files::Bytes font_for_sheet(const std::string& file) {
+    if (file.empty()) return default_font_file();
+    const std::filesystem::path path(file);
+    if (path.extension() == ".zft") {
+        return font_file_bytes(parse_font_source(source_text(path), file));
+    }
+    return files::read_file(path);
+}
+
+void write_stdout(std::string_view text) {
+    if (!text.empty() && std::fwrite(text.data(), 1, text.size(), stdout) != text.size()) {
+        throw files::OutputError("standard output: cannot write");
+    }
+    if (std::fflush(stdout) != 0) throw files::OutputError("standard output: cannot write");
+}
+
+void add_font_commands(CLI::App& app) {
+    CLI::App* font = app.add_subcommand("font", "Make and look at vector fonts (ZEP.QX1)");
+    font->require_subcommand(1);
+
+    struct BuildOptions {
+        std::string source;
+        std::string output;
+    };
+    auto build_options = std::make_shared<BuildOptions>();
+    CLI::App* build = font->add_subcommand(
+        "build", "Compile a font source in the text format (see data/README.md) into ZEP.QX1");
+    build->add_option("SRC", build_options->source, "Font source (.zft)")->required();
+    build->add_option("-o,--output", build_options->output, "The ZEP.QX1 to write")->required();
+    build->callback([build_options] {
+        const FontDesign font =
+            parse_font_source(source_text(build_options->source), build_options->source);
+        files::write_file_atomically(build_options->output, font_file_bytes(font));
+    });
+
+    struct SheetCommand {
+        std::string file;
+        std::string output;
+        SheetOptions options;
+    };
+    auto sheet_options = std::make_shared<SheetCommand>();
+    CLI::App* sheet = font->add_subcommand(
+        "sheet",
+        "Draw all 64 glyphs with the demo's own renderer, upright and at a tilt, as a PNG");
+    sheet->add_option("FILE", sheet_options->file,
+                      "ZEP.QX1 or font source (.zft); the default font if left out");
+    sheet->add_option("-o,--output", sheet_options->output, "The PNG to write")->required();
+    sheet
+        ->add_option("--tilt", sheet_options->options.tilt,
+                     "Lean of the right-hand glyphs in degrees (the scroller leans -27 to 28)")
+        ->check(CLI::Range(-359, 359));
+    sheet->add_option("--scale", sheet_options->options.scale, "Pixel size in the PNG")
+        ->check(CLI::Range(1, 8));
+    sheet->callback([sheet_options] {
+        const files::Bytes font = font_for_sheet(sheet_options->file);
+        SheetOptions options = sheet_options->options;
+        options.title = sheet_options->file.empty()
+                            ? std::string("the default font")
+                            : std::filesystem::path(sheet_options->file).filename().string();
+        files::write_file_atomically(sheet_options->output, font_sheet_png(font, options));
+    });
+}
+
+void add_logo_commands(CLI::App& app) {
+    CLI::App* logo = app.add_subcommand("logo", "Make and unpack logo frames (ZEP.QX3 to ZEP.QX6)");
+    logo->require_subcommand(1);
+
+    struct EncodeOptions {
+        std::vector<std::string> pictures;
+        std::string output;
+        bool nearest = false;
+    };
+    auto encode_options = std::make_shared<EncodeOptions>();
+    CLI::App* encode = logo->add_subcommand(
+        "encode",
+        "Encode four 320x200 pictures in the 16 default colours as ZEP.QX3 to ZEP.QX6 in DIR");
+    encode
+        ->add_option("F0.png F1.png F2.png F3.png", encode_options->pictures,
+                     "The resting frame and the three frames of the glint")
+        ->required()
+        ->expected(formats::LOGO_FRAMES);
+    encode->add_option("-o,--output", encode_options->output, "Directory to write into")
+        ->required();
+    encode->add_flag("--nearest", encode_options->nearest,
+                     "Map colours outside the palette to the closest palette colour");
+    encode->callback([encode_options] {
+        std::vector<files::OutputFile> files;
+        for (size_t frame = 0; frame < encode_options->pictures.size(); ++frame) {
+            const std::string& name = encode_options->pictures[frame];
+            const pc::Picture picture =
+                picture_from_image(read_png(name), encode_options->nearest, name);
+            files.push_back(
+                {std::filesystem::path(encode_options->output) / DATA_FILE_NAMES[2 + frame],
+                 encode_logo(planes_from_picture(picture))});
+        }
+        files::write_files_atomically(files);
+    });
+
+    struct DecodeOptions {
+        std::string directory;
+        std::string prefix;
+    };
+    auto decode_options = std::make_shared<DecodeOptions>();
+    CLI::App* decode = logo->add_subcommand(
+        "decode",
+        "Unpack ZEP.QX3 to ZEP.QX6 of DIR as the demo does into PREFIX0.png .. PREFIX3.png");
+    decode->add_option("DIR", decode_options->directory, "Directory with the logo files")
+        ->required();
+    decode
+        ->add_option("-o,--output", decode_options->prefix,
+                     "Start of the PNG names: PREFIX0.png to PREFIX3.png")
+        ->required();
+    decode->callback([decode_options] {
+        std::error_code error;
+        if (!std::filesystem::is_directory(decode_options->directory, error)) {
+            throw files::InputError(decode_options->directory + ": not a directory");
+        }
+        std::vector<files::OutputFile> files;
+        for (int frame = 0; frame < formats::LOGO_FRAMES; ++frame) {
+            const std::string_view name = DATA_FILE_NAMES[static_cast<size_t>(2 + frame)];
+            const auto file = read_as_demo(decode_options->directory, name);
+            if (!file) {
+                throw files::InputError(
+                    (std::filesystem::path(decode_options->directory) / name).string() +
+                    ": no such file");
+            }
+            const LogoDecoding decoding = decode_logo(*file);
+            files.push_back({decode_options->prefix + std::to_string(frame) + ".png",
+                             encode_picture_png(picture_from_planes(decoding.planes))});
+        }
+        files::write_files_atomically(files);
+    });
+
+    auto generate_directory = std::make_shared<std::string>();
+    CLI::App* generate = logo->add_subcommand(
+        "generate", "Draw zep's own four logo pictures as logo0.png .. logo3.png in DIR");
+    generate->add_option("-o,--output", *generate_directory, "Directory to write into")->required();
+    generate->callback([generate_directory] {
+        std::vector<files::OutputFile> files;
+        const auto frames = generate_logo_frames();
+        for (size_t frame = 0; frame < frames.size(); ++frame) {
+            files.push_back({std::filesystem::path(*generate_directory) / DEFAULT_LOGO_NAMES[frame],
+                             encode_picture_png(frames[frame])});
+        }
+        files::write_files_atomically(files);
+    });
+}
+
+void add_data_commands(CLI::App& app, int& status) {
+    auto sine_output = std::make_shared<std::string>();
+    CLI::App* sine = app.add_subcommand(
+        "sine", "Write the rotation table ZEP.QX2: 1000 sin and 1000 cos of 0 to 359 degrees");
+    sine->add_option("-o,--output", *sine_output, "The ZEP.QX2 to write")->required();
+    sine->callback(
+        [sine_output] { files::write_file_atomically(*sine_output, rotation_file_bytes()); });
+
+    auto check_directory = std::make_shared<std::string>(".");
+    CLI::App* check = app.add_subcommand(
+        "check",
+        "Read a data set as the demo would and report what it would not show as meant "
+        "(exit 0 when clean, 1 with findings)");
+    check->add_option("DIR", *check_directory, "Directory with ZEP.QX1 to ZEP.QX6")
+        ->capture_default_str();
+    check->callback([check_directory, &status] {
+        std::error_code error;
+        if (!std::filesystem::is_directory(*check_directory, error)) {
+            throw files::InputError(*check_directory + ": not a directory");
+        }
+        const auto reports = check_data_set(*check_directory);
+        const size_t findings = finding_count(reports);
+        write_stdout(format_report(reports));
+        write_stdout(findings == 0 ? std::string("The data set is clean.\n")
+                                   : std::to_string(findings) +
+                                         (findings == 1 ? " finding.\n" : " findings.\n"));
+        status = findings == 0 ? 0 : STATUS_FINDINGS;
+    });
+
+    auto raw = std::make_shared<bool>(false);
+    CLI::App* text = app.add_subcommand(
+        "text", "Print the built-in scroll text with its commands marked, or its raw bytes");
+    text->add_flag("--raw", *raw, "The text's bytes as they are (code page 437, no NUL)");
+    text->callback([raw] {
+        auto bytes = zep::builtin_scroll_text();
+        if (!bytes.empty() && bytes.back() == 0) bytes = bytes.first(bytes.size() - 1);
+        if (*raw) {
+            write_stdout({reinterpret_cast<const char*>(bytes.data()), bytes.size()});
+        } else {
+            write_stdout(format_scroll_text(bytes));
+        }
+    });
+
+    auto data_directory = std::make_shared<std::string>();
+    CLI::App* data =
+        app.add_subcommand("data", "Write zep's default data set (ZEP.QX1 to ZEP.QX6) into DIR");
+    data->add_option("-o,--output", *data_directory, "Directory to write into")->required();
+    data->callback(
+        [data_directory] { files::write_files_atomically(default_data_set(*data_directory)); });
+}
+
+}  // namespace
+
+void add_tool_commands(CLI::App& app, int& status) {
+    add_font_commands(app);
+    add_logo_commands(app);
+    add_data_commands(app, status);
+}
+
+}  // namespace zeptool

@@ -1,0 +1,51 @@
+// A file that shows up under its final name only once it is complete: it is
+// written under a temporary name in the same directory and renamed at the
+// end, so a full disk or a killed run never leaves a half-written file
+// behind. Destroyed before it is committed, it leaves nothing.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <span>
+#include <string>
+
+namespace files {
+
+// Whether commit() waits until the data is on the disk: a data file or a
+// video should survive a power cut; one picture of a long sequence need not.
+enum class Durability { Synced, Unsynced };
+
+class AtomicFile {
+  public:
+    // Throws OutputError naming the file when the temporary cannot be made.
+    explicit AtomicFile(std::filesystem::path path);
+    ~AtomicFile();
+    AtomicFile(const AtomicFile&) = delete;
+    AtomicFile& operator=(const AtomicFile&) = delete;
+
+    std::FILE* stream() const { return stream_; }
+    const std::filesystem::path& path() const { return path_; }
+    void write(std::span<const uint8_t> bytes);
+    // Throws OutputError when an earlier write went wrong.
+    void check() const;
+    // Completes the temporary (flushed, closed, synced if asked) without
+    // giving it its name yet.
+    void finish_writing(Durability durability = Durability::Synced);
+    // Gives the finished temporary its final name, replacing what was there.
+    void publish();
+    void commit(Durability durability = Durability::Synced) {
+        finish_writing(durability);
+        publish();
+    }
+
+  private:
+    [[noreturn]] void fail(int error) const;
+
+    std::filesystem::path path_;
+    std::string temp_path_;
+    std::FILE* stream_ = nullptr;
+    bool written_ = false;  // finished, waiting to be published
+};
+
+}  // namespace files

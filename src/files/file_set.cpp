@@ -1,0 +1,89 @@
+#include "files/file_set.hpp"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <deque>
+#include <optional>
+#include <string>
+#include <system_error>
+
+#include "files/atomic_file.hpp"
+#include "files/errors.hpp"
+
+namespace files {
+
+namespace {
+
+// A file about to be replaced, kept under a second name until the whole set
+// is in place.
+struct Replaced {
+    std::filesystem::path path;
+    std::optional<std::string> backup;  // none: there was no file before
+};
+
+std::optional<std::string> keep_old_file(const std::filesystem::path& path) {
+    std::error_code error;
+    if (!std::filesystem::exists(std::filesystem::symlink_status(path, error))) return std::nullopt;
+    std::string backup = (path.parent_path() / ("." + path.filename().string() + ".old")).string();
+    std::filesystem::remove(backup, error);
+    if (::link(path.c_str(), backup.c_str()) != 0) {
+        throw OutputError("cannot write " + path.string() +
+                          ": cannot keep the old file: " + errno_text(errno));
+    }
+    return backup;
+}
+
+// Puts every replaced file back as it was.
+void roll_back(const std::vector<Replaced>& replaced) {
+    for (auto it = replaced.rbegin(); it != replaced.rend(); ++it) {
+        if (it->backup) {
+            ::rename(it->backup->c_str(), it->path.c_str());
+        } else {
+            ::unlink(it->path.c_str());
+        }
+    }
+}
+
+}  // namespace
+
+void write_files_atomically(const std::vector<OutputFile>& files) {
+    std::deque<AtomicFile> outputs;
+    for (const auto& file : files) {
+        const auto parent = file.path.parent_path();
+        if (!parent.empty()) {
+            std::error_code error;
+            std::filesystem::create_directories(parent, error);
+            if (error) {
+                throw OutputError(file.path.string() +
+                                  ": cannot create its directory: " + error.message());
+            }
+        }
+        AtomicFile& output = outputs.emplace_back(file.path);
+        output.write(file.bytes);
+        output.finish_writing();
+    }
+    std::vector<Replaced> replaced;
+    for (AtomicFile& output : outputs) {
+        std::optional<std::string> backup;
+        try {
+            backup = keep_old_file(output.path());
+            output.publish();
+        } catch (const OutputError&) {
+            // This file is still the old one; those before it move back.
+            if (backup) ::unlink(backup->c_str());
+            roll_back(replaced);
+            throw;
+        }
+        replaced.push_back({output.path(), std::move(backup)});
+    }
+    for (const Replaced& file : replaced) {
+        if (file.backup) ::unlink(file.backup->c_str());
+    }
+}
+
+void write_file_atomically(const std::filesystem::path& path, const Bytes& bytes) {
+    write_files_atomically({OutputFile{path, bytes}});
+}
+
+}  // namespace files

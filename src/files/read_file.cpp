@@ -1,0 +1,24 @@
+#include "files/read_file.hpp"
+
+#include <cerrno>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+#include "files/errors.hpp"
+
+namespace files {
+
+Bytes read_file(const std::filesystem::path& path) {
+    std::error_code error;
+    if (std::filesystem::is_directory(path, error)) {
+        throw InputError(path.string() + ": is a directory, not a file");
+    }
+    std::ifstream stream(path, std::ios::binary);
+    if (!stream) throw InputError(path.string() + ": cannot read: " + errno_text(errno));
+    Bytes bytes((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
+    if (stream.bad()) throw InputError(path.string() + ": cannot read: input error");
+    return bytes;
+}
+
+}  // namespace files

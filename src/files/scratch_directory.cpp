@@ -1,0 +1,26 @@
+#include "files/scratch_directory.hpp"
+
+#include <stdlib.h>
+
+#include <cerrno>
+#include <string>
+#include <system_error>
+
+#include "files/errors.hpp"
+
+namespace files {
+
+ScratchDirectory::ScratchDirectory() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "zeptool-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) {
+        throw OutputError(pattern + ": cannot make a scratch directory: " + errno_text(errno));
+    }
+    path_ = pattern;
+}
+
+ScratchDirectory::~ScratchDirectory() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+}
+
+}  // namespace files

@@ -1,0 +1,26 @@
+// Showing the demo to a person on the machine's real clock: in a window when
+// a display is available, otherwise in the terminal when standard output is
+// one, or where asked.
+#pragma once
+
+#include "run/session.hpp"
+
+namespace play {
+
+enum class FrontEnd { Automatic, Window, Terminal };
+
+struct PlayOptions {
+    FrontEnd front_end = FrontEnd::Automatic;
+    run::RunSetup run;
+    bool fullscreen = false;
+    int scale = 0;  // the window shows the picture this many times 320 wide; 0: to suit the screen
+    bool keep_aspect = true;
+};
+
+// Returns the demo's exit status (0 when the window was closed). Throws
+// files::Failure when there is nowhere to show it or the front end fails. A
+// run ended by SIGINT, SIGTERM or SIGHUP in the terminal ends the process by
+// that signal, once the terminal has been given back.
+int play_demo(const PlayOptions& options);
+
+}  // namespace play

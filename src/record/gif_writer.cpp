@@ -1,0 +1,205 @@
+#include "record/gif_writer.hpp"
+
+#include <gif_lib.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "files/atomic_file.hpp"
+#include "files/errors.hpp"
+#include "run/picture_png.hpp"
+
+namespace record {
+
+namespace {
+
+constexpr int PALETTE_SIZE = 16;
+constexpr int BITS_PER_PIXEL = 4;  // 16 colours
+// The GIF's default size: 4:3 with square pixels, columns doubled and rows
+// repeated two or three times.
+constexpr int GIF_DEFAULT_WIDTH = 640;
+constexpr int GIF_DEFAULT_HEIGHT = 480;
+using run::PIXEL_ASPECT_HEIGHT;
+using run::PIXEL_ASPECT_WIDTH;
+
+int gif_output(GifFileType* gif, const GifByteType* bytes, int length) {
+    auto* file = static_cast<files::AtomicFile*>(gif->UserData);
+    return static_cast<int>(std::fwrite(bytes, 1, static_cast<size_t>(length), file->stream()));
+}
+
+// Each kept frame is held back until the next one (or the end) tells how
+// long it stays; only the rectangle that changed since the frame before is
+// stored, over the previous one.
+class GifWriter final : public FrameWriter {
+  public:
+    GifWriter(const std::filesystem::path& path, std::optional<run::Scale> scale, GifTiming timing)
+        : file_(path), timing_(timing) {
+        if (scale) {
+            width_ = pc::SCREEN_WIDTH * scale->x;
+            height_ = pc::SCREEN_HEIGHT * scale->y;
+        } else {
+            width_ = GIF_DEFAULT_WIDTH;
+            height_ = GIF_DEFAULT_HEIGHT;
+        }
+        source_x_.resize(static_cast<size_t>(width_));
+        source_y_.resize(static_cast<size_t>(height_));
+        for (int x = 0; x < width_; ++x) source_x_[x] = x * pc::SCREEN_WIDTH / width_;
+        for (int y = 0; y < height_; ++y) source_y_[y] = y * pc::SCREEN_HEIGHT / height_;
+        row_.resize(static_cast<size_t>(width_));
+
+        int error = 0;
+        gif_ = EGifOpen(&file_, gif_output, &error);
+        if (gif_ == nullptr) fail(error);
+        EGifSetGifVersion(gif_, true);
+        if (scale) gif_->AspectByte = aspect_byte(*scale);
+        std::array<GifColorType, PALETTE_SIZE> colours{};
+        for (int i = 0; i < PALETTE_SIZE; ++i) {
+            colours[i] = {pc::DEFAULT_PALETTE[i].r, pc::DEFAULT_PALETTE[i].g,
+                          pc::DEFAULT_PALETTE[i].b};
+        }
+        ColorMapObject* map = GifMakeMapObject(PALETTE_SIZE, colours.data());
+        const int put = EGifPutScreenDesc(gif_, width_, height_, BITS_PER_PIXEL, 0, map);
+        GifFreeMapObject(map);
+        if (put == GIF_ERROR) fail(gif_->Error);
+        put_loop_forever();
+    }
+
+    ~GifWriter() override {
+        if (gif_ != nullptr) {
+            int error = 0;
+            EGifCloseFile(gif_, &error);
+        }
+    }
+
+    void add_frame(const pc::Picture& picture) override {
+        const int64_t index = received_++;
+        if (!timing_.keeps(index)) return;
+        if (pending_index_ >= 0) put_pending(index);
+        pending_ = picture;
+        pending_index_ = index;
+    }
+
+    void finish() override {
+        if (pending_index_ >= 0) put_pending(received_);
+        int error = 0;
+        const int closed = EGifCloseFile(gif_, &error);
+        gif_ = nullptr;
+        if (closed == GIF_ERROR) fail(error);
+        file_.commit();
+    }
+
+  private:
+    // The pixel shape written into the screen descriptor: (w / h) * 64 - 15.
+    static GifByteType aspect_byte(run::Scale scale) {
+        const long value = std::lround(
+            64.0 * PIXEL_ASPECT_WIDTH * scale.y / (double{PIXEL_ASPECT_HEIGHT} * scale.x) - 15);
+        return value >= 1 && value <= 255 ? static_cast<GifByteType>(value) : 0;
+    }
+
+    void put_loop_forever() {
+        static constexpr char NETSCAPE[] = "NETSCAPE2.0";
+        static constexpr GifByteType LOOP_FOREVER[3] = {1, 0, 0};  // sub-block 1, count 0
+        if (EGifPutExtensionLeader(gif_, APPLICATION_EXT_FUNC_CODE) == GIF_ERROR ||
+            EGifPutExtensionBlock(gif_, 11, NETSCAPE) == GIF_ERROR ||
+            EGifPutExtensionBlock(gif_, 3, LOOP_FOREVER) == GIF_ERROR ||
+            EGifPutExtensionTrailer(gif_) == GIF_ERROR) {
+            fail(gif_->Error);
+        }
+    }
+
+    // Writes the held frame, which lasts until source frame `until`.
+    void put_pending(int64_t until) {
+        const int64_t delay =
+            GifTiming::centiseconds_at(until) - GifTiming::centiseconds_at(pending_index_);
+        GraphicsControlBlock control{};
+        control.DisposalMode = DISPOSE_DO_NOT;
+        control.UserInputFlag = false;
+        control.DelayTime = static_cast<int>(std::min<int64_t>(delay, 0xFFFF));
+        control.TransparentColor = NO_TRANSPARENT_COLOR;
+        GifByteType extension[4];
+        EGifGCBToExtension(&control, extension);
+        if (EGifPutExtension(gif_, GRAPHICS_EXT_FUNC_CODE, 4, extension) == GIF_ERROR) {
+            fail(gif_->Error);
+        }
+
+        // The changed rectangle in the source, then in the output.
+        int sx0 = 0, sy0 = 0, sx1 = 0, sy1 = 0;  // inclusive
+        if (!have_previous_) {
+            sx1 = pc::SCREEN_WIDTH - 1;
+            sy1 = pc::SCREEN_HEIGHT - 1;
+        } else {
+            sx0 = pc::SCREEN_WIDTH;
+            sy0 = pc::SCREEN_HEIGHT;
+            sx1 = sy1 = -1;
+            for (int y = 0; y < pc::SCREEN_HEIGHT; ++y) {
+                for (int x = 0; x < pc::SCREEN_WIDTH; ++x) {
+                    const int i = y * pc::SCREEN_WIDTH + x;
+                    if (pending_[i] == previous_[i]) continue;
+                    sx0 = std::min(sx0, x);
+                    sx1 = std::max(sx1, x);
+                    sy0 = std::min(sy0, y);
+                    sy1 = std::max(sy1, y);
+                }
+            }
+            if (sx1 < 0) sx0 = sx1 = sy0 = sy1 = 0;  // unchanged: one pixel, as it was
+        }
+        const int left = first_out(source_x_, sx0);
+        const int right = last_out(source_x_, sx1);
+        const int top = first_out(source_y_, sy0);
+        const int bottom = last_out(source_y_, sy1);
+        const int w = right - left + 1;
+        const int h = bottom - top + 1;
+        if (EGifPutImageDesc(gif_, left, top, w, h, false, nullptr) == GIF_ERROR) {
+            fail(gif_->Error);
+        }
+        for (int y = top; y <= bottom; ++y) {
+            const uint8_t* source = pending_.data() + source_y_[y] * pc::SCREEN_WIDTH;
+            for (int x = 0; x < w; ++x) row_[x] = source[source_x_[left + x]];
+            if (EGifPutLine(gif_, row_.data(), w) == GIF_ERROR) fail(gif_->Error);
+        }
+        file_.check();
+        previous_ = pending_;
+        have_previous_ = true;
+    }
+
+    static int first_out(const std::vector<int>& map, int source) {
+        return static_cast<int>(std::lower_bound(map.begin(), map.end(), source) - map.begin());
+    }
+    static int last_out(const std::vector<int>& map, int source) {
+        return static_cast<int>(std::upper_bound(map.begin(), map.end(), source) - map.begin()) - 1;
+    }
+
+    [[noreturn]] void fail(int gif_error) {
+        file_.check();  // a failed write says more than giflib's code
+        const char* text = GifErrorString(gif_error);
+        throw files::OutputError("cannot write " + file_.path().string() + ": " +
+                                 (text != nullptr ? text : "GIF encoder failed"));
+    }
+
+    files::AtomicFile file_;
+    GifTiming timing_;
+    GifFileType* gif_ = nullptr;
+    int width_ = 0;
+    int height_ = 0;
+    std::vector<int> source_x_;  // output column -> source column
+    std::vector<int> source_y_;  // output row -> source row
+    std::vector<GifPixelType> row_;
+    int64_t received_ = 0;
+    int64_t pending_index_ = -1;
+    pc::Picture pending_{};
+    pc::Picture previous_{};
+    bool have_previous_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<FrameWriter> open_gif_writer(const std::filesystem::path& path,
+                                             std::optional<run::Scale> scale, GifTiming timing) {
+    return std::make_unique<GifWriter>(path, scale, timing);
+}
+
+}  // namespace record

@@ -1,0 +1,20 @@
+// Animated GIFs of the demo: frames kept at a chosen rate (GifTiming), each
+// held back until the next tells how long it stays, only the changed
+// rectangle stored, looping for ever.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+
+#include "record/frame_writer.hpp"
+#include "record/gif_timing.hpp"
+#include "run/picture_scale.hpp"
+
+namespace record {
+
+// Without a scale the GIF is 640x480: 4:3 with square pixels.
+std::unique_ptr<FrameWriter> open_gif_writer(const std::filesystem::path& path,
+                                             std::optional<run::Scale> scale, GifTiming timing);
+
+}  // namespace record

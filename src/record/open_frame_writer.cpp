@@ -1,0 +1,76 @@
+#include "record/open_frame_writer.hpp"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <string_view>
+
+#include "files/errors.hpp"
+#include "record/gif_writer.hpp"
+#include "record/number_pattern.hpp"
+#include "record/png_sequence_writer.hpp"
+#include "record/raw_writer.hpp"
+#include "record/y4m_writer.hpp"
+
+namespace record {
+
+namespace {
+
+std::string lower(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+}  // namespace
+
+std::unique_ptr<FrameWriter> open_frame_writer(const std::string& out, const RecordFormat& format) {
+    const auto refuse_scale = [&](std::string_view what) {
+        if (format.scale) {
+            throw files::InputError("--scale applies to PNG and GIF output, not " +
+                                    std::string(what));
+        }
+    };
+    const auto refuse_fps = [&](std::string_view what) {
+        if (format.fps) {
+            throw files::InputError("--fps applies to GIF output, not " + std::string(what));
+        }
+    };
+    if (out == "-") {
+        refuse_scale("video on standard output");
+        refuse_fps("video on standard output");
+        return open_y4m_writer(std::nullopt);
+    }
+    const std::filesystem::path path(out);
+    const std::string extension = lower(path.extension().string());
+    if (extension == ".y4m") {
+        refuse_scale("Y4M video");
+        refuse_fps("Y4M video, which keeps every frame");
+        return open_y4m_writer(path);
+    }
+    if (extension == ".raw") {
+        refuse_scale("raw frames");
+        refuse_fps("raw frames, which keep every frame");
+        return open_raw_writer(path);
+    }
+    if (extension == ".gif") {
+        const GifTiming timing = format.fps ? GifTiming(*format.fps) : GifTiming();
+        return open_gif_writer(path, format.scale, timing);
+    }
+    if (extension == ".png") {
+        refuse_fps("PNG pictures, which keep every frame");
+        std::optional<NumberPattern> pattern = parse_number_pattern(path.filename().string());
+        if (!pattern) {
+            throw files::InputError("a PNG recording needs a numbered name such as " +
+                                    path.stem().string() +
+                                    "%04d.png (zeptool shot writes one picture)");
+        }
+        return open_png_sequence_writer(path.parent_path(), std::move(*pattern),
+                                        format.scale.value_or(run::Scale{}));
+    }
+    throw files::InputError("cannot tell the format of '" + out +
+                            "': name it .gif, .y4m, .raw or name%04d.png, or - for video "
+                            "on standard output");
+}
+
+}  // namespace record

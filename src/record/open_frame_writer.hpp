@@ -1,0 +1,24 @@
+// Chooses the recorder for an output name.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "record/frame_writer.hpp"
+#include "run/picture_scale.hpp"
+
+namespace record {
+
+struct RecordFormat {
+    std::optional<run::Scale> scale;  // PNG and GIF; the GIF's default is 640x480
+    std::optional<double> fps;        // GIF only; default every second frame
+};
+
+// The output named `out`: "-" (YUV4MPEG2 on standard output), *.y4m, *.gif,
+// *.raw, or a PNG sequence "name%04d.png". Throws files::InputError for
+// names and options that do not fit, files::OutputError when the file
+// cannot be made.
+std::unique_ptr<FrameWriter> open_frame_writer(const std::string& out, const RecordFormat& format);
+
+}  // namespace record

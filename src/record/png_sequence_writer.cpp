@@ -1,0 +1,34 @@
+#include "record/png_sequence_writer.hpp"
+
+#include <utility>
+
+#include "run/picture_png.hpp"
+
+namespace record {
+
+namespace {
+
+class PngSequenceWriter final : public FrameWriter {
+  public:
+    PngSequenceWriter(std::filesystem::path directory, NumberPattern pattern, run::Scale scale)
+        : directory_(std::move(directory)), pattern_(std::move(pattern)), scale_(scale) {}
+    void add_frame(const pc::Picture& picture) override {
+        run::save_picture_png(directory_ / pattern_.format(next_++), picture, scale_);
+    }
+    void finish() override {}
+
+  private:
+    std::filesystem::path directory_;
+    NumberPattern pattern_;
+    run::Scale scale_;
+    int next_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<FrameWriter> open_png_sequence_writer(std::filesystem::path directory,
+                                                      NumberPattern pattern, run::Scale scale) {
+    return std::make_unique<PngSequenceWriter>(std::move(directory), std::move(pattern), scale);
+}
+
+}  // namespace record

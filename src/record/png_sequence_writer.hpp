@@ -1,0 +1,16 @@
+// A recording as numbered PNG pictures, one a frame: "frame%04d.png".
+#pragma once
+
+#include <filesystem>
+#include <memory>
+
+#include "record/frame_writer.hpp"
+#include "record/number_pattern.hpp"
+#include "run/picture_scale.hpp"
+
+namespace record {
+
+std::unique_ptr<FrameWriter> open_png_sequence_writer(std::filesystem::path directory,
+                                                      NumberPattern pattern, run::Scale scale);
+
+}  // namespace record

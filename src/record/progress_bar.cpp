@@ -1,0 +1,54 @@
+#include "record/progress_bar.hpp"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+
+namespace record {
+
+namespace {
+constexpr int BAR_WIDTH = 30;
+}
+
+ProgressBar::ProgressBar(std::string_view label, int total)
+    : label_(label), total_(std::max(total, 1)), enabled_(::isatty(STDERR_FILENO) == 1) {}
+
+ProgressBar::~ProgressBar() {
+    clear();
+}
+
+void ProgressBar::update(int done) {
+    if (!enabled_) return;
+    const int permille = static_cast<int>(int64_t{std::clamp(done, 0, total_)} * 1000 / total_);
+    if (permille == last_permille_ && shown_) return;
+    last_permille_ = permille;
+    const int filled = permille * BAR_WIDTH / 1000;
+    char bar[BAR_WIDTH + 1];
+    std::memset(bar, '#', static_cast<size_t>(filled));
+    std::memset(bar + filled, '.', static_cast<size_t>(BAR_WIDTH - filled));
+    bar[BAR_WIDTH] = '\0';
+    if (line_open_) {
+        std::fputc('\n', stderr);
+        line_open_ = false;
+    }
+    std::fprintf(stderr, "\r%s [%s] %3d%% %d/%d frames\033[K", label_.c_str(), bar, permille / 10,
+                 done, total_);
+    std::fflush(stderr);
+    shown_ = true;
+}
+
+void ProgressBar::clear() {
+    if (!shown_) return;
+    std::fputs("\r\033[K", stderr);
+    std::fflush(stderr);
+    shown_ = false;
+}
+
+void ProgressBar::note_text(std::string_view text) {
+    if (!text.empty()) line_open_ = text.back() != '\n';
+}
+
+}  // namespace record

@@ -1,0 +1,35 @@
+// A progress bar on standard error while it is a terminal; silent otherwise.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace record {
+
+class ProgressBar {
+  public:
+    ProgressBar(std::string_view label, int total);
+    ~ProgressBar();
+    ProgressBar(const ProgressBar&) = delete;
+    ProgressBar& operator=(const ProgressBar&) = delete;
+
+    void update(int done);
+    // Removes the bar from the screen before other text goes to the terminal.
+    void clear();
+    // The terminal's text line was left unfinished (no newline at its end):
+    // the bar then starts on the next line instead of overwriting it.
+    void note_text(std::string_view text);
+    // The noted text's last line is still unfinished.
+    bool line_open() const { return line_open_; }
+    bool enabled() const { return enabled_; }
+
+  private:
+    std::string label_;
+    int total_;
+    bool enabled_;
+    bool shown_ = false;
+    bool line_open_ = false;
+    int last_permille_ = -1;
+};
+
+}  // namespace record

@@ -1,0 +1,16 @@
+// YUV4MPEG2 video: studio-range BT.601 with 4:2:0 chroma, the demo's exact
+// frame rate and the 5:6 pixel shape in the stream header.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+
+#include "record/frame_writer.hpp"
+
+namespace record {
+
+// Nullopt: standard output.
+std::unique_ptr<FrameWriter> open_y4m_writer(const std::optional<std::filesystem::path>& path);
+
+}  // namespace record

@@ -1,0 +1,74 @@
+#include "run/headless_run.hpp"
+
+#include <algorithm>
+#include <iostream>
+
+#include "pc/keyboard.hpp"
+#include "pc/machine.hpp"
+#include "pc/monitor.hpp"
+#include "run/session.hpp"
+
+namespace run {
+
+namespace {
+
+// Feeds the scripted keys and hands each frame to the sink; ends the run
+// once the last wanted frame has been captured.
+class HeadlessMonitor final : public pc::Monitor {
+  public:
+    HeadlessMonitor(const HeadlessRun& run, const FrameSink& on_frame)
+        : run_(run), on_frame_(on_frame), keys_(run.keys) {
+        std::stable_sort(
+            keys_.begin(), keys_.end(),
+            [](const ScriptedKey& a, const ScriptedKey& b) { return a.frame < b.frame; });
+    }
+
+    // Keys for frame `frame` enter the buffer; a full buffer drops them.
+    void deliver_keys_for(int frame, pc::Keyboard& keyboard) {
+        while (next_key_ < keys_.size() && keys_[next_key_].frame <= frame) {
+            keyboard.push(keys_[next_key_].key_word);
+            ++next_key_;
+        }
+    }
+
+    void show_frame(const pc::Picture& picture, pc::Keyboard& keyboard) override {
+        const int index = captured_++;
+        if (on_frame_) on_frame_(index, picture);
+        if (captured_ >= run_.frames) throw pc::RunEnded{};
+        deliver_keys_for(captured_, keyboard);
+    }
+
+    void console_output(std::string_view text) override {
+        if (run_.console) {
+            run_.console(text);
+        } else {
+            std::cout << text << std::flush;
+        }
+    }
+
+    int captured() const { return captured_; }
+
+  private:
+    const HeadlessRun& run_;
+    const FrameSink& on_frame_;
+    std::vector<ScriptedKey> keys_;
+    size_t next_key_ = 0;
+    int captured_ = 0;
+};
+
+}  // namespace
+
+HeadlessOutcome run_headless(const HeadlessRun& run, const FrameSink& on_frame) {
+    HeadlessOutcome outcome;
+    if (run.frames <= 0) return outcome;
+    HeadlessMonitor monitor(run, on_frame);
+    const RunSetup setup{run.data_dir, run.text, pc::ClockKind::Virtual};
+    const RunOutcome ran =
+        run_demo(setup, monitor, [&] { monitor.deliver_keys_for(0, pc::machine().keyboard); });
+    outcome.exit_status = ran.exit_status;
+    outcome.demo_ended = ran.demo_ended;
+    outcome.frames_captured = monitor.captured();
+    return outcome;
+}
+
+}  // namespace run

@@ -1,0 +1,35 @@
+#include "run/picture_scale.hpp"
+
+#include <charconv>
+#include <string>
+
+#include "files/errors.hpp"
+
+namespace run {
+
+Scale parse_scale(std::string_view text) {
+    const auto bad = [&] {
+        return files::InputError("scale '" + std::string(text) +
+                                 "' is not N or XxY with whole factors from 1 to " +
+                                 std::to_string(MAX_SCALE));
+    };
+    const auto factor = [&](std::string_view part) {
+        int value = 0;
+        const auto [end, error] = std::from_chars(part.data(), part.data() + part.size(), value);
+        if (part.empty() || error != std::errc{} || end != part.data() + part.size() || value < 1 ||
+            value > MAX_SCALE) {
+            throw bad();
+        }
+        return value;
+    };
+    for (const std::string_view separator : {"x", "X", "*", "\xC3\x97"}) {
+        const size_t at = text.find(separator);
+        if (at != std::string_view::npos) {
+            return {factor(text.substr(0, at)), factor(text.substr(at + separator.size()))};
+        }
+    }
+    const int both = factor(text);
+    return {both, both};
+}
+
+}  // namespace run
