@@ -1,0 +1,42 @@
+# The layers point one way, and the build holds them to it: each probe
+# compiles one #include with exactly the include roots a library sees
+# (its own directories and those of the libraries it links). An include of
+# a lower layer must compile; one that reaches up or sideways must not.
+
+function(zep_layer_probe name target header expectation)
+  set(probe ${CMAKE_BINARY_DIR}/layer_probes/${name}.cpp)
+  file(WRITE ${probe} "#include \"${header}\"\n")
+  add_test(NAME layers.${name}
+           COMMAND ${CMAKE_CXX_COMPILER} -std=c++20 -fsyntax-only
+                   "-I$<JOIN:$<TARGET_PROPERTY:${target},INTERFACE_INCLUDE_DIRECTORIES>,;-I>"
+                   ${probe}
+           COMMAND_EXPAND_LISTS)
+  if(expectation STREQUAL REFUSED)
+    # Refused for the right reason: the header is not there to be found.
+    set_tests_properties(layers.${name} PROPERTIES PASS_REGULAR_EXPRESSION
+                         "${header}: No such file or directory")
+  endif()
+endfunction()
+
+# What each layer may include.
+zep_layer_probe(demo_sees_the_machine zep_demo pc/machine.hpp ALLOWED)
+zep_layer_probe(demo_sees_the_formats zep_demo formats/font_format.hpp ALLOWED)
+zep_layer_probe(run_sees_the_demo_and_files zep_run driver/driver.hpp ALLOWED)
+zep_layer_probe(record_sees_the_runner zep_record run/picture_png.hpp ALLOWED)
+zep_layer_probe(terminal_sees_the_runner zep_terminal run/session.hpp ALLOWED)
+
+# What it may not: nothing above it, nothing beside it.
+zep_layer_probe(machine_knows_no_demo zep_pc driver/driver.hpp REFUSED)
+zep_layer_probe(machine_knows_no_files zep_pc files/errors.hpp REFUSED)
+zep_layer_probe(formats_know_no_machine zep_formats pc/machine.hpp REFUSED)
+zep_layer_probe(files_know_no_picture zep_files pc/picture.hpp REFUSED)
+zep_layer_probe(demo_knows_no_runner zep_demo run/session.hpp REFUSED)
+zep_layer_probe(demo_knows_no_files zep_demo files/errors.hpp REFUSED)
+zep_layer_probe(runner_knows_no_recorder zep_run record/frame_writer.hpp REFUSED)
+zep_layer_probe(tools_know_no_recorder zep_tools record/frame_writer.hpp REFUSED)
+zep_layer_probe(recorder_knows_no_terminal zep_record terminal/terminal_monitor.hpp REFUSED)
+zep_layer_probe(terminal_knows_no_recorder zep_terminal record/open_frame_writer.hpp REFUSED)
+if(TARGET zep_window)
+  zep_layer_probe(recorder_knows_no_window zep_record window/window_monitor.hpp REFUSED)
+  zep_layer_probe(window_knows_no_terminal zep_window terminal/terminal_monitor.hpp REFUSED)
+endif()
