@@ -1,5 +1,5 @@
 // The six data files the demo reads from its directory, in the order it
-// reads them, and the line it prints when one cannot be opened.
+// reads them.
 #pragma once
 
 #include <array>
@@ -15,9 +15,5 @@ inline constexpr std::array<std::string_view, 4> LOGO_FILE_NAMES{"ZEP.QX3", "ZEP
 inline constexpr std::array<std::string_view, DATA_FILE_COUNT> DATA_FILE_NAMES{
     FONT_FILE_NAME,     ROTATION_FILE_NAME, LOGO_FILE_NAMES[0],
     LOGO_FILE_NAMES[1], LOGO_FILE_NAMES[2], LOGO_FILE_NAMES[3]};
-
-// "Where is file ZEP.QX1?": the demo's message, before its newline.
-inline constexpr std::string_view MISSING_FILE_PREFIX = "Where is file ";
-inline constexpr std::string_view MISSING_FILE_SUFFIX = "?";
 
 }  // namespace formats

@@ -27,7 +27,6 @@ inline constexpr int16_t SPACE_GLYPH = 0;
 // Each coordinate is stored as coordinate + 15 in one unsigned byte.
 inline constexpr int16_t POINT_BIAS = 15;
 inline constexpr int16_t COORDINATE_MIN = -POINT_BIAS;
-inline constexpr int16_t COORDINATE_MAX = 255 - POINT_BIAS;
 // The renderer forms py*sine + px*cosine in 16 bits: a point at most 32 units
 // from the origin keeps that sum below 32767 at every angle.
 inline constexpr int POINT_RADIUS_LIMIT = 32;

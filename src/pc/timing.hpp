@@ -28,12 +28,6 @@ inline constexpr uint64_t RETRACE_START_DOTS = FRAME_DOTS - RETRACE_DOTS;
 inline constexpr uint64_t FRAME_RATE_NUMERATOR = DOT_CLOCK_HZ;
 inline constexpr uint64_t FRAME_RATE_DENOMINATOR = FRAME_DOTS;
 
-constexpr double dots_to_us(uint64_t dots) {
-    return static_cast<double>(dots) * 1e6 / static_cast<double>(DOT_CLOCK_HZ);
-}
-inline constexpr double FRAME_US = dots_to_us(FRAME_DOTS);      // ~14268 us
-inline constexpr double RETRACE_US = dots_to_us(RETRACE_DOTS);  // ~63.6 us
-
 constexpr bool in_vertical_retrace(uint64_t dots) {
     return dots % FRAME_DOTS >= RETRACE_START_DOTS;
 }

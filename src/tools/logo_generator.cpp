@@ -23,11 +23,9 @@ struct Shape {
 };
 
 // Palette indices (the adapter's default colours).
-constexpr uint8_t BLACK = 0;
 constexpr uint8_t BLUE = 1;
 constexpr uint8_t CYAN = 3;
 constexpr uint8_t BROWN = 6;
-constexpr uint8_t LIGHT_GREY = 7;
 constexpr uint8_t DARK_GREY = 8;
 constexpr uint8_t LIGHT_BLUE = 9;
 constexpr uint8_t LIGHT_CYAN = 11;
