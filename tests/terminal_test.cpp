@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -355,6 +356,58 @@ TEST(TerminalKeys, AnEscWhoseSequenceComesTooLateCountsAsEsc) {
     decoder.feed(rest, 2 * TerminalKeyDecoder::ESC_TIMEOUT_MS, keyboard);
     EXPECT_EQ(drain(keyboard),
               (std::vector<uint16_t>{pc::KEY_ESC, pc::key_word_for_char('['), pc::KEY_PLUS}));
+}
+
+TEST(TerminalKeys, F9AndF10ArePauseAndStepAndNeverReachTheDemo) {
+    using Key = TerminalKeyDecoder::FrontEndKey;
+    struct Case {
+        const char* bytes;
+        std::vector<Key> front_end;
+        std::vector<uint16_t> demo;
+    };
+    const Case cases[] = {
+        {"\x1b[20~", {Key::Pause}, {}},
+        {"\x1b[21~+\x1b[21~", {Key::Step, Key::Step}, {pc::KEY_PLUS}},
+        {"-\x1b[20~\x1b[20~", {Key::Pause, Key::Pause}, {pc::KEY_MINUS}},
+        {"\x1b[20;2~", {}, {}},  // Shift+F9 is neither
+    };
+    for (const Case& c : cases) {
+        TerminalKeyDecoder decoder;
+        pc::Keyboard keyboard;
+        const std::string_view bytes = c.bytes;
+        decoder.feed({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()}, 0, keyboard);
+        const auto typed = decoder.front_end_keys();
+        EXPECT_EQ(std::vector<Key>(typed.begin(), typed.end()), c.front_end)
+            << testing::PrintToString(std::string(bytes));
+        EXPECT_EQ(drain(keyboard), c.demo) << testing::PrintToString(std::string(bytes));
+        decoder.clear_front_end_keys();
+        EXPECT_TRUE(decoder.front_end_keys().empty());
+    }
+}
+
+TEST(TerminalKeys, TheTerminalsAnswerSaysWhetherItHoldsUpdatesUntilComplete) {
+    struct Case {
+        const char* bytes;
+        std::optional<bool> synchronized;
+    };
+    const Case cases[] = {
+        {"", std::nullopt},                // no answer (yet)
+        {"\x1b[?2026;2$y", true},          // known, reset
+        {"\x1b[?2026;1$y", true},          // known, set
+        {"\x1b[?2026;0$y", false},         // not recognised
+        {"\x1b[?2026;4$y", false},         // permanently reset
+        {"\x1b[?2027;2$y", std::nullopt},  // another mode's answer
+    };
+    for (const Case& c : cases) {
+        TerminalKeyDecoder decoder;
+        pc::Keyboard keyboard;
+        const std::string_view bytes = c.bytes;
+        decoder.feed({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()}, 0, keyboard);
+        decoder.tick(10 * TerminalKeyDecoder::ESC_TIMEOUT_MS, keyboard);
+        EXPECT_EQ(decoder.synchronized_output(), c.synchronized)
+            << testing::PrintToString(std::string(bytes));
+        EXPECT_TRUE(keyboard.empty()) << "an answer is no key";
+    }
 }
 
 }  // namespace

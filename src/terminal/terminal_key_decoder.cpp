@@ -1,10 +1,18 @@
 #include "terminal/terminal_key_decoder.hpp"
 
+#include <string_view>
+
 namespace terminal {
 
 namespace {
 
 constexpr uint8_t ESC = 0x1B;
+// F9 and F10 as xterm and its followers send them: CSI 20 ~ and CSI 21 ~.
+constexpr std::string_view F9_PARAMETERS = "20";
+constexpr std::string_view F10_PARAMETERS = "21";
+// The answer to DECRQM for mode 2026: CSI ? 2026 ; N $ y, where N is 1 (set)
+// or 2 (reset) when the terminal knows the mode, 0 or 4 when it does not.
+constexpr std::string_view SYNC_REPLY_PREFIX = "?2026;";
 
 }  // namespace
 
@@ -36,6 +44,7 @@ void TerminalKeyDecoder::take(uint8_t byte, int64_t now_ms, pc::Keyboard& keyboa
         case State::Escape:
             if (byte == '[') {
                 state_ = State::Csi;
+                csi_length_ = 0;
             } else if (byte == 'O') {
                 state_ = State::Ss3;
             } else {
@@ -53,6 +62,9 @@ void TerminalKeyDecoder::take(uint8_t byte, int64_t now_ms, pc::Keyboard& keyboa
                 escape_at_ms_ = now_ms;
             } else if (byte < 0x20 || byte >= 0x40) {
                 state_ = State::Ground;
+                if (byte >= 0x40 && byte <= 0x7E) finish_csi(byte);
+            } else if (csi_length_ < csi_.size()) {
+                csi_[csi_length_++] = static_cast<char>(byte);
             }
             break;
         case State::Ss3:
@@ -65,6 +77,27 @@ void TerminalKeyDecoder::take(uint8_t byte, int64_t now_ms, pc::Keyboard& keyboa
                 escape_at_ms_ = now_ms;
             }
             break;
+    }
+}
+
+void TerminalKeyDecoder::finish_csi(uint8_t final_byte) {
+    const std::string_view parameters(csi_.data(), csi_length_);
+    if (final_byte == '~' && parameters == F9_PARAMETERS) {
+        add_front_end_key(FrontEndKey::Pause);
+    } else if (final_byte == '~' && parameters == F10_PARAMETERS) {
+        add_front_end_key(FrontEndKey::Step);
+    } else if (final_byte == 'y' && parameters.size() == SYNC_REPLY_PREFIX.size() + 2 &&
+               parameters.substr(0, SYNC_REPLY_PREFIX.size()) == SYNC_REPLY_PREFIX &&
+               parameters.back() == '$') {
+        const char state = parameters[SYNC_REPLY_PREFIX.size()];
+        synchronized_output_ = state == '1' || state == '2';
+    }
+}
+
+void TerminalKeyDecoder::add_front_end_key(FrontEndKey key) {
+    // More than a frame's worth of presses: the oldest are enough.
+    if (front_end_key_count_ < front_end_keys_.size()) {
+        front_end_keys_[front_end_key_count_++] = key;
     }
 }
 

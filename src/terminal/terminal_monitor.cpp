@@ -15,6 +15,7 @@
 #include <stdexcept>
 
 #include "pc/keyboard.hpp"
+#include "pc/machine.hpp"
 
 namespace terminal {
 
@@ -27,6 +28,11 @@ constexpr int FALLBACK_ROWS = 24;
 // not scroll), default colours, screen cleared; and back.
 constexpr std::string_view TAKE_SEQUENCE = "\x1b[?1049h\x1b[?25l\x1b[?7l\x1b[0m\x1b[2J";
 constexpr std::string_view GIVE_BACK_SEQUENCE = "\x1b[0m\x1b[?7h\x1b[?25h\x1b[?1049l";
+// Asks whether the terminal knows synchronized output (DECRQM, mode 2026);
+// the answer arrives with the keys. Updates are then framed by begin and end.
+constexpr std::string_view SYNC_QUERY = "\x1b[?2026$p";
+constexpr std::string_view SYNC_BEGIN = "\x1b[?2026h";
+constexpr std::string_view SYNC_END = "\x1b[?2026l";
 constexpr int FINAL_WRITE_TIMEOUT_MS = 500;
 constexpr int KEY_POLL_MS = 50;
 
@@ -192,6 +198,7 @@ void TerminalMonitor::take_terminal() {
         g_input_raw = true;
     }
     take_now();
+    write_raw(SYNC_QUERY);
     g_taken = 1;
     taken_ = true;
     fit_to_terminal();
@@ -261,10 +268,72 @@ void TerminalMonitor::read_keys(pc::Keyboard& keyboard) {
     keys_.tick(now_ms(), keyboard);
 }
 
+void TerminalMonitor::handle_front_end_keys() {
+    for (const TerminalKeyDecoder::FrontEndKey key : keys_.front_end_keys()) {
+        if (key == TerminalKeyDecoder::FrontEndKey::Pause) {
+            paused_ = !paused_;
+            step_ = false;
+        } else if (paused_) {
+            step_ = true;
+        } else {
+            paused_ = true;  // a step while running stops at this frame
+        }
+    }
+    keys_.clear_front_end_keys();
+}
+
+void TerminalMonitor::draw(const pc::Picture& picture) {
+    if (!flush_output()) throw pc::RunEnded{};  // the terminal has gone
+    if (!output_.empty()) return;               // still busy: this picture is dropped
+    const bool synchronized = keys_.synchronized_output().value_or(false);
+    if (synchronized) output_.append(SYNC_BEGIN);
+    const size_t before = output_.size();
+    canvas_.render(picture, output_);
+    if (output_.size() == before) {
+        output_.clear();  // nothing changed: nothing to send
+    } else if (synchronized) {
+        output_.append(SYNC_END);
+    }
+    if (!flush_output()) throw pc::RunEnded{};
+}
+
+// The machine's clock stands still until F9 or F10: the picture stays, is
+// redrawn after a resize, and Esc, + and - wait in the key buffer.
+void TerminalMonitor::wait_while_paused(const pc::Picture& picture, pc::Keyboard& keyboard) {
+    bool waited = false;
+    while (paused_ && !step_) {
+        if (g_signal != 0) throw pc::RunEnded{};
+        if (!input_open_) {
+            paused_ = false;
+            break;
+        }
+        pollfd ready{STDIN_FILENO, POLLIN, 0};
+        ::poll(&ready, 1, KEY_POLL_MS);
+        read_keys(keyboard);
+        handle_front_end_keys();
+        if (g_resized != 0 || g_resumed != 0) {
+            g_resized = 0;
+            g_resumed = 0;
+            output_.clear();
+            output_sent_ = 0;
+            fit_to_terminal();
+            canvas_.invalidate();
+        }
+        draw(picture);
+        waited = true;
+    }
+    step_ = false;
+    // The time spent paused is no time of the demo's.
+    if (waited && pc::machine().clock() == pc::ClockKind::Real) {
+        pc::machine().set_clock(pc::ClockKind::Real);
+    }
+}
+
 void TerminalMonitor::show_frame(const pc::Picture& picture, pc::Keyboard& keyboard) {
     if (g_signal != 0) throw pc::RunEnded{};
     if (!taken_) take_terminal();
     read_keys(keyboard);
+    handle_front_end_keys();
     if (g_resumed != 0) {
         // Whatever was half sent before the stop is lost; draw afresh.
         g_resumed = 0;
@@ -276,10 +345,8 @@ void TerminalMonitor::show_frame(const pc::Picture& picture, pc::Keyboard& keybo
         g_resized = 0;
         fit_to_terminal();
     }
-    if (!flush_output()) throw pc::RunEnded{};  // the terminal has gone
-    if (!output_.empty()) return;               // still busy: this frame is dropped
-    canvas_.render(picture, output_);
-    if (!flush_output()) throw pc::RunEnded{};
+    draw(picture);
+    wait_while_paused(picture, keyboard);
 }
 
 void TerminalMonitor::console_output(std::string_view text) {

@@ -14,7 +14,11 @@
 // terminal is on its alternate screen with the cursor hidden and its input
 // raw; it is given back as it was on Esc, on SIGINT, SIGTERM and SIGHUP, on
 // an error and on suspension (Ctrl+Z), and the demo's console text is
-// printed only then.
+// printed only then. Where the terminal has synchronized output, each
+// update is held until it is complete, so no picture shows half drawn.
+//
+// F9 pauses the demo (its clock stops; the terminal still redraws on a
+// resize) and resumes it; F10 steps one frame while paused.
 #pragma once
 
 #include <cstddef>
@@ -52,6 +56,9 @@ class TerminalMonitor final : public pc::Monitor {
     void read_keys(pc::Keyboard& keyboard);
     void fit_to_terminal();
     bool flush_output();
+    void handle_front_end_keys();
+    void wait_while_paused(const pc::Picture& picture, pc::Keyboard& keyboard);
+    void draw(const pc::Picture& picture);
 
     TerminalCanvas canvas_;
     TerminalKeyDecoder keys_;
@@ -61,6 +68,8 @@ class TerminalMonitor final : public pc::Monitor {
     bool taken_ = false;
     bool restored_ = false;
     bool input_open_ = true;
+    bool paused_ = false;
+    bool step_ = false;  // one frame to make before pausing again
 };
 
 }  // namespace terminal
