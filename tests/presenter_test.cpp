@@ -188,24 +188,47 @@ TEST(PacingReport, RefusesRatesAndLengthsOutOfRange) {
 
 // --- The refresh-rate estimator ----------------------------------------------
 
-TEST(RefreshEstimator, FindsNtscRateFromJitteryPresentsWithOutliers) {
-    // Given presents at 59.94 Hz that return up to 1 ms late, with a missed
-    // refresh now and then and a few wake-ups 6 ms late,
+TEST(RefreshEstimator, FindsNtscRateAndPhaseFromJitteryPresentsWithOutliers) {
+    // Given presents at 59.94 Hz that return up to 1 ms after the refresh,
+    // with a missed refresh now and then and every tenth wake-up 7 ms late,
     const double period = 1001.0 * 1e9 / 60000.0;
+    const int64_t start = 7 * NS_PER_SECOND;
     present::RefreshEstimator estimator(60);  // what SDL reports
     uint64_t state = 12345;
-    for (int k = 0; k < 300; ++k) {
-        if (k % 37 == 36) continue;
+    constexpr int REFRESHES = 300;
+    for (int k = 0; k < REFRESHES; ++k) {
         state = state * 6364136223846793005ull + 1442695040888963407ull;
+        if (k % 37 == 36) continue;
         const double jitter = static_cast<double>(state >> 40) / double(1 << 24) * 1e6;
-        const double late = k % 53 == 52 ? 6e6 : 0;
-        estimator.add(7'000'000'000 + std::llround(k * period + jitter + late));
+        const double late = k % 10 == 9 ? 7e6 : 0;
+        estimator.add(start + std::llround(k * period + jitter + late));
     }
-    // Then the rate comes out to a hundredth of a hertz, and presents wait.
+    // Then the rate comes out to a hundredth of a hertz, presents wait, and
+    // the next refresh is foreseen within a quarter of a millisecond of
+    // where presents return on average (half a millisecond after it).
     EXPECT_TRUE(estimator.measured());
     EXPECT_NEAR(estimator.hz(), 59.94, 0.01);
     EXPECT_TRUE(estimator.waits_for_refresh());
+    const double next = start + REFRESHES * period + 0.5e6;
+    EXPECT_NEAR(static_cast<double>(estimator.next_refresh_after(std::llround(next - period / 2))),
+                next, 0.25e6);
 }
+
+// The window moves to a monitor of another rate.
+class RefreshEstimatorAcrossMonitors : public testing::TestWithParam<std::pair<double, double>> {};
+
+TEST_P(RefreshEstimatorAcrossMonitors, FollowsTheNewRate) {
+    const auto [before_hz, after_hz] = GetParam();
+    present::RefreshEstimator estimator(before_hz);
+    int64_t t = NS_PER_SECOND;
+    for (int k = 0; k < 2 * before_hz; ++k) estimator.add(t += std::llround(1e9 / before_hz));
+    for (int k = 0; k < 3 * after_hz; ++k) estimator.add(t += std::llround(1e9 / after_hz));
+    EXPECT_NEAR(estimator.hz(), after_hz, 0.01);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rates, RefreshEstimatorAcrossMonitors,
+                         testing::Values(std::pair{144.0, 60.0}, std::pair{60.0, 144.0},
+                                         std::pair{60.0, 75.0}));
 
 TEST(RefreshEstimator, PresentsThatReturnAtOnceDoNotWaitForARefresh) {
     present::RefreshEstimator estimator(60);
@@ -332,26 +355,35 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 // A pause, or a display that hangs for ten seconds, in the middle of a run.
-class PresenterAfterAGap : public testing::TestWithParam<bool> {};
+struct Gap {
+    const char* name;
+    bool announced;  // a pause; else the display hangs
+    int64_t length_ns;
+};
+
+class PresenterAfterAGap : public testing::TestWithParam<Gap> {};
 
 TEST_P(PresenterAfterAGap, GoesOnWhereItStoppedWithoutRacingAhead) {
-    const bool announced = GetParam();
+    // Given two seconds of vsync at 60 Hz, then a pause or a display that
+    // hangs, then two seconds more,
+    const Gap& gap = GetParam();
     FakeDisplay display{60};
-    if (!announced) {
-        display.frozen_from_ns = display.first_ns + 2 * NS_PER_SECOND;
-        display.frozen_until_ns = display.frozen_from_ns + TEN_SECONDS;
+    const int64_t gap_at = display.first_ns + 2 * NS_PER_SECOND;
+    if (!gap.announced) {
+        display.frozen_from_ns = gap_at;
+        display.frozen_until_ns = gap_at + gap.length_ns;
     }
     Presenter presenter({PacingMode::Vsync, 60});
     FrontEndRun run;
-    drive(presenter, display, run, display.first_ns + 2 * NS_PER_SECOND);
-    if (announced) {
+    drive(presenter, display, run, gap_at);
+    if (gap.announced) {
         presenter.pause(run.now_ns);
-        drive(presenter, display, run, run.now_ns + TEN_SECONDS);
+        drive(presenter, display, run, run.now_ns + gap.length_ns);
         presenter.resume(run.now_ns);
     }
-    drive(presenter, display, run, display.first_ns + 14 * NS_PER_SECOND);
-    // Four seconds of the demo's clock ran, 280 frames, give or take the
-    // measuring at the start and the refresh at the gap.
+    drive(presenter, display, run, gap_at + gap.length_ns + 2 * NS_PER_SECOND);
+    // Then the demo's clock ran four seconds (280 frames, give or take the
+    // measuring at the start and the refresh at the gap),
     EXPECT_NEAR(static_cast<double>(run.frames), 4 * 70.086, 16);
     // and no refresh stepped further than 60 Hz vsync ever does.
     for (size_t k = 1; k < run.presents.size(); ++k) {
@@ -359,9 +391,13 @@ TEST_P(PresenterAfterAGap, GoesOnWhereItStoppedWithoutRacingAhead) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(PauseOrStall, PresenterAfterAGap, testing::Bool(),
-                         [](const testing::TestParamInfo<bool>& info) {
-                             return std::string(info.param ? "Paused" : "DisplayHung");
+// A short pause is shorter than a stall the clock would slip for.
+INSTANTIATE_TEST_SUITE_P(PauseOrStall, PresenterAfterAGap,
+                         testing::Values(Gap{"ShortPause", true, 200'000'000},
+                                         Gap{"LongPause", true, TEN_SECONDS},
+                                         Gap{"DisplayHung", false, TEN_SECONDS}),
+                         [](const testing::TestParamInfo<Gap>& info) {
+                             return std::string(info.param.name);
                          });
 
 // Presents that return at once, as on a virtual X server.

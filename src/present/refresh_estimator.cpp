@@ -20,6 +20,8 @@ constexpr size_t FIT_POINTS = 240;
 constexpr size_t MIN_POINTS = 8;
 // A time more than this share of a period off the line is an outlier.
 constexpr double OUTLIER_SHARE = 0.125;
+// A median interval this share away from the fitted period means a new rate.
+constexpr double RATE_CHANGE_SHARE = 0.1;
 // Presents faster than this share of the nominal period do not wait.
 constexpr double NOT_WAITING_SHARE = 0.25;
 
@@ -98,6 +100,17 @@ void RefreshEstimator::add(int64_t time_ns) {
     }
     intervals_.push_back(interval);
     if (intervals_.size() > MEDIAN_INTERVALS) intervals_.pop_front();
+    // A display whose rate changed (the window went to another monitor): the
+    // line's refresh numbers no longer hold, so measure afresh from here.
+    if (fitted_ && intervals_.size() >= MIN_POINTS) {
+        const auto median = static_cast<double>(median_interval_ns());
+        if (std::abs(median - period_) > RATE_CHANGE_SHARE * period_) {
+            restart();
+            period_ = median;
+            points_.push_back({0, time_ns});
+            return;
+        }
+    }
     // How many refreshes the interval spans, by the fitted period once there
     // is one, else by the median interval.
     const double step_period =
