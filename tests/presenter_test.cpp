@@ -8,8 +8,10 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <ostream>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "present/frame_clock.hpp"
@@ -20,6 +22,13 @@
 #include "present/refresh_estimator.hpp"
 #include "present/schedule.hpp"
 #include "present/simulated_display.hpp"
+
+namespace present {
+// Readable failures.
+void PrintTo(const Shown& shown, std::ostream* out) {
+    *out << "frame " << shown.frame << " at " << shown.weight << "/256";
+}
+}  // namespace present
 
 namespace {
 
@@ -70,14 +79,14 @@ struct Display {
 
 std::vector<Display> displays() {
     std::vector<Display> all;
-    for (const double hz : {50.0, 60.0, 75.0, 120.0, 144.0}) {
-        all.push_back({nullptr, present::fixed_refresh_times(hz, TEN_SECONDS)});
+    for (const auto& [name, hz] :
+         {std::pair{"fixed50", 50.0}, std::pair{"fixed60", 60.0}, std::pair{"fixed75", 75.0},
+          std::pair{"fixed120", 120.0}, std::pair{"fixed144", 144.0}}) {
+        all.push_back({name, present::fixed_refresh_times(hz, TEN_SECONDS)});
     }
     // Variable refresh between 144 and 48 Hz.
     all.push_back(
-        {nullptr, present::irregular_refresh_times(0x5EED, 6'944'444, 20'833'333, TEN_SECONDS)});
-    const char* names[] = {"fixed50", "fixed60", "fixed75", "fixed120", "fixed144", "variable"};
-    for (size_t i = 0; i < all.size(); ++i) all[i].name = names[i];
+        {"variable", present::irregular_refresh_times(0x5EED, 6'944'444, 20'833'333, TEN_SECONDS)});
     return all;
 }
 

@@ -8,7 +8,7 @@
 // nanoseconds of a steady clock, and reports when each present completed.
 //
 // In show_frame (or wherever the machine hands over a frame):
-//     keep the picture before this one, then this one;
+//     keep the picture the machine handed over before this one, and this one;
 //     presenter.frame_arrived();
 //     loop: step = presenter.next(now)
 //         NextFrame: return, so that the machine makes the next frame
@@ -18,10 +18,16 @@
 //                    redraw when step.unchanged; present; then
 //                    presenter.refreshed(time the present completed)
 //
+// A browser does the same from each animation frame: refreshed(timestamp)
+// first (the last present is on display now), then next(timestamp) until a
+// Present, drawn to the canvas; NextFrame runs the machine for one frame.
+// It never waits, so it uses free as vsync.
+//
 // With vsync the presenter asks for a present every refresh, repeating the
 // picture where no new frame is due, so that the presents measure the
 // display. It first holds the first picture for a few refreshes to measure
-// the display's rate and whether presents wait for it at all; where they do
+// the display's rate and whether presents wait for it at all (the clock
+// starts at the last of them, which shows frame 0 alone); where they do
 // not (a virtual X server, a remote display), vsync and blend go over to
 // free, and retime to a timer at the display's nominal rate (free if there
 // is none). The mode that applies and a message to print come out of it.

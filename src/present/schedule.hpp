@@ -38,7 +38,6 @@ struct Shown {
     uint16_t weight = FULL_WEIGHT;  // its share in 256ths; frame - 1 has the rest
     bool operator==(const Shown&) const = default;
     bool mixed() const { return weight < FULL_WEIGHT; }
-    uint64_t oldest() const { return mixed() ? frame - 1 : frame; }
 };
 
 struct RefreshSlot {
