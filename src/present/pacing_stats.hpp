@@ -1,0 +1,76 @@
+// Figures over the refreshes of a run, the same for a simulated display and
+// for the presents a front end makes: how many refreshes, how many frames
+// were made (fell due), shown, dropped and shown twice or more, the largest
+// step in frame number from one refresh to the next, and how evenly the
+// picture changed: the mean and spread of the time between refreshes at
+// which it changed, against the ideal (one frame period).
+//
+// A frame counts as shown when it is in a refresh's picture with any weight,
+// so a blend's mixed frames are shown.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "present/pacing_mode.hpp"
+#include "present/schedule.hpp"
+
+namespace present {
+
+struct PacingSummary {
+    uint64_t refreshes = 0;
+    uint64_t frames = 0;            // made by the machine, or due on the clock
+    uint64_t shown = 0;             // in at least one refresh's picture
+    uint64_t dropped = 0;           // made but never shown
+    uint64_t repeated = 0;          // in the pictures of two or more refreshes
+    uint64_t max_jump = 0;          // the largest step in the newest frame between two refreshes
+    double interval_mean_ns = 0;    // between refreshes at which the picture changed
+    double interval_spread_ns = 0;  // standard deviation of the same
+    double ideal_interval_ns = 0;   // one period of the clock the frames fall due on
+};
+
+class PacingStats {
+  public:
+    // One refresh, at `time_ns` (any time base), showing `shown`. Refreshes
+    // come in order of time.
+    void add(int64_t time_ns, const Shown& shown);
+
+    uint64_t refreshes() const { return refreshes_; }
+    uint64_t shown() const { return shown_; }
+    uint64_t repeated() const { return repeated_; }
+    uint64_t max_jump() const { return max_jump_; }
+    // The newest frame shown so far.
+    std::optional<uint64_t> newest_frame() const { return newest_frame_; }
+    // Refreshes whose picture held an older frame than one shown before.
+    uint64_t out_of_order() const { return out_of_order_; }
+
+    // The figures, given how many frames were made and the ideal interval.
+    PacingSummary summary(uint64_t frames, double ideal_interval_ns) const;
+
+  private:
+    void count_frame(uint64_t frame);
+
+    uint64_t refreshes_ = 0;
+    uint64_t shown_ = 0;
+    uint64_t repeated_ = 0;
+    uint64_t max_jump_ = 0;
+    uint64_t out_of_order_ = 0;
+    std::optional<uint64_t> newest_frame_;  // the newest frame counted so far
+    uint64_t newest_times_ = 0;             // in how many refreshes' pictures it was
+    std::optional<Shown> previous_;
+    std::optional<int64_t> last_change_ns_;
+    // Running mean and sum of squared deviations (Welford) of the intervals.
+    uint64_t intervals_ = 0;
+    double interval_mean_ = 0;
+    double interval_squares_ = 0;
+};
+
+// "MODE refreshes=N frames=N shown=N dropped=N repeated=N max_jump=N", the
+// form `zeptool pacing` prints and scripts read.
+std::string format_report_line(PacingMode mode, const PacingSummary& summary);
+// The report line followed by "interval_ms=M spread_ms=S ideal_ms=I", in
+// milliseconds to three places: the line `--stats` prints at the end.
+std::string format_stats_line(PacingMode mode, const PacingSummary& summary);
+
+}  // namespace present
