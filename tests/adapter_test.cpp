@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 #include "pc/machine.hpp"
 
@@ -189,6 +190,39 @@ TEST(AdapterRegisters, SixteenBitOutputPutsTheIndexLowAndTheValueHigh) {
     EXPECT_EQ(adapter.read_port(pc::CRTC_DATA), 0xC3);
 }
 
+TEST(AdapterRegisters, RegistersOutsideTheModelReadAsFixedValues) {
+    adapter.reset();
+    // Given writes to Sequencer registers other than the map mask, to a CRTC
+    // register other than the start address and to a Graphics index past 08h
+    adapter.write_port16(pc::SEQUENCER_INDEX, 0x0301);  // clocking mode
+    EXPECT_EQ(adapter.read_port(pc::SEQUENCER_DATA), 0x00);
+    adapter.write_port16(pc::SEQUENCER_INDEX, 0x0604);  // memory mode
+    EXPECT_EQ(adapter.read_port(pc::SEQUENCER_DATA), 0x00);
+    adapter.write_port16(pc::CRTC_INDEX, 0x2813);  // offset
+    EXPECT_EQ(adapter.read_port(pc::CRTC_DATA), 0x00);
+    adapter.write_port16(pc::GRAPHICS_INDEX, 0x5509);
+    EXPECT_EQ(adapter.read_port(pc::GRAPHICS_DATA), 0xFF);
+    // Then none of them changed what a write stores
+    adapter.cpu_write(TARGET_OFFSET, 0xA7);
+    EXPECT_EQ(planes_at(TARGET_OFFSET), (Planes{0xA7, 0xA7, 0xA7, 0xA7}));
+
+    // An index port keeps its whole byte: 12h, 18h and 2Ch name no register
+    adapter.write_port(pc::SEQUENCER_INDEX, 0x12);
+    EXPECT_EQ(adapter.read_port(pc::SEQUENCER_INDEX), 0x12);
+    adapter.write_port(pc::SEQUENCER_DATA, 0x03);
+    EXPECT_EQ(adapter.map_mask(), 0x0F);
+    adapter.write_port16(pc::GRAPHICS_INDEX, 0x0018);
+    EXPECT_EQ(adapter.read_port(pc::GRAPHICS_INDEX), 0x18);
+    EXPECT_EQ(adapter.graphics_register(pc::GC_BIT_MASK), 0xFF);
+    adapter.write_port16(pc::CRTC_INDEX, 0x552C);
+    EXPECT_EQ(adapter.start_address(), 0x0000);
+
+    // Ports the adapter does not decode (attribute controller, DAC, miscellaneous output) read FFh
+    for (const uint16_t port : {0x3C0, 0x3C1, 0x3C7, 0x3C8, 0x3C9, 0x3CC}) {
+        EXPECT_EQ(adapter.read_port(port), 0xFF) << std::hex << port;
+    }
+}
+
 TEST(AdapterRegisters, ResetGivesTheModeSetsWriteState) {
     graphics(pc::GC_MODE, 0x0B);
     graphics(pc::GC_DATA_ROTATE, 0x1D);
@@ -228,42 +262,50 @@ TEST(VideoWindow, SegmentA200IsOffset2000hAndOtherAddressesAreNotBacked) {
     EXPECT_EQ(pc::read_video(0xB800, 0x0000), 0xFF);
 }
 
+struct MoveCase {
+    const char* name;
+    uint16_t destination, source, count;
+    uint16_t mode, map_mask;
+};
+
+class StringMove : public ::testing::TestWithParam<MoveCase> {};
+
 // A string move must give what its bytes' reads and writes one by one give,
 // whatever the write state and however the ranges lie.
-TEST(StringMove, MatchesTheByteByByteLoop) {
-    struct Case {
-        const char* name;
-        uint16_t destination, source, count;
-        uint16_t mode, map_mask;
-    };
-    const Case cases[] = {
-        {"disjoint latched copy", 0x2000, 0x6000, 8000, 0x0105, 0x0F02},
-        {"latched copy into two planes", 0x0000, 0x4000, 300, 0x0105, 0x0502},
-        {"overlap, destination above", 0x1010, 0x1000, 200, 0x0105, 0x0F02},
-        {"overlap, destination below", 0x1000, 0x1010, 200, 0x0105, 0x0B02},
-        {"write mode 0", 0x3000, 0x5000, 100, 0x0005, 0x0F02},
-        {"wrapping past the window's end", 0xFFF0, 0x8000, 0x20, 0x0105, 0x0F02},
-    };
-    for (const Case& c : cases) {
-        pc::Machine& m = pc::machine();
-        m.reset();
-        for (uint32_t offset = 0; offset < pc::PLANE_BYTES; ++offset) {
-            for (int plane = 0; plane < 4; ++plane) {
-                m.adapter.set_plane_byte(plane, static_cast<uint16_t>(offset),
-                                         static_cast<uint8_t>(offset * 13 + plane * 71 + 5));
-            }
+TEST_P(StringMove, MatchesTheByteByByteLoop) {
+    // Given distinct bytes everywhere and the case's write state
+    const MoveCase& c = GetParam();
+    pc::Machine& m = pc::machine();
+    m.reset();
+    for (uint32_t offset = 0; offset < pc::PLANE_BYTES; ++offset) {
+        for (int plane = 0; plane < 4; ++plane) {
+            m.adapter.set_plane_byte(plane, static_cast<uint16_t>(offset),
+                                     static_cast<uint8_t>(offset * 13 + plane * 71 + 5));
         }
-        pc::out_word(pc::GRAPHICS_INDEX, c.mode);
-        pc::out_word(pc::SEQUENCER_INDEX, c.map_mask);
-        pc::Adapter reference = m.adapter;
-        for (uint16_t i = 0; i < c.count; ++i) {
-            const uint8_t value = reference.cpu_read(static_cast<uint16_t>(c.source + i));
-            reference.cpu_write(static_cast<uint16_t>(c.destination + i), value);
-        }
-        pc::move_bytes(0xA000, c.destination, 0xA000, c.source, c.count);
-        EXPECT_EQ(m.adapter.memory(), reference.memory()) << c.name;
-        EXPECT_EQ(m.adapter.latches(), reference.latches()) << c.name;
     }
+    pc::out_word(pc::GRAPHICS_INDEX, c.mode);
+    pc::out_word(pc::SEQUENCER_INDEX, c.map_mask);
+    pc::Adapter reference = m.adapter;
+    for (uint16_t i = 0; i < c.count; ++i) {
+        const uint8_t value = reference.cpu_read(static_cast<uint16_t>(c.source + i));
+        reference.cpu_write(static_cast<uint16_t>(c.destination + i), value);
+    }
+    // When the bytes are moved at once
+    pc::move_bytes(0xA000, c.destination, 0xA000, c.source, c.count);
+    // Then memory and latches are as after the loop
+    EXPECT_EQ(m.adapter.memory(), reference.memory());
+    EXPECT_EQ(m.adapter.latches(), reference.latches());
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Ranges, StringMove,
+    ::testing::Values(MoveCase{"disjoint_latched_copy", 0x2000, 0x6000, 8000, 0x0105, 0x0F02},
+                      MoveCase{"latched_copy_into_two_planes", 0x0000, 0x4000, 300, 0x0105, 0x0502},
+                      MoveCase{"overlap_destination_above", 0x1010, 0x1000, 200, 0x0105, 0x0F02},
+                      MoveCase{"overlap_destination_below", 0x1000, 0x1010, 200, 0x0105, 0x0B02},
+                      MoveCase{"write_mode_0", 0x3000, 0x5000, 100, 0x0005, 0x0F02},
+                      MoveCase{"wrapping_past_the_windows_end", 0xFFF0, 0x8000, 0x20, 0x0105,
+                               0x0F02}),
+    [](const ::testing::TestParamInfo<MoveCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -43,6 +43,28 @@ TEST(FrameLoop, LogoRestsTwentyFramesThenGlintsThroughTheOtherThreeAndBack) {
     }
 }
 
+TEST(FrameLoop, LogoCycleRunsOnThroughTheFlyOffsOwnFrames) {
+    // Given coloured logos, a font that draws nothing and a text whose pause
+    // is read in frame 0, so that its letters fly off in frames 111 to 177
+    TempDir dir;
+    testing_support::write_data_set(dir.path(), coloured_logos());
+    const std::vector<uint8_t> text{'a', 'd', 'K', 'z'};
+    const auto recording = record(dir.path(), 240, {}, &text);
+    ASSERT_EQ(recording.frames.size(), 240u);
+    const std::vector<int> cycle = {9, 9, 9, 9, 9, 9,  9,  9,  9,  9,  9,  9,  9,  9,  9,
+                                    9, 9, 9, 9, 9, 10, 10, 11, 11, 12, 12, 11, 11, 10, 10};
+    // Then the pass that reads d copies step 111 of the cycle, which the
+    // fly-off's first frame copies over at once: the fly-off's frames show
+    // steps 112 to 178. Frame 178 shows the picture of frame 176 again, and
+    // from frame 179 on the cycle is in step with the frames once more
+    for (size_t i = 0; i < recording.frames.size(); ++i) {
+        const size_t step = i <= 110 ? i : i <= 177 ? i + 1 : i == 178 ? 177 : i;
+        const auto expected = static_cast<uint8_t>(cycle[step % 30]);
+        EXPECT_EQ(testing_support::count_colour(recording.frames[i], expected), pc::SCREEN_PIXELS)
+            << "frame " << i;
+    }
+}
+
 TEST(FrameLoop, FirstPassDrawsThePageOnDisplayAndLaterPassesTheHiddenOne) {
     TempDir dir;
     testing_support::write_data_set(dir.path(), coloured_logos());

@@ -63,18 +63,24 @@ TEST_F(FontFiles, MissingFontFileIsReportedOnStandardOutput) {
     EXPECT_EQ(font().point_count[0], 0);  // nothing was loaded
 }
 
-TEST_F(FontFiles, FontFileIsFoundWhateverTheCaseOfItsName) {
-    for (const char* name : {"ZEP.QX1", "zep.qx1", "Zep.Qx1"}) {
-        TempDir other;
-        machine().set_directory(other.path());
-        testing_support::write_file(other / name,
-                                    testing_support::font_file({{}, {{{1, 2}}, {{0, 0}}}}));
-        zep::reset_font_state();
-        EXPECT_TRUE(zep::load_font()) << name;
-        EXPECT_EQ(font().point_count[1], 1) << name;
-    }
+class FontFileName : public FontFiles, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(FontFileName, IsFoundWhateverItsCase) {
+    // Given the font under this spelling of its name
+    write(GetParam(), testing_support::font_file({{}, {{{1, 2}}, {{0, 0}}}}));
+    // When it is loaded, then it is found and read
+    EXPECT_TRUE(zep::load_font());
+    EXPECT_EQ(font().point_count[1], 1);
     EXPECT_EQ(console_.text(), "");
 }
+
+INSTANTIATE_TEST_SUITE_P(Spellings, FontFileName,
+                         ::testing::Values("ZEP.QX1", "zep.qx1", "Zep.Qx1"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             std::string name = info.param;
+                             for (char& c : name) c = c == '.' ? '_' : c;
+                             return name;
+                         });
 
 TEST_F(FontFiles, CoordinatesAreBiasedByFifteenAndIndicesStoredAsTheyAre) {
     // Given a header of bytes that text-mode I/O would act on, and a glyph
@@ -116,68 +122,84 @@ TEST_F(FontFiles, CoordinatesAreBiasedByFifteenAndIndicesStoredAsTheyAre) {
     }
 }
 
-TEST_F(FontFiles, TheSpaceGlyphAlwaysHasSixteenPoints) {
-    struct Case {
-        const char* name;
-        testing_support::GlyphSpec space;
-    };
-    const Case cases[] = {
-        {"empty record", {}},
-        {"three points", {{{-3, 4}, {5, -6}, {7, 8}}, {{0, 2}}}},
-    };
-    for (const Case& c : cases) {
-        SetUp();
-        write("ZEP.QX1", testing_support::font_file({c.space, {{{9, 9}}, {}}}));
-        ASSERT_TRUE(zep::load_font());
-        EXPECT_EQ(font().point_count[0], 16) << c.name;
-        for (size_t j = 0; j < 16; ++j) {
-            const int x = j < c.space.points.size() ? c.space.points[j].first : 0;
-            const int y = j < c.space.points.size() ? c.space.points[j].second : 0;
-            EXPECT_EQ(font().points[0][j].x, x) << c.name << " point " << j;
-            EXPECT_EQ(font().points[0][j].y, y) << c.name << " point " << j;
-        }
-        EXPECT_EQ(font().segment_count[0], static_cast<int16_t>(c.space.segments.size()));
-        // Only glyph 0 is forced: glyph 1 keeps its count of one.
-        EXPECT_EQ(font().point_count[1], 1) << c.name;
-        EXPECT_EQ(font().points[1][0].x, 9) << c.name;
+struct SpaceCase {
+    const char* name;
+    testing_support::GlyphSpec space;
+};
+
+class SpaceGlyph : public FontFiles, public ::testing::WithParamInterface<SpaceCase> {};
+
+TEST_P(SpaceGlyph, AlwaysHasSixteenPoints) {
+    // Given a font whose glyph 0 record is the case's, and glyph 1 one point
+    const SpaceCase& c = GetParam();
+    write("ZEP.QX1", testing_support::font_file({c.space, {{{9, 9}}, {}}}));
+    // When it is loaded
+    ASSERT_TRUE(zep::load_font());
+    // Then glyph 0 counts 16 points: its own, then zeros
+    EXPECT_EQ(font().point_count[0], 16);
+    for (size_t j = 0; j < 16; ++j) {
+        const int x = j < c.space.points.size() ? c.space.points[j].first : 0;
+        const int y = j < c.space.points.size() ? c.space.points[j].second : 0;
+        EXPECT_EQ(font().points[0][j].x, x) << "point " << j;
+        EXPECT_EQ(font().points[0][j].y, y) << "point " << j;
+    }
+    EXPECT_EQ(font().segment_count[0], static_cast<int16_t>(c.space.segments.size()));
+    // Only glyph 0 is forced: glyph 1 keeps its count of one.
+    EXPECT_EQ(font().point_count[1], 1);
+    EXPECT_EQ(font().points[1][0].x, 9);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Records, SpaceGlyph,
+    ::testing::Values(SpaceCase{"empty_record", {}},
+                      SpaceCase{"three_points", {{{-3, 4}, {5, -6}, {7, 8}}, {{0, 2}}}}),
+    [](const ::testing::TestParamInfo<SpaceCase>& info) { return std::string(info.param.name); });
+
+struct ShortFontCase {
+    const char* name;
+    files::Bytes tail;  // after the header and glyph 0's empty record
+    int point_count_1, segment_count_1;
+    std::vector<zep::GlyphPoint> points_1;
+};
+
+class ShortFont : public FontFiles, public ::testing::WithParamInterface<ShortFontCase> {};
+
+TEST_P(ShortFont, BytesPastTheEndReadAsMinusOne) {
+    // Given a font file that ends early
+    const ShortFontCase& c = GetParam();
+    files::Bytes bytes{'h', 'e', 'a', 'd', 0, 0};
+    bytes.insert(bytes.end(), c.tail.begin(), c.tail.end());
+    write("ZEP.QX1", bytes);
+    // When it is loaded
+    ASSERT_TRUE(zep::load_font());
+    // Then every byte past the end counts as -1: counts of -1, coordinates of -16
+    EXPECT_EQ(font().point_count[0], 16);
+    EXPECT_EQ(font().point_count[1], c.point_count_1);
+    EXPECT_EQ(font().segment_count[1], c.segment_count_1);
+    for (size_t j = 0; j < c.points_1.size(); ++j) {
+        EXPECT_EQ(font().points[1][j].x, c.points_1[j].x) << "point " << j;
+        EXPECT_EQ(font().points[1][j].y, c.points_1[j].y) << "point " << j;
+    }
+    for (int g = 3; g < formats::FONT_GLYPHS; ++g) {
+        ASSERT_EQ(font().point_count[static_cast<size_t>(g)], -1) << "glyph " << g;
+        ASSERT_EQ(font().segment_count[static_cast<size_t>(g)], -1) << "glyph " << g;
+        ASSERT_EQ(font().points[static_cast<size_t>(g)][0].x, 0) << "glyph " << g;
     }
 }
 
-TEST_F(FontFiles, BytesPastTheEndOfTheFontReadAsMinusOne) {
-    struct Case {
-        const char* name;
-        files::Bytes tail;  // after the header and glyph 0's empty record
-        int point_count_1, segment_count_1;
-        std::vector<zep::GlyphPoint> points_1;
-    };
-    const Case cases[] = {
+INSTANTIATE_TEST_SUITE_P(
+    EndingPlaces, ShortFont,
+    ::testing::Values(
         // Ends at a record boundary after glyph 2: glyphs 3 to 63 get -1.
-        {"after glyph 2", {1, 20, 25, 0, 0, 0}, 1, 0, {{5, 10}}},
+        ShortFontCase{"after_glyph_2", {1, 20, 25, 0, 0, 0}, 1, 0, {{5, 10}}},
         // Ends after the first byte of point 1: its y and point 2 are -1 - 15.
-        {"inside a point list", {3, 20, 25, 30}, 3, -1, {{5, 10}, {15, -16}, {-16, -16}}},
+        ShortFontCase{
+            "inside_a_point_list", {3, 20, 25, 30}, 3, -1, {{5, 10}, {15, -16}, {-16, -16}}},
         // Ends right after the header and glyph 0.
-        {"after glyph 0", {}, -1, -1, {}},
-    };
-    for (const Case& c : cases) {
-        SetUp();
-        files::Bytes bytes{'h', 'e', 'a', 'd', 0, 0};
-        for (uint8_t byte : c.tail) bytes.push_back(byte);
-        write("ZEP.QX1", bytes);
-        ASSERT_TRUE(zep::load_font()) << c.name;
-        EXPECT_EQ(font().point_count[0], 16) << c.name;
-        EXPECT_EQ(font().point_count[1], c.point_count_1) << c.name;
-        EXPECT_EQ(font().segment_count[1], c.segment_count_1) << c.name;
-        for (size_t j = 0; j < c.points_1.size(); ++j) {
-            EXPECT_EQ(font().points[1][j].x, c.points_1[j].x) << c.name << " point " << j;
-            EXPECT_EQ(font().points[1][j].y, c.points_1[j].y) << c.name << " point " << j;
-        }
-        for (int g = 3; g < formats::FONT_GLYPHS; ++g) {
-            ASSERT_EQ(font().point_count[static_cast<size_t>(g)], -1) << c.name << " glyph " << g;
-            ASSERT_EQ(font().segment_count[static_cast<size_t>(g)], -1) << c.name << " glyph " << g;
-            ASSERT_EQ(font().points[static_cast<size_t>(g)][0].x, 0) << c.name << " glyph " << g;
-        }
-    }
-}
+        ShortFontCase{"after_glyph_0", {}, -1, -1, {}}),
+    [](const ::testing::TestParamInfo<ShortFontCase>& info) {
+        return std::string(info.param.name);
+    });
 
 // A record with `points` points and `segments` segments whose values tell
 // their position: point j = (j, 2j) before the bias, segment k = (k, k + 100).

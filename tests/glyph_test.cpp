@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -78,29 +79,45 @@ class GlyphRenderer : public ::testing::Test {
     }
 };
 
-TEST_F(GlyphRenderer, AngleIsTheExactProductTruncatedTowardZeroWithOneTurnAdded) {
-    struct Case {
-        int16_t tilt, amplitude;
-        size_t angle;
-    };
-    const Case cases[] = {
-        {-27, 100, 333}, {-27, 38, 350},                             // -1026 / 100 truncates to -10
-        {28, 50, 14},    {353, 100, 353},                            // 35300 does not fit 16 bits
-        {331, 100, 331}, {353, 0, 0},     {-27, 0, 0}, {-1, 99, 0},  // -99 / 100 is 0, not -1
-        {1, 100, 1},     {-1, 100, 359},
-    };
-    // A point at (10, 0) lands 10 pixels right of the origin only when the
-    // table entry it uses is the expected angle; every other entry is zero.
-    for (const Case& c : cases) {
-        SetUp();
-        set_glyph(5, {{10, 0}}, {{0, 0}});
-        zep::rotation_table.cosine[c.angle] = 1000;
-        zep::wave_amplitude = c.amplitude;
-        zep::draw_glyph(5, 100, 60, c.tilt);
-        EXPECT_EQ(lit_pixels(), wide_pixel(110, 60))
-            << "tilt " << c.tilt << " amplitude " << c.amplitude << " angle " << c.angle;
-    }
+// "minus27" for -27: case names may hold letters, digits and underscores only.
+std::string signed_name(int value) {
+    return value < 0 ? "minus" + std::to_string(-value) : std::to_string(value);
 }
+
+struct AngleCase {
+    int16_t tilt, amplitude;
+    size_t angle;
+};
+
+class GlyphAngle : public GlyphRenderer, public ::testing::WithParamInterface<AngleCase> {};
+
+TEST_P(GlyphAngle, IsTheExactProductTruncatedTowardZeroWithOneTurnAdded) {
+    // Given a point at (10, 0), which lands 10 pixels right of the origin
+    // only when the table entry it uses is the expected angle: every other
+    // entry is zero
+    const AngleCase& c = GetParam();
+    set_glyph(5, {{10, 0}}, {{0, 0}});
+    zep::rotation_table.cosine[c.angle] = 1000;
+    zep::wave_amplitude = c.amplitude;
+    // When the glyph is drawn with the case's tilt
+    zep::draw_glyph(5, 100, 60, c.tilt);
+    // Then
+    EXPECT_EQ(lit_pixels(), wide_pixel(110, 60));
+}
+
+INSTANTIATE_TEST_SUITE_P(TiltsAndAmplitudes, GlyphAngle,
+                         ::testing::Values(AngleCase{-27, 100, 333},
+                                           AngleCase{-27, 38, 350},  // -1026 / 100 truncates to -10
+                                           AngleCase{28, 50, 14},
+                                           AngleCase{353, 100, 353},  // 35300 does not fit 16 bits
+                                           AngleCase{331, 100, 331}, AngleCase{353, 0, 0},
+                                           AngleCase{-27, 0, 0},
+                                           AngleCase{-1, 99, 0},  // -99 / 100 is 0, not -1
+                                           AngleCase{1, 100, 1}, AngleCase{-1, 100, 359}),
+                         [](const ::testing::TestParamInfo<AngleCase>& info) {
+                             return "tilt_" + signed_name(info.param.tilt) + "_amplitude_" +
+                                    std::to_string(info.param.amplitude);
+                         });
 
 TEST_F(GlyphRenderer, EachSumIsDividedOnItsOwnBeforeThePositionIsAdded) {
     // Given sine 469 and cosine 883 at 28 degrees
@@ -136,29 +153,35 @@ TEST_F(GlyphRenderer, PositiveAngleTurnsCounterClockwiseOnTheScreen) {
     EXPECT_EQ(lit_pixels(), expected);
 }
 
-TEST_F(GlyphRenderer, SegmentsAreJoinedInLetterColourAtEveryAngle) {
-    // A triangle, turned through a run of angles, is its three lines.
+class TriangleTilt : public GlyphRenderer, public ::testing::WithParamInterface<int> {};
+
+TEST_P(TriangleTilt, SegmentsAreJoinedInLetterColour) {
+    // Given a triangle and the rounded table
+    const auto tilt = static_cast<int16_t>(GetParam());
     use_rounded_table();
     set_glyph(9, {{-8, 12}, {9, 11}, {1, -14}}, {{0, 1}, {1, 2}, {2, 0}});
-    for (int16_t tilt = -27; tilt <= 353; tilt += 19) {
-        SetUp();
-        use_rounded_table();
-        set_glyph(9, {{-8, 12}, {9, 11}, {1, -14}}, {{0, 1}, {1, 2}, {2, 0}});
-        const size_t angle = static_cast<size_t>(tilt < 0 ? tilt + 360 : tilt);
-        const int64_t s = zep::rotation_table.sine[angle], c = zep::rotation_table.cosine[angle];
-        const auto place = [&](int px, int py) {
-            return std::pair<int16_t, int16_t>{static_cast<int16_t>(160 + (py * s + px * c) / 1000),
-                                               static_cast<int16_t>(90 + (py * c - px * s) / 1000)};
-        };
-        const auto a = place(-8, 12), b = place(9, 11), t = place(1, -14);
-        Pixels expected = line_alone(a.first, a.second, b.first, b.second);
-        expected.merge(line_alone(b.first, b.second, t.first, t.second));
-        expected.merge(line_alone(t.first, t.second, a.first, a.second));
-        zep::draw_glyph(9, 160, 90, tilt);
-        ASSERT_EQ(lit_pixels(), expected) << "tilt " << tilt;
-        for (const Pixel& p : expected) ASSERT_EQ(colour_at(p.first, p.second), 12);
-    }
+    const size_t angle = static_cast<size_t>(tilt < 0 ? tilt + 360 : tilt);
+    const int64_t s = zep::rotation_table.sine[angle], c = zep::rotation_table.cosine[angle];
+    const auto place = [&](int px, int py) {
+        return std::pair<int16_t, int16_t>{static_cast<int16_t>(160 + (py * s + px * c) / 1000),
+                                           static_cast<int16_t>(90 + (py * c - px * s) / 1000)};
+    };
+    const auto a = place(-8, 12), b = place(9, 11), t = place(1, -14);
+    Pixels expected = line_alone(a.first, a.second, b.first, b.second);
+    expected.merge(line_alone(b.first, b.second, t.first, t.second));
+    expected.merge(line_alone(t.first, t.second, a.first, a.second));
+    // When it is turned by the tilt
+    zep::draw_glyph(9, 160, 90, tilt);
+    // Then it is its three lines, in the letters' colour
+    ASSERT_EQ(lit_pixels(), expected);
+    for (const Pixel& p : expected) ASSERT_EQ(colour_at(p.first, p.second), 12);
 }
+
+// A run of angles through the whole turn, from the tilt table's lowest entry.
+INSTANTIATE_TEST_SUITE_P(RunOfAngles, TriangleTilt, ::testing::Range(-27, 354, 19),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return "tilt_" + signed_name(info.param);
+                         });
 
 TEST_F(GlyphRenderer, OriginPointLandsOnThePositionAtEveryAngle) {
     use_rounded_table();
@@ -186,23 +209,36 @@ TEST_F(GlyphRenderer, ZeroLengthSegmentDrawsOneWidePixel) {
     EXPECT_EQ(lit_pixels(), wide_pixel(53, 54));
 }
 
-TEST_F(GlyphRenderer, GlyphsPartlyOffTheScreenWriteOnlyOnIt) {
+struct Placement {
+    const char* name;
+    int16_t x, y;
+};
+
+class GlyphPlacement : public GlyphRenderer, public ::testing::WithParamInterface<Placement> {};
+
+TEST_P(GlyphPlacement, PartlyOffTheScreenWritesOnlyOnIt) {
+    // Given a glyph of two lines placed across an edge of the screen
+    const auto [name, x, y] = GetParam();
     use_rounded_table();
     set_glyph(8, {{-10, -10}, {10, 10}, {10, -10}}, {{0, 1}, {1, 2}});
-    const struct { int16_t x, y; } placements[] = {{-20, 60}, {0, 195}, {315, 100}, {160, -5}};
-    for (auto [x, y] : placements) {
-        SetUp();
-        use_rounded_table();
-        set_glyph(8, {{-10, -10}, {10, 10}, {10, -10}}, {{0, 1}, {1, 2}});
-        Pixels expected = line_alone(static_cast<int16_t>(x - 10), static_cast<int16_t>(y - 10),
-                                     static_cast<int16_t>(x + 10), static_cast<int16_t>(y + 10));
-        expected.merge(line_alone(static_cast<int16_t>(x + 10), static_cast<int16_t>(y + 10),
-                                  static_cast<int16_t>(x + 10), static_cast<int16_t>(y - 10)));
-        zep::draw_glyph(8, x, y, 0);
-        EXPECT_EQ(lit_pixels(), expected) << "at (" << x << ", " << y << ")";
-        EXPECT_TRUE(beyond_page_untouched());
-    }
+    Pixels expected = line_alone(static_cast<int16_t>(x - 10), static_cast<int16_t>(y - 10),
+                                 static_cast<int16_t>(x + 10), static_cast<int16_t>(y + 10));
+    expected.merge(line_alone(static_cast<int16_t>(x + 10), static_cast<int16_t>(y + 10),
+                              static_cast<int16_t>(x + 10), static_cast<int16_t>(y - 10)));
+    // When it is drawn
+    zep::draw_glyph(8, x, y, 0);
+    // Then its lines' on-screen parts are there, and nothing past the page
+    EXPECT_EQ(lit_pixels(), expected);
+    EXPECT_TRUE(beyond_page_untouched());
 }
+
+INSTANTIATE_TEST_SUITE_P(Edges, GlyphPlacement,
+                         ::testing::Values(Placement{"left", -20, 60},
+                                           Placement{"bottom_left", 0, 195},
+                                           Placement{"right", 315, 100}, Placement{"top", 160, -5}),
+                         [](const ::testing::TestParamInfo<Placement>& info) {
+                             return std::string(info.param.name);
+                         });
 
 // --- fonts outside the limits -------------------------------------------------
 
@@ -262,17 +298,31 @@ TEST_F(GlyphRenderer, CountsBeyondTheTablesAreHeldToTheirRoom) {
     EXPECT_EQ(lit_pixels(), expected);
 }
 
-TEST_F(GlyphRenderer, AnglesOutsideTheCallersRangeStayInsideTheTable) {
-    // tilt 400 at amplitude 100 is 400 degrees, -400 is -40: brought to 40 and 320.
+struct FarAngle {
+    int16_t tilt;
+    size_t angle;
+};
+
+class GlyphFarAngle : public GlyphRenderer, public ::testing::WithParamInterface<FarAngle> {};
+
+TEST_P(GlyphFarAngle, StaysInsideTheTable) {
+    // Given a tilt beyond one turn at full amplitude, and only the entry of
+    // the angle it reduces to set
+    const FarAngle& c = GetParam();
     set_glyph(13, {{10, 0}}, {{0, 0}});
-    for (auto [tilt, angle] : {std::pair<int16_t, size_t>{400, 40}, {-400, 320}, {32767, 7}}) {
-        SetUp();
-        set_glyph(13, {{10, 0}}, {{0, 0}});
-        zep::rotation_table.cosine[angle] = 1000;
-        zep::draw_glyph(13, 100, 60, tilt);
-        EXPECT_EQ(lit_pixels(), wide_pixel(110, 60)) << "tilt " << tilt;
-    }
+    zep::rotation_table.cosine[c.angle] = 1000;
+    // When drawn, then the point lands where that entry puts it
+    zep::draw_glyph(13, 100, 60, c.tilt);
+    EXPECT_EQ(lit_pixels(), wide_pixel(110, 60));
 }
+
+// 400 degrees is brought to 40, -400 to 320, and 32767 to 7.
+INSTANTIATE_TEST_SUITE_P(BeyondOneTurn, GlyphFarAngle,
+                         ::testing::Values(FarAngle{400, 40}, FarAngle{-400, 320},
+                                           FarAngle{32767, 7}),
+                         [](const ::testing::TestParamInfo<FarAngle>& info) {
+                             return "tilt_" + signed_name(info.param.tilt);
+                         });
 
 TEST_F(GlyphRenderer, OversizedGlyphFromAFontFileDrawsOnlyWhatItsTablesHold) {
     // Given a font file whose glyph 1 has 20 points and 10 segments, three of

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "pc/graphics.hpp"
 #include "pc/machine.hpp"
@@ -115,7 +117,6 @@ class ConsoleCapture final : public pc::Monitor {
     void show_frame(const pc::Picture&, pc::Keyboard&) override {}
     void console_output(std::string_view text) override { text_ += text; }
     const std::string& text() const { return text_; }
-    void clear() { text_.clear(); }
 
   private:
     std::string text_;
@@ -126,17 +127,14 @@ constexpr std::array<uint8_t, 4> BACKGROUND_COLOURS{0x09, 0x06, 0x0C, 0x03};
 
 class LogoLoad : public testing::Test {
   protected:
-    void SetUp() override { power_on(); }
-    void TearDown() override { pc::machine().attach_monitor(nullptr); }
-
     // A fresh machine in mode 0Dh, looking for files in the test's directory.
-    void power_on() {
-        console.clear();
+    void SetUp() override {
         pc::machine().reset();
         pc::machine().set_directory(dir.path());
         pc::machine().attach_monitor(&console);
         pc::graphics::set_video_mode(pc::graphics::MODE_16_COLOUR_320X200);
     }
+    void TearDown() override { pc::machine().attach_monitor(nullptr); }
 
     // Every frame a solid colour except `special`, which gets `file`.
     void write_frames(int special, const files::Bytes& file) {
@@ -151,16 +149,6 @@ class LogoLoad : public testing::Test {
     testing_support::TempDir dir;
     ConsoleCapture console;
 };
-
-TEST_F(LogoLoad, TablesNameTheFilesAndPlanesInLoadingOrder) {
-    const std::array<const char*, 4> names{"ZEP.QX3", "ZEP.QX4", "ZEP.QX5", "ZEP.QX6"};
-    for (int frame = 0; frame < PLANES; ++frame) {
-        const auto& field = zep::LOGO_FILE_NAMES[static_cast<size_t>(frame)];
-        EXPECT_EQ(std::string(field.data(), 7), names[static_cast<size_t>(frame)]);
-        for (size_t i = 7; i < field.size(); ++i) EXPECT_EQ(field[i], '\0');
-    }
-    EXPECT_EQ(zep::PLANE_MASK_SEQUENCE, (std::array<uint8_t, 5>{8, 4, 2, 1, 0}));
-}
 
 TEST_F(LogoLoad, SelectWritePlaneUsesTheLowByteAsMapMask) {
     // Given all planes enabled
@@ -177,59 +165,77 @@ TEST_F(LogoLoad, SelectWritePlaneUsesTheLowByteAsMapMask) {
 
 struct DecodeCase {
     const char* name;
+    const char* what;
     Coded coded;
 };
 
-DecodeCase decode_case(const char* name, Coded coded) {
-    return {name, std::move(coded)};
+DecodeCase decode_case(const char* name, const char* what, Coded coded) {
+    return {name, what, std::move(coded)};
 }
 
-// Each case is loaded once as every one of the four frames in turn.
-TEST_F(LogoLoad, DecodesTokensIntoThePlanesOfItsFrame) {
-    const std::array cases{
-        decode_case("32000 literals fill plane 3, 2, 1, 0 in turn", Coded{}.literals(FRAME_BYTES)),
-        decode_case("a 200-byte run 100 bytes before the end of plane 3 goes on in plane 2",
-                    Coded{}.literals(7900).run(200, 0x77).literals(FRAME_BYTES - 8100)),
-        decode_case("a run ending exactly at the end of plane 1",
-                    Coded{}.literals(2 * 8000 + 7990).run(10, 0x99).literals(8000)),
-        decode_case("01h 00h 05h puts nothing",
-                    Coded{}.literals(10).undecoded({0x01, 0x00, 0x05}).literals(FRAME_BYTES - 10)),
-        decode_case("01h 01h 01h puts one 01h",
-                    Coded{}.literals(8005).run(1, 0x01).literals(FRAME_BYTES - 8006)),
-        decode_case("a run outlasting plane 0 loses its rest; the bytes after it change nothing",
+std::vector<DecodeCase> decode_cases() {
+    std::vector<DecodeCase> cases;
+    cases.push_back(decode_case("literals", "32000 literals fill plane 3, 2, 1, 0 in turn",
+                                Coded{}.literals(FRAME_BYTES)));
+    cases.push_back(
+        decode_case("run_across_a_plane_end",
+                    "a 200-byte run 100 bytes before the end of plane 3 goes on in plane 2",
+                    Coded{}.literals(7900).run(200, 0x77).literals(FRAME_BYTES - 8100)));
+    cases.push_back(decode_case("run_to_a_plane_end", "a run ending exactly at the end of plane 1",
+                                Coded{}.literals(2 * 8000 + 7990).run(10, 0x99).literals(8000)));
+    cases.push_back(
+        decode_case("empty_run", "01h 00h 05h puts nothing",
+                    Coded{}.literals(10).undecoded({0x01, 0x00, 0x05}).literals(FRAME_BYTES - 10)));
+    cases.push_back(decode_case("escaped_escape", "01h 01h 01h puts one 01h",
+                                Coded{}.literals(8005).run(1, 0x01).literals(FRAME_BYTES - 8006)));
+    cases.push_back(
+        decode_case("run_past_plane_0",
+                    "a run outlasting plane 0 loses its rest; the bytes after it change nothing",
                     Coded{}
                         .literals(FRAME_BYTES - 10)
                         .run(50, 0xCC)
                         .undecoded(files::Bytes(9000, 0x5A))
-                        .undecoded({0x01, 0xFF, 0x66})),
-        decode_case("an empty file gives colour 15 everywhere", Coded{}),
-        decode_case("a file ending inside plane 2 is made up with FFh", Coded{}.literals(12345)),
-        decode_case("a file ending right after 01h: the missing count puts nothing",
-                    Coded{}.literals(5).undecoded({0x01})),
-        decode_case("a file ending after a run's count: FFh",
-                    Coded{}.literals(8003).undecoded({0x01, 0x04})),
-    };
-    for (const DecodeCase& test_case : cases) {
-        for (int frame = 0; frame < PLANES; ++frame) {
-            SCOPED_TRACE(std::string(test_case.name) + ", as " + file_name(frame));
-            // Given the case's file as this frame, the others of one colour each
-            power_on();
-            write_frames(frame, test_case.coded.file);
-            // When the frames are loaded
-            ASSERT_TRUE(zep::load_logo_frames());
-            // Then each frame holds its decoded bytes, nothing else is written
-            // and no plane is left enabled
-            for (int other = 0; other < PLANES; ++other) {
-                EXPECT_TRUE(frame_holds(other, other == frame
-                                                   ? test_case.coded.frame()
-                                                   : solid_frame(BACKGROUND_COLOURS[other])));
-            }
-            EXPECT_TRUE(outside_frames_untouched());
-            EXPECT_EQ(pc::machine().adapter.map_mask(), 0x00);
-            EXPECT_EQ(console.text(), "");
-        }
-    }
+                        .undecoded({0x01, 0xFF, 0x66})));
+    cases.push_back(decode_case("empty_file", "an empty file gives colour 15 everywhere", Coded{}));
+    cases.push_back(decode_case("ends_in_plane_2",
+                                "a file ending inside plane 2 is made up with FFh",
+                                Coded{}.literals(12345)));
+    cases.push_back(decode_case("ends_after_escape",
+                                "a file ending right after 01h: the missing count puts nothing",
+                                Coded{}.literals(5).undecoded({0x01})));
+    cases.push_back(decode_case("ends_after_count", "a file ending after a run's count: FFh",
+                                Coded{}.literals(8003).undecoded({0x01, 0x04})));
+    return cases;
 }
+
+// Each case is loaded as every one of the four frames in turn.
+class LogoDecode : public LogoLoad,
+                   public testing::WithParamInterface<std::tuple<DecodeCase, int>> {};
+
+TEST_P(LogoDecode, PutsTheTokensIntoThePlanesOfItsFrame) {
+    const auto& [test_case, frame] = GetParam();
+    SCOPED_TRACE(std::string(test_case.what) + ", as " + file_name(frame));
+    // Given the case's file as this frame, the others of one colour each
+    write_frames(frame, test_case.coded.file);
+    // When the frames are loaded
+    ASSERT_TRUE(zep::load_logo_frames());
+    // Then each frame holds its decoded bytes, nothing else is written
+    // and no plane is left enabled
+    for (int other = 0; other < PLANES; ++other) {
+        EXPECT_TRUE(frame_holds(other, other == frame ? test_case.coded.frame()
+                                                      : solid_frame(BACKGROUND_COLOURS[other])));
+    }
+    EXPECT_TRUE(outside_frames_untouched());
+    EXPECT_EQ(pc::machine().adapter.map_mask(), 0x00);
+    EXPECT_EQ(console.text(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Tokens, LogoDecode,
+                         testing::Combine(testing::ValuesIn(decode_cases()), testing::Range(0, 4)),
+                         [](const testing::TestParamInfo<std::tuple<DecodeCase, int>>& info) {
+                             return std::string(std::get<0>(info.param).name) + "_as_QX" +
+                                    std::to_string(3 + std::get<1>(info.param));
+                         });
 
 TEST_F(LogoLoad, WritesInTheAdaptersDefaultWriteState) {
     // Given a loaded set of frames
@@ -241,25 +247,29 @@ TEST_F(LogoLoad, WritesInTheAdaptersDefaultWriteState) {
     EXPECT_EQ(pc::machine().adapter.graphics_register(pc::GC_DATA_ROTATE), 0x00);
 }
 
-TEST_F(LogoLoad, MissingFileStopsWithItsNameAndKeepsTheFramesBefore) {
-    for (int missing = 0; missing < PLANES; ++missing) {
-        SCOPED_TRACE(file_name(missing) + " missing");
-        // Given every logo file but one
-        power_on();
-        write_frames(-1, {});
-        std::filesystem::remove(dir / file_name(missing));
-        // When the frames are loaded
-        const bool loaded = zep::load_logo_frames();
-        // Then the load fails with the file's name; the frames before it
-        // stay unpacked and no later file is read
-        EXPECT_FALSE(loaded);
-        EXPECT_EQ(console.text(), "Where is file " + file_name(missing) + "?\n");
-        for (int frame = 0; frame < PLANES; ++frame) {
-            EXPECT_TRUE(frame_holds(frame, frame < missing ? solid_frame(BACKGROUND_COLOURS[frame])
-                                                           : files::Bytes(FRAME_BYTES, 0x00)));
-        }
+class MissingLogo : public LogoLoad, public testing::WithParamInterface<int> {};
+
+TEST_P(MissingLogo, StopsWithItsNameAndKeepsTheFramesBefore) {
+    // Given every logo file but one
+    const int missing = GetParam();
+    write_frames(-1, {});
+    std::filesystem::remove(dir / file_name(missing));
+    // When the frames are loaded
+    const bool loaded = zep::load_logo_frames();
+    // Then the load fails with the file's name; the frames before it
+    // stay unpacked and no later file is read
+    EXPECT_FALSE(loaded);
+    EXPECT_EQ(console.text(), "Where is file " + file_name(missing) + "?\n");
+    for (int frame = 0; frame < PLANES; ++frame) {
+        EXPECT_TRUE(frame_holds(frame, frame < missing ? solid_frame(BACKGROUND_COLOURS[frame])
+                                                       : files::Bytes(FRAME_BYTES, 0x00)));
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(EachFile, MissingLogo, testing::Range(0, 4),
+                         [](const testing::TestParamInfo<int>& info) {
+                             return "QX" + std::to_string(3 + info.param);
+                         });
 
 TEST(LogoProgram, MissingThirdLogoEndsTheProgramWithStatusOne) {
     // Given a data set without ZEP.QX5

@@ -113,6 +113,48 @@ TEST_F(MachineTest, WaitsWhoseConditionHoldsReturnAtOnce) {
     EXPECT_EQ(host.frames.size(), 1u);
 }
 
+TEST_F(MachineTest, RetraceIsTheLastTwoOf449LinesOf800Dots) {
+    // Given the virtual clock at power-on, when the program waits for the
+    // retrace and for the display in turn
+    pc::graphics::set_video_mode(pc::graphics::MODE_16_COLOUR_320X200);
+    wait_retrace_start();
+    // Then the retrace begins after 447 lines and the next frame after 449
+    EXPECT_EQ(pc::machine().now_dots(), 447u * 800u);
+    wait_display_active();
+    EXPECT_EQ(pc::machine().now_dots(), 449u * 800u);
+    wait_retrace_start();
+    EXPECT_EQ(pc::machine().now_dots(), 449u * 800u + 447u * 800u);
+}
+
+TEST_F(MachineTest, AThirdWaitInARowWhoseConditionHoldsWaitsForTheNextRetrace) {
+    // Given a wait for the retrace, and a second that returns at once
+    pc::graphics::set_video_mode(pc::graphics::MODE_16_COLOUR_320X200);
+    wait_retrace_start();
+    wait_retrace_start();
+    ASSERT_EQ(pc::machine().now_dots(), RETRACE_START_DOTS);
+    // When the same wait comes a third time while the retrace lasts
+    wait_retrace_start();
+    // Then its first poll moves on to the retrace's end, and it waits for the next one
+    EXPECT_EQ(pc::machine().now_dots(), FRAME_DOTS + RETRACE_START_DOTS);
+    EXPECT_EQ(host.frames.size(), 2u);
+}
+
+TEST_F(MachineTest, StatusPortShowsOnlyTheRetraceBit) {
+    // Given a program polling Input Status 1 through three frames
+    pc::graphics::set_video_mode(pc::graphics::MODE_16_COLOUR_320X200);
+    int retrace_reads = 0;
+    int display_reads = 0;
+    while (pc::machine().frames_shown() < 3) {
+        const uint8_t status = pc::in_byte(pc::INPUT_STATUS_1);
+        // Then bit 3 alone is ever set: bit 0 (display enable) stays clear,
+        // in the retrace as well
+        ASSERT_EQ(status & ~RETRACE_BIT, 0) << "at dot " << pc::machine().now_dots();
+        ++(status != 0 ? retrace_reads : display_reads);
+    }
+    EXPECT_GT(retrace_reads, 0);
+    EXPECT_GT(display_reads, 0);
+}
+
 TEST_F(MachineTest, DisplayStartIsTakenUpOnlyAtTheRetraceStart) {
     pc::graphics::set_video_mode(pc::graphics::MODE_16_COLOUR_320X200);
     fill_page(0x0000, 3);

@@ -792,6 +792,7 @@ namespace {
 TEST_F(ZeptoolRecord, WithoutDisplayOrTerminalTheDemoSaysSoAndPointsToTheRecorder) {
     const fs::path zep = fs::path(ZEP_BINARY_DIR) / "zep";
     ASSERT_TRUE(fs::exists(zep));
+    testing_support::write_file(dir / "no_z.txt", {'H', 'I', ' '});
     const std::string no_display = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ";
     const fs::path err = dir / "err.txt";
     const Shell run = shell("cd " + quoted(dir / "data") + " && " + no_display + quoted(zep) +
@@ -812,6 +813,7 @@ TEST_F(ZeptoolRecord, WithoutDisplayOrTerminalTheDemoSaysSoAndPointsToTheRecorde
         {"play --terminal --data data", "terminal"},
         {"play --scale 0 --data data", "--scale"},
         {"play --text missing.txt --data data", "missing.txt"},
+        {"play --text no_z.txt --data data", "no_z.txt"},
     };
     for (const Case& c : cases) {
         const ToolRun played = zeptool(dir, c.arguments + " < /dev/null", no_display);

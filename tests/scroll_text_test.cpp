@@ -121,6 +121,7 @@ TEST_F(ReaderTest, GlyphBytesSetTheSlotAndAdvanceTheIndex) {
 }
 
 struct CommandCase {
+    const char* name;
     char letter;
     int16_t amplitude_before;
     int16_t pause_after;
@@ -128,29 +129,37 @@ struct CommandCase {
     int16_t amplitude_after;
 };
 
-TEST_F(ReaderTest, CommandLettersChangeTheStateButNoGlyph) {
-    const std::vector<CommandCase> cases{
-        {'a', 62, 999, 0, 62}, {'b', 62, 0, -1, 62}, {'c', 62, 0, 1, 62},
-        {'f', 62, 0, 0, 0},    {'g', 62, 0, 0, 100},
-    };
-    for (const CommandCase& c : cases) {
-        SCOPED_TRACE(std::string("command ") + c.letter);
-        show(std::string("K") + c.letter + "Wz");
-        zep::wave_amplitude = c.amplitude_before;
-        ASSERT_FALSE(zep::fetch_character(3));
-        ASSERT_EQ(slot(3).glyph, 11);
+class CommandLetter : public ReaderTest, public ::testing::WithParamInterface<CommandCase> {};
 
-        EXPECT_TRUE(zep::fetch_character(3));
-        EXPECT_EQ(slot(3).glyph, 11) << "a command takes no place in the row";
-        EXPECT_EQ(zep::pause_count, c.pause_after);
-        EXPECT_EQ(zep::ramp_step, c.ramp_after);
-        EXPECT_EQ(zep::wave_amplitude, c.amplitude_after);
-        EXPECT_EQ(zep::text_index, 2);
-
-        EXPECT_FALSE(zep::fetch_character(3));
-        EXPECT_EQ(slot(3).glyph, 23) << "the same slot reads the next byte";
-    }
+TEST_P(CommandLetter, ChangesTheStateButNoGlyph) {
+    // Given a text with the command between K and W, K already read
+    const CommandCase& c = GetParam();
+    show(std::string("K") + c.letter + "Wz");
+    zep::wave_amplitude = c.amplitude_before;
+    ASSERT_FALSE(zep::fetch_character(3));
+    ASSERT_EQ(slot(3).glyph, 11);
+    // When the command is read
+    EXPECT_TRUE(zep::fetch_character(3));
+    // Then it sets its state and leaves the slot as it was
+    EXPECT_EQ(slot(3).glyph, 11) << "a command takes no place in the row";
+    EXPECT_EQ(zep::pause_count, c.pause_after);
+    EXPECT_EQ(zep::ramp_step, c.ramp_after);
+    EXPECT_EQ(zep::wave_amplitude, c.amplitude_after);
+    EXPECT_EQ(zep::text_index, 2);
+    // And the same slot reads the next byte
+    EXPECT_FALSE(zep::fetch_character(3));
+    EXPECT_EQ(slot(3).glyph, 23);
 }
+
+INSTANTIATE_TEST_SUITE_P(Letters, CommandLetter,
+                         ::testing::Values(CommandCase{"a_pause", 'a', 62, 999, 0, 62},
+                                           CommandCase{"b_ramp_down", 'b', 62, 0, -1, 62},
+                                           CommandCase{"c_ramp_up", 'c', 62, 0, 1, 62},
+                                           CommandCase{"f_flat", 'f', 62, 0, 0, 0},
+                                           CommandCase{"g_full", 'g', 62, 0, 0, 100}),
+                         [](const ::testing::TestParamInfo<CommandCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_F(ReaderTest, ZShowsOneBlankAndRestartsTheText) {
     show("RSz");

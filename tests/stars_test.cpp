@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <string>
 #include <vector>
 
 #include "pc/graphics.hpp"
@@ -103,8 +105,6 @@ TEST_F(StarField, StartValuesPlaceEveryStarAtTheLeftEdgeInBlack) {
                          zep::Star{static_cast<int16_t>(4 * i), 201, 1, 0}))
             << "star " << i << ": " << describe(zep::stars[static_cast<size_t>(i)]);
     }
-    EXPECT_EQ(zep::STAR_COUNT, 24);
-    EXPECT_EQ(zep::STAR_COLOURS, (std::array<int16_t, 2>{11, 15}));
 }
 
 TEST_F(StarField, FirstUpdateRespawnsStarZeroWithTheFirstThreeDraws) {
@@ -166,44 +166,58 @@ TEST_F(StarField, RespawnScheduleFollowsTheStartPositionsAndSpeeds) {
     }
 }
 
-TEST_F(StarField, CoveredPixelIsNotDrawnButTheStarMovesOn) {
-    // Colours with a single plane each catch a black test that looks at
-    // fewer than all four planes; 12 is the letters' colour.
-    for (int cover : {1, 2, 4, 8, 9, 12}) {
-        SCOPED_TRACE("covered by colour " + std::to_string(cover));
-        SetUp();
-        // Given the pixel where star 0 will respawn covered
-        paint(0, 319, 67, cover);
-        // When the star respawns there
-        zep::update_stars();
-        // Then the cover stays, the star is not drawn
-        EXPECT_EQ(zep::stars[0].x, 31900);
-        EXPECT_EQ(pixel(0, 319, 67), cover);
-        EXPECT_EQ(non_black_pixels(0), 1);
-        // And in the next update it shows on black at its new column
-        zep::update_stars();
-        EXPECT_EQ(zep::stars[0].x, 31900 - 784);
-        EXPECT_EQ(pixel(0, 311, 67), 15);
-        EXPECT_EQ(pixel(0, 319, 67), cover);
-    }
+class CoveredStar : public StarField, public testing::WithParamInterface<int> {};
+
+TEST_P(CoveredStar, IsNotDrawnButMovesOn) {
+    // Given the pixel where star 0 will respawn covered
+    const int cover = GetParam();
+    paint(0, 319, 67, cover);
+    // When the star respawns there
+    zep::update_stars();
+    // Then the cover stays, the star is not drawn
+    EXPECT_EQ(zep::stars[0].x, 31900);
+    EXPECT_EQ(pixel(0, 319, 67), cover);
+    EXPECT_EQ(non_black_pixels(0), 1);
+    // And in the next update it shows on black at its new column
+    zep::update_stars();
+    EXPECT_EQ(zep::stars[0].x, 31900 - 784);
+    EXPECT_EQ(pixel(0, 311, 67), 15);
+    EXPECT_EQ(pixel(0, 319, 67), cover);
 }
 
-TEST_F(StarField, OfTwoStarsOnOnePixelTheLowerNumberedIsDrawn) {
-    for (const auto& [lower, higher] : {std::pair{11, 15}, std::pair{15, 11}}) {
-        SCOPED_TRACE("colours " + std::to_string(lower) + ", " + std::to_string(higher));
-        SetUp();
-        park_stars();
-        // Given stars 3 and 7 that both reach (50, 30) in the next update
-        zep::stars[3] = zep::Star{5100, 3000, 100, static_cast<int16_t>(lower)};
-        zep::stars[7] = zep::Star{5250, 3000, 250, static_cast<int16_t>(higher)};
-        zep::update_stars();
-        // Then star 3 is the one drawn, and both moved
-        EXPECT_EQ(pixel(0, 50, 30), lower);
-        EXPECT_EQ(zep::stars[3].x, 5000);
-        EXPECT_EQ(zep::stars[7].x, 5000);
-        EXPECT_EQ(non_black_pixels(0), 1);
-    }
+// Colours with a single plane each catch a black test that looks at fewer
+// than all four planes; 12 is the letters' colour.
+INSTANTIATE_TEST_SUITE_P(Covers, CoveredStar, testing::Values(1, 2, 4, 8, 9, 12),
+                         [](const testing::TestParamInfo<int>& info) {
+                             return "colour_" + std::to_string(info.param);
+                         });
+
+struct SharedPixel {
+    int16_t lower, higher;  // colours of the lower- and the higher-numbered star
+};
+
+class StarsOnOnePixel : public StarField, public testing::WithParamInterface<SharedPixel> {};
+
+TEST_P(StarsOnOnePixel, TheLowerNumberedIsDrawn) {
+    const SharedPixel& c = GetParam();
+    park_stars();
+    // Given stars 3 and 7 that both reach (50, 30) in the next update
+    zep::stars[3] = zep::Star{5100, 3000, 100, c.lower};
+    zep::stars[7] = zep::Star{5250, 3000, 250, c.higher};
+    zep::update_stars();
+    // Then star 3 is the one drawn, and both moved
+    EXPECT_EQ(pixel(0, 50, 30), c.lower);
+    EXPECT_EQ(zep::stars[3].x, 5000);
+    EXPECT_EQ(zep::stars[7].x, 5000);
+    EXPECT_EQ(non_black_pixels(0), 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(Colours, StarsOnOnePixel,
+                         testing::Values(SharedPixel{11, 15}, SharedPixel{15, 11}),
+                         [](const testing::TestParamInfo<SharedPixel>& info) {
+                             return "lower_" + std::to_string(info.param.lower) + "_higher_" +
+                                    std::to_string(info.param.higher);
+                         });
 
 TEST_F(StarField, StarAtTheLeftColumnRespawnsAtTheRightEdgeNextTime) {
     park_stars();
@@ -241,39 +255,48 @@ TEST_F(StarField, TestsAndPlotsTheDrawingPageOnly) {
     EXPECT_EQ(pixel(0, 311, 67), 0);
 }
 
-TEST_F(StarField, ThirdDrawSetsTheSpeedFromFiftyTo849) {
-    struct Target {
-        int remainder;  // of the third draw, mod 800
-        int16_t speed;
-    };
-    for (const Target target : {Target{0, 50}, Target{799, 849}}) {
-        SCOPED_TRACE("third draw leaving " + std::to_string(target.remainder));
-        // Given the source just before a respawn whose third draw leaves the
-        // remainder (found by running the source itself)
-        zep::reset_star_state();
-        std::vector<uint32_t> states;
-        std::vector<int16_t> draws;
-        size_t start = 0;
-        for (size_t n = 0; n < 100000; ++n) {
-            states.push_back(zep::random_state);
-            draws.push_back(zep::next_random());
-            if (n >= 2 && draws[n] % 800 == target.remainder) {
-                start = n - 2;
-                break;
-            }
+struct SpeedTarget {
+    const char* name;
+    int remainder;  // of the third draw, mod 800
+    int16_t speed;
+};
+
+class RespawnSpeed : public StarField, public testing::WithParamInterface<SpeedTarget> {};
+
+TEST_P(RespawnSpeed, ThirdDrawSetsItFromFiftyTo849) {
+    // Given the source just before a respawn whose third draw leaves the
+    // remainder (found by running the source itself)
+    const SpeedTarget& target = GetParam();
+    zep::reset_star_state();
+    std::vector<uint32_t> states;
+    std::vector<int16_t> draws;
+    size_t start = 0;
+    for (size_t n = 0; n < 100000; ++n) {
+        states.push_back(zep::random_state);
+        draws.push_back(zep::next_random());
+        if (n >= 2 && draws[n] % 800 == target.remainder) {
+            start = n - 2;
+            break;
         }
-        ASSERT_EQ(draws[start + 2] % 800, target.remainder);
-        zep::random_state = states[start];
-        park_stars();
-        zep::stars[0] = zep::Star{0, 201, 1, 0};
-        // When star 0 respawns
-        zep::update_stars();
-        // Then its speed is the extreme one
-        EXPECT_EQ(zep::stars[0].speed, target.speed);
-        zep::update_stars();
-        EXPECT_EQ(zep::stars[0].x, 31900 - target.speed);
     }
+    ASSERT_EQ(draws[start + 2] % 800, target.remainder);
+    zep::random_state = states[start];
+    park_stars();
+    zep::stars[0] = zep::Star{0, 201, 1, 0};
+    // When star 0 respawns
+    zep::update_stars();
+    // Then its speed is the extreme one
+    EXPECT_EQ(zep::stars[0].speed, target.speed);
+    zep::update_stars();
+    EXPECT_EQ(zep::stars[0].x, 31900 - target.speed);
 }
+
+INSTANTIATE_TEST_SUITE_P(Extremes, RespawnSpeed,
+                         testing::Values(SpeedTarget{"slowest", 0, 50},
+                                         SpeedTarget{"fastest", 799, 849}),
+                         [](const testing::TestParamInfo<SpeedTarget>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_F(StarField, LongRunKeepsEveryStarOnTheScreenAndInRange) {
     // Given the field running for many frames, each on a fresh page

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -231,20 +232,40 @@ INSTANTIATE_TEST_SUITE_P(
         OriginCase{"off_screen", -40, -10, 400, -2, {}}),
     [](const testing::TestParamInfo<OriginCase>& info) { return std::string(info.param.name); });
 
-TEST_F(ThickLine, TruncationStopsLinesShortOfTheirEndColumn) {
-    // (0, 0) to (98, 49): row 48 has the origins 95 and 96, row 49 only 96.
-    zep::draw_thick_line(0, 0, 98, 49, LINE_COLOUR);
-    EXPECT_EQ(row_of(lit_pixels(), 48), row_span(95, 98, 48));
-    EXPECT_EQ(row_of(lit_pixels(), 49), row_span(96, 98, 49));
-    EXPECT_EQ(colour_at(99, 49), 0);
-    EXPECT_EQ(colour_at(100, 49), 0);
+struct RowSpan {
+    int y, first_x, last_x;  // the pixels the line colours on row y
+};
 
-    // (0, 0) to (30, 9): three origins per row, ending with 27, 28 and 29.
-    SetUp();
-    zep::draw_thick_line(0, 0, 30, 9, LINE_COLOUR);
-    EXPECT_EQ(row_of(lit_pixels(), 9), row_span(27, 31, 9));
-    EXPECT_EQ(colour_at(32, 9), 0);
+struct ShortLineCase {
+    const char* name;
+    int16_t x1, y1, x2, y2;
+    std::vector<RowSpan> rows;
+    std::vector<Pixel> dark;  // pixels toward the end column that stay black
+};
+
+class ShortLine : public ThickLine, public ::testing::WithParamInterface<ShortLineCase> {};
+
+TEST_P(ShortLine, TruncationStopsItShortOfItsEndColumn) {
+    // Given an empty page, when the line is drawn
+    const ShortLineCase& c = GetParam();
+    zep::draw_thick_line(c.x1, c.y1, c.x2, c.y2, LINE_COLOUR);
+    // Then its last rows end before the end column's wide pixel would
+    const Pixels lit = lit_pixels();
+    for (const RowSpan& row : c.rows) {
+        EXPECT_EQ(row_of(lit, row.y), row_span(row.first_x, row.last_x, row.y)) << "row " << row.y;
+    }
+    for (const Pixel& p : c.dark) EXPECT_EQ(colour_at(p.first, p.second), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, ShortLine,
+    ::testing::Values(
+        // Row 48 has the origins 95 and 96, row 49 only 96.
+        ShortLineCase{
+            "to_98_49", 0, 0, 98, 49, {{48, 95, 98}, {49, 96, 98}}, {{99, 49}, {100, 49}}},
+        // Three origins per row, ending with 27, 28 and 29.
+        ShortLineCase{"to_30_9", 0, 0, 30, 9, {{9, 27, 31}}, {{32, 9}}}),
+    [](const testing::TestParamInfo<ShortLineCase>& info) { return std::string(info.param.name); });
 
 // The walk in closed form: row k begins at start + direction * (k q + carries(k)),
 // carries(k) = k * fraction / 65536, and holds q origins on row 0 and
@@ -308,14 +329,31 @@ TEST_F(ThickLine, HorizontalLineIsPlottedFromItsSecondPointLeftwards) {
     EXPECT_EQ(machine().adapter.graphics_register(pc::GC_BIT_MASK), 0x80 >> (22 % 8));
 }
 
-TEST_F(ThickLine, OnlyTheLowFourBitsOfTheColourReachThePlanes) {
-    zep::draw_thick_line(30, 40, 70, 52, 0x1C);
-    const Pixels high = lit_pixels();
-    for (const Pixel& p : high) ASSERT_EQ(colour_at(p.first, p.second), 0x0C);
-    SetUp();
-    zep::draw_thick_line(30, 40, 70, 52, 0x0C);
-    EXPECT_EQ(lit_pixels(), high);
+struct ColourCase {
+    const char* name;
+    uint16_t colour;
+    int planes;  // the colour the pixels take
+};
+
+class LineColour : public ThickLine, public ::testing::WithParamInterface<ColourCase> {};
+
+TEST_P(LineColour, OnlyTheLowFourBitsReachThePlanes) {
+    // Given a colour with bits above the low four, when a line is drawn in it
+    const ColourCase& c = GetParam();
+    zep::draw_thick_line(30, 40, 70, 52, c.colour);
+    // Then it covers the same pixels as any line, all in the low four bits' colour
+    const Pixels lit = lit_pixels();
+    EXPECT_EQ(lit, closed_form_line(30, 40, 70, 52));
+    for (const Pixel& p : lit) ASSERT_EQ(colour_at(p.first, p.second), c.planes);
 }
+
+INSTANTIATE_TEST_SUITE_P(HighBits, LineColour,
+                         ::testing::Values(ColourCase{"colour_1Ch", 0x1C, 0x0C},
+                                           ColourCase{"colour_F3h", 0xF3, 0x03},
+                                           ColourCase{"colour_A509h", 0xA509, 0x09}),
+                         [](const testing::TestParamInfo<ColourCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 // --- the limits of the 16-bit walk --------------------------------------------
 
@@ -346,37 +384,45 @@ TEST_F(ThickLine, TheLargestSpansThatFitAreStillDrawn) {
 
 // --- plot_wide_pixel ----------------------------------------------------------
 
-TEST_F(ThickLine, WidePixelIsClippedWholeOnItsOrigin) {
-    struct Case {
-        int16_t x, y;
-        std::vector<Pixel> coloured;
-    };
-    const Case cases[] = {
-        {316, 80, {{316, 80}, {317, 80}, {318, 80}}},
-        {317, 80, {}},  // its pixels 317 to 319 are on the screen, but the origin is not
-        {318, 80, {}},
-        {0, 80, {{0, 80}, {1, 80}, {2, 80}}},
-        {-1, 80, {}},
-        {-2, 80, {}},
-        {5, 0, {{5, 0}, {6, 0}, {7, 0}}},
-        {5, 199, {{5, 199}, {6, 199}, {7, 199}}},
-        {5, -1, {}},
-        {5, 200, {}},
-        {-32768, 32767, {}},
-    };
-    for (const Case& c : cases) {
-        SetUp();
-        SCOPED_TRACE(testing::Message() << "origin (" << c.x << ", " << c.y << ")");
-        pc::out_word(pc::GRAPHICS_INDEX, 0x5A08);  // a bit mask no pixel write leaves
-        zep::plot_wide_pixel(c.x, c.y, LINE_COLOUR);
-        EXPECT_EQ(lit_pixels(), Pixels(c.coloured.begin(), c.coloured.end()));
-        EXPECT_TRUE(beyond_page_untouched());
-        if (c.coloured.empty()) {
-            EXPECT_EQ(machine().adapter.graphics_register(pc::GC_BIT_MASK), 0x5A);
-            EXPECT_EQ(machine().adapter.graphics_register(pc::GC_MODE), 0x00);
-        }
+struct ClipCase {
+    const char* name;
+    int16_t x, y;
+    std::vector<Pixel> coloured;
+};
+
+class WidePixelClip : public ThickLine, public ::testing::WithParamInterface<ClipCase> {};
+
+TEST_P(WidePixelClip, IsWholeOnItsOrigin) {
+    // Given a bit mask that no pixel write leaves
+    const ClipCase& c = GetParam();
+    pc::out_word(pc::GRAPHICS_INDEX, 0x5A08);
+    // When a wide pixel is plotted at the origin
+    zep::plot_wide_pixel(c.x, c.y, LINE_COLOUR);
+    // Then all three of its pixels are coloured, or none
+    EXPECT_EQ(lit_pixels(), Pixels(c.coloured.begin(), c.coloured.end()));
+    EXPECT_TRUE(beyond_page_untouched());
+    // and a dropped one does not touch the registers either
+    if (c.coloured.empty()) {
+        EXPECT_EQ(machine().adapter.graphics_register(pc::GC_BIT_MASK), 0x5A);
+        EXPECT_EQ(machine().adapter.graphics_register(pc::GC_MODE), 0x00);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Origins, WidePixelClip,
+    ::testing::Values(ClipCase{"last_origin_316", 316, 80, {{316, 80}, {317, 80}, {318, 80}}},
+                      // Its pixels 317 to 319 are on the screen, but the origin is not.
+                      ClipCase{"origin_317_dropped", 317, 80, {}},
+                      ClipCase{"origin_318_dropped", 318, 80, {}},
+                      ClipCase{"first_origin_0", 0, 80, {{0, 80}, {1, 80}, {2, 80}}},
+                      ClipCase{"origin_minus1_dropped", -1, 80, {}},
+                      ClipCase{"origin_minus2_dropped", -2, 80, {}},
+                      ClipCase{"top_row", 5, 0, {{5, 0}, {6, 0}, {7, 0}}},
+                      ClipCase{"bottom_row", 5, 199, {{5, 199}, {6, 199}, {7, 199}}},
+                      ClipCase{"row_minus1_dropped", 5, -1, {}},
+                      ClipCase{"row_200_dropped", 5, 200, {}},
+                      ClipCase{"far_corner_dropped", -32768, 32767, {}}),
+    [](const testing::TestParamInfo<ClipCase>& info) { return std::string(info.param.name); });
 
 TEST_F(ThickLine, EachPixelOfAWidePixelIsWrittenOnItsOwnThroughTheLatches) {
     // Given a byte whose other pixels already hold distinct colours

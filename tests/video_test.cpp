@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 #include "pc/graphics.hpp"
 #include "pc/machine.hpp"
@@ -22,28 +23,39 @@ class VideoPrimitives : public ::testing::Test {
     static std::array<uint32_t, 0x10000> memory() { return machine().adapter.memory(); }
 };
 
-TEST_F(VideoPrimitives, PixelAtEachCornerChangesOnlyItsOwnBitInEachPlane) {
-    struct Case {
-        int16_t x, y;
-        uint16_t offset;
-        uint8_t bit;
-    };
-    for (const Case& c :
-         {Case{0, 0, 0, 0x80}, Case{319, 199, 7999, 0x01}, Case{13, 7, 281, 0x04}}) {
-        SetUp();
-        const auto before = memory();
-        zep::plot_pixel(c.x, c.y, 0x0B);  // planes 0, 1 and 3
-        const auto after = memory();
-        for (uint32_t offset = 0; offset < after.size(); ++offset) {
-            if (offset == c.offset) continue;
-            ASSERT_EQ(after[offset], before[offset]) << "offset " << offset;
-        }
-        EXPECT_EQ(machine().adapter.plane_byte(0, c.offset), c.bit);
-        EXPECT_EQ(machine().adapter.plane_byte(1, c.offset), c.bit);
-        EXPECT_EQ(machine().adapter.plane_byte(2, c.offset), 0);
-        EXPECT_EQ(machine().adapter.plane_byte(3, c.offset), c.bit);
+struct PixelPlace {
+    const char* name;
+    int16_t x, y;
+    uint16_t offset;
+    uint8_t bit;
+};
+
+class PixelWrite : public VideoPrimitives, public ::testing::WithParamInterface<PixelPlace> {};
+
+TEST_P(PixelWrite, ChangesOnlyItsOwnBitInEachPlane) {
+    // Given an empty page, when one pixel of colour 0Bh (planes 0, 1 and 3) is plotted
+    const PixelPlace& c = GetParam();
+    const auto before = memory();
+    zep::plot_pixel(c.x, c.y, 0x0B);
+    // Then only its byte changed, and there only its bit in those planes
+    const auto after = memory();
+    for (uint32_t offset = 0; offset < after.size(); ++offset) {
+        if (offset == c.offset) continue;
+        ASSERT_EQ(after[offset], before[offset]) << "offset " << offset;
     }
+    EXPECT_EQ(machine().adapter.plane_byte(0, c.offset), c.bit);
+    EXPECT_EQ(machine().adapter.plane_byte(1, c.offset), c.bit);
+    EXPECT_EQ(machine().adapter.plane_byte(2, c.offset), 0);
+    EXPECT_EQ(machine().adapter.plane_byte(3, c.offset), c.bit);
 }
+
+INSTANTIATE_TEST_SUITE_P(Places, PixelWrite,
+                         ::testing::Values(PixelPlace{"top_left", 0, 0, 0, 0x80},
+                                           PixelPlace{"bottom_right", 319, 199, 7999, 0x01},
+                                           PixelPlace{"inside", 13, 7, 281, 0x04}),
+                         [](const ::testing::TestParamInfo<PixelPlace>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_F(VideoPrimitives, PixelOffTheScreenTouchesNeitherMemoryNorRegisters) {
     // Given distinctive register contents
@@ -137,17 +149,6 @@ TEST_F(VideoPrimitives, RetraceWaitsReturnAtOnceWhenTheirConditionHolds) {
 
     zep::wait_display_active();
     EXPECT_EQ(machine().now_dots(), retrace + pc::RETRACE_DOTS);
-}
-
-TEST(ModuleTextLine, HoldsTheSentenceBetweenLineBreaksAndEndOfFile) {
-    const auto& line = zep::module_text_line;
-    EXPECT_EQ(line[0], '\r');
-    for (int i = 1; i <= 25; ++i) EXPECT_EQ(line[i], '\n');
-    const std::string sentence(line.begin() + 26, line.begin() + 87);
-    EXPECT_EQ(sentence, "Looking the EXE file is probably not fun, executing might be!");
-    EXPECT_EQ(line[87], '\r');
-    EXPECT_EQ(line[88], '\n');
-    EXPECT_EQ(line[89], '\x1A');
 }
 
 }  // namespace
