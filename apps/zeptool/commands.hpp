@@ -11,7 +11,7 @@ namespace zeptool {
 
 // record, shot.
 void add_record_commands(CLI::App& app, int& status);
-// play.
+// play, pacing.
 void add_play_command(CLI::App& app, int& status);
 // font, logo, sine, check, text, data.
 void add_tool_commands(CLI::App& app, int& status);

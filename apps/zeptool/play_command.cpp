@@ -1,10 +1,15 @@
-// zeptool play: the demo shown as zep shows it, with the front end's options.
+// zeptool play: the demo shown as zep shows it, with the front end's options;
+// zeptool pacing: what each pacing mode would show on a given display.
+#include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "commands.hpp"
+#include "files/errors.hpp"
 #include "option_checks.hpp"
 #include "play/play_demo.hpp"
+#include "present/pacing_report.hpp"
 #include "run/picture_scale.hpp"
 #include "run/scroll_text_file.hpp"
 
@@ -20,6 +25,13 @@ struct PlayArgs {
     bool fullscreen = false;
     int scale = 0;
     bool no_aspect = false;
+    std::string pacing{present::pacing_mode_name(present::DEFAULT_PACING_MODE)};
+    bool stats = false;
+};
+
+struct PacingReportArgs {
+    double hz = 0;
+    double seconds = present::DEFAULT_REPORT_SECONDS;
 };
 
 int play(const PlayArgs& args) {
@@ -33,6 +45,8 @@ int play(const PlayArgs& args) {
     options.fullscreen = args.fullscreen;
     options.keep_aspect = !args.no_aspect;
     options.scale = args.scale;
+    options.pacing = *present::parse_pacing_mode(args.pacing);
+    options.stats = args.stats;
     return play::play_demo(options);
 }
 
@@ -62,7 +76,39 @@ void add_play_command(CLI::App& app, int& status) {
         ->check(CLI::Range(1, run::MAX_SCALE));
     player->add_flag("--no-aspect", args->no_aspect,
                      "Square pixels (16:10) instead of the 4:3 screen");
+    std::vector<std::string> modes;
+    for (const present::PacingMode mode : present::PACING_MODES) {
+        modes.emplace_back(present::pacing_mode_name(mode));
+    }
+    player
+        ->add_option("--pacing", args->pacing,
+                     "What each refresh of the display shows: vsync (the newest frame), blend "
+                     "(two frames mixed by time), retime (one frame per refresh, the demo at "
+                     "the display's rate) or free (each frame when due, for variable refresh)")
+        ->type_name("MODE")
+        ->check(CLI::IsMember(modes))
+        ->capture_default_str();
+    player->add_flag("--stats", args->stats,
+                     "At the end, print how evenly the window presented the frames");
     player->callback([args, &status] { status = play(*args); });
+
+    auto report = std::make_shared<PacingReportArgs>();
+    CLI::App* pacing = app.add_subcommand(
+        "pacing", "Print what each pacing mode would do on a display of the given rate");
+    pacing->add_option("--refresh", report->hz, "The display's refresh rate in Hz")
+        ->type_name("HZ")
+        ->required()
+        ->check(CLI::Range(present::MIN_REPORT_HZ, present::MAX_REPORT_HZ));
+    pacing->add_option("--seconds", report->seconds, "How long a run to simulate")
+        ->type_name("S")
+        ->capture_default_str()
+        ->check(CLI::Range(0.001, present::MAX_REPORT_SECONDS));
+    pacing->callback([report, &status] {
+        for (const std::string& line : present::pacing_report(report->hz, report->seconds)) {
+            std::printf("%s\n", line.c_str());
+        }
+        status = std::fflush(stdout) == 0 ? 0 : files::STATUS_FAILED;
+    });
 }
 
 }  // namespace zeptool

@@ -3,6 +3,7 @@
 // one, or where asked.
 #pragma once
 
+#include "present/pacing_mode.hpp"
 #include "run/session.hpp"
 
 namespace play {
@@ -15,6 +16,10 @@ struct PlayOptions {
     bool fullscreen = false;
     int scale = 0;  // the window shows the picture this many times 320 wide; 0: to suit the screen
     bool keep_aspect = true;
+    // What each refresh of the window's display shows.
+    present::PacingMode pacing = present::DEFAULT_PACING_MODE;
+    // Print the pacing figures when the window closes.
+    bool stats = false;
 };
 
 // Returns the demo's exit status (0 when the window was closed). Throws

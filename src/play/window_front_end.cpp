@@ -1,5 +1,6 @@
 #include "play/window_front_end.hpp"
 
+#include <cstdio>
 #include <stdexcept>
 
 #include "files/errors.hpp"
@@ -15,13 +16,24 @@ std::optional<int> play_in_window(const PlayOptions& options, std::string& why_n
     std::optional<window::WindowMonitor> monitor;
     try {
         monitor.emplace(window::WindowOptions{options.fullscreen, options.scale,
-                                              options.keep_aspect, options.run.data_dir});
+                                              options.keep_aspect, options.run.data_dir,
+                                              options.pacing});
     } catch (const std::runtime_error& error) {
         why_not = error.what();
         return std::nullopt;
     }
+    // The window's presenter keeps the demo on its own clock; the machine
+    // makes each frame the moment it is asked for.
+    run::RunSetup setup = options.run;
+    setup.clock = pc::ClockKind::Virtual;
     try {
-        return run::run_demo(options.run, *monitor).exit_status;
+        const int status = run::run_demo(setup, *monitor).exit_status;
+        if (options.stats) {
+            const present::Presenter& presenter = monitor->presenter();
+            std::fprintf(stderr, "zep: %s\n",
+                         present::format_stats_line(presenter.mode(), presenter.summary()).c_str());
+        }
+        return status;
     } catch (const std::runtime_error& error) {
         throw files::Failure(files::STATUS_FAILED, error.what());
     }

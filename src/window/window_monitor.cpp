@@ -3,11 +3,13 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <thread>
 
 #include "files/errors.hpp"
 #include "pc/keyboard.hpp"
@@ -25,6 +27,35 @@ constexpr int MIN_WINDOW_HEIGHT = 100;
 constexpr int SCREEN_SHARE_NUMERATOR = 2;
 constexpr int SCREEN_SHARE_DENOMINATOR = 3;
 constexpr int KEY_WAIT_TIMEOUT_MS = 100;
+// The longest the window goes without looking at its events while it waits.
+constexpr int64_t EVENT_SLICE_NS = 5'000'000;
+
+int64_t steady_now_ns() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// `weight`/256 of each pixel stays; the rest comes from `older`, so that a
+// refresh between two frames shows both by the share of it each covers.
+void blend_into(std::array<uint32_t, pc::SCREEN_PIXELS>& xrgb, const pc::Picture& older,
+                uint16_t weight, std::array<uint32_t, pc::SCREEN_PIXELS>& previous) {
+    pc::picture_to_xrgb(older, previous);
+    const uint32_t keep = weight;
+    const uint32_t take = present::FULL_WEIGHT - weight;
+    for (size_t i = 0; i < xrgb.size(); ++i) {
+        const uint32_t a = xrgb[i];
+        const uint32_t b = previous[i];
+        if (a == b) continue;
+        uint32_t mixed = 0;
+        for (int shift = 0; shift < 24; shift += 8) {
+            const uint32_t channel =
+                (((a >> shift) & 0xFF) * keep + ((b >> shift) & 0xFF) * take + 128) >> 8;
+            mixed |= channel << shift;
+        }
+        xrgb[i] = mixed;
+    }
+}
 
 std::string sdl_error(const char* what) {
     return std::string(what) + ": " + SDL_GetError();
@@ -73,10 +104,10 @@ void SdlDeleter::operator()(SDL_Texture* texture) const {
     SDL_DestroyTexture(texture);
 }
 
-WindowMonitor::WindowMonitor(WindowOptions options) : options_(std::move(options)) {
-    // Presentation is paced by the machine's clock; a vsync wait would tie
-    // the demo to the host monitor's refresh instead.
-    SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+WindowMonitor::WindowMonitor(WindowOptions options)
+    : options_(std::move(options)), presenter_(present::PresenterOptions{options_.pacing, 0}) {
+    vsync_ = presenter_.wants_vsync();
+    SDL_SetHint(SDL_HINT_RENDER_VSYNC, vsync_ ? "1" : "0");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     // The window's framebuffer is only drawn when there is no graphics card
     // to speak of; it goes to the display server as it is, not through an
@@ -126,6 +157,11 @@ void WindowMonitor::open_window() {
                                    base_w * scale, base_h * scale, flags));
     if (!window_) throw std::runtime_error(sdl_error("cannot open a window"));
     SDL_SetWindowMinimumSize(window_.get(), MIN_WINDOW_WIDTH, MIN_WINDOW_HEIGHT);
+    SDL_DisplayMode mode{};
+    const int display = SDL_GetWindowDisplayIndex(window_.get());
+    const double nominal_hz =
+        display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 ? mode.refresh_rate : 0;
+    presenter_ = present::Presenter(present::PresenterOptions{options_.pacing, nominal_hz});
     if (!open_renderer()) {
         // No graphics card to speak of: draw into the window's framebuffer.
         if (SDL_GetWindowSurface(window_.get()) == nullptr) {
@@ -163,7 +199,11 @@ void WindowMonitor::handle_event(const SDL_Event& event, pc::Keyboard& keyboard)
             throw pc::RunEnded{};
         case SDL_WINDOWEVENT:
             if (event.window.event == SDL_WINDOWEVENT_CLOSE) throw pc::RunEnded{};
-            if (event.window.event == SDL_WINDOWEVENT_EXPOSED) resend_all_ = true;
+            if (event.window.event == SDL_WINDOWEVENT_EXPOSED) {
+                resend_all_ = true;
+                redraw_ = true;
+            }
+            if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) redraw_ = true;
             break;
         case SDL_KEYDOWN: {
             const SDL_Keysym& key = event.key.keysym;
@@ -174,6 +214,10 @@ void WindowMonitor::handle_event(const SDL_Event& event, pc::Keyboard& keyboard)
                 if (!repeat) toggle_fullscreen();
             } else if (key.scancode == SDL_SCANCODE_F12) {
                 if (!repeat) save_screenshot();
+            } else if (key.scancode == SDL_SCANCODE_PAUSE || key.scancode == SDL_SCANCODE_F9) {
+                if (!repeat) toggle_pause();
+            } else if (key.scancode == SDL_SCANCODE_F10) {
+                step_one_frame();
             } else if (key.sym == SDLK_ESCAPE) {
                 keyboard.push(pc::KEY_ESC);
             } else if (key.scancode == SDL_SCANCODE_KP_PLUS) {
@@ -204,8 +248,9 @@ void WindowMonitor::handle_event(const SDL_Event& event, pc::Keyboard& keyboard)
 }
 
 bool WindowMonitor::open_renderer() {
-    renderer_.reset(SDL_CreateRenderer(window_.get(), -1,
-                                       SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE));
+    Uint32 flags = SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE;
+    if (vsync_) flags |= SDL_RENDERER_PRESENTVSYNC;
+    renderer_.reset(SDL_CreateRenderer(window_.get(), -1, flags));
     if (!renderer_ || software_rasterizer(renderer_.get())) {
         renderer_.reset();
         return false;
@@ -251,6 +296,7 @@ void WindowMonitor::present_with_renderer() {
     }
 
     pc::picture_to_xrgb(shown_, xrgb_);
+    if (weight_ < present::FULL_WEIGHT) blend_into(xrgb_, previous_, weight_, previous_xrgb_);
     SDL_UpdateTexture(picture_texture_.get(), nullptr, xrgb_.data(),
                       pc::SCREEN_WIDTH * static_cast<int>(sizeof(uint32_t)));
     SDL_Texture* shown = picture_texture_.get();
@@ -298,13 +344,84 @@ void WindowMonitor::present_to_surface() {
     }
 }
 
-void WindowMonitor::show_frame(const pc::Picture& picture, pc::Keyboard& keyboard) {
-    if (!window_) open_window();
+void WindowMonitor::pump_events(pc::Keyboard& keyboard) {
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) handle_event(event, keyboard);
+    if (redraw_ && have_picture_) {
+        redraw_ = false;
+        present();  // the same picture, outside the pacing: the window keeps it
+    }
+}
+
+// Waits in short slices, so that the window answers while the demo's
+// clock runs towards the next frame or stands still.
+void WindowMonitor::wait_until(int64_t until_ns, pc::Keyboard& keyboard) {
+    for (;;) {
+        pump_events(keyboard);
+        const int64_t left = until_ns - steady_now_ns();
+        if (left <= 0) return;
+        const int64_t slice = std::min<int64_t>(left, EVENT_SLICE_NS);
+        std::this_thread::sleep_for(std::chrono::nanoseconds(slice));
+    }
+}
+
+void WindowMonitor::toggle_pause() {
+    const int64_t now = steady_now_ns();
+    stepping_ = false;
+    if (presenter_.paused()) {
+        presenter_.resume(now);
+    } else {
+        presenter_.pause(now);
+    }
+}
+
+void WindowMonitor::step_one_frame() {
+    if (!presenter_.paused()) {
+        presenter_.pause(steady_now_ns());
+        return;
+    }
+    presenter_.resume(steady_now_ns());
+    stepping_ = true;
+}
+
+void WindowMonitor::set_vsync(bool on) {
+    if (on == vsync_) return;
+    vsync_ = on;
+    if (renderer_) SDL_RenderSetVSync(renderer_.get(), on ? 1 : 0);
+}
+
+void WindowMonitor::show_frame(const pc::Picture& picture, pc::Keyboard& keyboard) {
+    if (!window_) open_window();
+    previous_ = have_picture_ ? shown_ : picture;
     shown_ = picture;
     have_picture_ = true;
-    present();
+    presenter_.frame_arrived();
+    const bool step_frame = stepping_;
+    for (;;) {
+        pump_events(keyboard);
+        const present::Step step = presenter_.next(steady_now_ns());
+        if (step.action == present::Step::Action::NextFrame) return;
+        if (step.action == present::Step::Action::Wait) {
+            wait_until(step.until_ns, keyboard);
+            continue;
+        }
+        if (!step.unchanged || !vsync_) {
+            weight_ = step.weight;
+            present();
+        } else if (renderer_) {
+            SDL_RenderPresent(renderer_.get());  // the same picture again, for the refresh
+        }
+        presenter_.refreshed(steady_now_ns());
+        while (const auto message = presenter_.take_message()) {
+            std::fprintf(stderr, "zep: %s\n", message->c_str());
+        }
+        set_vsync(presenter_.wants_vsync());
+        if (step_frame && stepping_ && !step.unchanged) {
+            // The stepped frame is on the screen: stand still again.
+            stepping_ = false;
+            presenter_.pause(steady_now_ns());
+        }
+    }
 }
 
 bool WindowMonitor::wait_for_key(pc::Keyboard& keyboard) {
@@ -313,7 +430,8 @@ bool WindowMonitor::wait_for_key(pc::Keyboard& keyboard) {
         SDL_Event event;
         if (SDL_WaitEventTimeout(&event, KEY_WAIT_TIMEOUT_MS) != 0) {
             handle_event(event, keyboard);
-        } else if (window_ && have_picture_) {
+        } else if (window_ && have_picture_ && redraw_) {
+            redraw_ = false;
             present();  // keep the picture after a resize or an expose
         }
     }

@@ -8,10 +8,13 @@
 // of a core, so the window's own framebuffer is drawn instead, by a scaler
 // that redraws and sends only the rows whose source rows changed.
 //
-// The window is paced by the machine's real clock, not by the monitor, so
-// presenting never waits for the monitor's refresh. Keys go into the BIOS
-// buffer as a PC keyboard would deliver them; F11 and Alt+Enter toggle
-// fullscreen, F12 saves the shown frame as a PNG.
+// The machine runs on its virtual clock and a present::Presenter decides,
+// from the display's measured refreshes and the demo's own 70.086 Hz clock,
+// which frame each refresh shows (the pacing mode: vsync, blend, retime or
+// free). Keys go into the BIOS buffer as a PC keyboard would deliver them.
+// The window's own keys never reach the demo: F11 and Alt+Enter toggle
+// fullscreen, F12 saves the shown frame as a PNG, Pause or F9 stops and
+// restarts the demo's clock, F10 steps one frame while it is stopped.
 #pragma once
 
 #include <array>
@@ -21,6 +24,7 @@
 #include <vector>
 
 #include "pc/monitor.hpp"
+#include "present/presenter.hpp"
 #include "window/sharp_scaler.hpp"
 
 struct SDL_Window;
@@ -37,6 +41,7 @@ struct WindowOptions {
     int scale = 0;  // initial size 320N x 240N (320N x 200N without aspect); 0: to suit the screen
     bool keep_aspect = true;  // false: square pixels, 16:10
     std::filesystem::path screenshot_dir = ".";
+    present::PacingMode pacing = present::DEFAULT_PACING_MODE;
 };
 
 // True when this session has a desktop to open windows on (X11 or Wayland),
@@ -67,6 +72,7 @@ class WindowMonitor final : public pc::Monitor {
     // True when the picture goes through an SDL renderer, false when it is
     // drawn into the window's framebuffer. Known once the window is open.
     bool uses_renderer() const { return renderer_ != nullptr; }
+    const present::Presenter& presenter() const { return presenter_; }
 
   private:
     void open_window();
@@ -74,6 +80,11 @@ class WindowMonitor final : public pc::Monitor {
     void handle_event(const SDL_Event& event, pc::Keyboard& keyboard);
     void toggle_fullscreen();
     void save_screenshot() const;
+    void pump_events(pc::Keyboard& keyboard);
+    void wait_until(int64_t until_ns, pc::Keyboard& keyboard);
+    void toggle_pause();
+    void step_one_frame();
+    void set_vsync(bool on);
     void present();
     void present_with_renderer();
     void present_to_surface();
@@ -91,9 +102,16 @@ class WindowMonitor final : public pc::Monitor {
     int surface_height_ = 0;
     bool resend_all_ = false;  // the window lost its contents (exposed)
     std::vector<SDL_Rect> rects_;
-    pc::Picture shown_{};
+    present::Presenter presenter_;
+    bool vsync_ = false;
+    bool stepping_ = false;   // a step was asked for: pause once its frame is shown
+    bool redraw_ = false;     // show the picture again (resized, exposed) outside the pacing
+    pc::Picture previous_{};  // the frame before the newest, for blending
+    pc::Picture shown_{};     // the newest frame
+    uint16_t weight_ = present::FULL_WEIGHT;  // the newest frame's share, in 256ths
     bool have_picture_ = false;
     std::array<uint32_t, pc::SCREEN_PIXELS> xrgb_{};
+    std::array<uint32_t, pc::SCREEN_PIXELS> previous_xrgb_{};  // blend's older frame
     // The character a keypad key's text event will repeat; that event is
     // skipped, so that the key arrives once.
     char keypad_text_ = 0;
