@@ -185,7 +185,7 @@ void WindowMonitor::save_screenshot() const {
     if (!have_picture_) return;
     try {
         const std::filesystem::path path =
-            run::save_numbered_picture_png(options_.screenshot_dir, "zep-", shown_);
+            run::save_numbered_picture_png(options_.screenshot_dir, "zep-", on_screen_);
         std::fprintf(stderr, "zep: screenshot saved as %s\n",
                      std::filesystem::absolute(path).lexically_normal().c_str());
     } catch (const files::OutputError& error) {
@@ -267,6 +267,7 @@ bool WindowMonitor::open_renderer() {
 }
 
 void WindowMonitor::present() {
+    on_screen_ = shown_;
     if (renderer_) {
         present_with_renderer();
     } else {
@@ -392,6 +393,8 @@ void WindowMonitor::set_vsync(bool on) {
 
 void WindowMonitor::show_frame(const pc::Picture& picture, pc::Keyboard& keyboard) {
     if (!window_) open_window();
+    // What came since the last frame acts on what is on the screen.
+    pump_events(keyboard);
     previous_ = have_picture_ ? shown_ : picture;
     shown_ = picture;
     have_picture_ = true;

@@ -108,6 +108,7 @@ class WindowMonitor final : public pc::Monitor {
     bool redraw_ = false;     // show the picture again (resized, exposed) outside the pacing
     pc::Picture previous_{};  // the frame before the newest, for blending
     pc::Picture shown_{};     // the newest frame
+    pc::Picture on_screen_{};  // the newest frame presented
     uint16_t weight_ = present::FULL_WEIGHT;  // the newest frame's share, in 256ths
     bool have_picture_ = false;
     std::array<uint32_t, pc::SCREEN_PIXELS> xrgb_{};
