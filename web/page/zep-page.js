@@ -298,10 +298,12 @@
       text = state.error || 'Loading…';
     } else if (state.running) {
       text = `Frame ${state.frames} · speed ${state.speed}`;
+    } else if (state.ended) {
+      text = `Ended (exit status ${state.exitStatus})`;
     } else if (testEntry && state.testDone) {
       text = `Test run: frame ${state.frames - 1}, ${Math.round(state.unpacedFps)} frames a second`;
     } else {
-      text = state.ended ? 'Ended' : '';
+      text = '';
     }
     if (statusLine.textContent !== text) statusLine.textContent = text;
   }
@@ -311,6 +313,7 @@
     $('console').textContent = consoleText;
     $('notice-builtin').hidden = !offerBuiltin;
     $('notice').hidden = false;
+    $('restart').focus();  // Enter starts it again
   }
 
   // --- The viewer's files -----------------------------------------------------
@@ -428,6 +431,13 @@
 
   // --- Runs -------------------------------------------------------------------
 
+  function fail(what) {
+    state.error = `The demo failed: ${what}`;
+    state.running = false;
+    showStatus();
+    showNotice(state.error, '', false);
+  }
+
   async function stopRun() {
     if (!currentRun) return;
     stopRequested = true;
@@ -440,7 +450,15 @@
     stopRequested = false;
   }
 
-  async function startRun(notes) {
+  // Runs start one after the other, however fast the viewer drops files:
+  // the module runs one demo at a time.
+  let starting = Promise.resolve();
+  function startRun(notes) {
+    starting = starting.then(() => startNextRun(notes));
+    return starting;
+  }
+
+  async function startNextRun(notes) {
     await stopRun();
     $('notice').hidden = true;
     let textName;
@@ -465,11 +483,7 @@
     const run = module.ccall('zep_web_run', 'number',
       ['string', 'string', 'string', 'number', 'string'],
       [DATA_DIR, TEXT_DIR, textName, testFrames, testKeys], { async: true });
-    currentRun = run.then(finishRun, (error) => {
-      state.running = false;
-      state.error = `The demo failed: ${error.message ?? error}`;
-      showNotice(state.error, '', false);
-    }).finally(() => {
+    currentRun = run.then(finishRun, (error) => fail(error.message ?? error)).finally(() => {
       currentRun = null;
     });
   }
@@ -514,7 +528,7 @@
     showStatus();
     return;
   }
-  createZepModule({ page: pageLink }).then((instance) => {
+  createZepModule({ page: pageLink, onAbort: fail }).then((instance) => {
     module = instance;
     const word = (index) => module.ccall('zep_web_key_word', 'number', ['number'], [index]);
     keyWords = { esc: word(0), plus: word(1), minus: word(2), keypadPlus: word(3), keypadMinus: word(4) };
