@@ -268,20 +268,34 @@ async function main() {
     await closePage(page);
   });
 
-  await check('a missing file shows the demo\'s own message and exit status', async () => {
+  await check('a file that cannot be read is missing, with the demo\'s own message and exit status', async () => {
     const partial = path.join(work, 'partial');
     fs.cpSync(data, partial, { recursive: true });
     fs.rmSync(path.join(partial, 'ZEP.QX4'));
     const native = run(zeptool, ['record', '--frames', '10', '--data', partial, '-o',
                                  path.join(work, 'none.raw')]);
-    const page = await openPage('?test=1&frames=10&without=ZEP.QX4');
-    await waitFor(page, () => zep.ended);
+    const page = await openPage('?test=1&frames=10');
+    await testRunDone(page, 1);
+    // The browser fails to read the viewer's ZEP.QX4 (gone from the disk,
+    // say) and reads the others.
+    await page.evaluate(() => {
+      const read = File.prototype.arrayBuffer;
+      File.prototype.arrayBuffer = function () {
+        return this.name === 'ZEP.QX4'
+          ? Promise.reject(new DOMException('the file is gone', 'NotReadableError'))
+          : read.call(this);
+      };
+    });
+    await dropFiles(page, [{ name: 'ZEP.QX4', bytes: fs.readFileSync(path.join(data, 'ZEP.QX4')) }]);
+    await waitFor(page, () => zep.runs === 2 && zep.ended);
     const seen = await page.evaluate(() => ({ status: zep.exitStatus, console: zep.console,
-                                              presents: zep.presents }));
+                                              presents: zep.presents, messages: zep.messages }));
     expect(native.status === 1 && seen.status === 1, `exit status ${seen.status}, natively ${native.status}`);
     expect(seen.console === native.stdout.toString(),
            `console ${JSON.stringify(seen.console)}, natively ${JSON.stringify(native.stdout.toString())}`);
     expect(seen.presents === 0, `${seen.presents} frames shown`);
+    expect(seen.messages.some((line) => line.startsWith('ZEP.QX4: cannot be read')),
+           `messages: ${JSON.stringify(seen.messages)}`);
     const notice = await page.locator('#notice').innerText();
     expect(notice.includes('Where is file ZEP.QX4?'), `the page says: ${notice}`);
     await closePage(page);

@@ -7,7 +7,7 @@
 // its console. Everything the page knows is in `window.zep`, which the
 // browser test reads.
 //
-// The test entry: index.html?test=1&frames=N[&keys=40:+,300:esc][&without=ZEP.QX4]
+// The test entry: index.html?test=1&frames=N[&keys=40:+,300:esc]
 // runs the demo unpaced on its virtual clock to frame N - 1 and shows that
 // frame, exactly as `zeptool record --frames N --keys ...` records it.
 'use strict';
@@ -43,7 +43,6 @@
   const testEntry = params.get('test') === '1';
   const testFrames = testEntry ? Number(params.get('frames') ?? '1') : 0;
   const testKeys = testEntry ? (params.get('keys') ?? '') : '';
-  const testWithout = testEntry ? params.getAll('without') : [];
 
   // What the page knows, for the viewer's status line and for tests.
   const state = {
@@ -391,10 +390,6 @@
       } else {
         module.FS.unlink(path);  // the demo will ask for it
       }
-    }
-    for (const name of testWithout) {
-      const index = DATA_FILE_NAMES.indexOf(name.toUpperCase());
-      if (index >= 0 && !userData.has(index)) module.FS.unlink(`${DATA_DIR}/${DATA_FILE_NAMES[index]}`);
     }
 
     const report = module.ccall('zep_web_check_data', 'string', ['string'], [DATA_DIR]);
