@@ -1,0 +1,42 @@
+// What the demo's monitor needs of the web page around it: the page's
+// refreshes and turns, its keys, and where the picture and the console text
+// go. The browser build links it to the page's script; tests put a page of
+// their own in its place.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "pc/picture.hpp"
+
+namespace web {
+
+class PageLink {
+  public:
+    virtual ~PageLink() = default;
+
+    // Waits for the page's next refresh and returns its timestamp in
+    // milliseconds. The browser shows what was presented before it.
+    virtual double next_refresh() = 0;
+    // Lets the page handle its events without waiting for a refresh.
+    virtual void take_turn() = 0;
+    // The page's own clock, in milliseconds.
+    virtual double now_ms() = 0;
+
+    // True once after the page was hidden (its clock is to stand still).
+    virtual bool was_hidden() = 0;
+    // True when the page wants the run to end (new data, a reload).
+    virtual bool stop_requested() = 0;
+    // The next key word the viewer pressed, oldest first.
+    virtual std::optional<uint16_t> take_key() = 0;
+
+    virtual void present(const pc::Picture& picture) = 0;
+    // A frame was handed over: how many there have been and the scroll speed
+    // after it.
+    virtual void frame_shown(uint64_t frames, int scroll_speed) = 0;
+    virtual void console_output(std::string_view text) = 0;
+    virtual void video_mode_restored() = 0;
+};
+
+}  // namespace web

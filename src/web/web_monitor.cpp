@@ -1,0 +1,117 @@
+#include "web/web_monitor.hpp"
+
+#include <algorithm>
+#include <utility>
+
+#include "driver/driver.hpp"
+#include "pc/keyboard.hpp"
+
+namespace web {
+
+namespace {
+
+int64_t ms_to_ns(double ms) {
+    return static_cast<int64_t>(ms * 1e6);
+}
+
+}  // namespace
+
+// A page cannot wait for a time of its own choosing, only for its next
+// refresh: it follows the refreshes (vsync), whatever they are.
+WebMonitor::WebMonitor(PageLink& page, MonitorOptions options)
+    : page_(page),
+      options_(std::move(options)),
+      presenter_(present::PresenterOptions{present::PacingMode::Vsync, 0}),
+      last_refresh_ns_(ms_to_ns(page.now_ms())),
+      last_turn_ms_(page.now_ms()) {
+    std::stable_sort(
+        options_.keys.begin(), options_.keys.end(),
+        [](const run::ScriptedKey& a, const run::ScriptedKey& b) { return a.frame < b.frame; });
+}
+
+void WebMonitor::deliver_scripted_keys(int frame, pc::Keyboard& keyboard) {
+    while (next_scripted_key_ < options_.keys.size() &&
+           options_.keys[next_scripted_key_].frame <= frame) {
+        keyboard.push(options_.keys[next_scripted_key_].key_word);
+        ++next_scripted_key_;
+    }
+}
+
+void WebMonitor::take_page_keys(pc::Keyboard& keyboard) {
+    // A key that finds the buffer full is lost, as on the PC.
+    while (const auto key = page_.take_key()) keyboard.push(*key);
+}
+
+void WebMonitor::present_newest() {
+    if (unpresented_ == nullptr) return;
+    page_.present(*unpresented_);
+    unpresented_ = nullptr;
+}
+
+void WebMonitor::end_if_stop_requested() {
+    if (page_.stop_requested()) throw pc::RunEnded{};
+}
+
+void WebMonitor::wait_for_refresh() {
+    const int64_t refresh_ns = ms_to_ns(page_.next_refresh());
+    if (page_.was_hidden()) {
+        // The clock stood still from the last refresh seen to this one.
+        presenter_.pause(last_refresh_ns_);
+        presenter_.resume(refresh_ns);
+    }
+    last_refresh_ns_ = std::max(last_refresh_ns_, refresh_ns);
+    presenter_.refreshed(last_refresh_ns_);
+    end_if_stop_requested();
+}
+
+void WebMonitor::show_frame(const pc::Picture& picture, pc::Keyboard& keyboard) {
+    unpresented_ = &picture;
+    ++frames_shown_;
+    page_.frame_shown(frames_shown_, zep::scroll_speed);
+    if (!paced() && frames_shown_ >= static_cast<uint64_t>(options_.frames)) {
+        present_newest();
+        throw pc::RunEnded{};
+    }
+    deliver_scripted_keys(static_cast<int>(frames_shown_), keyboard);
+    if (!paced()) {
+        if (page_.now_ms() - last_turn_ms_ >= UNPACED_TURN_MS) {
+            present_newest();
+            page_.take_turn();
+            last_turn_ms_ = page_.now_ms();
+            end_if_stop_requested();
+        }
+        take_page_keys(keyboard);
+        return;
+    }
+    take_page_keys(keyboard);
+    presenter_.frame_arrived();
+    for (;;) {
+        const present::Step step = presenter_.next(last_refresh_ns_);
+        if (step.action == present::Step::Action::NextFrame) return;
+        if (step.action == present::Step::Action::Present && !step.unchanged) present_newest();
+        // The picture goes up with the page's next refresh.
+        wait_for_refresh();
+        take_page_keys(keyboard);
+    }
+}
+
+void WebMonitor::console_output(std::string_view text) {
+    page_.console_output(text);
+}
+
+bool WebMonitor::wait_for_key(pc::Keyboard& keyboard) {
+    if (!paced()) return false;
+    while (keyboard.empty()) {
+        present_newest();
+        wait_for_refresh();
+        take_page_keys(keyboard);
+    }
+    return true;
+}
+
+void WebMonitor::video_mode_restored() {
+    unpresented_ = nullptr;
+    page_.video_mode_restored();
+}
+
+}  // namespace web
