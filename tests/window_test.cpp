@@ -256,6 +256,17 @@ TEST_F(Window, KeysArriveOnceAsAPcKeyboardDeliversThem) {
     EXPECT_TRUE(keys_after_frame().empty());
 }
 
+TEST_F(Window, PauseAndStepAreTheWindowsOwnKeys) {
+    // Pause and F9 stop the demo's clock and start it again; F10 while it
+    // runs stops it at the frame on the screen. None of them is the demo's.
+    key_down(SDL_SCANCODE_PAUSE, SDLK_PAUSE);
+    key_down(SDL_SCANCODE_PAUSE, SDLK_PAUSE);
+    key_down(SDL_SCANCODE_F10, SDLK_F10);
+    key_down(SDL_SCANCODE_F9, SDLK_F9);
+    EXPECT_TRUE(keys_after_frame().empty());
+    EXPECT_FALSE(window->presenter().paused());
+}
+
 TEST_F(Window, F12SavesTheShownFrameNextToTheDataWithoutReplacingAFile) {
     testing_support::write_file(dir / "zep-0001.png", {'k', 'e', 'e', 'p'});
     const pc::Picture second = pattern(7);
