@@ -89,7 +89,7 @@ void add_play_command(CLI::App& app, int& status) {
         ->check(CLI::IsMember(modes))
         ->capture_default_str();
     player->add_flag("--stats", args->stats,
-                     "At the end, print how evenly the window presented the frames");
+                     "At the end, print how evenly the frames reached the screen");
     player->callback([args, &status] { status = play(*args); });
 
     auto report = std::make_shared<PacingReportArgs>();

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdio>
 #include <stdexcept>
 #include <string>
 
@@ -18,6 +19,11 @@ int play_in_terminal(const PlayOptions& options) {
     terminal::TerminalMonitor monitor;
     const int status = run::run_demo(options.run, monitor).exit_status;
     monitor.restore();
+    if (options.stats) {
+        std::fprintf(
+            stderr, "zep: terminal %s\n",
+            present::format_stats_line(present::PacingMode::Free, monitor.summary()).c_str());
+    }
     if (const int signal = monitor.ending_signal(); signal != 0) {
         // End as the signal asked, now that the terminal is back as it was.
         std::signal(signal, SIG_DFL);

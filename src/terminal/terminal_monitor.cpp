@@ -16,6 +16,7 @@
 
 #include "pc/keyboard.hpp"
 #include "pc/machine.hpp"
+#include "pc/timing.hpp"
 
 namespace terminal {
 
@@ -35,6 +36,12 @@ constexpr std::string_view SYNC_BEGIN = "\x1b[?2026h";
 constexpr std::string_view SYNC_END = "\x1b[?2026l";
 constexpr int FINAL_WRITE_TIMEOUT_MS = 500;
 constexpr int KEY_POLL_MS = 50;
+
+int64_t now_ns() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
 
 int64_t now_ms() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -282,7 +289,7 @@ void TerminalMonitor::handle_front_end_keys() {
     keys_.clear_front_end_keys();
 }
 
-void TerminalMonitor::draw(const pc::Picture& picture) {
+void TerminalMonitor::draw(const pc::Picture& picture, bool new_frame) {
     if (!flush_output()) throw pc::RunEnded{};  // the terminal has gone
     if (!output_.empty()) return;               // still busy: this picture is dropped
     const bool synchronized = keys_.synchronized_output().value_or(false);
@@ -294,6 +301,7 @@ void TerminalMonitor::draw(const pc::Picture& picture) {
     } else if (synchronized) {
         output_.append(SYNC_END);
     }
+    if (new_frame) stats_.add(now_ns(), present::Shown{frames_ - 1, present::FULL_WEIGHT});
     if (!flush_output()) throw pc::RunEnded{};
 }
 
@@ -319,7 +327,7 @@ void TerminalMonitor::wait_while_paused(const pc::Picture& picture, pc::Keyboard
             fit_to_terminal();
             canvas_.invalidate();
         }
-        draw(picture);
+        draw(picture, false);
         waited = true;
     }
     step_ = false;
@@ -332,6 +340,7 @@ void TerminalMonitor::wait_while_paused(const pc::Picture& picture, pc::Keyboard
 void TerminalMonitor::show_frame(const pc::Picture& picture, pc::Keyboard& keyboard) {
     if (g_signal != 0) throw pc::RunEnded{};
     if (!taken_) take_terminal();
+    ++frames_;
     read_keys(keyboard);
     handle_front_end_keys();
     if (g_resumed != 0) {
@@ -345,7 +354,7 @@ void TerminalMonitor::show_frame(const pc::Picture& picture, pc::Keyboard& keybo
         g_resized = 0;
         fit_to_terminal();
     }
-    draw(picture);
+    draw(picture, true);
     wait_while_paused(picture, keyboard);
 }
 
@@ -390,6 +399,12 @@ void TerminalMonitor::restore() {
         std::fflush(stdout);
         console_.clear();
     }
+}
+
+present::PacingSummary TerminalMonitor::summary() const {
+    const double frame_ns = 1e9 * static_cast<double>(pc::FRAME_RATE_DENOMINATOR) /
+                            static_cast<double>(pc::FRAME_RATE_NUMERATOR);
+    return stats_.summary(frames_, frame_ns);
 }
 
 int TerminalMonitor::ending_signal() const {

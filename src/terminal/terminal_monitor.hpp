@@ -26,6 +26,7 @@
 #include <string_view>
 
 #include "pc/monitor.hpp"
+#include "present/pacing_stats.hpp"
 #include "terminal/terminal_canvas.hpp"
 #include "terminal/terminal_key_decoder.hpp"
 
@@ -50,6 +51,9 @@ class TerminalMonitor final : public pc::Monitor {
     void restore();
     // SIGINT, SIGTERM or SIGHUP when one of them ended the run, else 0.
     int ending_signal() const;
+    // How evenly the frames reached the terminal: each update sent counts
+    // as a refresh that shows its frame.
+    present::PacingSummary summary() const;
 
   private:
     void take_terminal();
@@ -58,7 +62,8 @@ class TerminalMonitor final : public pc::Monitor {
     bool flush_output();
     void handle_front_end_keys();
     void wait_while_paused(const pc::Picture& picture, pc::Keyboard& keyboard);
-    void draw(const pc::Picture& picture);
+    // Sends what changes the screen to `picture`; a new frame counts in the figures.
+    void draw(const pc::Picture& picture, bool new_frame);
 
     TerminalCanvas canvas_;
     TerminalKeyDecoder keys_;
@@ -69,7 +74,9 @@ class TerminalMonitor final : public pc::Monitor {
     bool restored_ = false;
     bool input_open_ = true;
     bool paused_ = false;
-    bool step_ = false;  // one frame to make before pausing again
+    bool step_ = false;    // one frame to make before pausing again
+    uint64_t frames_ = 0;  // frames the machine handed over
+    present::PacingStats stats_;
 };
 
 }  // namespace terminal
