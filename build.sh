@@ -1,14 +1,18 @@
 #!/usr/bin/env bash
 # Set-up for a fresh Debian machine.
-#   ./build.sh demo   install what is missing, build, prepare the data set, run the demo
-#   ./build.sh test   install what is missing, build, run every test (also under ASan + UBSan)
+#   ./build.sh demo    install what is missing, build, prepare the data set, run the demo
+#   ./build.sh test    install what is missing, build, run every test, then all of them
+#                      again under ASan + UBSan; both passes always run, and the last
+#                      line says which failed
+#   ./build.sh bench   install what is missing, build, print the benchmark figures
+# CMAKE_BUILD_PARALLEL_LEVEL, when set, caps the build and test jobs (default: one a core).
 set -euo pipefail
 cd "$(dirname "$0")"
 
 mode=${1:-}
 case "$mode" in
-  demo|test) ;;
-  *) echo "usage: $0 demo|test" >&2; exit 2 ;;
+  demo|test|bench) ;;
+  *) echo "usage: $0 demo|test|bench" >&2; exit 2 ;;
 esac
 
 build_packages=(g++ cmake ninja-build pkg-config libsdl2-dev libpng-dev libgif-dev libcli11-dev
@@ -16,9 +20,12 @@ build_packages=(g++ cmake ninja-build pkg-config libsdl2-dev libpng-dev libgif-d
 # The tests also drive the real window under a virtual X server, the terminal
 # front end in tmux, and read the recordings back with standard tools.
 test_packages=(xvfb xauth x11-utils evilwm imagemagick ffmpeg tmux xdotool)
+# The window's CPU use is measured under a virtual X server.
+bench_packages=(xvfb xauth xdotool)
 
 packages=("${build_packages[@]}")
 [ "$mode" = test ] && packages+=("${test_packages[@]}")
+[ "$mode" = bench ] && packages+=("${bench_packages[@]}")
 
 missing=()
 for package in "${packages[@]}"; do
@@ -38,18 +45,50 @@ if [ ${#missing[@]} -gt 0 ]; then
   fi
 fi
 
-jobs=$(nproc)
-cmake -G Ninja -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j "$jobs"
+jobs=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
 
-if [ "$mode" = demo ]; then
-  cd build/data
-  exec ../zep
-fi
+# build DIR CMAKE_OPTIONS...: configures and builds one build directory.
+build() {
+  local dir=$1
+  shift
+  cmake -G Ninja -S . -B "$dir" "$@" >/dev/null && cmake --build "$dir" -j "$jobs"
+}
 
-ctest --test-dir build --output-on-failure -j "$jobs"
+case "$mode" in
+  demo)
+    build build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    cd build/data
+    exec ../zep
+    ;;
+  bench)
+    build build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZEP_BENCHMARKS=ON
+    build/zep_bench
+    bench/window_cpu.sh build/zep build/zeptool
+    exit
+    ;;
+esac
+
+# test_pass DIR CMAKE_OPTIONS...: builds and runs the whole suite in DIR.
+# Written as one && chain: set -e does not stop a function whose status is tested.
+test_pass() {
+  local dir=$1
+  shift
+  build "$dir" "$@" && ctest --test-dir "$dir" --output-on-failure -j "$jobs"
+}
+
+failed=()
+echo "=== plain pass (build)"
+test_pass build -DCMAKE_BUILD_TYPE=RelWithDebInfo || failed+=("plain")
 # The same suite once more under AddressSanitizer and UndefinedBehaviorSanitizer.
-cmake -G Ninja -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DZEP_SANITIZE=ON -DZEP_BENCHMARKS=OFF >/dev/null
-cmake --build build-asan -j "$jobs"
+echo "=== ASan/UBSan pass (build-asan)"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-  ctest --test-dir build-asan --output-on-failure -j "$jobs"
+  test_pass build-asan -DCMAKE_BUILD_TYPE=Debug -DZEP_SANITIZE=ON -DZEP_BENCHMARKS=OFF \
+  || failed+=("ASan/UBSan")
+
+case "${failed[*]}" in
+  "") echo "=== passed: the plain pass and the ASan/UBSan pass" ;;
+  plain) echo "=== FAILED: the plain pass (the ASan/UBSan pass passed)" >&2 ;;
+  ASan/UBSan) echo "=== FAILED: the ASan/UBSan pass (the plain pass passed)" >&2 ;;
+  *) echo "=== FAILED: both the plain pass and the ASan/UBSan pass" >&2 ;;
+esac
+[ ${#failed[@]} -eq 0 ]

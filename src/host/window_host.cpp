@@ -435,7 +435,7 @@ void WindowHost::handle_event(const SDL_Event& event, pc::Keyboard& keyboard) {
 bool WindowHost::open_renderer() {
     renderer_.reset(SDL_CreateRenderer(window_.get(), -1,
                                        SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE));
-    if (!renderer_ || software_rasterizer(renderer_.get())) {
+    if (!renderer_ || (!options_.renderer_on_cpu && software_rasterizer(renderer_.get()))) {
         renderer_.reset();
         return false;
     }

@@ -106,6 +106,10 @@ struct WindowOptions {
     int scale = 0;  // initial size 320N x 240N (320N x 200N without aspect); 0: to suit the screen
     bool keep_aspect = true;  // false: square pixels, 16:10
     std::filesystem::path screenshot_dir = ".";
+    // Keep SDL's renderer even when the CPU draws it (as SDL's own software
+    // renderer does), instead of the framebuffer: the renderer's path can
+    // then be checked on a machine without a graphics card.
+    bool renderer_on_cpu = false;
 };
 
 // True when this session has a desktop to open windows on (X11 or Wayland),
