@@ -109,17 +109,21 @@ echo "ok: +, - and cursor and function keys leave the demo running"
 rightmost_block() {
   pane_text | sed 's/▀/X/g' | awk '{ sub(/[^X]*$/, ""); if (length($0) > w) w = length($0) } END { print w + 0 }'
 }
-refitted() {
+# blocks_end_within FIRST LAST: the rightmost half block is in columns FIRST to LAST.
+blocks_end_within() {
   alternate_screen 1 || fail "zep ended on the resize"
   local right
   right=$(rightmost_block)
   seen="half blocks up to column $right"
-  [ "$right" -gt 0 ] && [ "$right" -le 40 ]
+  [ "$right" -ge "$1" ] && [ "$right" -le "$2" ]
 }
 tmux_ resize-window -t demo -x 48 -y 12
-wait_until "the picture was not re-fitted to 48 x 12" refitted
+wait_until "the picture was not re-fitted to 48 x 12" blocks_end_within 1 40
 echo "ok: re-fitted to 48 x 12"
+# And back (80 of the 100 columns): the terminal is settled at its old size
+# before the demo ends.
 tmux_ resize-window -t demo -x 100 -y 30
+wait_until "the picture was not re-fitted to 100 x 30" blocks_end_within 49 90
 
 tmux_ send-keys -t demo Escape
 after_demo 0
