@@ -76,6 +76,35 @@ int channel_difference(uint32_t a, uint32_t b) {
     return most;
 }
 
+// A whole target of 0xAARRGGBB pixels against the sharp scaling of
+// `picture` into `area`: the largest channel difference inside the area,
+// and how many pixels of the bars around it are not black.
+struct Likeness {
+    int worst = 0;
+    int bars_wrong = 0;
+};
+Likeness compare_with_reference(const std::vector<uint32_t>& target, int width, int height,
+                                const PictureArea& area, const pc::Picture& picture) {
+    const std::vector<uint32_t> expected = reference(picture, area);
+    const uint32_t black = xrgb_palette()[0];
+    Likeness likeness;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const uint32_t got = target[static_cast<size_t>(y) * width + x];
+            const bool inside =
+                x >= area.x && x < area.x + area.width && y >= area.y && y < area.y + area.height;
+            if (!inside) {
+                likeness.bars_wrong += got != black;
+                continue;
+            }
+            const uint32_t meant =
+                expected[static_cast<size_t>(y - area.y) * area.width + (x - area.x)];
+            likeness.worst = std::max(likeness.worst, channel_difference(got, meant));
+        }
+    }
+    return likeness;
+}
+
 TEST(PictureFit, FourToThreeOrSixteenToTenCentredInTheTarget) {
     struct Case {
         int width, height;
@@ -110,29 +139,11 @@ TEST(SharpScaler, MatchesWholeFactorNearestThenLinearScaling) {
         scaler.set_palette(xrgb_palette());
         std::vector<uint32_t> target(static_cast<size_t>(size.width) * size.height, 0x12345678);
         scaler.draw(picture, reinterpret_cast<uint8_t*>(target.data()), size.width * 4);
-        const PictureArea area = scaler.area();
-        const std::vector<uint32_t> expected = reference(picture, area);
-        int worst = 0;
-        int bars_wrong = 0;
-        for (int y = 0; y < size.height; ++y) {
-            for (int x = 0; x < size.width; ++x) {
-                const uint32_t got = target[static_cast<size_t>(y) * size.width + x];
-                const bool inside = x >= area.x && x < area.x + area.width && y >= area.y &&
-                                    y < area.y + area.height;
-                if (!inside) {
-                    bars_wrong += got != xrgb_palette()[0];
-                    continue;
-                }
-                worst = std::max(
-                    worst,
-                    channel_difference(
-                        got,
-                        expected[static_cast<size_t>(y - area.y) * area.width + (x - area.x)]));
-            }
-        }
+        const Likeness likeness =
+            compare_with_reference(target, size.width, size.height, scaler.area(), picture);
         // weights in 256ths and a rounding in each pass: two steps at most
-        EXPECT_LE(worst, 2) << size.width << "x" << size.height;
-        EXPECT_EQ(bars_wrong, 0) << size.width << "x" << size.height;
+        EXPECT_LE(likeness.worst, 2) << size.width << "x" << size.height;
+        EXPECT_EQ(likeness.bars_wrong, 0) << size.width << "x" << size.height;
         ASSERT_EQ(scaler.changed().size(), 1u);
         EXPECT_EQ(scaler.changed()[0].width, size.width);
         EXPECT_EQ(scaler.changed()[0].height, size.height);
@@ -350,6 +361,7 @@ class WindowShows : public ::testing::TestWithParam<ShownCase> {
                         static_cast<size_t>(width) * sizeof(uint32_t));
         }
         SDL_FreeSurface(argb);
+        for (uint32_t& pixel : pixels) pixel |= 0xFF000000u;  // a window has no alpha
         return pixels;
     }
 
@@ -376,27 +388,11 @@ TEST_P(WindowShows, ThePictureSharpAndLetterboxedOnEitherPath) {
     }
     ASSERT_EQ(width, 320 * c.scale);
     ASSERT_EQ(height, (c.keep_aspect ? 240 : 200) * c.scale);
-    const PictureArea area = host::fit_picture(width, height, c.keep_aspect);
-    const std::vector<uint32_t> expected = reference(picture, area);
-    int worst = 0;
-    int bars_wrong = 0;
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            const uint32_t got = shown[static_cast<size_t>(y) * width + x] | 0xFF000000u;
-            const bool inside =
-                x >= area.x && x < area.x + area.width && y >= area.y && y < area.y + area.height;
-            if (!inside) {
-                bars_wrong += got != xrgb_palette()[0];
-                continue;
-            }
-            worst = std::max(
-                worst,
-                channel_difference(
-                    got, expected[static_cast<size_t>(y - area.y) * area.width + (x - area.x)]));
-        }
-    }
-    EXPECT_LE(worst, 2);
-    EXPECT_EQ(bars_wrong, 0);
+    const Likeness likeness = compare_with_reference(
+        shown, width, height, host::fit_picture(width, height, c.keep_aspect), picture);
+    // as the scaler: weights in 256ths and a rounding in each pass
+    EXPECT_LE(likeness.worst, 2);
+    EXPECT_EQ(likeness.bars_wrong, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, WindowShows,
