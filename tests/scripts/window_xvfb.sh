@@ -107,7 +107,13 @@ offset=$((x - window_x - (1000 - width) / 2))
 [ "${offset#-}" -le 2 ] || fail "picture at x=$x is not centred in the window at x=$window_x"
 
 # Keys as a person types them.
-xdotool windowfocus --sync "$window"
+focused() {
+  zep_alive
+  seen="focus on $(xdotool getwindowfocus -f)"
+  [ "$(xdotool getwindowfocus -f)" = "$window" ]
+}
+xdotool windowfocus "$window"
+wait_until "the window did not get the keyboard focus" focused
 if [ -n "$wm_pid" ]; then
   before_position=$(position_of)
   before_geometry=$(geometry_of)
