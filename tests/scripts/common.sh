@@ -55,17 +55,32 @@ wait_for_exit() {
   set -e
 }
 
-# A virtual screen on a free display number; sets xvfb_pid and DISPLAY.
+# A virtual screen on a display of its own; sets xvfb_pid and DISPLAY.
+# Xvfb claims a display number by its lock file (/tmp/.X<n>-lock), so that
+# servers starting at the same moment (other test runs on the machine) never
+# share one; a server that loses a number ends, and the next is tried. The
+# numbers tried lie above the low ones that servers without a number of
+# their own (-displayfd) probe. Without -noreset the server resets whenever
+# its last client leaves (each probe below), and turns away a client that
+# connects meanwhile.
 start_xvfb() {
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-  xvfb_pid=$!
-  wait_until "Xvfb did not start" xvfb_ready
-  export DISPLAY=":$(head -1 "$work/display")"
+  local attempt number
+  for attempt in $(seq 20); do
+    number=$((100 + RANDOM % 900))
+    export DISPLAY=":$number"
+    Xvfb "$DISPLAY" -screen 0 1280x1024x24 -nolisten tcp -noreset 2>"$work/xvfb.log" &
+    xvfb_pid=$!
+    wait_until "Xvfb on $DISPLAY neither answered nor ended" xvfb_settled
+    running "$xvfb_pid" && return 0
+    wait "$xvfb_pid" 2>/dev/null || true
+  done
+  fail "Xvfb did not start: $(tail -1 "$work/xvfb.log")"
 }
-# Xvfb writes its display number once it accepts clients.
-xvfb_ready() {
-  running "$xvfb_pid" || fail "Xvfb ended: $(tail -1 "$work/xvfb.log")"
-  line_written "$work/display"
+# The server holds the display's lock and answers clients, or it has ended.
+xvfb_settled() { ended "$xvfb_pid" || xvfb_answers; }
+xvfb_answers() {
+  [ "$(tr -d ' \n' 2>/dev/null <"/tmp/.X${DISPLAY#:}-lock")" = "$xvfb_pid" ] &&
+    xdotool getdisplaygeometry >/dev/null 2>&1
 }
 
 # The window of the zep process $zep_pid once it is on the screen; sets window.

@@ -52,11 +52,11 @@ convert -size 320x200 'xc:#0000AA' "$work/blue.png"
 start_xvfb
 # A window manager announces itself on the root window once it manages it.
 wm_ready() {
-  running "$wm_pid" || fail "evilwm ended"
+  running "$wm_pid" || fail "evilwm ended: $(tail -1 "$work/evilwm.log")"
   xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'
 }
 if command -v evilwm >/dev/null && command -v xprop >/dev/null; then
-  evilwm >/dev/null 2>&1 &
+  evilwm >"$work/evilwm.log" 2>&1 &
   wm_pid=$!
   wait_until "evilwm did not take the screen" wm_ready
 fi
