@@ -1,15 +1,19 @@
 #!/usr/bin/env bash
 # Set-up for a fresh Debian machine.
-#   ./build.sh demo   install what is missing, build, prepare the data set, run the demo
-#   ./build.sh test   install what is missing, build, run every test (also under ASan + UBSan)
-#   ./build.sh web    install what is missing, build the web page into build-web/site
+#   ./build.sh demo    install what is missing, build, prepare the data set, run the demo
+#   ./build.sh test    install what is missing, build, run every test (the web page in
+#                      chromium too), then all of them again under ASan + UBSan; both
+#                      passes always run, and the last line says which failed
+#   ./build.sh bench   install what is missing, build, print the benchmark figures
+#   ./build.sh web     install what is missing, build the web page into build-web/site
+# CMAKE_BUILD_PARALLEL_LEVEL, when set, caps the build and test jobs (default: one a core).
 set -euo pipefail
 cd "$(dirname "$0")"
 
 mode=${1:-}
 case "$mode" in
-  demo|test|web) ;;
-  *) echo "usage: $0 demo|test|web" >&2; exit 2 ;;
+  demo|test|bench|web) ;;
+  *) echo "usage: $0 demo|test|bench|web" >&2; exit 2 ;;
 esac
 
 build_packages=(g++ cmake ninja-build pkg-config libsdl2-dev libpng-dev libgif-dev libcli11-dev
@@ -17,9 +21,12 @@ build_packages=(g++ cmake ninja-build pkg-config libsdl2-dev libpng-dev libgif-d
 # The tests also drive the real window under a virtual X server, the terminal
 # front end in tmux, and read the recordings back with standard tools.
 test_packages=(xvfb xauth x11-utils evilwm imagemagick ffmpeg tmux xdotool)
+# The window's CPU use is measured under a virtual X server.
+bench_packages=(xvfb xauth xdotool)
 
 packages=("${build_packages[@]}")
 [ "$mode" = test ] && packages+=("${test_packages[@]}")
+[ "$mode" = bench ] && packages+=("${bench_packages[@]}")
 # The web page is compiled with Debian's emscripten; its test drives Debian's
 # chromium through playwright-core from npm. A node of the machine's own
 # (not Debian's) serves as well.
@@ -28,7 +35,7 @@ if [ "$mode" = web ] || [ "$mode" = test ]; then
   command -v node >/dev/null || packages+=(nodejs)
 fi
 if [ "$mode" = test ]; then
-  packages+=(chromium)
+  packages+=(chromium python3)
   command -v npm >/dev/null || packages+=(npm)
 fi
 
@@ -50,14 +57,23 @@ if [ ${#missing[@]} -gt 0 ]; then
   fi
 fi
 
+jobs=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
+
+# build DIR CMAKE_OPTIONS...: configures and builds one build directory.
+build() {
+  local dir=$1
+  shift
+  cmake -G Ninja -S . -B "$dir" "$@" >/dev/null && cmake --build "$dir" -j "$jobs"
+}
+
 # --- The web page -------------------------------------------------------------
 # The demo compiled to WebAssembly with the built-in data set that the native
-# zeptool writes, and the page around it: static files in build-web/site.
+# zeptool (in build/) writes, and the page around it: static files in
+# build-web/site.
 build_web_page() {
   NODE_PATH=/usr/share/nodejs emcmake cmake -G Ninja -S web -B build-web \
     -DCMAKE_BUILD_TYPE=Release -DCMAKE_CROSSCOMPILING_EMULATOR="$(command -v node)" \
-    -DZEPTOOL="$PWD/build/zeptool" >/dev/null
-  cmake --build build-web -j "$jobs"
+    -DZEPTOOL="$PWD/build/zeptool" >/dev/null && cmake --build build-web -j "$jobs"
 }
 # playwright-core in tests/web, which drives Debian's chromium (it downloads
 # no browser of its own).
@@ -67,30 +83,53 @@ install_web_test_driver() {
   fi
 }
 
-jobs=$(nproc)
-cmake -G Ninja -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-if [ "$mode" = web ]; then
-  cmake --build build -j "$jobs" --target zeptool
-  build_web_page
-  echo
-  echo "The page is in build-web/site. Serve it and open it in a browser:"
-  echo "  python3 -m http.server --bind 127.0.0.1 8000 --directory build-web/site"
-  echo "  http://127.0.0.1:8000/"
-  exit 0
-fi
-cmake --build build -j "$jobs"
+case "$mode" in
+  demo)
+    build build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    cd build/data
+    exec ../zep
+    ;;
+  bench)
+    build build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZEP_BENCHMARKS=ON
+    build/zep_bench
+    bench/window_cpu.sh build/zep build/zeptool
+    exit
+    ;;
+  web)
+    cmake -G Ninja -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+    cmake --build build -j "$jobs" --target zeptool
+    build_web_page
+    echo
+    echo "The page is in build-web/site. Serve it and open it in a browser:"
+    echo "  python3 -m http.server --bind 127.0.0.1 8000 --directory build-web/site"
+    echo "  http://127.0.0.1:8000/"
+    exit
+    ;;
+esac
 
-if [ "$mode" = demo ]; then
-  cd build/data
-  exec ../zep
-fi
+# test_pass DIR CMAKE_OPTIONS...: builds and runs the whole suite in DIR.
+# Written as one && chain: set -e does not stop a function whose status is tested.
+test_pass() {
+  local dir=$1
+  shift
+  build "$dir" "$@" && ctest --test-dir "$dir" --output-on-failure -j "$jobs"
+}
 
-# The browser test (web_chromium) runs the page built here.
-build_web_page
-install_web_test_driver
-ctest --test-dir build --output-on-failure -j "$jobs"
+failed=()
+echo "=== plain pass (build, and the web page in build-web)"
+# The browser test (web_chromium) in this pass loads the page built here.
+{ build build -DCMAKE_BUILD_TYPE=RelWithDebInfo && build_web_page && install_web_test_driver &&
+  test_pass build -DCMAKE_BUILD_TYPE=RelWithDebInfo; } || failed+=("plain")
 # The same suite once more under AddressSanitizer and UndefinedBehaviorSanitizer.
-cmake -G Ninja -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DZEP_SANITIZE=ON -DZEP_BENCHMARKS=OFF >/dev/null
-cmake --build build-asan -j "$jobs"
+echo "=== ASan/UBSan pass (build-asan)"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-  ctest --test-dir build-asan --output-on-failure -j "$jobs"
+  test_pass build-asan -DCMAKE_BUILD_TYPE=Debug -DZEP_SANITIZE=ON -DZEP_BENCHMARKS=OFF \
+  || failed+=("ASan/UBSan")
+
+case "${failed[*]}" in
+  "") echo "=== passed: the plain pass and the ASan/UBSan pass" ;;
+  plain) echo "=== FAILED: the plain pass (the ASan/UBSan pass passed)" >&2 ;;
+  ASan/UBSan) echo "=== FAILED: the ASan/UBSan pass (the plain pass passed)" >&2 ;;
+  *) echo "=== FAILED: both the plain pass and the ASan/UBSan pass" >&2 ;;
+esac
+[ ${#failed[@]} -eq 0 ]

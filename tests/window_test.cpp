@@ -1,6 +1,8 @@
 // The window front end: the CPU scaler against a plain reference of the
-// same sharp scaling, and the window's handling of keys, screenshots and
-// closing, on SDL's offscreen video driver.
+// same sharp scaling; the window's handling of keys, screenshots and
+// closing; and what it shows on each of its two paths (its framebuffer,
+// and SDL's renderer, here drawn by SDL's software renderer), all on SDL's
+// offscreen video driver, so no display and no OpenGL driver are needed.
 #include <SDL.h>
 #include <gtest/gtest.h>
 #include <png.h>
@@ -14,10 +16,6 @@
 #include "files/errors.hpp"
 #include "pc/keyboard.hpp"
 #include "pc/monitor.hpp"
-#include "record/gif_timing.hpp"
-#include "record/number_pattern.hpp"
-#include "record/open_frame_writer.hpp"
-#include "run/picture_png.hpp"
 #include "support/fixtures.hpp"
 #include "window/window_monitor.hpp"
 
@@ -78,6 +76,35 @@ int channel_difference(uint32_t a, uint32_t b) {
     return most;
 }
 
+// A whole target of 0xAARRGGBB pixels against the sharp scaling of
+// `picture` into `area`: the largest channel difference inside the area,
+// and how many pixels of the bars around it are not black.
+struct Likeness {
+    int worst = 0;
+    int bars_wrong = 0;
+};
+Likeness compare_with_reference(const std::vector<uint32_t>& target, int width, int height,
+                                const PictureArea& area, const pc::Picture& picture) {
+    const std::vector<uint32_t> expected = reference(picture, area);
+    const uint32_t black = xrgb_palette()[0];
+    Likeness likeness;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const uint32_t got = target[static_cast<size_t>(y) * width + x];
+            const bool inside =
+                x >= area.x && x < area.x + area.width && y >= area.y && y < area.y + area.height;
+            if (!inside) {
+                likeness.bars_wrong += got != black;
+                continue;
+            }
+            const uint32_t meant =
+                expected[static_cast<size_t>(y - area.y) * area.width + (x - area.x)];
+            likeness.worst = std::max(likeness.worst, channel_difference(got, meant));
+        }
+    }
+    return likeness;
+}
+
 TEST(PictureFit, FourToThreeOrSixteenToTenCentredInTheTarget) {
     struct Case {
         int width, height;
@@ -112,29 +139,11 @@ TEST(SharpScaler, MatchesWholeFactorNearestThenLinearScaling) {
         scaler.set_palette(xrgb_palette());
         std::vector<uint32_t> target(static_cast<size_t>(size.width) * size.height, 0x12345678);
         scaler.draw(picture, reinterpret_cast<uint8_t*>(target.data()), size.width * 4);
-        const PictureArea area = scaler.area();
-        const std::vector<uint32_t> expected = reference(picture, area);
-        int worst = 0;
-        int bars_wrong = 0;
-        for (int y = 0; y < size.height; ++y) {
-            for (int x = 0; x < size.width; ++x) {
-                const uint32_t got = target[static_cast<size_t>(y) * size.width + x];
-                const bool inside = x >= area.x && x < area.x + area.width && y >= area.y &&
-                                    y < area.y + area.height;
-                if (!inside) {
-                    bars_wrong += got != xrgb_palette()[0];
-                    continue;
-                }
-                worst = std::max(
-                    worst,
-                    channel_difference(
-                        got,
-                        expected[static_cast<size_t>(y - area.y) * area.width + (x - area.x)]));
-            }
-        }
+        const Likeness likeness =
+            compare_with_reference(target, size.width, size.height, scaler.area(), picture);
         // weights in 256ths and a rounding in each pass: two steps at most
-        EXPECT_LE(worst, 2) << size.width << "x" << size.height;
-        EXPECT_EQ(bars_wrong, 0) << size.width << "x" << size.height;
+        EXPECT_LE(likeness.worst, 2) << size.width << "x" << size.height;
+        EXPECT_EQ(likeness.bars_wrong, 0) << size.width << "x" << size.height;
         ASSERT_EQ(scaler.changed().size(), 1u);
         EXPECT_EQ(scaler.changed()[0].width, size.width);
         EXPECT_EQ(scaler.changed()[0].height, size.height);
@@ -308,5 +317,103 @@ TEST_F(Window, AQuitRequestEndsTheRun) {
     SDL_PushEvent(&quit);
     EXPECT_THROW(window->show_frame(first, keyboard), pc::RunEnded);
 }
+
+// --- What the window shows, on both of its paths -----------------------------------------
+
+// The window's two ways of drawing: into its framebuffer with our scaler (no
+// graphics card), or through SDL's renderer (a graphics card), here SDL's
+// own software renderer so that no OpenGL driver is needed.
+struct ShownCase {
+    const char* name;
+    bool renderer;
+    int scale;
+    bool keep_aspect;
+};
+void PrintTo(const ShownCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+// The offscreen driver saves every frame it is given as a BMP file in the
+// working directory (SDL_VIDEO_OFFSCREEN_SAVE_FRAMES): the test reads what
+// the window showed from there.
+class WindowShows : public ::testing::TestWithParam<ShownCase> {
+  protected:
+    void SetUp() override {
+        previous_directory = std::filesystem::current_path();
+        std::filesystem::current_path(frames.path());
+        ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        ::setenv("SDL_RENDER_DRIVER", "software", 1);
+        ::setenv("SDL_VIDEO_OFFSCREEN_SAVE_FRAMES", "1", 1);
+    }
+    void TearDown() override {
+        ::unsetenv("SDL_VIDEODRIVER");
+        ::unsetenv("SDL_RENDER_DRIVER");
+        ::unsetenv("SDL_VIDEO_OFFSCREEN_SAVE_FRAMES");
+        std::filesystem::current_path(previous_directory);
+    }
+    // The newest saved frame as 0xAARRGGBB pixels.
+    std::vector<uint32_t> last_frame(int& width, int& height) const {
+        std::filesystem::path newest;
+        for (const auto& entry : std::filesystem::directory_iterator(frames.path())) {
+            if (entry.path().extension() == ".bmp" && entry.path() > newest) newest = entry.path();
+        }
+        std::vector<uint32_t> pixels;
+        SDL_Surface* saved = SDL_LoadBMP(newest.c_str());
+        if (saved == nullptr) return pixels;
+        SDL_Surface* argb = SDL_ConvertSurfaceFormat(saved, SDL_PIXELFORMAT_ARGB8888, 0);
+        SDL_FreeSurface(saved);
+        if (argb == nullptr) return pixels;
+        width = argb->w;
+        height = argb->h;
+        pixels.resize(static_cast<size_t>(width) * height);
+        for (int y = 0; y < height; ++y) {
+            std::memcpy(pixels.data() + static_cast<size_t>(y) * width,
+                        static_cast<const uint8_t*>(argb->pixels) + y * argb->pitch,
+                        static_cast<size_t>(width) * sizeof(uint32_t));
+        }
+        SDL_FreeSurface(argb);
+        for (uint32_t& pixel : pixels) pixel |= 0xFF000000u;  // a window has no alpha
+        return pixels;
+    }
+
+    TempDir frames;
+    TempDir screenshots;
+    std::filesystem::path previous_directory;
+};
+
+TEST_P(WindowShows, ThePictureSharpAndLetterboxedOnEitherPath) {
+    const ShownCase& c = GetParam();
+    const pc::Picture picture = pattern(3);
+    pc::Keyboard keyboard;
+    int width = 0;
+    int height = 0;
+    std::vector<uint32_t> shown;
+    {
+        window::WindowOptions options{false, c.scale, c.keep_aspect, screenshots.path()};
+        options.renderer_on_cpu = c.renderer;
+        window::WindowMonitor window(options);
+        window.show_frame(pattern(8), keyboard);
+        window.show_frame(picture, keyboard);
+        ASSERT_EQ(window.uses_renderer(), c.renderer);
+        shown = last_frame(width, height);
+    }
+    ASSERT_EQ(width, 320 * c.scale);
+    ASSERT_EQ(height, (c.keep_aspect ? 240 : 200) * c.scale);
+    const Likeness likeness = compare_with_reference(
+        shown, width, height, window::fit_picture(width, height, c.keep_aspect), picture);
+    // as the scaler: weights in 256ths and a rounding in each pass
+    EXPECT_LE(likeness.worst, 2);
+    EXPECT_EQ(likeness.bars_wrong, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, WindowShows,
+                         ::testing::Values(ShownCase{"Framebuffer4To3", false, 2, true},
+                                           ShownCase{"FramebufferSquarePixels", false, 2, false},
+                                           ShownCase{"Renderer4To3", true, 2, true},
+                                           ShownCase{"RendererSmall4To3", true, 1, true},
+                                           ShownCase{"RendererSquarePixels", true, 2, false}),
+                         [](const ::testing::TestParamInfo<ShownCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 }  // namespace

@@ -15,9 +15,13 @@ bool window_possible() {
 std::optional<int> play_in_window(const PlayOptions& options, std::string& why_not) {
     std::optional<window::WindowMonitor> monitor;
     try {
-        monitor.emplace(window::WindowOptions{options.fullscreen, options.scale,
-                                              options.keep_aspect, options.run.data_dir,
-                                              options.pacing});
+        window::WindowOptions window_options;
+        window_options.fullscreen = options.fullscreen;
+        window_options.scale = options.scale;
+        window_options.keep_aspect = options.keep_aspect;
+        window_options.screenshot_dir = options.run.data_dir;
+        window_options.pacing = options.pacing;
+        monitor.emplace(window_options);
     } catch (const std::runtime_error& error) {
         why_not = error.what();
         return std::nullopt;

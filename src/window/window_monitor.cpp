@@ -251,7 +251,7 @@ bool WindowMonitor::open_renderer() {
     Uint32 flags = SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE;
     if (vsync_) flags |= SDL_RENDERER_PRESENTVSYNC;
     renderer_.reset(SDL_CreateRenderer(window_.get(), -1, flags));
-    if (!renderer_ || software_rasterizer(renderer_.get())) {
+    if (!renderer_ || (!options_.renderer_on_cpu && software_rasterizer(renderer_.get()))) {
         renderer_.reset();
         return false;
     }

@@ -41,6 +41,10 @@ struct WindowOptions {
     int scale = 0;  // initial size 320N x 240N (320N x 200N without aspect); 0: to suit the screen
     bool keep_aspect = true;  // false: square pixels, 16:10
     std::filesystem::path screenshot_dir = ".";
+    // Keep SDL's renderer even when the CPU draws it (as SDL's own software
+    // renderer does), instead of the framebuffer: the renderer's path can
+    // then be checked on a machine without a graphics card.
+    bool renderer_on_cpu = false;
     present::PacingMode pacing = present::DEFAULT_PACING_MODE;
 };
 
@@ -104,10 +108,10 @@ class WindowMonitor final : public pc::Monitor {
     std::vector<SDL_Rect> rects_;
     present::Presenter presenter_;
     bool vsync_ = false;
-    bool stepping_ = false;   // a step was asked for: pause once its frame is shown
-    bool redraw_ = false;     // show the picture again (resized, exposed) outside the pacing
-    pc::Picture previous_{};  // the frame before the newest, for blending
-    pc::Picture shown_{};     // the newest frame
+    bool stepping_ = false;    // a step was asked for: pause once its frame is shown
+    bool redraw_ = false;      // show the picture again (resized, exposed) outside the pacing
+    pc::Picture previous_{};   // the frame before the newest, for blending
+    pc::Picture shown_{};      // the newest frame
     pc::Picture on_screen_{};  // the newest frame presented
     uint16_t weight_ = present::FULL_WEIGHT;  // the newest frame's share, in 256ths
     bool have_picture_ = false;

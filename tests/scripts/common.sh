@@ -1,5 +1,14 @@
-# Shared by the front-end scripts; sourced, not run. The sourcing script
-# defines fail() and sets `work` to its scratch directory first.
+# Shared by the front-end scripts (tests and benchmarks); sourced, not run.
+# The sourcing script defines fail() and sets `work` to its scratch
+# directory first.
+#
+# Nothing here waits a fixed time: every wait polls for what it needs and
+# gives up only after a time-out long enough for a slow, loaded machine.
+
+# Seconds a wait_until gives its condition before the script fails.
+WAIT_SECONDS=${WAIT_SECONDS:-60}
+# Seconds between two looks at a condition.
+POLL_SECONDS=0.1
 
 # Exit status 77 (skipped) when a tool the script needs is not installed.
 require_tools() {
@@ -15,23 +24,72 @@ require_tools() {
 # Under LeakSanitizer, what the system's libraries keep is not the demo's.
 export LSAN_OPTIONS="suppressions=$(dirname "$(realpath "${BASH_SOURCE[0]}")")/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 
-# A virtual screen on a free display number; sets xvfb_pid and DISPLAY.
-start_xvfb() {
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-  xvfb_pid=$!
-  for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-  [ -s "$work/display" ] || fail "Xvfb did not start"
-  export DISPLAY=":$(cat "$work/display")"
+# wait_until WHAT COMMAND [ARGS...]: runs COMMAND until it succeeds; fails
+# with "WHAT" after WAIT_SECONDS. A condition may leave what it last saw in
+# `seen`, which the failure then reports.
+seen=""
+wait_until() {
+  local what=$1
+  shift
+  local deadline=$((SECONDS + WAIT_SECONDS))
+  seen=""
+  until "$@"; do
+    if [ "$SECONDS" -ge "$deadline" ]; then
+      fail "$what (after ${WAIT_SECONDS} s${seen:+; last seen: $seen})"
+    fi
+    sleep "$POLL_SECONDS"
+  done
 }
 
-# Waits for the window of the zep process $zep_pid; sets window.
+running() { kill -0 "$1" 2>/dev/null; }
+ended() { ! running "$1"; }
+# A text file written whole: not empty and ending with its newline.
+line_written() { [ -s "$1" ] && [ -z "$(tail -c 1 "$1")" ]; }
+
+# wait_for_exit PID: waits for a child of this script to end; sets `status`.
+wait_for_exit() {
+  wait_until "process $1 did not end" ended "$1"
+  set +e
+  wait "$1"
+  status=$?
+  set -e
+}
+
+# A virtual screen on a display of its own; sets xvfb_pid and DISPLAY.
+# Xvfb claims a display number by its lock file (/tmp/.X<n>-lock), so that
+# servers starting at the same moment (other test runs on the machine) never
+# share one; a server that loses a number ends, and the next is tried. The
+# numbers tried lie above the low ones that servers without a number of
+# their own (-displayfd) probe. Without -noreset the server resets whenever
+# its last client leaves (each probe below), and turns away a client that
+# connects meanwhile.
+start_xvfb() {
+  local attempt number
+  for attempt in $(seq 20); do
+    number=$((100 + RANDOM % 900))
+    export DISPLAY=":$number"
+    Xvfb "$DISPLAY" -screen 0 1280x1024x24 -nolisten tcp -noreset 2>"$work/xvfb.log" &
+    xvfb_pid=$!
+    wait_until "Xvfb on $DISPLAY neither answered nor ended" xvfb_settled
+    running "$xvfb_pid" && return 0
+    wait "$xvfb_pid" 2>/dev/null || true
+  done
+  fail "Xvfb did not start: $(tail -1 "$work/xvfb.log")"
+}
+# The server holds the display's lock and answers clients, or it has ended.
+xvfb_settled() { ended "$xvfb_pid" || xvfb_answers; }
+xvfb_answers() {
+  [ "$(tr -d ' \n' 2>/dev/null <"/tmp/.X${DISPLAY#:}-lock")" = "$xvfb_pid" ] &&
+    xdotool getdisplaygeometry >/dev/null 2>&1
+}
+
+# The window of the zep process $zep_pid once it is on the screen; sets window.
+zep_window_shown() {
+  running "$zep_pid" || fail "zep ended before it showed a window"
+  window=$(xdotool search --onlyvisible --name '^zep$' 2>/dev/null | head -1 || true)
+  [ -n "$window" ]
+}
 wait_for_zep_window() {
   window=""
-  for _ in $(seq 100); do
-    window=$(xdotool search --name '^zep$' 2>/dev/null | head -1 || true)
-    [ -n "$window" ] && return 0
-    kill -0 "$zep_pid" 2>/dev/null || fail "zep ended before it opened a window"
-    sleep 0.1
-  done
-  fail "no window appeared"
+  wait_until "no zep window appeared" zep_window_shown
 }

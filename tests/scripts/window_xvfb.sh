@@ -7,6 +7,11 @@
 # the window manager's business); + and - leave the demo running; F12 saves
 # the shown frame next to the data; Esc ends it with status 0.
 #
+# The window is the one of a machine without a graphics card: zep draws
+# into the window's framebuffer itself. SDL's software renderer stands for
+# that whatever OpenGL driver this machine has or lacks, and no OpenGL
+# driver is loaded, so the run is the same on every machine.
+#
 # usage: window_xvfb.sh ZEP ZEPTOOL [DIR]   (screenshots are kept in DIR if given)
 # Exit status 77 when a tool it needs is not installed.
 set -euo pipefail
@@ -15,8 +20,8 @@ zep=$(realpath "$1")
 zeptool=$(realpath "$2")
 keep=${3:-}
 . "$(dirname "$(realpath "$0")")/common.sh"
-require_tools Xvfb import convert xdotool
-
+require_tools Xvfb import convert identify md5sum xdotool
+export SDL_RENDER_DRIVER=software
 
 work=$(mktemp -d)
 xvfb_pid=""
@@ -35,6 +40,7 @@ fail() {
   [ -f "$work/zep.err" ] && sed 's/^/zep: /' "$work/zep.err"
   exit 1
 }
+zep_alive() { running "$zep_pid" || fail "zep ended"; }
 
 # A data set whose picture is easy to find: the default font over a logo
 # that fills the whole screen in blue (colour 1, 0000AA).
@@ -44,95 +50,125 @@ convert -size 320x200 'xc:#0000AA' "$work/blue.png"
   -o "$work/data" >/dev/null
 
 start_xvfb
-if command -v evilwm >/dev/null; then
-  evilwm >/dev/null 2>&1 &
+# A window manager announces itself on the root window once it manages it.
+wm_ready() {
+  running "$wm_pid" || fail "evilwm ended: $(tail -1 "$work/evilwm.log")"
+  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'
+}
+if command -v evilwm >/dev/null && command -v xprop >/dev/null; then
+  evilwm >"$work/evilwm.log" 2>&1 &
   wm_pid=$!
-  sleep 0.5
+  wait_until "evilwm did not take the screen" wm_ready
 fi
 
 (cd "$work/data" && exec "$zep") >"$work/zep.out" 2>"$work/zep.err" &
 zep_pid=$!
 wait_for_zep_window
-sleep 1
 
 # The blue picture in a screenshot of the whole screen: everything that is
 # not (nearly) colour 1 becomes black, and the black borders are trimmed.
-# Prints "width height x y".
+# Sets width, height, x and y.
 picture_in_screenshot() {
   import -window root "$work/$1.png"
   [ -n "$keep" ] && cp "$work/$1.png" "$keep/"
-  convert "$work/$1.png" -fuzz 8% -fill black +opaque '#0000AA' -trim -format '%w %h %X %Y\n' info: | tr -d +
+  read -r width height x y < <(convert "$work/$1.png" -fuzz 8% -fill black +opaque '#0000AA' \
+    -trim -format '%w %h %X %Y\n' info: | tr -d +)
 }
-# Fails unless width:height is 4:3 within a pixel and the height is as expected.
-check_four_to_three() {
-  local what=$1 width=$2 height=$3 expected_height=$4
+# picture_shown NAME HEIGHT: a screenshot (NAME.png) holds the picture at
+# 4:3 (within a pixel) and HEIGHT high (within two).
+picture_shown() {
+  zep_alive
+  picture_in_screenshot "$1"
+  seen="picture ${width}x${height}"
   local error=$((width * 3 - height * 4))
-  [ "${error#-}" -le 4 ] || fail "$what: picture is ${width}x${height}, not 4:3"
-  local off=$((height - expected_height))
-  [ "${off#-}" -le 2 ] || fail "$what: picture is ${height} high, not ${expected_height}"
-  echo "ok: $what: picture ${width}x${height} at 4:3"
+  local off=$((height - $2))
+  [ "${error#-}" -le 4 ] && [ "${off#-}" -le 2 ]
+}
+geometry_of() { xdotool getwindowgeometry "$window" | sed -n 's/.*Geometry: //p'; }
+position_of() { xdotool getwindowgeometry "$window" | sed -n 's/.*Position: \([0-9,]*\).*/\1/p'; }
+# window_is GEOMETRY [POSITION]
+window_is() {
+  zep_alive
+  seen="$(position_of) $(geometry_of)"
+  [ "$(geometry_of)" = "$1" ] && { [ -z "${2:-}" ] || [ "$(position_of)" = "$2" ]; }
 }
 
-read -r width height x y < <(picture_in_screenshot window)
-check_four_to_three "new window" "$width" "$height" 480
-geometry=$(xdotool getwindowgeometry "$window" | sed -n 's/.*Geometry: //p')
-[ "$geometry" = 640x480 ] || fail "window is $geometry, not 640x480"
+wait_until "new window: no 4:3 picture 480 high" picture_shown window 480
+echo "ok: new window: picture ${width}x${height} at 4:3"
+window_is 640x480 || fail "window is $(geometry_of), not 640x480"
 
 # A wide window: the picture fills its height and keeps its shape, centred.
 xdotool windowsize "$window" 1000 500
-sleep 1
-read -r width height x y < <(picture_in_screenshot resized)
-check_four_to_three "resized window" "$width" "$height" 500
+wait_until "the window did not become 1000x500" window_is 1000x500
+wait_until "resized window: no 4:3 picture 500 high" picture_shown resized 500
+echo "ok: resized window: picture ${width}x${height} at 4:3"
 window_x=$(xdotool getwindowgeometry "$window" | sed -n 's/.*Position: \([0-9]*\),.*/\1/p')
 offset=$((x - window_x - (1000 - width) / 2))
 [ "${offset#-}" -le 2 ] || fail "picture at x=$x is not centred in the window at x=$window_x"
 
 # Keys as a person types them.
-xdotool windowfocus --sync "$window"
-geometry_of() { xdotool getwindowgeometry "$window" | sed -n 's/.*Geometry: //p'; }
-position_of() { xdotool getwindowgeometry "$window" | sed -n 's/.*Position: \([0-9,]*\).*/\1/p'; }
+focused() {
+  zep_alive
+  seen="focus on $(xdotool getwindowfocus -f)"
+  [ "$(xdotool getwindowfocus -f)" = "$window" ]
+}
+xdotool windowfocus "$window"
+wait_until "the window did not get the keyboard focus" focused
 if [ -n "$wm_pid" ]; then
-  before="$(position_of) $(geometry_of)"
+  before_position=$(position_of)
+  before_geometry=$(geometry_of)
   for toggle in F11 alt+Return; do
     xdotool key "$toggle"
-    sleep 1
-    [ "$(geometry_of)" = 1280x1024 ] || fail "$toggle: window is $(geometry_of), not the screen"
-    read -r width height x y < <(picture_in_screenshot "fullscreen")
-    check_four_to_three "fullscreen by $toggle" "$width" "$height" 960
+    wait_until "$toggle: the window did not fill the screen" window_is 1280x1024
+    wait_until "fullscreen by $toggle: no 4:3 picture 960 high" picture_shown fullscreen 960
+    echo "ok: fullscreen by $toggle: picture ${width}x${height} at 4:3"
     xdotool key "$toggle"
-    sleep 1
-    [ "$(position_of) $(geometry_of)" = "$before" ] \
-      || fail "$toggle again: window is $(position_of) $(geometry_of), was $before"
+    wait_until "$toggle again: the window was not given back as $before_position $before_geometry" \
+      window_is "$before_geometry" "$before_position"
   done
   echo "ok: F11 and Alt+Enter toggle fullscreen and give the window back"
 else
   echo "skipped: fullscreen (no window manager installed)"
 fi
+
+# The demo takes one key a frame: once the window has shown many new
+# pictures after the keys, the demo has read them all and is still running.
+last_picture=""
+changes=0
+window_picture_changed() {
+  zep_alive
+  local now
+  now=$(import -window "$window" ppm:- | md5sum)
+  [ "$now" = "$last_picture" ] && return 1
+  last_picture=$now
+  changes=$((changes + 1))
+  seen="$changes new pictures"
+}
+pictures_after_keys=12
+some_new_pictures() {
+  window_picture_changed || true
+  [ "$changes" -ge "$pictures_after_keys" ]
+}
 xdotool key plus plus minus KP_Add KP_Subtract
-sleep 0.5
-kill -0 "$zep_pid" 2>/dev/null || fail "zep ended on + or -"
+wait_until "the window stopped changing after + and -" some_new_pictures
+zep_alive
+echo "ok: + and - leave the demo running ($changes new pictures after them)"
+
+# zep tells where the screenshot went once the file is written whole.
+screenshot_told() {
+  zep_alive
+  grep -q "zep-0001.png" "$work/zep.err"
+}
 xdotool key F12
-for _ in $(seq 50); do [ -f "$work/data/zep-0001.png" ] && break; sleep 0.1; done
+wait_until "zep did not say it saved a screenshot" screenshot_told
 [ -f "$work/data/zep-0001.png" ] || fail "F12 saved no screenshot"
 size=$(identify -format '%w %h' "$work/data/zep-0001.png")
 [ "$size" = "320 200" ] || fail "screenshot is $size, not 320 200"
-grep -q "zep-0001.png" "$work/zep.err" || fail "zep did not say where the screenshot went"
 echo "ok: F12 saved zep-0001.png"
 
 xdotool key Escape
-status=""
-for _ in $(seq 50); do
-  if ! kill -0 "$zep_pid" 2>/dev/null; then
-    set +e
-    wait "$zep_pid"
-    status=$?
-    set -e
-    break
-  fi
-  sleep 0.1
-done
+wait_for_exit "$zep_pid"
 zep_pid=""
-[ -n "$status" ] || fail "zep did not end on Esc"
 [ "$status" -eq 0 ] || fail "zep ended with status $status after Esc"
 grep -q "Please spin your head for a moment" "$work/zep.out" || fail "no start-up message"
 echo "ok: Esc ended zep with status 0"
