@@ -27,8 +27,7 @@ constexpr int MIN_WINDOW_HEIGHT = 100;
 constexpr int SCREEN_SHARE_NUMERATOR = 2;
 constexpr int SCREEN_SHARE_DENOMINATOR = 3;
 constexpr int KEY_WAIT_TIMEOUT_MS = 100;
-// The longest the window goes without looking at its events while it waits.
-constexpr int64_t EVENT_SLICE_NS = 5'000'000;
+constexpr int64_t NS_PER_MS = 1'000'000;
 
 int64_t steady_now_ns() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(
@@ -354,15 +353,24 @@ void WindowMonitor::pump_events(pc::Keyboard& keyboard) {
     }
 }
 
-// Waits in short slices, so that the window answers while the demo's
-// clock runs towards the next frame or stands still.
+// Waits for the time or the next event, whichever comes first, so that the
+// window answers at once while the demo's clock runs towards the next frame
+// or stands still; the last fraction of a millisecond is slept.
 void WindowMonitor::wait_until(int64_t until_ns, pc::Keyboard& keyboard) {
     for (;;) {
         pump_events(keyboard);
         const int64_t left = until_ns - steady_now_ns();
         if (left <= 0) return;
-        const int64_t slice = std::min<int64_t>(left, EVENT_SLICE_NS);
-        std::this_thread::sleep_for(std::chrono::nanoseconds(slice));
+        const int64_t whole_ms = left / NS_PER_MS;
+        if (whole_ms == 0) {
+            std::this_thread::sleep_for(std::chrono::nanoseconds(left));
+            continue;
+        }
+        SDL_Event event;
+        if (SDL_WaitEventTimeout(&event,
+                                 static_cast<int>(std::min<int64_t>(whole_ms, INT32_MAX))) != 0) {
+            handle_event(event, keyboard);
+        }
     }
 }
 
