@@ -27,7 +27,8 @@ constexpr int MIN_WINDOW_HEIGHT = 100;
 constexpr int SCREEN_SHARE_NUMERATOR = 2;
 constexpr int SCREEN_SHARE_DENOMINATOR = 3;
 constexpr int KEY_WAIT_TIMEOUT_MS = 100;
-constexpr int64_t NS_PER_MS = 1'000'000;
+// The longest the window goes without looking at its events: one frame.
+constexpr int64_t EVENT_LOOK_NS = 15'000'000;
 
 int64_t steady_now_ns() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(
@@ -353,25 +354,19 @@ void WindowMonitor::pump_events(pc::Keyboard& keyboard) {
     }
 }
 
-// Waits for the time or the next event, whichever comes first, so that the
-// window answers at once while the demo's clock runs towards the next frame
-// or stands still; the last fraction of a millisecond is slept.
+// Sleeps towards the time, looking at the window's events at least every
+// EVENT_LOOK_NS: as often as the demo shows frames, so the window answers
+// as fast as it did, without the display-server round trips that waiting on
+// its events would cost at every wake-up.
 void WindowMonitor::wait_until(int64_t until_ns, pc::Keyboard& keyboard) {
     for (;;) {
-        pump_events(keyboard);
-        const int64_t left = until_ns - steady_now_ns();
-        if (left <= 0) return;
-        const int64_t whole_ms = left / NS_PER_MS;
-        if (whole_ms == 0) {
-            std::this_thread::sleep_for(std::chrono::nanoseconds(left));
-            continue;
-        }
-        SDL_Event event;
-        if (SDL_WaitEventTimeout(&event,
-                                 static_cast<int>(std::min<int64_t>(whole_ms, INT32_MAX))) != 0) {
-            handle_event(event, keyboard);
-        }
+        const int64_t now = steady_now_ns();
+        if (now >= until_ns) break;
+        const int64_t wake = std::min(until_ns, now + EVENT_LOOK_NS);
+        std::this_thread::sleep_for(std::chrono::nanoseconds(wake - now));
+        if (wake < until_ns) pump_events(keyboard);
     }
+    pump_events(keyboard);
 }
 
 void WindowMonitor::toggle_pause() {
@@ -409,7 +404,6 @@ void WindowMonitor::show_frame(const pc::Picture& picture, pc::Keyboard& keyboar
     presenter_.frame_arrived();
     const bool step_frame = stepping_;
     for (;;) {
-        pump_events(keyboard);
         const present::Step step = presenter_.next(steady_now_ns());
         if (step.action == present::Step::Action::NextFrame) return;
         if (step.action == present::Step::Action::Wait) {
