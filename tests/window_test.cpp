@@ -17,6 +17,7 @@
 #include "pc/keyboard.hpp"
 #include "pc/monitor.hpp"
 #include "support/fixtures.hpp"
+#include "window/picture_blend.hpp"
 #include "window/window_monitor.hpp"
 
 namespace {
@@ -193,6 +194,34 @@ TEST(SharpScaler, RedrawsOnlyWhatChangedAndEndsAsAFullDrawWould) {
     // and the same picture once more changes nothing
     scaler.draw(second, reinterpret_cast<uint8_t*>(target.data()), width * 4);
     EXPECT_TRUE(scaler.changed().empty());
+}
+
+// --- Two frames on one refresh ------------------------------------------------------
+
+TEST(PictureBlend, EachFrameGivesItsShareOfEveryChannel) {
+    // Given a newer frame in light red (FF5555) and an older one in blue (0000AA)
+    pc::Picture newer{};
+    pc::Picture older{};
+    newer.fill(12);
+    older.fill(1);
+    struct Case {
+        uint16_t weight;
+        uint32_t expected;
+    };
+    const Case cases[] = {
+        {256, 0xFF5555},  // all newer
+        {0, 0x0000AA},    // all older
+        {128, 0x802B80},  // halves, rounded: (FF+00)/2, (55+00)/2, (55+AA)/2
+        {64, 0x401595},   // a quarter newer: 40, 15, 95
+    };
+    for (const Case& c : cases) {
+        window::XrgbPicture mixed{};
+        // When they are blended with the newer frame's share
+        window::blend_pictures(newer, older, c.weight, mixed);
+        // Then every pixel has that share of each channel
+        EXPECT_EQ(mixed.front() & 0xFFFFFF, c.expected) << c.weight;
+        EXPECT_EQ(mixed.back(), mixed.front()) << c.weight;
+    }
 }
 
 // --- The window, on SDL's offscreen driver ---------------------------------------------

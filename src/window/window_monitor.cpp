@@ -15,6 +15,7 @@
 #include "pc/keyboard.hpp"
 #include "pc/scanout.hpp"
 #include "run/picture_png.hpp"
+#include "window/picture_blend.hpp"
 
 namespace window {
 
@@ -34,27 +35,6 @@ int64_t steady_now_ns() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(
                std::chrono::steady_clock::now().time_since_epoch())
         .count();
-}
-
-// `weight`/256 of each pixel stays; the rest comes from `older`, so that a
-// refresh between two frames shows both by the share of it each covers.
-void blend_into(std::array<uint32_t, pc::SCREEN_PIXELS>& xrgb, const pc::Picture& older,
-                uint16_t weight, std::array<uint32_t, pc::SCREEN_PIXELS>& previous) {
-    pc::picture_to_xrgb(older, previous);
-    const uint32_t keep = weight;
-    const uint32_t take = present::FULL_WEIGHT - weight;
-    for (size_t i = 0; i < xrgb.size(); ++i) {
-        const uint32_t a = xrgb[i];
-        const uint32_t b = previous[i];
-        if (a == b) continue;
-        uint32_t mixed = 0;
-        for (int shift = 0; shift < 24; shift += 8) {
-            const uint32_t channel =
-                (((a >> shift) & 0xFF) * keep + ((b >> shift) & 0xFF) * take + 128) >> 8;
-            mixed |= channel << shift;
-        }
-        xrgb[i] = mixed;
-    }
 }
 
 std::string sdl_error(const char* what) {
@@ -296,8 +276,11 @@ void WindowMonitor::present_with_renderer() {
         scaled_y_ = factor_y;
     }
 
-    pc::picture_to_xrgb(shown_, xrgb_);
-    if (weight_ < present::FULL_WEIGHT) blend_into(xrgb_, previous_, weight_, previous_xrgb_);
+    if (weight_ < present::FULL_WEIGHT) {
+        blend_pictures(shown_, previous_, weight_, xrgb_);
+    } else {
+        pc::picture_to_xrgb(shown_, xrgb_);
+    }
     SDL_UpdateTexture(picture_texture_.get(), nullptr, xrgb_.data(),
                       pc::SCREEN_WIDTH * static_cast<int>(sizeof(uint32_t)));
     SDL_Texture* shown = picture_texture_.get();

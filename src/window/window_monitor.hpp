@@ -116,7 +116,6 @@ class WindowMonitor final : public pc::Monitor {
     uint16_t weight_ = present::FULL_WEIGHT;  // the newest frame's share, in 256ths
     bool have_picture_ = false;
     std::array<uint32_t, pc::SCREEN_PIXELS> xrgb_{};
-    std::array<uint32_t, pc::SCREEN_PIXELS> previous_xrgb_{};  // blend's older frame
     // The character a keypad key's text event will repeat; that event is
     // skipped, so that the key arrives once.
     char keypad_text_ = 0;
