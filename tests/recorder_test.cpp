@@ -534,6 +534,47 @@ TEST(Y4mRecording, StudioRangeVideoAtTheAdaptersExactRateWithFiveBySixPixels) {
     EXPECT_EQ(bytes[black + 64000 + 99], 128);
 }
 
+TEST(Y4mRecording, EnlargedTheStrokesKeepTheirColourAndThePixelsTheirShape) {
+    // Given a red frame with a single white pixel at (7, 3): in 4:2:0 at 1x
+    // it shares its chroma sample with three red pixels
+    pc::Picture red{};
+    red.fill(12);
+    red[3 * 320 + 7] = 15;
+    struct Case {
+        Scale scale;
+        const char* header;
+    };
+    const Case cases[] = {
+        {{2, 2}, "YUV4MPEG2 W640 H400 F25175000:359200 Ip A5:6 C420jpeg\n"},
+        {{5, 6}, "YUV4MPEG2 W1600 H1200 F25175000:359200 Ip A1:1 C420jpeg\n"},
+        {{4, 2}, "YUV4MPEG2 W1280 H400 F25175000:359200 Ip A5:12 C420jpeg\n"},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        // When it is recorded enlarged
+        auto writer =
+            record::open_frame_writer((dir / "big.y4m").string(), {c.scale, std::nullopt});
+        writer->add_frame(red);
+        writer->finish();
+        const files::Bytes bytes = testing_support::read_file(dir / "big.y4m");
+        const std::string header = c.header;
+        ASSERT_GT(bytes.size(), header.size());
+        EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + static_cast<long>(header.size())),
+                  header);
+        const size_t width = 320 * static_cast<size_t>(c.scale.x);
+        const size_t height = 200 * static_cast<size_t>(c.scale.y);
+        const size_t chroma_width = width / 2;
+        ASSERT_EQ(bytes.size(), header.size() + 6 + width * height + 2 * chroma_width * height / 2);
+        // Then the white pixel's whole chroma samples are white (Cb 128) and
+        // its neighbours' red (Cb 103)
+        const size_t u = header.size() + 6 + width * height;
+        const size_t inside_x = (7 * static_cast<size_t>(c.scale.x) + 1) / 2;
+        const size_t inside_y = (3 * static_cast<size_t>(c.scale.y) + 1) / 2;
+        EXPECT_EQ(bytes[u + inside_y * chroma_width + inside_x], 128) << header;
+        EXPECT_EQ(bytes[u + inside_y * chroma_width + inside_x + c.scale.x], 103) << header;
+    }
+}
+
 TEST(Y4mRecording, FfprobeReadsItsSizeRateAspectAndFrames) {
     if (!installed("ffprobe")) GTEST_SKIP() << "ffprobe is not installed";
     TempDir dir;
@@ -561,11 +602,11 @@ TEST(FrameWriter, NamesAndOptionsThatDoNotFitAreRefused) {
     refused("demo.mp4", {});
     refused("noextension", {});
     refused("single.png", {});
-    refused("out.y4m", {Scale{2, 2}, std::nullopt});
+    refused("out.raw", {Scale{2, 2}, std::nullopt});
     refused("out.raw", {std::nullopt, 10.0});
     refused("f%04d.png", {std::nullopt, 10.0});
     refused("out.gif", {std::nullopt, 100.0});
-    EXPECT_THROW(record::open_frame_writer("-", {Scale{2, 2}, std::nullopt}), files::InputError);
+    EXPECT_THROW(record::open_frame_writer("-", {std::nullopt, 10.0}), files::InputError);
     EXPECT_TRUE(names_in(dir.path()).empty());
 }
 
@@ -688,6 +729,29 @@ class ZeptoolRecord : public ::testing::Test {
     }
     TempDir dir;
 };
+
+TEST_F(ZeptoolRecord, ANamedPipeOrADeviceIsWrittenDirectly) {
+    // Given a named pipe with a reader that keeps what comes through it, and
+    // a name for the null device
+    ASSERT_EQ(shell("mkfifo " + quoted(dir / "pipe.raw")).status, 0);
+    fs::create_symlink("/dev/null", dir / "null.y4m");
+    // When zeptool records into the pipe and into /dev/null
+    const Shell piped =
+        shell("cd " + quoted(dir.path()) + " && { cat pipe.raw > got.raw & " + quoted(ZEPTOOL) +
+              " record --data data --frames 7 -o pipe.raw > /dev/null; "
+              "status=$?; wait; exit $status; }");
+    const ToolRun nulled = zeptool(dir, "record --data data --frames 7 -o null.y4m");
+    // Then the reader got every frame, through no temporary file, and the
+    // pipe and the device are still what they were
+    EXPECT_EQ(piped.status, 0) << piped.out;
+    EXPECT_EQ(nulled.status, 0) << nulled.err;
+    EXPECT_EQ(fs::file_size(dir / "got.raw"), 7u * 64000u);
+    EXPECT_TRUE(fs::is_fifo(dir / "pipe.raw"));
+    EXPECT_TRUE(fs::is_symlink(dir / "null.y4m"));
+    EXPECT_TRUE(fs::is_character_file(dir / "null.y4m"));
+    EXPECT_EQ(names_in(dir.path()),
+              (std::vector<std::string>{"data", "got.raw", "null.y4m", "pipe.raw"}));
+}
 
 TEST_F(ZeptoolRecord, BadArgumentsGetOneLineNamingTheProblemAndStatusTwo) {
     testing_support::write_file(dir / "no_z.txt", {'H', 'I', ' '});

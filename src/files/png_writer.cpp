@@ -140,7 +140,7 @@ Bytes encode_png(const IndexedImage& image) {
     return bytes;
 }
 
-void save_png(const std::filesystem::path& path, const IndexedImage& image) {
+void save_png(const std::filesystem::path& path, const IndexedImage& image, Durability durability) {
     AtomicFile file(path);
     try {
         write_png(file.stream(), image);
@@ -148,7 +148,7 @@ void save_png(const std::filesystem::path& path, const IndexedImage& image) {
         file.check();
         throw OutputError("cannot write " + path.string() + ": PNG encoder failed");
     }
-    file.commit();
+    file.commit(durability);
 }
 
 std::filesystem::path save_numbered_png(const std::filesystem::path& dir, std::string_view prefix,

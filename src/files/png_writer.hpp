@@ -10,6 +10,7 @@
 #include <span>
 #include <string_view>
 
+#include "files/atomic_file.hpp"
 #include "files/read_file.hpp"
 
 namespace files {
@@ -35,8 +36,9 @@ struct IndexedImage {
 
 void write_png(std::FILE* stream, const IndexedImage& image);
 Bytes encode_png(const IndexedImage& image);
-// Written atomically.
-void save_png(const std::filesystem::path& path, const IndexedImage& image);
+// Written atomically; synced to the disk unless one picture among many.
+void save_png(const std::filesystem::path& path, const IndexedImage& image,
+              Durability durability = Durability::Synced);
 // Saves as `dir`/`prefix`NNNN.png with the first number from 1 whose file
 // does not exist yet; never replaces a file. Returns the path written.
 std::filesystem::path save_numbered_png(const std::filesystem::path& dir, std::string_view prefix,

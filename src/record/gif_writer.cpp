@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "files/atomic_file.hpp"
 #include "files/errors.hpp"
+#include "record/output_stream.hpp"
 #include "run/picture_png.hpp"
 
 namespace record {
@@ -27,7 +27,7 @@ using run::PIXEL_ASPECT_HEIGHT;
 using run::PIXEL_ASPECT_WIDTH;
 
 int gif_output(GifFileType* gif, const GifByteType* bytes, int length) {
-    auto* file = static_cast<files::AtomicFile*>(gif->UserData);
+    auto* file = static_cast<OutputStream*>(gif->UserData);
     return static_cast<int>(std::fwrite(bytes, 1, static_cast<size_t>(length), file->stream()));
 }
 
@@ -89,7 +89,7 @@ class GifWriter final : public FrameWriter {
         const int closed = EGifCloseFile(gif_, &error);
         gif_ = nullptr;
         if (closed == GIF_ERROR) fail(error);
-        file_.commit();
+        file_.finish();
     }
 
   private:
@@ -176,11 +176,11 @@ class GifWriter final : public FrameWriter {
     [[noreturn]] void fail(int gif_error) {
         file_.check();  // a failed write says more than giflib's code
         const char* text = GifErrorString(gif_error);
-        throw files::OutputError("cannot write " + file_.path().string() + ": " +
+        throw files::OutputError("cannot write " + file_.name() + ": " +
                                  (text != nullptr ? text : "GIF encoder failed"));
     }
 
-    files::AtomicFile file_;
+    OutputStream file_;
     GifTiming timing_;
     GifFileType* gif_ = nullptr;
     int width_ = 0;

@@ -27,7 +27,7 @@ std::string lower(std::string text) {
 std::unique_ptr<FrameWriter> open_frame_writer(const std::string& out, const RecordFormat& format) {
     const auto refuse_scale = [&](std::string_view what) {
         if (format.scale) {
-            throw files::InputError("--scale applies to PNG and GIF output, not " +
+            throw files::InputError("--scale applies to pictures and video, not " +
                                     std::string(what));
         }
     };
@@ -37,16 +37,14 @@ std::unique_ptr<FrameWriter> open_frame_writer(const std::string& out, const Rec
         }
     };
     if (out == "-") {
-        refuse_scale("video on standard output");
         refuse_fps("video on standard output");
-        return open_y4m_writer(std::nullopt);
+        return open_y4m_writer(std::nullopt, format.scale.value_or(run::Scale{}));
     }
     const std::filesystem::path path(out);
     const std::string extension = lower(path.extension().string());
     if (extension == ".y4m") {
-        refuse_scale("Y4M video");
         refuse_fps("Y4M video, which keeps every frame");
-        return open_y4m_writer(path);
+        return open_y4m_writer(path, format.scale.value_or(run::Scale{}));
     }
     if (extension == ".raw") {
         refuse_scale("raw frames");

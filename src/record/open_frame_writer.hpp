@@ -11,7 +11,7 @@
 namespace record {
 
 struct RecordFormat {
-    std::optional<run::Scale> scale;  // PNG and GIF; the GIF's default is 640x480
+    std::optional<run::Scale> scale;  // PNG, GIF, Y4M; the GIF's default is 640x480
     std::optional<double> fps;        // GIF only; default every second frame
 };
 

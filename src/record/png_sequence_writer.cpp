@@ -13,7 +13,10 @@ class PngSequenceWriter final : public FrameWriter {
     PngSequenceWriter(std::filesystem::path directory, NumberPattern pattern, run::Scale scale)
         : directory_(std::move(directory)), pattern_(std::move(pattern)), scale_(scale) {}
     void add_frame(const pc::Picture& picture) override {
-        run::save_picture_png(directory_ / pattern_.format(next_++), picture, scale_);
+        // Each picture appears whole under its name; waiting for the disk
+        // after every one would cost more than encoding it.
+        run::save_picture_png(directory_ / pattern_.format(next_++), picture, scale_,
+                              files::Durability::Unsynced);
     }
     void finish() override {}
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <numeric>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,11 +21,18 @@ using run::PIXEL_ASPECT_HEIGHT;
 using run::PIXEL_ASPECT_WIDTH;
 
 // Studio-range BT.601 (what a Y4M reader assumes), with 4:2:0 chroma taken
-// as the mean of each 2x2 block, centred as in JPEG.
+// as the mean of each 2x2 block of the enlarged picture, centred as in JPEG.
+// Enlarged by 2 (or any even factor) each source pixel has chroma of its
+// own, so one-pixel strokes keep their colour.
 class Y4mWriter final : public FrameWriter {
   public:
-    explicit Y4mWriter(std::optional<std::filesystem::path> path)
-        : out_(path ? OutputStream(*path) : OutputStream()) {
+    Y4mWriter(std::optional<std::filesystem::path> path, run::Scale scale)
+        : out_(path ? OutputStream(*path) : OutputStream()),
+          scale_(scale),
+          width_(pc::SCREEN_WIDTH * scale.x),
+          height_(pc::SCREEN_HEIGHT * scale.y),
+          chroma_width_((width_ + 1) / 2),
+          chroma_height_((height_ + 1) / 2) {
         for (int i = 0; i < PALETTE_SIZE; ++i) {
             const double r = pc::DEFAULT_PALETTE[i].r;
             const double g = pc::DEFAULT_PALETTE[i].g;
@@ -37,7 +45,12 @@ class Y4mWriter final : public FrameWriter {
             cr64_[i] = static_cast<int>(
                 std::lround(64 * (128 + (112.0 * r - 93.786 * g - 18.214 * b) / 255)));
         }
-        frame_.resize(FRAME_HEADER.size() + pc::SCREEN_PIXELS + 2 * CHROMA_PIXELS);
+        source_column_.resize(static_cast<size_t>(width_));
+        for (int x = 0; x < width_; ++x) source_column_[static_cast<size_t>(x)] = x / scale.x;
+        const size_t luma_bytes = static_cast<size_t>(width_) * static_cast<size_t>(height_);
+        const size_t chroma_bytes =
+            static_cast<size_t>(chroma_width_) * static_cast<size_t>(chroma_height_);
+        frame_.resize(FRAME_HEADER.size() + luma_bytes + 2 * chroma_bytes);
         std::copy(FRAME_HEADER.begin(), FRAME_HEADER.end(), frame_.begin());
     }
 
@@ -47,19 +60,29 @@ class Y4mWriter final : public FrameWriter {
             header_written_ = true;
         }
         uint8_t* y_plane = frame_.data() + FRAME_HEADER.size();
-        uint8_t* u_plane = y_plane + pc::SCREEN_PIXELS;
-        uint8_t* v_plane = u_plane + CHROMA_PIXELS;
-        for (int i = 0; i < pc::SCREEN_PIXELS; ++i) y_plane[i] = luma_[picture[i]];
-        for (int cy = 0; cy < CHROMA_HEIGHT; ++cy) {
-            for (int cx = 0; cx < CHROMA_WIDTH; ++cx) {
-                const int top = 2 * cy * pc::SCREEN_WIDTH + 2 * cx;
-                const int bottom = top + pc::SCREEN_WIDTH;
-                const uint8_t p[4] = {picture[top], picture[top + 1], picture[bottom],
-                                      picture[bottom + 1]};
+        uint8_t* u_plane = y_plane + static_cast<size_t>(width_) * static_cast<size_t>(height_);
+        uint8_t* v_plane =
+            u_plane + static_cast<size_t>(chroma_width_) * static_cast<size_t>(chroma_height_);
+        for (int y = 0; y < height_; ++y) {
+            const uint8_t* source = picture.data() + (y / scale_.y) * pc::SCREEN_WIDTH;
+            uint8_t* row = y_plane + static_cast<size_t>(y) * static_cast<size_t>(width_);
+            for (int x = 0; x < width_; ++x) row[x] = luma_[source[source_column_[x]]];
+        }
+        for (int cy = 0; cy < chroma_height_; ++cy) {
+            // The block's two rows (one at an odd bottom edge, counted twice).
+            const int top = 2 * cy;
+            const int bottom = std::min(top + 1, height_ - 1);
+            const uint8_t* upper = picture.data() + (top / scale_.y) * pc::SCREEN_WIDTH;
+            const uint8_t* lower = picture.data() + (bottom / scale_.y) * pc::SCREEN_WIDTH;
+            for (int cx = 0; cx < chroma_width_; ++cx) {
+                const int left = source_column_[static_cast<size_t>(2 * cx)];
+                const int right =
+                    source_column_[static_cast<size_t>(std::min(2 * cx + 1, width_ - 1))];
+                const uint8_t p[4] = {upper[left], upper[right], lower[left], lower[right]};
                 const int cb = cb64_[p[0]] + cb64_[p[1]] + cb64_[p[2]] + cb64_[p[3]];
                 const int cr = cr64_[p[0]] + cr64_[p[1]] + cr64_[p[2]] + cr64_[p[3]];
-                u_plane[cy * CHROMA_WIDTH + cx] = static_cast<uint8_t>((cb + 128) / 256);
-                v_plane[cy * CHROMA_WIDTH + cx] = static_cast<uint8_t>((cr + 128) / 256);
+                u_plane[cy * chroma_width_ + cx] = static_cast<uint8_t>((cb + 128) / 256);
+                v_plane[cy * chroma_width_ + cx] = static_cast<uint8_t>((cr + 128) / 256);
             }
         }
         out_.write(frame_);
@@ -72,30 +95,38 @@ class Y4mWriter final : public FrameWriter {
 
   private:
     static constexpr std::string_view FRAME_HEADER = "FRAME\n";
-    static constexpr int CHROMA_WIDTH = pc::SCREEN_WIDTH / 2;
-    static constexpr int CHROMA_HEIGHT = pc::SCREEN_HEIGHT / 2;
-    static constexpr int CHROMA_PIXELS = CHROMA_WIDTH * CHROMA_HEIGHT;
 
-    static std::string stream_header() {
-        return "YUV4MPEG2 W" + std::to_string(pc::SCREEN_WIDTH) + " H" +
-               std::to_string(pc::SCREEN_HEIGHT) + " F" + std::to_string(pc::FRAME_RATE_NUMERATOR) +
-               ":" + std::to_string(pc::FRAME_RATE_DENOMINATOR) + " Ip A" +
-               std::to_string(PIXEL_ASPECT_WIDTH) + ":" + std::to_string(PIXEL_ASPECT_HEIGHT) +
-               " C420jpeg\n";
+    // An enlarged pixel is 5 / sx wide and 6 / sy tall.
+    std::string stream_header() const {
+        const int aspect_width = PIXEL_ASPECT_WIDTH * scale_.y;
+        const int aspect_height = PIXEL_ASPECT_HEIGHT * scale_.x;
+        const int common = std::gcd(aspect_width, aspect_height);
+        return "YUV4MPEG2 W" + std::to_string(width_) + " H" + std::to_string(height_) + " F" +
+               std::to_string(pc::FRAME_RATE_NUMERATOR) + ":" +
+               std::to_string(pc::FRAME_RATE_DENOMINATOR) + " Ip A" +
+               std::to_string(aspect_width / common) + ":" +
+               std::to_string(aspect_height / common) + " C420jpeg\n";
     }
 
     OutputStream out_;
+    run::Scale scale_;
+    int width_;
+    int height_;
+    int chroma_width_;
+    int chroma_height_;
     bool header_written_ = false;
     std::array<uint8_t, PALETTE_SIZE> luma_{};
     std::array<int, PALETTE_SIZE> cb64_{};
     std::array<int, PALETTE_SIZE> cr64_{};
+    std::vector<int> source_column_;  // enlarged column -> source column
     std::vector<uint8_t> frame_;
 };
 
 }  // namespace
 
-std::unique_ptr<FrameWriter> open_y4m_writer(const std::optional<std::filesystem::path>& path) {
-    return std::make_unique<Y4mWriter>(path);
+std::unique_ptr<FrameWriter> open_y4m_writer(const std::optional<std::filesystem::path>& path,
+                                             run::Scale scale) {
+    return std::make_unique<Y4mWriter>(path, scale);
 }
 
 }  // namespace record

@@ -1,5 +1,5 @@
 // YUV4MPEG2 video: studio-range BT.601 with 4:2:0 chroma, the demo's exact
-// frame rate and the 5:6 pixel shape in the stream header.
+// frame rate and the shape of its (enlarged) pixels in the stream header.
 #pragma once
 
 #include <filesystem>
@@ -7,10 +7,12 @@
 #include <optional>
 
 #include "record/frame_writer.hpp"
+#include "run/picture_scale.hpp"
 
 namespace record {
 
-// Nullopt: standard output.
-std::unique_ptr<FrameWriter> open_y4m_writer(const std::optional<std::filesystem::path>& path);
+// Nullopt: standard output. `scale` enlarges the picture by whole factors.
+std::unique_ptr<FrameWriter> open_y4m_writer(const std::optional<std::filesystem::path>& path,
+                                             run::Scale scale = {});
 
 }  // namespace record

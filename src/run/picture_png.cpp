@@ -26,8 +26,9 @@ files::IndexedImage picture_image(const pc::Picture& picture, Scale scale) {
             PIXEL_ASPECT_WIDTH, PIXEL_ASPECT_HEIGHT};
 }
 
-void save_picture_png(const std::filesystem::path& path, const pc::Picture& picture, Scale scale) {
-    files::save_png(path, picture_image(picture, scale));
+void save_picture_png(const std::filesystem::path& path, const pc::Picture& picture, Scale scale,
+                      files::Durability durability) {
+    files::save_png(path, picture_image(picture, scale), durability);
 }
 
 std::filesystem::path save_numbered_picture_png(const std::filesystem::path& dir,

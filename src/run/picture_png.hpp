@@ -23,7 +23,7 @@ std::span<const files::PaletteColour> default_palette_colours();
 
 files::IndexedImage picture_image(const pc::Picture& picture, Scale scale = {});
 void save_picture_png(const std::filesystem::path& path, const pc::Picture& picture,
-                      Scale scale = {});
+                      Scale scale = {}, files::Durability durability = files::Durability::Synced);
 // `dir`/`prefix`NNNN.png, the first number not taken; returns the path.
 std::filesystem::path save_numbered_picture_png(const std::filesystem::path& dir,
                                                 std::string_view prefix,
