@@ -1,0 +1,83 @@
+// Recordings of the demo as video files to share, encoded with FFmpeg's
+// libraries: MP4 (H.264) for web sites, WebM (VP9) for browsers, and
+// Matroska (lossless H.264 in RGB) as a master copy to edit or re-encode.
+//
+// The 320x200 picture is enlarged by whole factors, 2x2 unless asked
+// otherwise: 4:2:0 video keeps one colour sample for each 2x2 block of
+// pixels, so at 640x400 every pixel of the demo has a colour sample of its
+// own and a one-pixel stroke keeps its colour instead of bleeding into its
+// neighbours. The pixels' 5:6 shape is stored in the file (codec and
+// container), so players show the 4:3 picture the demo was made for, and
+// the time base is one frame of the demo, 359200 / 25175000 s, so the frame
+// rate is the demo's own 70.086 Hz exactly. (Matroska and WebM count time in
+// milliseconds: there each frame's time is rounded to the nearest one.)
+//
+// Settings, each picked for the smallest file that still shows every pixel
+// as the demo drew it, at the best speed that allows:
+//   .mp4   H.264 High profile 4:2:0 (what web sites and browsers take), CRF 12
+//          with preset "veryfast": visually lossless, strokes keep their
+//          colour, the moov atom at the front so playback starts at once.
+//   .webm  VP9 profile 0 4:2:0 in lossless mode, real-time speed 8: every
+//          pixel exactly as converted to YUV, a small file nevertheless.
+//   .mkv   H.264 lossless (CRF 0) in RGB, preset "superfast": the palette's
+//          colours bit for bit, no chroma subsampling at any scale.
+// A CRF other than the default trades size for fidelity: 0 is lossless for
+// all three (MP4 then needs the High 4:4:4 Predictive profile, which web
+// sites refuse), higher is smaller, up to 51 (H.264) or 63 (VP9).
+//
+// Colours: the picture has only the 16 palette colours, so their YUV values
+// are computed once (BT.709, studio range, tagged as such in the file) and
+// the planes are filled directly from the colour indices.
+//
+// Files appear under their name only once complete (through host::AtomicFile).
+// A named pipe or other non-regular file is written directly; MP4 is then
+// fragmented, since the moov atom cannot be placed in front without seeking.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+
+#include "host/image_writers.hpp"
+
+namespace record {
+
+enum class VideoFormat {
+    Mp4,       // H.264, for web sites
+    WebM,      // VP9, for browsers
+    Matroska,  // lossless H.264 in RGB
+};
+
+// The format named by the file's extension (.mp4, .webm or .mkv, in any
+// case); nullopt for any other name.
+std::optional<VideoFormat> video_format(const std::filesystem::path& path);
+
+// 2x2: the smallest enlargement that gives each of the demo's pixels its own
+// 4:2:0 colour sample.
+inline constexpr host::Scale DEFAULT_VIDEO_SCALE{2, 2};
+// --fps up to a fast monitor's refresh; above 70.086 frames are repeated.
+inline constexpr double MAX_VIDEO_FPS = 240;
+
+struct VideoOptions {
+    // Per axis, 1 to 16 (host::parse_scale). Odd factors leave 4:2:0 colour
+    // samples straddling two of the demo's pixels, which then blend.
+    host::Scale scale = DEFAULT_VIDEO_SCALE;
+    // Frames a second in the file, taken to a thousandth, more than 0 and at
+    // most MAX_VIDEO_FPS. Output frame k, at k / fps seconds, shows the demo's
+    // frame on screen at that moment: frames are dropped below 70.086 and
+    // repeated above it. Without it every frame of the demo is kept.
+    std::optional<double> fps;
+    // Constant rate factor: 0 lossless; nullopt the format's default above.
+    std::optional<int> crf;
+};
+
+// Opens `path` for a video in the format of its extension. Throws
+// std::invalid_argument (one line, naming the option or name) for an
+// extension that is not a video's or options out of range, and
+// host::WriteError ("cannot write PATH: reason") when the file cannot be
+// made or the encoder cannot be opened; add_frame and finish throw
+// host::WriteError too.
+std::unique_ptr<host::FrameWriter> open_video_writer(const std::filesystem::path& path,
+                                                     const VideoOptions& options = {});
+
+}  // namespace record
