@@ -423,6 +423,10 @@ TEST_P(VideoPipeTest, StreamsIntoANamedPipe) {
     const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
     ASSERT_GE(reader, 0);
     ::fcntl(reader, F_SETFL, ::fcntl(reader, F_GETFL) & ~O_NONBLOCK);
+    // A writer of our own until the recording is done: without one, the
+    // reader would see the end of the stream before the writer opens.
+    const int keep_open = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+    ASSERT_GE(keep_open, 0);
     testing_support::Bytes received;
     std::thread drain([&] {
         uint8_t buffer[1 << 16];
@@ -439,6 +443,7 @@ TEST_P(VideoPipeTest, StreamsIntoANamedPipe) {
     } catch (const host::WriteError& error) {
         failure = error.what();
     }
+    ::close(keep_open);
     drain.join();
     ::close(reader);
     ASSERT_FALSE(failure) << *failure;

@@ -7,20 +7,27 @@
 // pixels, so at 640x400 every pixel of the demo has a colour sample of its
 // own and a one-pixel stroke keeps its colour instead of bleeding into its
 // neighbours. The pixels' 5:6 shape is stored in the file (codec and
-// container), so players show the 4:3 picture the demo was made for, and
+// container), so players show the 4:3 picture the demo was made for (WebM
+// can only store a display size in whole pixels: 533x400 at 2x2, 0.06% short
+// of 4:3; exact when the height factor is a multiple of 3, such as 5x6,
+// which gives square pixels), and
 // the time base is one frame of the demo, 359200 / 25175000 s, so the frame
 // rate is the demo's own 70.086 Hz exactly. (Matroska and WebM count time in
 // milliseconds: there each frame's time is rounded to the nearest one.)
 //
-// Settings, each picked for the smallest file that still shows every pixel
-// as the demo drew it, at the best speed that allows:
-//   .mp4   H.264 High profile 4:2:0 (what web sites and browsers take), CRF 12
-//          with preset "veryfast": visually lossless, strokes keep their
-//          colour, the moov atom at the front so playback starts at once.
-//   .webm  VP9 profile 0 4:2:0 in lossless mode, real-time speed 8: every
-//          pixel exactly as converted to YUV, a small file nevertheless.
-//   .mkv   H.264 lossless (CRF 0) in RGB, preset "superfast": the palette's
-//          colours bit for bit, no chroma subsampling at any scale.
+// Settings, each picked for every pixel shown as the demo drew it, at the
+// best speed that allows, and then for size:
+//   .mp4   H.264 4:2:0 in Main profile (what web sites and browsers take),
+//          CRF 10 with preset "ultrafast" plus CABAC: visually lossless (on
+//          the demo 99.9% of pixels within 8 of their colour in every
+//          channel, none further than 16), no deblocking filter to soften
+//          the pixels' edges, and the moov atom in front so that playback
+//          starts at once.
+//   .webm  VP9 profile 0 4:2:0 in lossless mode at real-time speed 8: every
+//          pixel exactly as converted to YUV (within 2 of its colour once
+//          turned back to RGB), with the index in front.
+//   .mkv   lossless H.264 (High 4:4:4 Predictive) in RGB, "ultrafast" plus
+//          CABAC: the palette's values bit for bit, no chroma subsampling.
 // A CRF other than the default trades size for fidelity: 0 is lossless for
 // all three (MP4 then needs the High 4:4:4 Predictive profile, which web
 // sites refuse), higher is smaller, up to 51 (H.264) or 63 (VP9).
