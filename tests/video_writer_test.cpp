@@ -145,13 +145,18 @@ struct Mismatch {
 };
 
 // How far each decoded pixel is from the palette colour of the demo's pixel
-// under it, in the largest difference of the three channels.
-Mismatch compare(const std::string& rgb, const pc::Picture& picture, Scale scale, int tolerance) {
+// under it, in the largest difference of the three channels. With 4:2:0
+// colour, pixels whose 2x2 block spans two of the demo's pixels (odd
+// factors) show a blend and are left out.
+Mismatch compare(const std::string& rgb, const pc::Picture& picture, Scale scale, int tolerance,
+                 bool subsampled = true) {
     Mismatch result;
     const int width = pc::SCREEN_WIDTH * scale.x;
     const int height = pc::SCREEN_HEIGHT * scale.y;
+    const auto mixed = [](int at, int factor) { return (at & ~1) / factor != (at | 1) / factor; };
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
+            if (subsampled && (mixed(x, scale.x) || mixed(y, scale.y))) continue;
             const pc::Rgb want =
                 pc::DEFAULT_PALETTE[picture[(y / scale.y) * pc::SCREEN_WIDTH + x / scale.x]];
             const auto* got = reinterpret_cast<const uint8_t*>(rgb.data()) + 3 * (y * width + x);
@@ -240,7 +245,8 @@ TEST_P(VideoFormatTest, KeepsEachPixelsColour) {
             << "frame " << index;
 
         // Then every pixel shows the palette colour of that very frame
-        const Mismatch mismatch = compare(rgb, test_frame(index), c.scale, c.tolerance);
+        const Mismatch mismatch =
+            compare(rgb, test_frame(index), c.scale, c.tolerance, c.pixels != std::string("gbrp"));
         EXPECT_EQ(mismatch.count, 0) << "frame " << index << ": worst " << mismatch.worst << " at ("
                                      << mismatch.x << ", " << mismatch.y << ")";
     }
@@ -254,6 +260,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Lossless YUV: off only by the rounding of the colour conversion.
         FormatCase{"webm", "webm", {2, 2}, "vp9", "yuv420p", "bt709", "tv", 2, false, false},
         FormatCase{"webm_4x4", "webm", {4, 4}, "vp9", "yuv420p", "bt709", "tv", 2, false, false},
+        // Odd factors: blocks within one pixel still keep its colour exactly.
+        FormatCase{"webm_3x3", "webm", {3, 3}, "vp9", "yuv420p", "bt709", "tv", 2, true, false},
         // Lossless RGB: the palette's values exactly, at any factors.
         FormatCase{"mkv", "MKV", {2, 2}, "h264", "gbrp", "gbr", "pc", 0, true, false},
         FormatCase{"mkv_3x2", "mkv", {3, 2}, "h264", "gbrp", "gbr", "pc", 0, true, false}),

@@ -30,7 +30,6 @@ extern "C" {
 #include <mutex>
 #include <numeric>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -51,8 +50,15 @@ constexpr int64_t FPS_UNITS = 1000;
 constexpr int KEY_FRAME_SECONDS = 2;
 constexpr int MAX_CRF_H264 = 51;
 constexpr int MAX_CRF_VP9 = 63;
-// libvpx takes at most 16 threads; beyond that it only shares out rows.
-constexpr unsigned MAX_VPX_THREADS = 16;
+// Encoder threads. Frames of 640x400 are small: more threads only wait on
+// each other (x264 with one thread per core runs at half the speed of four,
+// libvpx with 15 at a third of four). x264 with a fixed count also writes the
+// same file on every machine. libvpx shares out rows of 64x64 blocks within
+// tiles at least 256 pixels wide: a thread for each 160 columns.
+constexpr int X264_THREADS = 4;
+constexpr int VPX_COLUMNS_PER_THREAD = 160;
+constexpr int MIN_VPX_THREADS = 2;
+constexpr int MAX_VPX_THREADS = 16;  // libvpx's limit
 constexpr int IO_BUFFER_BYTES = 1 << 16;
 
 // The per-format choices explained atop the header.
@@ -161,6 +167,9 @@ struct YuvTable {
     // Colour difference in 1/64, so that the mean of four samples is rounded once.
     std::array<int, PALETTE_SIZE> cb64{};
     std::array<int, PALETTE_SIZE> cr64{};
+    // The same rounded, for 2x2 blocks of one colour.
+    std::array<uint8_t, PALETTE_SIZE> cb{};
+    std::array<uint8_t, PALETTE_SIZE> cr{};
 };
 
 YuvTable make_yuv_table() {
@@ -175,6 +184,8 @@ YuvTable make_yuv_table() {
             static_cast<int>(std::lround(64 * (128 + CHROMA_SPAN * (b - y) / (2 * (1 - KB)))));
         table.cr64[i] =
             static_cast<int>(std::lround(64 * (128 + CHROMA_SPAN * (r - y) / (2 * (1 - KR)))));
+        table.cb[i] = static_cast<uint8_t>((table.cb64[i] + 32) / 64);
+        table.cr[i] = static_cast<uint8_t>((table.cr64[i] + 32) / 64);
     }
     return table;
 }
@@ -445,8 +456,8 @@ class VideoWriter final : public host::FrameWriter {
 
         Dictionary options;
         if (format == VideoFormat::WebM) {
-            codec_->thread_count = static_cast<int>(
-                std::clamp(std::thread::hardware_concurrency(), 1u, MAX_VPX_THREADS));
+            codec_->thread_count =
+                std::clamp(width_ / VPX_COLUMNS_PER_THREAD, MIN_VPX_THREADS, MAX_VPX_THREADS);
             if (crf == 0) {
                 options.set("lossless", "1");
             } else {
@@ -456,8 +467,10 @@ class VideoWriter final : public host::FrameWriter {
             options.set("deadline", "realtime");
             options.set("cpu-used", "8");
             options.set("row-mt", "1");
+            // Tools for screen content: a quarter smaller for a tenth more time.
+            options.set("tune-content", "screen");
         } else {
-            codec_->thread_count = 0;  // x264 chooses for the machine
+            codec_->thread_count = X264_THREADS;
             // The fastest search, without the deblocking filter that would
             // soften the pixels' edges, but with CABAC, which halves the size
             // for little time.
@@ -519,11 +532,13 @@ class VideoWriter final : public host::FrameWriter {
         return aspect;
     }
 
+    // Rows that repeat the one above are copied. With even factors every
+    // 2x2 block lies within one of the demo's pixels and takes its colour
+    // difference as it is; otherwise the block's four are averaged.
     void fill_yuv(const pc::Picture& picture) {
-        uint8_t* luma = frame_->data[0];
         const int luma_stride = frame_->linesize[0];
         for (int y = 0; y < height_; ++y) {
-            uint8_t* row = luma + static_cast<ptrdiff_t>(y) * luma_stride;
+            uint8_t* row = frame_->data[0] + static_cast<ptrdiff_t>(y) * luma_stride;
             if (y > 0 && source_y_[y] == source_y_[y - 1]) {
                 std::memcpy(row, row - luma_stride, static_cast<size_t>(width_));
                 continue;
@@ -531,11 +546,27 @@ class VideoWriter final : public host::FrameWriter {
             const uint8_t* source = picture.data() + source_y_[y] * pc::SCREEN_WIDTH;
             for (int x = 0; x < width_; ++x) row[x] = yuv_.luma[source[source_x_[x]]];
         }
+        const bool even =
+            width_ / pc::SCREEN_WIDTH % 2 == 0 && height_ / pc::SCREEN_HEIGHT % 2 == 0;
         for (int cy = 0; cy < height_ / 2; ++cy) {
-            const uint8_t* top = picture.data() + source_y_[2 * cy] * pc::SCREEN_WIDTH;
-            const uint8_t* bottom = picture.data() + source_y_[2 * cy + 1] * pc::SCREEN_WIDTH;
             uint8_t* cb = frame_->data[1] + static_cast<ptrdiff_t>(cy) * frame_->linesize[1];
             uint8_t* cr = frame_->data[2] + static_cast<ptrdiff_t>(cy) * frame_->linesize[2];
+            if (cy > 0 && source_y_[2 * cy] == source_y_[2 * cy - 2] &&
+                source_y_[2 * cy + 1] == source_y_[2 * cy - 1]) {
+                std::memcpy(cb, cb - frame_->linesize[1], static_cast<size_t>(width_ / 2));
+                std::memcpy(cr, cr - frame_->linesize[2], static_cast<size_t>(width_ / 2));
+                continue;
+            }
+            const uint8_t* top = picture.data() + source_y_[2 * cy] * pc::SCREEN_WIDTH;
+            const uint8_t* bottom = picture.data() + source_y_[2 * cy + 1] * pc::SCREEN_WIDTH;
+            if (even) {
+                for (int cx = 0; cx < width_ / 2; ++cx) {
+                    const uint8_t colour = top[source_x_[2 * cx]];
+                    cb[cx] = yuv_.cb[colour];
+                    cr[cx] = yuv_.cr[colour];
+                }
+                continue;
+            }
             for (int cx = 0; cx < width_ / 2; ++cx) {
                 const int left = source_x_[2 * cx];
                 const int right = source_x_[2 * cx + 1];
