@@ -49,7 +49,7 @@ for entry in "${formats[@]}"; do
     continue
   fi
   rate=$(awk -v f="$frames" -v s="$start" -v e="$end" 'BEGIN { printf "%.0f", f / (e - s) }')
-  bytes=$(du -cb "$out" | tail -n 1 | cut -f 1)
+  bytes=$(find "$out" -type f -printf "%s\n" | awk "{ s += \$1 } END { print s + 0 }")
   [ -n "$raw_rate" ] || raw_rate=$rate
   ratio=$(awk -v r="$rate" -v b="$raw_rate" 'BEGIN { printf "%.3f", r / b }')
   printf '%-14s %8d %12d %12d %10s\n' "$name" "$frames" "$rate" "$bytes" "$ratio"

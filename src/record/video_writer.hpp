@@ -83,7 +83,8 @@ struct VideoOptions {
 // extension that is not a video's or options out of range, and
 // host::WriteError ("cannot write PATH: reason") when the file cannot be
 // made or the encoder cannot be opened; add_frame and finish throw
-// host::WriteError too.
+// host::WriteError too. FFmpeg's own log is kept off the terminal from the
+// first call on: its last error line is added to such a message instead.
 std::unique_ptr<host::FrameWriter> open_video_writer(const std::filesystem::path& path,
                                                      const VideoOptions& options = {});
 
