@@ -17,6 +17,7 @@ case "$mode" in
 esac
 
 build_packages=(g++ cmake ninja-build pkg-config libsdl2-dev libpng-dev libgif-dev libcli11-dev
+                libavformat-dev libavcodec-dev libavutil-dev
                 libgtest-dev libgmock-dev libbenchmark-dev)
 # The tests also drive the real window under a virtual X server, the terminal
 # front end in tmux, and read the recordings back with standard tools.

@@ -599,7 +599,8 @@ TEST(FrameWriter, NamesAndOptionsThatDoNotFitAreRefused) {
         EXPECT_THROW(record::open_frame_writer((dir / name).string(), format), files::InputError)
             << name;
     };
-    refused("demo.mp4", {});
+    refused("demo.avi", {});
+    refused("out.gif", {std::nullopt, std::nullopt, 10});  // --crf is for video
     refused("noextension", {});
     refused("single.png", {});
     refused("out.raw", {Scale{2, 2}, std::nullopt});
@@ -768,7 +769,7 @@ TEST_F(ZeptoolRecord, BadArgumentsGetOneLineNamingTheProblemAndStatusTwo) {
         {"record --data data --frames 5 --keys 3 -o a.raw", "'3'"},
         {"record --data data --frames 5 --text missing.txt -o a.raw", "missing.txt"},
         {"record --data data --frames 5 --text no_z.txt -o a.raw", "no_z.txt"},
-        {"record --data data --frames 5 -o a.mp4", "a.mp4"},
+        {"record --data data --frames 5 -o a.avi", "a.avi"},
         {"record --data data --frames 5 --scale 0 -o a.gif", "--scale"},
         {"record --data data --frames 5 --fps 99 -o a.gif", "--fps"},
         {"shot --data data --frame x -o a.png", "--frame"},

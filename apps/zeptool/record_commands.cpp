@@ -61,6 +61,7 @@ struct RecordArgs {
     std::string out;
     std::string scale;
     std::optional<double> fps;
+    std::optional<int> crf;
 };
 
 int record_demo(const RecordArgs& args) {
@@ -70,6 +71,7 @@ int record_demo(const RecordArgs& args) {
     record::RecordFormat format;
     if (!args.scale.empty()) format.scale = run::parse_scale(args.scale);
     format.fps = args.fps;
+    format.crf = args.crf;
     const bool to_stdout = args.out == "-";
     if (to_stdout && ::isatty(STDOUT_FILENO) == 1) {
         throw files::Failure(files::STATUS_BAD_INPUT,
@@ -154,19 +156,28 @@ void add_record_commands(CLI::App& app, int& status) {
         ->check(CLI::Range(1, MAX_FRAMES));
     recorder
         ->add_option("-o,--output", record_args->out,
-                     "OUT.gif, OUT.y4m, OUT.raw, OUT%04d.png, or - for Y4M on standard output")
+                     "OUT.mp4, OUT.webm, OUT.mkv, OUT.gif, OUT.y4m, OUT.raw, OUT%04d.png, or - "
+                     "for Y4M on standard output")
         ->type_name("OUT")
         ->required();
     recorder
         ->add_option("--scale", record_args->scale,
-                     "PNG and GIF: enlarge the 320x200 picture by N or XxY (5x6 gives 4:3 with "
-                     "square pixels); the GIF is 640x480 without it")
+                     "Enlarge the 320x200 picture by N or XxY, a whole factor per axis (5x6 "
+                     "gives 4:3 with square pixels); video is 2x2 by default (one colour sample "
+                     "per pixel), the GIF 640x480")
         ->type_name("SCALE")
         ->check(scale_check());
     recorder
         ->add_option("--fps", record_args->fps,
-                     "GIF: frames a second to keep (default 35.04, every second frame)")
+                     "GIF and video: frames a second (GIF default 35.04, every second frame; "
+                     "video keeps the demo's 70.086 and drops or repeats frames for another rate)")
         ->type_name("FPS");
+    recorder
+        ->add_option("--crf", record_args->crf,
+                     "MP4, WebM, MKV: constant rate factor, 0 lossless (defaults: MP4 10, "
+                     "visually lossless; WebM and MKV 0)")
+        ->type_name("N")
+        ->check(CLI::Range(0, 63));
     recorder->callback([record_args, &status] { status = record_demo(*record_args); });
 
     auto shot_args = std::make_shared<ShotArgs>();

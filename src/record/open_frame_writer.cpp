@@ -10,6 +10,7 @@
 #include "record/number_pattern.hpp"
 #include "record/png_sequence_writer.hpp"
 #include "record/raw_writer.hpp"
+#include "record/video_writer.hpp"
 #include "record/y4m_writer.hpp"
 
 namespace record {
@@ -33,7 +34,12 @@ std::unique_ptr<FrameWriter> open_frame_writer(const std::string& out, const Rec
     };
     const auto refuse_fps = [&](std::string_view what) {
         if (format.fps) {
-            throw files::InputError("--fps applies to GIF output, not " + std::string(what));
+            throw files::InputError("--fps applies to GIF and video files, not " +
+                                    std::string(what));
+        }
+        if (format.crf) {
+            throw files::InputError("--crf applies to MP4, WebM and MKV video, not " +
+                                    std::string(what));
         }
     };
     if (out == "-") {
@@ -52,6 +58,8 @@ std::unique_ptr<FrameWriter> open_frame_writer(const std::string& out, const Rec
         return open_raw_writer(path);
     }
     if (extension == ".gif") {
+        if (format.crf)
+            throw files::InputError("--crf applies to MP4, WebM and MKV video, not GIF");
         const GifTiming timing = format.fps ? GifTiming(*format.fps) : GifTiming();
         return open_gif_writer(path, format.scale, timing);
     }
@@ -66,9 +74,16 @@ std::unique_ptr<FrameWriter> open_frame_writer(const std::string& out, const Rec
         return open_png_sequence_writer(path.parent_path(), std::move(*pattern),
                                         format.scale.value_or(run::Scale{}));
     }
+    if (video_format(path)) {
+        VideoOptions video;
+        if (format.scale) video.scale = *format.scale;
+        video.fps = format.fps;
+        video.crf = format.crf;
+        return open_video_writer(path, video);
+    }
     throw files::InputError("cannot tell the format of '" + out +
-                            "': name it .gif, .y4m, .raw or name%04d.png, or - for video "
-                            "on standard output");
+                            "': name it .mp4, .webm, .mkv, .gif, .y4m, .raw or name%04d.png, or - "
+                            "for video on standard output");
 }
 
 }  // namespace record

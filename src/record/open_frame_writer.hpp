@@ -11,14 +11,14 @@
 namespace record {
 
 struct RecordFormat {
-    std::optional<run::Scale> scale;  // PNG, GIF, Y4M; the GIF's default is 640x480
-    std::optional<double> fps;        // GIF only; default every second frame
+    std::optional<run::Scale> scale{};  // PNG, GIF, Y4M; the GIF's default is 640x480
+    std::optional<double> fps{};        // GIF (default every second frame) and video
+    std::optional<int> crf{};           // video only: constant rate factor, 0 lossless
 };
 
-// The output named `out`: "-" (YUV4MPEG2 on standard output), *.y4m, *.gif,
-// *.raw, or a PNG sequence "name%04d.png". Throws files::InputError for
-// names and options that do not fit, files::OutputError when the file
-// cannot be made.
+// The output named `out`: "-" (YUV4MPEG2 on standard output), *.mp4,
+// *.webm, *.mkv, *.y4m, *.gif, *.raw, or a PNG sequence "name%04d.png". Throws files::InputError
+// for names and options that do not fit, files::OutputError when the file cannot be made.
 std::unique_ptr<FrameWriter> open_frame_writer(const std::string& out, const RecordFormat& format);
 
 }  // namespace record

@@ -1,0 +1,92 @@
+// Recordings of the demo as video files to share, encoded with FFmpeg's
+// libraries: MP4 (H.264) for web sites, WebM (VP9) for browsers, and
+// Matroska (lossless H.264 in RGB) as a master copy to edit or re-encode.
+//
+// The 320x200 picture is enlarged by whole factors, 2x2 unless asked
+// otherwise: 4:2:0 video keeps one colour sample for each 2x2 block of
+// pixels, so at 640x400 every pixel of the demo has a colour sample of its
+// own and a one-pixel stroke keeps its colour instead of bleeding into its
+// neighbours. The pixels' 5:6 shape is stored in the file (codec and
+// container), so players show the 4:3 picture the demo was made for (WebM
+// can only store a display size in whole pixels: 533x400 at 2x2, 0.06% short
+// of 4:3; exact when the height factor is a multiple of 3, such as 5x6,
+// which gives square pixels), and
+// the time base is one frame of the demo, 359200 / 25175000 s, so the frame
+// rate is the demo's own 70.086 Hz exactly. (Matroska and WebM count time in
+// milliseconds: there each frame's time is rounded to the nearest one.)
+//
+// Settings, each picked for every pixel shown as the demo drew it, at the
+// best speed that allows, and then for size:
+//   .mp4   H.264 4:2:0 in Main profile (what web sites and browsers take),
+//          CRF 10 with preset "ultrafast" plus CABAC: visually lossless (on
+//          the demo 99.9% of pixels within 8 of their colour in every
+//          channel, none further than 16), no deblocking filter to soften
+//          the pixels' edges, and the moov atom in front so that playback
+//          starts at once.
+//   .webm  VP9 profile 0 4:2:0 in lossless mode at real-time speed 8: every
+//          pixel exactly as converted to YUV (within 2 of its colour once
+//          turned back to RGB), with the index in front.
+//   .mkv   lossless H.264 (High 4:4:4 Predictive) in RGB, "ultrafast" plus
+//          CABAC: the palette's values bit for bit, no chroma subsampling.
+// A CRF other than the default trades size for fidelity: 0 is lossless for
+// all three (MP4 then needs the High 4:4:4 Predictive profile, which web
+// sites refuse), higher is smaller, up to 51 (H.264) or 63 (VP9).
+//
+// Colours: the picture has only the 16 palette colours, so their YUV values
+// are computed once (BT.709, studio range, tagged as such in the file) and
+// the planes are filled directly from the colour indices.
+//
+// Files appear under their name only once complete (through files::AtomicFile).
+// A named pipe or other non-regular file is written directly; MP4 is then
+// fragmented, since the moov atom cannot be placed in front without seeking.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+
+#include "record/frame_writer.hpp"
+#include "run/picture_scale.hpp"
+
+namespace record {
+
+enum class VideoFormat {
+    Mp4,       // H.264, for web sites
+    WebM,      // VP9, for browsers
+    Matroska,  // lossless H.264 in RGB
+};
+
+// The format named by the file's extension (.mp4, .webm or .mkv, in any
+// case); nullopt for any other name.
+std::optional<VideoFormat> video_format(const std::filesystem::path& path);
+
+// 2x2: the smallest enlargement that gives each of the demo's pixels its own
+// 4:2:0 colour sample.
+inline constexpr run::Scale DEFAULT_VIDEO_SCALE{2, 2};
+// --fps up to a fast monitor's refresh; above 70.086 frames are repeated.
+inline constexpr double MAX_VIDEO_FPS = 240;
+
+struct VideoOptions {
+    // Per axis, 1 to 16 (run::parse_scale). Odd factors leave 4:2:0 colour
+    // samples straddling two of the demo's pixels, which then blend.
+    run::Scale scale = DEFAULT_VIDEO_SCALE;
+    // Frames a second in the file, taken to a thousandth, more than 0 and at
+    // most MAX_VIDEO_FPS. Output frame k, at k / fps seconds, shows the demo's
+    // frame on screen at that moment: frames are dropped below 70.086 and
+    // repeated above it. Without it every frame of the demo is kept.
+    std::optional<double> fps;
+    // Constant rate factor: 0 lossless; nullopt the format's default above.
+    std::optional<int> crf;
+};
+
+// Opens `path` for a video in the format of its extension. Throws
+// files::InputError (one line, naming the option or name) for an
+// extension that is not a video's or options out of range, and
+// files::OutputError ("cannot write PATH: reason") when the file cannot be
+// made or the encoder cannot be opened; add_frame and finish throw
+// files::OutputError too. FFmpeg's own log is kept off the terminal from the
+// first call on: its last error line is added to such a message instead.
+std::unique_ptr<FrameWriter> open_video_writer(const std::filesystem::path& path,
+                                               const VideoOptions& options = {});
+
+}  // namespace record
