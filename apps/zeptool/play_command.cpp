@@ -3,8 +3,10 @@
 #include <string>
 
 #include "commands.hpp"
+#include "files/errors.hpp"
 #include "option_checks.hpp"
 #include "play/play_demo.hpp"
+#include "run/data_directory.hpp"
 #include "run/picture_scale.hpp"
 #include "run/scroll_text_file.hpp"
 
@@ -33,7 +35,14 @@ int play(const PlayArgs& args) {
     options.fullscreen = args.fullscreen;
     options.keep_aspect = !args.no_aspect;
     options.scale = args.scale;
-    return play::play_demo(options);
+    run::require_data_directory(options.run.data_dir);
+    const int status = play::play_demo(options);
+    // The demo has shown its own words for a missing file; these name it
+    // and its directory on standard error.
+    if (status != 0) {
+        throw files::Failure(status, run::missing_data_file_message(options.run.data_dir));
+    }
+    return status;
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include "files/atomic_file.hpp"
 #include "files/errors.hpp"
+#include "files/quoted_text.hpp"
 #include "run/picture_png.hpp"
 
 namespace record {
@@ -176,8 +177,8 @@ class GifWriter final : public FrameWriter {
     [[noreturn]] void fail(int gif_error) {
         file_.check();  // a failed write says more than giflib's code
         const char* text = GifErrorString(gif_error);
-        throw files::OutputError("cannot write " + file_.path().string() + ": " +
-                                 (text != nullptr ? text : "GIF encoder failed"));
+        throw files::OutputError("cannot write " + files::quoted_text(file_.path().string()) +
+                                 ": " + (text != nullptr ? text : "GIF encoder failed"));
     }
 
     files::AtomicFile file_;
