@@ -2,13 +2,15 @@
 # Set-up for a fresh Debian machine.
 #   ./build.sh demo   install what is missing, build, prepare the data set, run the demo
 #   ./build.sh test   install what is missing, build, run every test (also under ASan + UBSan)
+#   ./build.sh fuzz [SECONDS]   build the fuzz targets with clang and run them for SECONDS in
+#                     all (default 600); tests/fuzz/campaign.sh describes the options
 set -euo pipefail
 cd "$(dirname "$0")"
 
 mode=${1:-}
 case "$mode" in
-  demo|test) ;;
-  *) echo "usage: $0 demo|test" >&2; exit 2 ;;
+  demo|test|fuzz) ;;
+  *) echo "usage: $0 demo|test|fuzz [SECONDS]" >&2; exit 2 ;;
 esac
 
 build_packages=(g++ cmake ninja-build pkg-config libsdl2-dev libpng-dev libgif-dev libcli11-dev
@@ -19,6 +21,9 @@ test_packages=(xvfb xauth x11-utils evilwm imagemagick ffmpeg tmux xdotool)
 
 packages=("${build_packages[@]}")
 [ "$mode" = test ] && packages+=("${test_packages[@]}")
+# Fuzzing: clang with its libFuzzer, ASan and UBSan runtimes.
+fuzz_packages=(clang libclang-rt-dev)
+[ "$mode" = fuzz ] && packages+=("${fuzz_packages[@]}")
 
 missing=()
 for package in "${packages[@]}"; do
@@ -39,6 +44,14 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 jobs=$(nproc)
+
+# --- fuzz: a build of its own with clang, then the campaign ---------------------------
+if [ "$mode" = fuzz ]; then
+  CC=clang CXX=clang++ cmake -G Ninja -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DZEP_FUZZ=ON -DZEP_TESTS=OFF -DZEP_BENCHMARKS=OFF >/dev/null
+  cmake --build build-fuzz -j "$jobs"
+  exec tests/fuzz/campaign.sh build-fuzz "${2:-600}"
+fi
 cmake -G Ninja -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j "$jobs"
 
