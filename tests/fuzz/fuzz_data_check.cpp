@@ -9,6 +9,7 @@
 // Input parts: the file, then one byte giving the size of the decoder's
 // pieces.
 #include <cstdint>
+#include <filesystem>
 #include <string>
 
 #include "driver/logo_files.hpp"
@@ -86,10 +87,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         fuzz::finding("the logo read in pieces differs from the logo read whole");
     }
 
+    // The demo's loader unpacks ZEP.QX3 into frame 0, then stops for want of
+    // ZEP.QX4.
+    std::filesystem::remove(fuzz::scratch_directory() / formats::LOGO_FILE_NAMES[1]);
     pc::machine().reset();
     pc::machine().set_directory(fuzz::scratch_directory());
+    fuzz::QuietMonitor quiet;
+    pc::machine().attach_monitor(&quiet);
     pc::graphics::set_video_mode(pc::graphics::MODE_16_COLOUR_320X200);
-    if (!zep::load_logo_frames()) fuzz::finding("the demo's loader found no logo file");
+    const bool loaded = zep::load_logo_frames();
+    pc::machine().attach_monitor(nullptr);
+    if (loaded) fuzz::finding("the demo's loader read a removed file");
     if (frame_zero_in_video_memory() != decoding.planes) {
         fuzz::finding("the logo decoder and the demo's loader give different planes");
     }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "files/read_file.hpp"
+#include "pc/monitor.hpp"
 
 namespace fuzz {
 
@@ -27,6 +28,14 @@ std::span<const uint8_t> part_or_empty(const std::vector<std::span<const uint8_t
 
 // The machine at power-on and the demo at its start, as before each run.
 void reset_state();
+
+// A monitor that shows nothing and keeps the demo's console text to itself,
+// for the demo's loaders called outside a run.
+class QuietMonitor final : public pc::Monitor {
+  public:
+    void show_frame(const pc::Picture&, pc::Keyboard&) override {}
+    void console_output(std::string_view) override {}
+};
 
 // A directory of this process's own, emptied before each input; removed when
 // the process ends.
