@@ -6,14 +6,16 @@
 #                      passes always run, and the last line says which failed
 #   ./build.sh bench   install what is missing, build, print the benchmark figures
 #   ./build.sh web     install what is missing, build the web page into build-web/site
+#   ./build.sh fuzz [SECONDS]   build the fuzz targets with clang and run them for SECONDS in
+#                      all (default 600); tests/fuzz/campaign.sh describes the options
 # CMAKE_BUILD_PARALLEL_LEVEL, when set, caps the build and test jobs (default: one a core).
 set -euo pipefail
 cd "$(dirname "$0")"
 
 mode=${1:-}
 case "$mode" in
-  demo|test|bench|web) ;;
-  *) echo "usage: $0 demo|test|bench|web" >&2; exit 2 ;;
+  demo|test|bench|web|fuzz) ;;
+  *) echo "usage: $0 demo|test|bench|web|fuzz [SECONDS]" >&2; exit 2 ;;
 esac
 
 build_packages=(g++ cmake ninja-build pkg-config libsdl2-dev libpng-dev libgif-dev libcli11-dev
@@ -28,6 +30,9 @@ bench_packages=(xvfb xauth xdotool)
 packages=("${build_packages[@]}")
 [ "$mode" = test ] && packages+=("${test_packages[@]}")
 [ "$mode" = bench ] && packages+=("${bench_packages[@]}")
+# Fuzzing: clang with its libFuzzer, ASan and UBSan runtimes.
+fuzz_packages=(clang libclang-rt-dev)
+[ "$mode" = fuzz ] && packages+=("${fuzz_packages[@]}")
 # The web page is compiled with Debian's emscripten; its test drives Debian's
 # chromium through playwright-core from npm. A node of the machine's own
 # (not Debian's) serves as well.
@@ -95,6 +100,13 @@ case "$mode" in
     build/zep_bench
     bench/window_cpu.sh build/zep build/zeptool
     exit
+    ;;
+  fuzz)
+    # A build of its own with clang, then the campaign.
+    CC=clang CXX=clang++ cmake -G Ninja -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+      -DZEP_FUZZ=ON -DZEP_TESTS=OFF -DZEP_BENCHMARKS=OFF >/dev/null
+    cmake --build build-fuzz -j "$jobs"
+    exec tests/fuzz/campaign.sh build-fuzz "${2:-600}"
     ;;
   web)
     cmake -G Ninja -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null

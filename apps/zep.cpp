@@ -5,6 +5,7 @@
 #include <exception>
 
 #include "files/errors.hpp"
+#include "files/quoted_text.hpp"
 #include "play/play_demo.hpp"
 
 int main() {
@@ -13,10 +14,10 @@ int main() {
         options.run.clock = pc::ClockKind::Real;
         return play::play_demo(options);
     } catch (const files::Failure& failure) {
-        std::fprintf(stderr, "zep: %s\n", failure.what());
+        std::fprintf(stderr, "zep: %s\n", files::one_line(failure.what()).c_str());
         return failure.status;
     } catch (const std::exception& error) {
-        std::fprintf(stderr, "zep: %s\n", error.what());
+        std::fprintf(stderr, "zep: %s\n", files::one_line(error.what()).c_str());
         return 1;
     }
 }

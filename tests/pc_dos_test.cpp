@@ -86,6 +86,34 @@ TEST_F(DosFiles, BytesComeBackExactlyThenMinusOneForEver) {
     pc::dos::close_file(empty);
 }
 
+TEST_F(DosFiles, BlocksAndBytesReadOnFromWhereTheOtherLeftOff) {
+    // Given a file of three buffers' length whose bytes tell their offset
+    files::Bytes bytes(10007);
+    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(i * 13 + i / 251);
+    write_file(dir / "MIXED.BIN", bytes);
+    const int handle = pc::dos::open_file("mixed.bin");
+    ASSERT_NE(handle, pc::dos::NO_FILE);
+    EXPECT_EQ(pc::dos::file_size(handle), 10007u);
+    // When single bytes and blocks (inside, across and beyond the buffer) alternate
+    files::Bytes read;
+    const size_t blocks[] = {1, 100, 4000, 3, 5800, 200};  // the last runs past the end
+    for (const size_t block : blocks) {
+        read.push_back(static_cast<uint8_t>(pc::dos::read_byte(handle)));
+        files::Bytes piece(block);
+        piece.resize(pc::dos::read_block(handle, piece));
+        read.insert(read.end(), piece.begin(), piece.end());
+    }
+    // Then together they give the file once, in order, and then nothing
+    EXPECT_EQ(read, bytes);
+    files::Bytes after(10);
+    EXPECT_EQ(pc::dos::read_block(handle, after), 0u);
+    EXPECT_EQ(pc::dos::read_byte(handle), -1);
+    EXPECT_EQ(pc::dos::file_size(handle), 10007u);
+    pc::dos::close_file(handle);
+    EXPECT_EQ(pc::dos::file_size(handle), 0u);
+    EXPECT_EQ(pc::dos::read_block(handle, after), 0u);
+}
+
 TEST_F(DosFiles, UnsafeNamesAndNonFilesAreRefused) {
     write_file(dir / "INSIDE", {1});
     std::filesystem::create_directory(dir / "SUB");

@@ -808,9 +808,13 @@ TEST_F(ZeptoolRecord, RecordsTheFramesAskedForAndStopsEarlyWhenTheDemoEnds) {
     EXPECT_EQ(frames[20 * 64000 + 5], 9);
     EXPECT_EQ(frames[22 * 64000 + 5], 10);
 
-    // Esc found at frame 6's key check: frames 0 to 6 are written, status 0
+    // Esc found at frame 6's key check: frames 0 to 6 are written, and the
+    // recording says it fell short, as a shot does
     const ToolRun ended = zeptool(dir, "record --data data --frames 30 --keys 6:esc -o ended.raw");
-    EXPECT_EQ(ended.status, 0) << ended.err;
+    EXPECT_EQ(ended.status, 1);
+    EXPECT_EQ(ended.err,
+              "zeptool: the demo read Esc and ended after frame 6, before frame 29: 7 of 30 "
+              "frames written to ended.raw\n");
     const files::Bytes early = testing_support::read_file(dir / "ended.raw");
     ASSERT_EQ(early.size(), 7u * 64000u);
     EXPECT_TRUE(std::equal(early.begin(), early.end(), frames.begin()));

@@ -138,6 +138,33 @@ const Breakage BREAKAGES[] = {
     {"logo has bytes left over", "ZEP.QX6",
      [](const files::Bytes&) { return files::Bytes(32005, 0x10); }, 32000,
      "5 bytes after the fourth plane are not read"},
+    // Files far larger than what the demo reads: only their size is taken.
+    {"font has a megabyte left over", "ZEP.QX1",
+     [](const files::Bytes& font) {
+         files::Bytes longer = font;
+         longer.resize(font.size() + 1'000'000, 0x01);
+         return longer;
+     },
+     SIZE_MAX, "1000000 bytes after the 64th glyph are not read"},
+    {"table has a megabyte left over", "ZEP.QX2",
+     [](const files::Bytes& table) {
+         files::Bytes longer = table;
+         longer.resize(table.size() + 1'000'000, 0xFF);
+         return longer;
+     },
+     1444, "1000000 bytes after the 360th entry are not read"},
+    // Runs that put nothing make the loader read on: here past the first
+    // 64 KiB, with a run cut across that boundary.
+    {"logo opens with 64 KiB of empty runs", "ZEP.QX3",
+     [](const files::Bytes&) {
+         files::Bytes logo;
+         for (int i = 0; i < 21845; ++i) logo.insert(logo.end(), {0x01, 0x00, 0x10});
+         logo.insert(logo.end(), {0x01, 200, 0x20});
+         logo.resize(logo.size() + 32000 - 200, 0x10);
+         logo.resize(logo.size() + 5, 0x30);
+         return logo;
+     },
+     21845 * 3 + 3 + 31800, "5 bytes after the fourth plane are not read"},
 };
 
 class CheckFinds : public testing::TestWithParam<Breakage> {};

@@ -5,6 +5,7 @@
 #include "tools/logo_codec.hpp"
 
 #include <png.h>
+#include <zlib.h>
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,9 @@
 #include <array>
 #include <cstring>
 #include <limits>
+#include <optional>
+#include <span>
+#include <string>
 #include <vector>
 
 #include "driver/logo_files.hpp"
@@ -227,6 +231,45 @@ TEST(LogoDecoder, ReadsBrokenFilesExactlyAsTheDemoDoes) {
     EXPECT_EQ(over.bytes_used, 31993u);
 }
 
+bool same_decoding(const tools::LogoDecoding& a, const tools::LogoDecoding& b) {
+    return a.planes == b.planes && a.bytes_used == b.bytes_used && a.ended_early == b.ended_early &&
+           a.decoded_at_end == b.decoded_at_end && a.ended_in_run == b.ended_in_run &&
+           a.overrun_offset == b.overrun_offset && a.overrun_bytes == b.overrun_bytes;
+}
+
+TEST(LogoDecoder, ReadsAFileInPiecesOfAnySizeAsWhole) {
+    // Given files that end early, inside a run, overrun, carry bytes after the
+    // frame, or open with runs that put nothing
+    files::Bytes cut_after_count(31000, 0x42);
+    cut_after_count.insert(cut_after_count.end(), {0x01, 0x09});
+    files::Bytes overrun(31990, 0x43);
+    overrun.insert(overrun.end(), {0x01, 50, 0x44, 0x45, 0x46});
+    files::Bytes empty_runs;
+    for (int i = 0; i < 5000; ++i) empty_runs.insert(empty_runs.end(), {0x01, 0x00, 0x07});
+    const files::Bytes stress = tools::encode_logo(stress_planes(5));
+    empty_runs.insert(empty_runs.end(), stress.begin(), stress.end());
+    empty_runs.insert(empty_runs.end(), {0x11, 0x12});
+    const std::vector<files::Bytes> logo_files{
+        files::Bytes(12345, 0x40), cut_after_count, overrun, empty_runs, stress, files::Bytes{}};
+    for (size_t file = 0; file < logo_files.size(); ++file) {
+        const files::Bytes& bytes = logo_files[file];
+        const tools::LogoDecoding whole = tools::decode_logo(bytes);
+        for (const size_t piece : {size_t{1}, size_t{2}, size_t{3}, size_t{4096}}) {
+            // When it is fed in pieces
+            tools::LogoDecoder decoder;
+            size_t taken = 0;
+            for (size_t at = 0; at < bytes.size() && !decoder.complete(); at += piece) {
+                const size_t length = std::min(piece, bytes.size() - at);
+                taken += decoder.feed(std::span(bytes).subspan(at, length));
+            }
+            // Then it reads as far as the loader and decodes the same
+            EXPECT_EQ(taken, whole.bytes_used) << "file " << file << ", pieces of " << piece;
+            EXPECT_TRUE(same_decoding(decoder.finish(), whole))
+                << "file " << file << ", pieces of " << piece;
+        }
+    }
+}
+
 pc::Picture test_picture(uint32_t seed) {
     pc::Picture picture{};
     Noise noise(seed);
@@ -323,6 +366,61 @@ TEST(LogoPictures, OtherSizesAndNonPicturesAreRefused) {
     } catch (const files::InputError& error) {
         EXPECT_EQ(std::string(error.what()).rfind("fake.png: not a PNG picture", 0), 0u);
     }
+}
+
+// A PNG of the given size that holds nothing but its header and a few
+// bytes of picture data: enough to be taken for a PNG, far too little to
+// decode.
+files::Bytes header_only_png(uint32_t width, uint32_t height) {
+    const auto chunk = [](files::Bytes& png, const char* type, const files::Bytes& data) {
+        const auto put32 = [&png](uint32_t value) {
+            for (int shift = 24; shift >= 0; shift -= 8) {
+                png.push_back(static_cast<uint8_t>(value >> shift));
+            }
+        };
+        put32(static_cast<uint32_t>(data.size()));
+        files::Bytes typed(type, type + 4);
+        typed.insert(typed.end(), data.begin(), data.end());
+        png.insert(png.end(), typed.begin(), typed.end());
+        put32(static_cast<uint32_t>(crc32(0, typed.data(), static_cast<uInt>(typed.size()))));
+    };
+    files::Bytes png{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    files::Bytes header;
+    for (const uint32_t value : {width, height}) {
+        for (int shift = 24; shift >= 0; shift -= 8) {
+            header.push_back(static_cast<uint8_t>(value >> shift));
+        }
+    }
+    header.insert(header.end(), {8, 2, 0, 0, 0});  // 8-bit RGB
+    chunk(png, "IHDR", header);
+    chunk(png, "IDAT", {0x78, 0x9C, 0x63, 0x00, 0x00, 0x00, 0x01, 0x00, 0x01});
+    chunk(png, "IEND", {});
+    return png;
+}
+
+std::string decode_failure(const files::Bytes& png, std::optional<tools::ImageSize> required) {
+    try {
+        (void)tools::decode_png(png, "h.png", required);
+    } catch (const files::InputError& error) {
+        return error.what();
+    }
+    return "decoded";
+}
+
+TEST(LogoPictures, TheSizeIsRefusedFromTheHeaderBeforeAnyPixelIsDecoded) {
+    // Given PNGs whose header promises a picture that their data do not hold
+    const files::Bytes wide = header_only_png(321, 200);
+    const files::Bytes huge = header_only_png(30000, 30000);
+    // When read as logo frames, then the size is refused, not the data
+    EXPECT_EQ(decode_failure(wide, tools::LOGO_PICTURE_SIZE),
+              "h.png: the picture is 321x200, a logo frame is 320x200");
+    EXPECT_EQ(decode_failure(huge, tools::LOGO_PICTURE_SIZE),
+              "h.png: the picture is 30000x30000, a logo frame is 320x200");
+    // And read as any picture, the small one fails in its data, the huge one
+    // is refused from its header before memory is taken for it
+    EXPECT_EQ(decode_failure(wide, std::nullopt).rfind("h.png: cannot decode", 0), 0u);
+    EXPECT_EQ(decode_failure(huge, std::nullopt),
+              "h.png: the picture is 30000x30000, more than 16777216 pixels");
 }
 
 // Columns at which a frame differs from the resting frame, on average.

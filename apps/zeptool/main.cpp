@@ -3,11 +3,24 @@
 // files.
 #include <cstdio>
 #include <exception>
+#include <string_view>
 
 #include <CLI/CLI.hpp>
 
 #include "commands.hpp"
 #include "files/errors.hpp"
+#include "files/quoted_text.hpp"
+
+namespace {
+
+// Every message is one line, whatever text of the user's or of a library's
+// it quotes (CLI11 and the system quote what they were given as it is).
+int report(std::string_view message, int status, const char* after = "") {
+    std::fprintf(stderr, "zeptool: %s%s\n", files::one_line(message).c_str(), after);
+    return status;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     CLI::App app{"zeptool: record, play and make data for the zep demo"};
@@ -24,20 +37,15 @@ int main(int argc, char** argv) {
     } catch (const CLI::CallForAllHelp& help) {
         return app.exit(help);
     } catch (const CLI::ParseError& error) {
-        std::fprintf(stderr, "zeptool: %s (see --help)\n", error.what());
-        return files::STATUS_BAD_INPUT;
+        return report(error.what(), files::STATUS_BAD_INPUT, " (see --help)");
     } catch (const files::Failure& failure) {
-        std::fprintf(stderr, "zeptool: %s\n", failure.what());
-        return failure.status;
+        return report(failure.what(), failure.status);
     } catch (const files::InputError& error) {
-        std::fprintf(stderr, "zeptool: %s\n", error.what());
-        return files::STATUS_BAD_INPUT;
+        return report(error.what(), files::STATUS_BAD_INPUT);
     } catch (const files::OutputError& error) {
-        std::fprintf(stderr, "zeptool: %s\n", error.what());
-        return files::STATUS_FAILED;
+        return report(error.what(), files::STATUS_FAILED);
     } catch (const std::exception& error) {
-        std::fprintf(stderr, "zeptool: %s\n", error.what());
-        return files::STATUS_FAILED;
+        return report(error.what(), files::STATUS_FAILED);
     }
     return status;
 }

@@ -10,6 +10,7 @@
 #include "option_checks.hpp"
 #include "play/play_demo.hpp"
 #include "present/pacing_report.hpp"
+#include "run/data_directory.hpp"
 #include "run/picture_scale.hpp"
 #include "run/scroll_text_file.hpp"
 
@@ -47,7 +48,14 @@ int play(const PlayArgs& args) {
     options.scale = args.scale;
     options.pacing = *present::parse_pacing_mode(args.pacing);
     options.stats = args.stats;
-    return play::play_demo(options);
+    run::require_data_directory(options.run.data_dir);
+    const int status = play::play_demo(options);
+    // The demo has shown its own words for a missing file; these name it
+    // and its directory on standard error.
+    if (status != 0) {
+        throw files::Failure(status, run::missing_data_file_message(options.run.data_dir));
+    }
+    return status;
 }
 
 }  // namespace

@@ -14,9 +14,11 @@
 #include "commands.hpp"
 #include "demo_console.hpp"
 #include "files/errors.hpp"
+#include "files/quoted_text.hpp"
 #include "option_checks.hpp"
 #include "record/open_frame_writer.hpp"
 #include "record/progress_bar.hpp"
+#include "run/data_directory.hpp"
 #include "run/headless_run.hpp"
 #include "run/picture_png.hpp"
 #include "run/scroll_text_file.hpp"
@@ -52,7 +54,27 @@ run::HeadlessRun prepare_run(const RunArgs& args) {
     run.data_dir = args.data;
     run.keys = run::parse_key_script(args.keys);
     if (!args.text.empty()) run.text = run::load_scroll_text_file(args.text);
+    run::require_data_directory(run.data_dir);
     return run;
+}
+
+// After a run that stopped at start-up the demo has said why on its console;
+// zeptool says which file and where, on standard error.
+void refuse_failed_start(const run::HeadlessRun& run, const run::HeadlessOutcome& outcome) {
+    if (outcome.exit_status != 0) {
+        throw files::Failure(outcome.exit_status, run::missing_data_file_message(run.data_dir));
+    }
+}
+
+// Why a run gave fewer frames than asked for; record and shot say it alike,
+// each adding what it did with the frames it got.
+std::string early_end_text(const run::HeadlessOutcome& outcome, int wanted_last_frame) {
+    const std::string ended =
+        outcome.frames_captured == 0
+            ? std::string("the demo read Esc and ended before its first frame")
+            : "the demo read Esc and ended after frame " +
+                  std::to_string(outcome.frames_captured - 1);
+    return ended + ", before frame " + std::to_string(wanted_last_frame);
 }
 
 struct RecordArgs {
@@ -92,9 +114,18 @@ int record_demo(const RecordArgs& args) {
             progress.update(index + 1);
         });
     progress.clear();
-    // After a missing data file the demo has said why; nothing is written.
-    if (outcome.exit_status != 0) return outcome.exit_status;
+    // After a missing data file nothing is written.
+    refuse_failed_start(run, outcome);
+    // A recording that the demo ended early keeps the frames it showed.
     writer->finish();
+    if (outcome.frames_captured < run.frames) {
+        throw files::Failure(
+            files::STATUS_FAILED,
+            early_end_text(outcome, run.frames - 1) + ": " +
+                std::to_string(outcome.frames_captured) + " of " + std::to_string(run.frames) +
+                " frames written to " +
+                (to_stdout ? std::string("standard output") : files::quoted_text(args.out)));
+    }
     return 0;
 }
 
@@ -130,12 +161,10 @@ int save_shot(const ShotArgs& args) {
             }
         });
     progress.clear();
-    if (outcome.exit_status != 0) return outcome.exit_status;
+    refuse_failed_start(run, outcome);
     if (!captured) {
-        throw files::Failure(files::STATUS_FAILED, "the demo ended after frame " +
-                                                       std::to_string(outcome.frames_captured - 1) +
-                                                       ", before frame " +
-                                                       std::to_string(args.frame));
+        throw files::Failure(files::STATUS_FAILED,
+                             early_end_text(outcome, args.frame) + ": no picture written");
     }
     run::save_picture_png(args.out, picture, scale);
     return 0;

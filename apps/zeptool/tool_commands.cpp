@@ -15,6 +15,8 @@
 #include "commands.hpp"
 #include "files/errors.hpp"
 #include "files/file_set.hpp"
+#include "files/quoted_text.hpp"
+#include "run/data_directory.hpp"
 #include "scroller/scroll_text.hpp"
 #include "tools/data_check.hpp"
 #include "tools/default_data.hpp"
@@ -130,8 +132,8 @@ void add_logo_commands(CLI::App& app) {
         std::vector<files::OutputFile> files;
         for (size_t frame = 0; frame < encode_options->pictures.size(); ++frame) {
             const std::string& name = encode_options->pictures[frame];
-            const pc::Picture picture =
-                picture_from_image(read_png(name), encode_options->nearest, name);
+            const pc::Picture picture = picture_from_image(read_png(name, LOGO_PICTURE_SIZE),
+                                                           encode_options->nearest, name);
             files.push_back(
                 {std::filesystem::path(encode_options->output) / DATA_FILE_NAMES[2 + frame],
                  encode_logo(planes_from_picture(picture))});
@@ -154,22 +156,19 @@ void add_logo_commands(CLI::App& app) {
                      "Start of the PNG names: PREFIX0.png to PREFIX3.png")
         ->required();
     decode->callback([decode_options] {
-        std::error_code error;
-        if (!std::filesystem::is_directory(decode_options->directory, error)) {
-            throw files::InputError(decode_options->directory + ": not a directory");
-        }
+        run::require_data_directory(decode_options->directory);
         std::vector<files::OutputFile> files;
         for (int frame = 0; frame < formats::LOGO_FRAMES; ++frame) {
             const std::string_view name = DATA_FILE_NAMES[static_cast<size_t>(2 + frame)];
-            const auto file = read_as_demo(decode_options->directory, name);
-            if (!file) {
+            const auto decoding = decode_logo_as_demo(decode_options->directory, name);
+            if (!decoding) {
                 throw files::InputError(
-                    (std::filesystem::path(decode_options->directory) / name).string() +
+                    files::quoted_text(
+                        (std::filesystem::path(decode_options->directory) / name).string()) +
                     ": no such file");
             }
-            const LogoDecoding decoding = decode_logo(*file);
             files.push_back({decode_options->prefix + std::to_string(frame) + ".png",
-                             encode_picture_png(picture_from_planes(decoding.planes))});
+                             encode_picture_png(picture_from_planes(decoding->planes))});
         }
         files::write_files_atomically(files);
     });
@@ -205,10 +204,7 @@ void add_data_commands(CLI::App& app, int& status) {
     check->add_option("DIR", *check_directory, "Directory with ZEP.QX1 to ZEP.QX6")
         ->capture_default_str();
     check->callback([check_directory, &status] {
-        std::error_code error;
-        if (!std::filesystem::is_directory(*check_directory, error)) {
-            throw files::InputError(*check_directory + ": not a directory");
-        }
+        run::require_data_directory(*check_directory);
         const auto reports = check_data_set(*check_directory);
         const size_t findings = finding_count(reports);
         write_stdout(format_report(reports));

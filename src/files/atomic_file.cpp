@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "files/errors.hpp"
+#include "files/quoted_text.hpp"
 
 namespace files {
 
@@ -36,7 +37,7 @@ AtomicFile::~AtomicFile() {
 }
 
 void AtomicFile::fail(int error) const {
-    throw OutputError("cannot write " + path_.string() + ": " + errno_text(error));
+    throw OutputError("cannot write " + quoted_text(path_.string()) + ": " + errno_text(error));
 }
 
 void AtomicFile::write(std::span<const uint8_t> bytes) {

@@ -10,6 +10,7 @@
 
 #include "files/atomic_file.hpp"
 #include "files/errors.hpp"
+#include "files/quoted_text.hpp"
 
 namespace files {
 
@@ -28,7 +29,7 @@ std::optional<std::string> keep_old_file(const std::filesystem::path& path) {
     std::string backup = (path.parent_path() / ("." + path.filename().string() + ".old")).string();
     std::filesystem::remove(backup, error);
     if (::link(path.c_str(), backup.c_str()) != 0) {
-        throw OutputError("cannot write " + path.string() +
+        throw OutputError("cannot write " + quoted_text(path.string()) +
                           ": cannot keep the old file: " + errno_text(errno));
     }
     return backup;
@@ -55,7 +56,7 @@ void write_files_atomically(const std::vector<OutputFile>& files) {
             std::error_code error;
             std::filesystem::create_directories(parent, error);
             if (error) {
-                throw OutputError(file.path.string() +
+                throw OutputError(quoted_text(file.path.string()) +
                                   ": cannot create its directory: " + error.message());
             }
         }

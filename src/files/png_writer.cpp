@@ -14,6 +14,7 @@
 
 #include "files/atomic_file.hpp"
 #include "files/errors.hpp"
+#include "files/quoted_text.hpp"
 
 namespace files {
 
@@ -146,7 +147,7 @@ void save_png(const std::filesystem::path& path, const IndexedImage& image, Dura
         write_png(file.stream(), image);
     } catch (const OutputError&) {
         file.check();
-        throw OutputError("cannot write " + path.string() + ": PNG encoder failed");
+        throw OutputError("cannot write " + quoted_text(path.string()) + ": PNG encoder failed");
     }
     file.commit(durability);
 }
@@ -161,7 +162,8 @@ std::filesystem::path save_numbered_png(const std::filesystem::path& dir, std::s
         const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
         if (fd < 0) {
             if (errno == EEXIST) continue;
-            throw OutputError("cannot write " + path.string() + ": " + errno_text(errno));
+            throw OutputError("cannot write " + quoted_text(path.string()) + ": " +
+                              errno_text(errno));
         }
         std::FILE* stream = ::fdopen(fd, "wb");
         bool written = stream != nullptr;
@@ -181,7 +183,8 @@ std::filesystem::path save_numbered_png(const std::filesystem::path& dir, std::s
         }
         if (!written) {
             ::unlink(path.c_str());
-            throw OutputError("cannot write " + path.string() + ": " + errno_text(error));
+            throw OutputError("cannot write " + quoted_text(path.string()) + ": " +
+                              errno_text(error));
         }
         return path;
     }

@@ -6,18 +6,20 @@
 #include <system_error>
 
 #include "files/errors.hpp"
+#include "files/quoted_text.hpp"
 
 namespace files {
 
 Bytes read_file(const std::filesystem::path& path) {
     std::error_code error;
     if (std::filesystem::is_directory(path, error)) {
-        throw InputError(path.string() + ": is a directory, not a file");
+        throw InputError(quoted_text(path.string()) + ": is a directory, not a file");
     }
     std::ifstream stream(path, std::ios::binary);
-    if (!stream) throw InputError(path.string() + ": cannot read: " + errno_text(errno));
+    if (!stream)
+        throw InputError(quoted_text(path.string()) + ": cannot read: " + errno_text(errno));
     Bytes bytes((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
-    if (stream.bad()) throw InputError(path.string() + ": cannot read: input error");
+    if (stream.bad()) throw InputError(quoted_text(path.string()) + ": cannot read: input error");
     return bytes;
 }
 

@@ -7,13 +7,15 @@
 #include <system_error>
 
 #include "files/errors.hpp"
+#include "files/quoted_text.hpp"
 
 namespace files {
 
 ScratchDirectory::ScratchDirectory() {
     std::string pattern = (std::filesystem::temp_directory_path() / "zeptool-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) {
-        throw OutputError(pattern + ": cannot make a scratch directory: " + errno_text(errno));
+        throw OutputError(quoted_text(pattern) +
+                          ": cannot make a scratch directory: " + errno_text(errno));
     }
     path_ = pattern;
 }

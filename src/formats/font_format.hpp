@@ -14,6 +14,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 namespace formats {
@@ -30,5 +31,10 @@ inline constexpr int16_t COORDINATE_MIN = -POINT_BIAS;
 // The renderer forms py*sine + px*cosine in 16 bits: a point at most 32 units
 // from the origin keeps that sum below 32767 at every angle.
 inline constexpr int POINT_RADIUS_LIMIT = 32;
+// The most bytes the demo's loader reads of a font: the header and 64
+// records whose counts are the largest a byte holds.
+inline constexpr int COUNT_BYTE_MAX = 255;
+inline constexpr size_t FONT_MOST_READ_BYTES =
+    FONT_HEADER_BYTES + size_t{FONT_GLYPHS} * (2 + 2 * COUNT_BYTE_MAX + 2 * COUNT_BYTE_MAX);
 
 }  // namespace formats

@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <filesystem>
@@ -137,6 +138,32 @@ int16_t read_byte(int handle) {
         file->length = static_cast<size_t>(got);
     }
     return file->buffer[file->position++];
+}
+
+size_t read_block(int handle, std::span<uint8_t> buffer) {
+    OpenFile* file = file_for(handle);
+    if (file == nullptr) return 0;
+    size_t got = std::min(buffer.size(), file->length - file->position);
+    std::copy_n(file->buffer.begin() + static_cast<std::ptrdiff_t>(file->position), got,
+                buffer.begin());
+    file->position += got;
+    while (got < buffer.size() && !file->at_end) {
+        const ssize_t more = ::read(file->fd, buffer.data() + got, buffer.size() - got);
+        if (more < 0 && errno == EINTR) continue;
+        if (more <= 0) {
+            file->at_end = true;
+            break;
+        }
+        got += static_cast<size_t>(more);
+    }
+    return got;
+}
+
+uint64_t file_size(int handle) {
+    const OpenFile* file = file_for(handle);
+    struct stat info {};
+    if (file == nullptr || ::fstat(file->fd, &info) != 0) return 0;
+    return static_cast<uint64_t>(info.st_size);
 }
 
 void close_file(int handle) {

@@ -2,7 +2,9 @@
 // files in the current directory, read byte by byte through a buffer.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 namespace pc::dos {
@@ -19,6 +21,12 @@ inline constexpr int NO_FILE = -1;
 int open_file(std::string_view name);
 // The next byte (0-255), or -1 at and past the end of the file.
 int16_t read_byte(int handle);
+// Function 3Fh: up to buffer.size() next bytes into `buffer`; returns how
+// many, 0 at the end of the file. Mixes freely with read_byte.
+size_t read_block(int handle, std::span<uint8_t> buffer);
+// The file's length in bytes (function 42h's seek to the end), without
+// moving the read position; 0 for a handle that is not open.
+uint64_t file_size(int handle);
 void close_file(int handle);
 // Closes every open file (the machine's reset).
 void close_all_files();

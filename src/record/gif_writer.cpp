@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "files/errors.hpp"
+#include "files/quoted_text.hpp"
 #include "record/output_stream.hpp"
 #include "run/picture_png.hpp"
 
@@ -176,7 +177,7 @@ class GifWriter final : public FrameWriter {
     [[noreturn]] void fail(int gif_error) {
         file_.check();  // a failed write says more than giflib's code
         const char* text = GifErrorString(gif_error);
-        throw files::OutputError("cannot write " + file_.name() + ": " +
+        throw files::OutputError("cannot write " + files::quoted_text(file_.name()) + ": " +
                                  (text != nullptr ? text : "GIF encoder failed"));
     }
 

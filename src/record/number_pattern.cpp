@@ -1,6 +1,7 @@
 #include "record/number_pattern.hpp"
 
 #include "files/errors.hpp"
+#include "files/quoted_text.hpp"
 
 namespace record {
 
@@ -38,7 +39,7 @@ std::optional<NumberPattern> parse_number_pattern(std::string_view name) {
             ++j;
         }
         if (j >= name.size() || name[j] != 'd' || found || width > 9) {
-            throw files::InputError("'" + std::string(name) +
+            throw files::InputError("'" + files::quoted_text(name) +
                                     "' must have exactly one number conversion such as %04d");
         }
         found = true;

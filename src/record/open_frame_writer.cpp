@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "files/errors.hpp"
+#include "files/quoted_text.hpp"
 #include "record/gif_writer.hpp"
 #include "record/number_pattern.hpp"
 #include "record/png_sequence_writer.hpp"
@@ -68,7 +69,7 @@ std::unique_ptr<FrameWriter> open_frame_writer(const std::string& out, const Rec
         std::optional<NumberPattern> pattern = parse_number_pattern(path.filename().string());
         if (!pattern) {
             throw files::InputError("a PNG recording needs a numbered name such as " +
-                                    path.stem().string() +
+                                    files::quoted_text(path.stem().string()) +
                                     "%04d.png (zeptool shot writes one picture)");
         }
         return open_png_sequence_writer(path.parent_path(), std::move(*pattern),
@@ -81,7 +82,7 @@ std::unique_ptr<FrameWriter> open_frame_writer(const std::string& out, const Rec
         video.crf = format.crf;
         return open_video_writer(path, video);
     }
-    throw files::InputError("cannot tell the format of '" + out +
+    throw files::InputError("cannot tell the format of '" + files::quoted_text(out) +
                             "': name it .mp4, .webm, .mkv, .gif, .y4m, .raw or name%04d.png, or - "
                             "for video on standard output");
 }

@@ -4,12 +4,13 @@
 #include <string>
 
 #include "files/errors.hpp"
+#include "files/quoted_text.hpp"
 
 namespace run {
 
 Scale parse_scale(std::string_view text) {
     const auto bad = [&] {
-        return files::InputError("scale '" + std::string(text) +
+        return files::InputError("scale '" + files::quoted_text(text) +
                                  "' is not N or XxY with whole factors from 1 to " +
                                  std::to_string(MAX_SCALE));
     };

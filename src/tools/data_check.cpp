@@ -1,5 +1,6 @@
 #include "tools/data_check.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -24,20 +25,73 @@ constexpr int ROTATION_VALUE_LIMIT = formats::ROTATION_SCALE;
 // Beyond this many bad table entries one summary stands for the rest.
 constexpr size_t ROTATION_VALUES_LISTED = 4;
 
+// The logo is read in pieces of this size until its loader would stop.
+constexpr size_t LOGO_READ_PIECE_BYTES = 64 * 1024;
+
+// A data file opened through the machine's DOS, as the demo opens it, and
+// closed again on every way out.
+class DosFile {
+  public:
+    DosFile(const std::filesystem::path& directory, std::string_view name) {
+        pc::machine().reset();
+        pc::machine().set_directory(directory);
+        handle_ = pc::dos::open_file(name);
+    }
+    ~DosFile() {
+        if (is_open()) pc::dos::close_file(handle_);
+    }
+    DosFile(const DosFile&) = delete;
+    DosFile& operator=(const DosFile&) = delete;
+
+    bool is_open() const { return handle_ != pc::dos::NO_FILE; }
+    uint64_t size() const { return pc::dos::file_size(handle_); }
+    // The file's first `limit` bytes, or all of it if it is shorter.
+    std::vector<uint8_t> read_at_most(size_t limit) {
+        std::vector<uint8_t> bytes(limit);
+        bytes.resize(pc::dos::read_block(handle_, bytes));
+        return bytes;
+    }
+    LogoDecoding decode_logo() {
+        LogoDecoder decoder;
+        std::vector<uint8_t> piece(LOGO_READ_PIECE_BYTES);
+        while (!decoder.complete()) {
+            const size_t got = pc::dos::read_block(handle_, piece);
+            if (got == 0) break;
+            decoder.feed(std::span(piece).first(got));
+        }
+        return decoder.finish();
+    }
+
+  private:
+    int handle_ = pc::dos::NO_FILE;
+};
+
+std::vector<Finding> check_font_as_demo(DosFile& file) {
+    return check_font_file(file.read_at_most(formats::FONT_MOST_READ_BYTES), file.size());
+}
+
+std::vector<Finding> check_rotation_as_demo(DosFile& file) {
+    return check_rotation_file(file.read_at_most(formats::ROTATION_FILE_BYTES), file.size());
+}
+
+std::vector<Finding> check_logo_as_demo(DosFile& file) {
+    return check_logo_decoding(file.decode_logo(), file.size());
+}
+
 // The names the demo opens: the font and table in lower case, the logos in
 // upper case; the machine's DOS matches them without regard to case.
 struct DataFile {
     std::string_view report_name;
     std::string_view open_name;
-    std::vector<Finding> (*check)(std::span<const uint8_t>);
+    std::vector<Finding> (*check)(DosFile&);
 };
 constexpr std::array<DataFile, formats::DATA_FILE_COUNT> DATA_FILES{{
-    {formats::FONT_FILE_NAME, "zep.qx1", check_font_file},
-    {formats::ROTATION_FILE_NAME, "zep.qx2", check_rotation_file},
-    {formats::LOGO_FILE_NAMES[0], formats::LOGO_FILE_NAMES[0], check_logo_file},
-    {formats::LOGO_FILE_NAMES[1], formats::LOGO_FILE_NAMES[1], check_logo_file},
-    {formats::LOGO_FILE_NAMES[2], formats::LOGO_FILE_NAMES[2], check_logo_file},
-    {formats::LOGO_FILE_NAMES[3], formats::LOGO_FILE_NAMES[3], check_logo_file},
+    {formats::FONT_FILE_NAME, "zep.qx1", check_font_as_demo},
+    {formats::ROTATION_FILE_NAME, "zep.qx2", check_rotation_as_demo},
+    {formats::LOGO_FILE_NAMES[0], formats::LOGO_FILE_NAMES[0], check_logo_as_demo},
+    {formats::LOGO_FILE_NAMES[1], formats::LOGO_FILE_NAMES[1], check_logo_as_demo},
+    {formats::LOGO_FILE_NAMES[2], formats::LOGO_FILE_NAMES[2], check_logo_as_demo},
+    {formats::LOGO_FILE_NAMES[3], formats::LOGO_FILE_NAMES[3], check_logo_as_demo},
 }};
 
 std::string glyph_text(int glyph) {
@@ -46,15 +100,17 @@ std::string glyph_text(int glyph) {
            (label.front() == '#' ? std::string() : " (" + label + ")");
 }
 
-std::string bytes_text(size_t count) {
+std::string bytes_text(uint64_t count) {
     return std::to_string(count) + (count == 1 ? " byte" : " bytes");
 }
 
 // Reads the font as the demo's loader does and holds each glyph against the
-// renderer's limits.
+// renderer's limits. It is given what the loader can read of the file: the
+// whole file, or a first part that the loader never reads beyond.
 class FontChecker {
   public:
-    explicit FontChecker(std::span<const uint8_t> file) : file_(file) {}
+    FontChecker(std::span<const uint8_t> read, uint64_t file_size)
+        : file_(read), file_size_(file_size) {}
 
     std::vector<Finding> run() {
         if (file_.size() < formats::FONT_HEADER_BYTES) {
@@ -65,9 +121,9 @@ class FontChecker {
         for (int glyph = 0; glyph < formats::FONT_GLYPHS; ++glyph) {
             if (!read_glyph(glyph)) return findings_;
         }
-        if (position_ < file_.size()) {
+        if (position_ < file_size_) {
             add(position_,
-                bytes_text(file_.size() - position_) + " after the 64th glyph are not read");
+                bytes_text(file_size_ - position_) + " after the 64th glyph are not read");
         }
         return findings_;
     }
@@ -154,6 +210,7 @@ class FontChecker {
     }
 
     std::span<const uint8_t> file_;
+    uint64_t file_size_;
     size_t position_ = 0;
     std::vector<Finding> findings_;
 };
@@ -165,14 +222,6 @@ std::string plane_text(size_t decoded) {
            ") at its byte " + std::to_string(decoded % formats::LOGO_PLANE_BYTES);
 }
 
-std::vector<uint8_t> read_through_dos(int handle) {
-    std::vector<uint8_t> bytes;
-    for (int16_t byte = pc::dos::read_byte(handle); byte >= 0; byte = pc::dos::read_byte(handle)) {
-        bytes.push_back(static_cast<uint8_t>(byte));
-    }
-    return bytes;
-}
-
 std::string summary_for(std::string_view name) {
     if (name == "ZEP.QX1") return "64 glyphs";
     if (name == "ZEP.QX2") return "360 angles";
@@ -181,16 +230,27 @@ std::string summary_for(std::string_view name) {
 
 }  // namespace
 
+std::vector<Finding> check_font_file(std::span<const uint8_t> read, uint64_t file_size) {
+    return FontChecker(read, file_size).run();
+}
+
 std::vector<Finding> check_font_file(std::span<const uint8_t> file) {
-    return FontChecker(file).run();
+    return check_font_file(file, file.size());
 }
 
 std::vector<Finding> check_rotation_file(std::span<const uint8_t> file) {
+    return check_rotation_file(file, file.size());
+}
+
+std::vector<Finding> check_rotation_file(std::span<const uint8_t> read, uint64_t file_size) {
+    const std::span<const uint8_t> file =
+        read.first(std::min<size_t>(read.size(), formats::ROTATION_FILE_BYTES));
     std::vector<Finding> findings;
     if (file.size() < formats::ROTATION_FILE_BYTES) {
-        const size_t whole = file.size() < formats::ROTATION_HEADER_BYTES
-                                 ? 0
-                                 : (file.size() - formats::ROTATION_HEADER_BYTES) / formats::ROTATION_RECORD_BYTES;
+        const size_t whole =
+            file.size() < formats::ROTATION_HEADER_BYTES
+                ? 0
+                : (file.size() - formats::ROTATION_HEADER_BYTES) / formats::ROTATION_RECORD_BYTES;
         findings.push_back(
             {file.size(), file.size() < formats::ROTATION_HEADER_BYTES
                               ? std::string("the file ends inside its 4-byte header; every "
@@ -201,7 +261,8 @@ std::vector<Finding> check_rotation_file(std::span<const uint8_t> file) {
     }
     size_t out_of_range = 0;
     for (size_t angle = 0; angle < static_cast<size_t>(formats::ROTATION_ANGLES); ++angle) {
-        const size_t offset = formats::ROTATION_HEADER_BYTES + angle * formats::ROTATION_RECORD_BYTES;
+        const size_t offset =
+            formats::ROTATION_HEADER_BYTES + angle * formats::ROTATION_RECORD_BYTES;
         if (offset + formats::ROTATION_RECORD_BYTES > file.size()) break;
         for (size_t half = 0; half < 2; ++half) {
             const size_t at = offset + 2 * half;
@@ -219,47 +280,47 @@ std::vector<Finding> check_rotation_file(std::span<const uint8_t> file) {
         findings.push_back({std::nullopt, std::to_string(out_of_range - ROTATION_VALUES_LISTED) +
                                               " more values outside -1000 to 1000"});
     }
-    if (file.size() > formats::ROTATION_FILE_BYTES) {
-        findings.push_back({formats::ROTATION_FILE_BYTES, bytes_text(file.size() - formats::ROTATION_FILE_BYTES) +
-                                                     " after the 360th entry are not read"});
+    if (file_size > formats::ROTATION_FILE_BYTES) {
+        findings.push_back(
+            {formats::ROTATION_FILE_BYTES, bytes_text(file_size - formats::ROTATION_FILE_BYTES) +
+                                               " after the 360th entry are not read"});
     }
     return findings;
 }
 
 std::vector<Finding> check_logo_file(std::span<const uint8_t> file) {
+    return check_logo_decoding(decode_logo(file), file.size());
+}
+
+std::vector<Finding> check_logo_decoding(const LogoDecoding& decoding, uint64_t file_size) {
     std::vector<Finding> findings;
-    const LogoDecoding decoding = decode_logo(file);
     if (decoding.ended_early) {
         const size_t missing = formats::LOGO_FRAME_BYTES - decoding.decoded_at_end;
-        findings.push_back(
-            {file.size(), "the file ends " +
-                              std::string(decoding.ended_in_run ? "inside a run, " : "") + "in " +
-                              plane_text(decoding.decoded_at_end) +
-                              ": it decodes to less than four planes, and the demo fills the "
-                              "other " +
-                              bytes_text(missing) + " with FFh"});
+        findings.push_back({decoding.bytes_used,
+                            "the file ends " +
+                                std::string(decoding.ended_in_run ? "inside a run, " : "") + "in " +
+                                plane_text(decoding.decoded_at_end) +
+                                ": it decodes to less than four planes, and the demo fills the "
+                                "other " +
+                                bytes_text(missing) + " with FFh"});
     }
     if (decoding.overrun_bytes > 0) {
         findings.push_back(
             {decoding.overrun_offset, "the run here reaches " + bytes_text(decoding.overrun_bytes) +
                                           " past the fourth plane, which reach no plane"});
     }
-    if (decoding.bytes_used < file.size()) {
-        findings.push_back({decoding.bytes_used, bytes_text(file.size() - decoding.bytes_used) +
+    if (decoding.bytes_used < file_size) {
+        findings.push_back({decoding.bytes_used, bytes_text(file_size - decoding.bytes_used) +
                                                      " after the fourth plane are not read"});
     }
     return findings;
 }
 
-std::optional<std::vector<uint8_t>> read_as_demo(const std::filesystem::path& directory,
-                                                 std::string_view name) {
-    pc::machine().reset();
-    pc::machine().set_directory(directory);
-    const int handle = pc::dos::open_file(name);
-    if (handle == pc::dos::NO_FILE) return std::nullopt;
-    std::vector<uint8_t> bytes = read_through_dos(handle);
-    pc::dos::close_file(handle);
-    return bytes;
+std::optional<LogoDecoding> decode_logo_as_demo(const std::filesystem::path& directory,
+                                                std::string_view name) {
+    DosFile file(directory, name);
+    if (!file.is_open()) return std::nullopt;
+    return file.decode_logo();
 }
 
 std::vector<FileReport> check_data_set(const std::filesystem::path& directory) {
@@ -267,14 +328,14 @@ std::vector<FileReport> check_data_set(const std::filesystem::path& directory) {
     for (const auto& data_file : DATA_FILES) {
         FileReport report;
         report.name = std::string(data_file.report_name);
-        const auto bytes = read_as_demo(directory, data_file.open_name);
-        if (!bytes) {
+        DosFile file(directory, data_file.open_name);
+        if (!file.is_open()) {
             report.findings.push_back({std::nullopt, "missing: the demo stops at start-up"});
         } else {
             report.present = true;
-            report.size = bytes->size();
+            report.size = file.size();
             report.summary = summary_for(data_file.report_name);
-            report.findings = data_file.check(*bytes);
+            report.findings = data_file.check(file);
         }
         reports.push_back(std::move(report));
     }

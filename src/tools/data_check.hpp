@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include "tools/logo_codec.hpp"
+
 namespace tools {
 
 struct Finding {
@@ -23,22 +25,30 @@ struct Finding {
 struct FileReport {
     std::string name;  // as the demo asks for it: ZEP.QX1 .. ZEP.QX6
     bool present = false;
-    size_t size = 0;
+    uint64_t size = 0;
     std::string summary;  // what the file holds, for a clean report
     std::vector<Finding> findings;
 };
 
-// The bytes of data file `name` of `directory`, found as the demo's DOS finds
-// it (the name matched without regard to case); nothing if there is none.
-std::optional<std::vector<uint8_t>> read_as_demo(const std::filesystem::path& directory,
-                                                 std::string_view name);
+// Logo file `name` of `directory`, found as the demo's DOS finds it (the
+// name matched without regard to case) and read only as far as the demo's
+// loader reads it; nothing if there is none.
+std::optional<LogoDecoding> decode_logo_as_demo(const std::filesystem::path& directory,
+                                                std::string_view name);
 
+// Each file's checks, given the bytes the demo's loader can read of it (its
+// first bytes, or all of it) and the whole file's size: the bytes beyond
+// what the loader reads are counted, never read.
+std::vector<Finding> check_font_file(std::span<const uint8_t> read, uint64_t file_size);
+std::vector<Finding> check_rotation_file(std::span<const uint8_t> read, uint64_t file_size);
+std::vector<Finding> check_logo_decoding(const LogoDecoding& decoding, uint64_t file_size);
+// The same for a file held whole.
 std::vector<Finding> check_font_file(std::span<const uint8_t> file);
 std::vector<Finding> check_rotation_file(std::span<const uint8_t> file);
 std::vector<Finding> check_logo_file(std::span<const uint8_t> file);
 
 // The six files of `directory`, found as the demo finds them (names matched
-// without regard to case).
+// without regard to case), each read no further than the demo reads it.
 std::vector<FileReport> check_data_set(const std::filesystem::path& directory);
 
 // One line per finding ("ZEP.QX3: byte 31990: ..."), or per clean file.

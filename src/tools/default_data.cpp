@@ -21,8 +21,8 @@ std::vector<files::OutputFile> default_data_set(const std::filesystem::path& dir
     files.push_back({directory / DATA_FILE_NAMES[1], rotation_file_bytes()});
     for (int frame = 0; frame < formats::LOGO_FRAMES; ++frame) {
         const std::string name(DEFAULT_LOGO_NAMES[static_cast<size_t>(frame)]);
-        const pc::Picture picture =
-            picture_from_image(decode_png(embedded::logo_png(frame), name), false, name);
+        const pc::Picture picture = picture_from_image(
+            decode_png(embedded::logo_png(frame), name, LOGO_PICTURE_SIZE), false, name);
         files.push_back({directory / DATA_FILE_NAMES[static_cast<size_t>(2 + frame)],
                          encode_logo(planes_from_picture(picture))});
     }

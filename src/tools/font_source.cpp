@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <span>
 
+#include "files/quoted_text.hpp"
+
 namespace tools {
 
 namespace {
@@ -35,7 +37,7 @@ constexpr std::array<GlyphCharacter, formats::FONT_GLYPHS> GLYPH_CHARACTERS{{
 }};
 
 std::string at_line(const std::string& source_name, int line) {
-    return source_name + ":" + std::to_string(line) + ": ";
+    return files::quoted_text(source_name) + ":" + std::to_string(line) + ": ";
 }
 
 std::vector<std::string_view> split_words(std::string_view text) {
@@ -96,7 +98,7 @@ class FontParser {
         } else if (keyword == "lines") {
             add_lines(number, arguments);
         } else {
-            fail(number, "unknown word '" + std::string(keyword) +
+            fail(number, "unknown word '" + files::quoted_text(keyword) +
                              "' (a line starts with glyph, points or lines)");
         }
     }
@@ -113,9 +115,10 @@ class FontParser {
                 list += (i == 0 ? "" : ", ") + glyph_label(missing[i]);
             }
             if (missing.size() > 4) list += " and " + std::to_string(missing.size() - 4) + " more";
-            throw files::InputError(
-                source_name_ + ": " + std::to_string(formats::FONT_GLYPHS - missing.size()) +
-                " of " + std::to_string(formats::FONT_GLYPHS) + " glyphs defined; missing " + list);
+            throw files::InputError(files::quoted_text(source_name_) + ": " +
+                                    std::to_string(formats::FONT_GLYPHS - missing.size()) + " of " +
+                                    std::to_string(formats::FONT_GLYPHS) +
+                                    " glyphs defined; missing " + list);
         }
         return font_;
     }
@@ -141,7 +144,7 @@ class FontParser {
         }
         const auto index = glyph_for_name(arguments.front());
         if (!index) {
-            fail(line, "'" + std::string(arguments.front()) +
+            fail(line, "'" + files::quoted_text(arguments.front()) +
                            "' is no glyph of the font (use one of its characters, space, or "
                            "#0 to #63)");
         }
@@ -163,7 +166,8 @@ class FontParser {
             const auto y = comma == std::string_view::npos ? std::nullopt
                                                            : parse_integer(word.substr(comma + 1));
             if (!x || !y) {
-                fail(line, "'" + std::string(word) + "' is not a point x,y (two whole numbers)");
+                fail(line,
+                     "'" + files::quoted_text(word) + "' is not a point x,y (two whole numbers)");
             }
             auto& points = glyph().points;
             const int number = static_cast<int>(points.size());
@@ -211,7 +215,7 @@ class FontParser {
                 start = dash + 1;
             }
             if (!valid || chain.size() < 2) {
-                fail(line, "'" + std::string(word) +
+                fail(line, "'" + files::quoted_text(word) +
                                "' is not a chain of point numbers like 0-1 or 0-1-2");
             }
             for (size_t i = 0; i + 1 < chain.size(); ++i) {

@@ -90,47 +90,70 @@ files::Bytes literal_logo_coding(const LogoPlanes& planes) {
     return out;
 }
 
-LogoDecoding decode_logo(std::span<const uint8_t> file) {
-    LogoDecoding result;
-    std::fill(result.planes.begin(), result.planes.end(), formats::LOGO_PAST_END_BYTE);
-    size_t read_position = 0;
-    // The loader's byte reader: -1 at and past the end of the file.
-    const auto next = [&]() -> int {
-        const size_t at = read_position++;
-        return at < file.size() ? file[at] : -1;
-    };
-    size_t written = 0;
-    const auto put = [&](uint8_t value) {
-        if (written < formats::LOGO_FRAME_BYTES) result.planes[written] = value;
-        ++written;
-    };
-    while (written < formats::LOGO_FRAME_BYTES) {
-        if (read_position >= file.size() && !result.ended_early) {
-            result.ended_early = true;
-            result.decoded_at_end = written;
-        }
-        const size_t token_offset = read_position;
-        const int c = next();
-        if (c == formats::LOGO_RUN_ESCAPE) {
-            const int count = next();
-            const int value = next();
-            if (read_position > file.size() && !result.ended_early) {
-                result.ended_early = true;
-                result.ended_in_run = true;
-                result.decoded_at_end = written;
-            }
-            // A missing count reads as -1: the loader's loop puts nothing.
-            for (int i = 0; i < count; ++i) put(static_cast<uint8_t>(value));
-            if (written > formats::LOGO_FRAME_BYTES) {
-                result.overrun_offset = token_offset;
-                result.overrun_bytes = written - formats::LOGO_FRAME_BYTES;
-            }
-        } else {
-            put(static_cast<uint8_t>(c));
-        }
+LogoDecoder::LogoDecoder() {
+    std::fill(result_.planes.begin(), result_.planes.end(), formats::LOGO_PAST_END_BYTE);
+}
+
+void LogoDecoder::put(uint8_t value) {
+    if (written_ < formats::LOGO_FRAME_BYTES) result_.planes[written_] = value;
+    ++written_;
+}
+
+// A count of -1 (read past the end) puts nothing, as the loader's loop does.
+void LogoDecoder::put_run(int count, int value) {
+    for (int i = 0; i < count; ++i) put(static_cast<uint8_t>(value));
+    if (written_ > formats::LOGO_FRAME_BYTES) {
+        result_.overrun_offset = token_offset_;
+        result_.overrun_bytes = written_ - formats::LOGO_FRAME_BYTES;
     }
-    result.bytes_used = std::min(read_position, file.size());
-    return result;
+}
+
+size_t LogoDecoder::feed(std::span<const uint8_t> bytes) {
+    size_t taken = 0;
+    // The loader tests for a complete frame between tokens only.
+    while (taken < bytes.size() && (expect_ != Expect::Token || !complete())) {
+        const uint8_t byte = bytes[taken++];
+        switch (expect_) {
+            case Expect::Token:
+                if (byte == formats::LOGO_RUN_ESCAPE) {
+                    token_offset_ = position_;
+                    expect_ = Expect::Count;
+                } else {
+                    put(byte);
+                }
+                break;
+            case Expect::Count:
+                count_ = byte;
+                expect_ = Expect::Value;
+                break;
+            case Expect::Value:
+                put_run(count_, byte);
+                expect_ = Expect::Token;
+                break;
+        }
+        ++position_;
+    }
+    return taken;
+}
+
+LogoDecoding LogoDecoder::finish() {
+    result_.bytes_used = position_;
+    // A run is only ever begun while the frame is incomplete.
+    if (expect_ == Expect::Token && complete()) return result_;
+    result_.ended_early = true;
+    result_.ended_in_run = expect_ != Expect::Token;
+    result_.decoded_at_end = written_;
+    // From here on every byte reads as -1.
+    if (expect_ == Expect::Value) put_run(count_, -1);
+    expect_ = Expect::Token;
+    while (!complete()) put(formats::LOGO_PAST_END_BYTE);
+    return result_;
+}
+
+LogoDecoding decode_logo(std::span<const uint8_t> file) {
+    LogoDecoder decoder;
+    decoder.feed(file);
+    return decoder.finish();
 }
 
 }  // namespace tools

@@ -3,7 +3,8 @@
 // stream. Byte 01h escapes a run (01h, count, value); every other byte stands
 // for itself. The encoder writes the shortest such coding; the decoder reads
 // a file exactly as the demo's loader does and remembers where the file and
-// the four planes did not end together.
+// the four planes did not end together. It takes the file a piece at a time
+// and stops where the loader stops, so a file need never be held whole.
 #pragma once
 
 #include <array>
@@ -44,6 +45,32 @@ struct LogoDecoding {
     // that reach no plane.
     size_t overrun_offset = 0;
     size_t overrun_bytes = 0;
+};
+
+// The loader's reading of one file, fed in pieces of any size.
+class LogoDecoder {
+  public:
+    LogoDecoder();
+    // Takes the file's next bytes and returns how many of them the loader
+    // reads: all, until the token that completes the fourth plane.
+    size_t feed(std::span<const uint8_t> bytes);
+    // The fourth plane is complete: the loader reads no further.
+    bool complete() const { return written_ >= formats::LOGO_FRAME_BYTES; }
+    // The file has ended (after the bytes fed): the loader reads -1 from
+    // here on, so a cut run puts FFh or nothing and the rest becomes FFh.
+    LogoDecoding finish();
+
+  private:
+    enum class Expect { Token, Count, Value };
+    void put(uint8_t value);
+    void put_run(int count, int value);
+
+    LogoDecoding result_;
+    Expect expect_ = Expect::Token;
+    size_t position_ = 0;      // bytes read so far
+    size_t written_ = 0;       // bytes decoded so far, also those past the fourth plane
+    size_t token_offset_ = 0;  // where the run being read started
+    int count_ = 0;            // the count of the run being read
 };
 
 LogoDecoding decode_logo(std::span<const uint8_t> file);

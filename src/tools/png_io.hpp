@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -20,10 +21,26 @@ struct RgbImage {
     std::vector<uint8_t> rgb;  // three bytes a pixel, rows top first
 };
 
+// The one size a picture must have, and what it is for.
+struct ImageSize {
+    int width = 0;
+    int height = 0;
+    const char* what = "a picture";
+};
+// A logo frame's size: the whole screen.
+inline constexpr ImageSize LOGO_PICTURE_SIZE{pc::SCREEN_WIDTH, pc::SCREEN_HEIGHT, "a logo frame"};
+// The most pixels a picture may have: the header alone decides how much
+// memory decoding takes, so a larger one is refused before it is decoded.
+inline constexpr long MAX_PICTURE_PIXELS = 1L << 24;
+
 // Any PNG, converted to 8-bit RGB (alpha dropped, composed onto black).
-// files::InputError "NAME: ..." when it cannot be decoded.
-RgbImage decode_png(std::span<const uint8_t> png, const std::string& name);
-RgbImage read_png(const std::filesystem::path& path);
+// files::InputError "NAME: ..." when it cannot be decoded, when its header
+// gives more than MAX_PICTURE_PIXELS, or, with `required`, another size:
+// those are refused from the header, before any pixel is decoded.
+RgbImage decode_png(std::span<const uint8_t> png, const std::string& name,
+                    std::optional<ImageSize> required = std::nullopt);
+RgbImage read_png(const std::filesystem::path& path,
+                  std::optional<ImageSize> required = std::nullopt);
 
 // A 320x200 picture in the default palette. Another size is refused; so is a
 // colour outside the palette, naming the first such pixel, unless `nearest`

@@ -1,0 +1,41 @@
+#include "run/data_directory.hpp"
+
+#include <system_error>
+
+#include "files/errors.hpp"
+#include "files/quoted_text.hpp"
+#include "formats/data_files.hpp"
+#include "pc/dos.hpp"
+#include "pc/machine.hpp"
+
+namespace run {
+
+void require_data_directory(const std::filesystem::path& directory) {
+    std::error_code error;
+    if (!std::filesystem::is_directory(directory, error)) {
+        throw files::InputError(files::quoted_text(directory.string()) + ": not a directory");
+    }
+}
+
+std::optional<std::string_view> first_missing_data_file(const std::filesystem::path& directory) {
+    pc::machine().reset();
+    pc::machine().set_directory(directory);
+    for (const std::string_view name : formats::DATA_FILE_NAMES) {
+        const int handle = pc::dos::open_file(name);
+        if (handle == pc::dos::NO_FILE) return name;
+        pc::dos::close_file(handle);
+    }
+    return std::nullopt;
+}
+
+std::string missing_data_file_message(const std::filesystem::path& directory) {
+    const auto missing = first_missing_data_file(directory);
+    if (!missing) {
+        return "the demo stopped at start-up for want of a data file in " +
+               files::quoted_text(directory.string());
+    }
+    return "cannot run the demo: " + files::quoted_text((directory / *missing).string()) +
+           " is missing or cannot be read";
+}
+
+}  // namespace run

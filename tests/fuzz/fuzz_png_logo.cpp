@@ -1,0 +1,59 @@
+// PNG reading and logo coding (`zeptool logo encode` and `decode`): any
+// bytes as a logo picture, or as the four planes of a frame.
+//
+// Checked: a picture is refused in one safe line or read as 320x200 in the
+// palette; its planes code to a logo file that the decoder reads back to the
+// same planes, using the whole file, and that is never longer than the plain
+// coding; the planes turn back into the same picture.
+#include <algorithm>
+#include <cstdint>
+#include <string_view>
+
+#include "files/errors.hpp"
+#include "target_support.hpp"
+#include "tools/logo_codec.hpp"
+#include "tools/png_io.hpp"
+
+namespace {
+
+constexpr std::string_view PNG_SIGNATURE = "\x89PNG\r\n\x1a\n";
+
+void round_trip(const tools::LogoPlanes& planes) {
+    const files::Bytes coded = tools::encode_logo(planes);
+    const tools::LogoDecoding decoding = tools::decode_logo(coded);
+    if (decoding.planes != planes || decoding.bytes_used != coded.size() || decoding.ended_early ||
+        decoding.overrun_bytes != 0) {
+        fuzz::finding("a coded logo does not decode to its planes");
+    }
+    if (coded.size() > tools::literal_logo_coding(planes).size()) {
+        fuzz::finding("the coding is longer than the plain one");
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    fuzz::reset_state();
+    const std::span<const uint8_t> input(data, size);
+    if (fuzz::as_text(input).starts_with(PNG_SIGNATURE)) {
+        // The last byte chooses strict or nearest colours.
+        const bool nearest = (input.back() & 1) != 0;
+        try {
+            const tools::RgbImage image =
+                tools::decode_png(input, "fuzz.png", tools::LOGO_PICTURE_SIZE);
+            const pc::Picture picture = tools::picture_from_image(image, nearest, "fuzz.png");
+            const tools::LogoPlanes planes = tools::planes_from_picture(picture);
+            if (tools::picture_from_planes(planes) != picture) {
+                fuzz::finding("a picture does not survive its planes");
+            }
+            round_trip(planes);
+        } catch (const files::InputError& error) {
+            fuzz::require_one_line(error.what());
+        }
+        return 0;
+    }
+    tools::LogoPlanes planes{};
+    std::copy_n(input.begin(), std::min(input.size(), planes.size()), planes.begin());
+    round_trip(planes);
+    return 0;
+}

@@ -1,0 +1,110 @@
+#!/usr/bin/env bash
+# Writes the seed corpora of the fuzz targets into tests/fuzz/corpus/, from
+# zep's default data set (through zeptool) and small hand-made inputs like
+# the tests' fixtures: valid inputs of every kind, and the usual ways each
+# goes wrong. Run again after a change of format; a campaign's findings are
+# added beside these files, never in their place.
+#   tests/fuzz/make_corpus.sh BUILD_DIR
+set -euo pipefail
+cd "$(dirname "$0")"
+build=$(cd "${1:?usage: $0 BUILD_DIR}" && pwd)
+zeptool="$build/zeptool"
+corpus=corpus
+SEP=$'\n--zep--\n'  # tests/fuzz/target_support.hpp: PART_SEPARATOR
+
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+"$zeptool" data -o "$scratch/data" >/dev/null
+data="$scratch/data"
+
+# seed SURFACE NAME: standard input becomes the seed.
+seed() {
+  mkdir -p "$corpus/$1"
+  cat > "$corpus/$1/seed-$2"
+}
+# parts FILE...: the files joined by the part separator.
+parts() {
+  local first=1
+  for file in "$@"; do
+    [ "$first" = 1 ] || printf '%s' "$SEP"
+    first=0
+    cat "$file"
+  done
+}
+# A logo file of one colour byte per plane, coded as runs of 250.
+solid_logo() {
+  for _ in $(seq 128); do printf '\x01\xfa'"$1"; done
+}
+text() { printf '%s' "$1" > "$scratch/$2"; }
+
+# --- headless_run: length, key script, ZEP.QX1 .. ZEP.QX6 ------------------------
+text $'\x10' frames16
+text $'\x05' frames5
+text '3:+,4:+,8:-,9:x,12:esc' keys
+text '2:esc' esc
+text '' nokeys
+solid_logo '\x0f' > "$scratch/solid"
+head -c 700 "$data/ZEP.QX1" > "$scratch/short_font"
+head -c 1000 "$data/ZEP.QX2" > "$scratch/short_table"
+parts "$scratch/frames16" "$scratch/keys" "$data"/ZEP.QX{1,2,3,4,5,6} | seed headless_run default
+parts "$scratch/frames5" "$scratch/esc" "$data"/ZEP.QX{1,2,3,4,5,6} | seed headless_run esc
+parts "$scratch/frames5" "$scratch/nokeys" "$data"/ZEP.QX{1,2,3} | seed headless_run missing_logo
+parts "$scratch/frames5" "$scratch/nokeys" | seed headless_run missing_all
+parts "$scratch/frames16" "$scratch/keys" "$scratch/short_font" "$scratch/short_table" \
+  "$scratch/solid" "$scratch/solid" "$scratch/solid" "$scratch/solid" | seed headless_run short
+
+# --- data_check: one file, then the decoder's piece size ---------------------------
+for file in "$data"/ZEP.QX*; do seed data_check "default_${file##*.}" < "$file"; done
+seed data_check short_font < "$scratch/short_font"
+seed data_check short_table < "$scratch/short_table"
+seed data_check solid_logo < "$scratch/solid"
+{ head -c 31990 /dev/zero | tr '\0' '\020'; printf '\x01\x1e\x20'; } | seed data_check overrun
+{ head -c 31000 /dev/zero | tr '\0' '\101'; printf '\x01'; } | seed data_check cut_run
+{ printf 'HEAD\x11'; for _ in $(seq 17); do printf '\x0f\x0f'; done; printf '\x00'; } |
+  seed data_check many_points
+{ parts "$data/ZEP.QX3"; printf '%s\x02' "$SEP"; } | seed data_check pieces
+
+# --- font_source: font sources --------------------------------------------------
+seed font_source default < ../../data/font.zft
+printf 'glyph A\npoints -5,5 0,-5 5,5\nlines 0-1-2\n' | seed font_source one_glyph
+printf 'glyph #63\npoints 0,0 40,0\nlines 0-1\nglyph space\n' | seed font_source far_point
+printf 'points 1,1\n' | seed font_source no_glyph
+printf 'glyph B ; comment\r\npoints 0,0\t1,1\nlines 0-2\n' | seed font_source bad_line
+
+# --- png_logo: logo pictures, and raw planes --------------------------------------
+for frame in 0 1 2 3; do seed png_logo "logo$frame" < ../../data/logo$frame.png; done
+head -c 32000 "$data/ZEP.QX4" | seed png_logo planes
+
+# --- scroll_text: a text file, then the run's length ------------------------------
+"$zeptool" text --raw | seed scroll_text builtin
+printf 'HELLO abcdefg WORLD z' | seed scroll_text commands
+{ printf 'PAUSE p Q'; printf '%s\x30' "$SEP"; } | seed scroll_text pause
+printf 'NO RESTART' | seed scroll_text no_z
+
+# --- arguments: words ended by NUL -----------------------------------------------
+words() { printf '%s\0' "$@"; }
+words record --frames 5 --keys 40:+,41:-,300:esc -o a.gif | seed arguments record
+words record --frames 3 --data data --text t.txt --fps 12.5 --scale 5x6 -o 'f%04d.png' |
+  seed arguments record_png
+words shot --frame 3 --scale 2 -o x.png | seed arguments shot
+words play --window --scale 3 --no-aspect --fullscreen | seed arguments play
+words font build f.zft -o ZEP.QX1 | seed arguments font_build
+words font sheet f.zft --tilt -27 --scale 2 -o s.png | seed arguments font_sheet
+words logo encode a.png b.png c.png d.png --nearest -o dir | seed arguments logo_encode
+words check data | seed arguments check
+words text --raw | seed arguments text
+
+# --- font_sheet: ZEP.QX1, title, tilt and scale ----------------------------------
+text 'the default font' title
+printf '\x1c\x01' > "$scratch/settings"
+parts "$data/ZEP.QX1" "$scratch/title" "$scratch/settings" | seed font_sheet default
+parts "$scratch/short_font" | seed font_sheet short
+
+# --- recorders: settings, then colour indices ------------------------------------
+printf '\x00\x01' | seed recorders raw
+{ printf '\x01\x02'; printf '%s' "$SEP"; head -c 3000 "$data/ZEP.QX5"; } | seed recorders y4m
+{ printf '\x02\x03\x21\x01\x5e'; printf '%s' "$SEP"; head -c 3000 "$data/ZEP.QX6"; } |
+  seed recorders gif
+{ printf '\x03\x01\x12'; printf '%s' "$SEP"; head -c 500 "$data/ZEP.QX3"; } | seed recorders png
+
+du -sh "$corpus"

@@ -1,0 +1,22 @@
+// Runs a program as a user would, with its arguments passed as they are (no
+// shell between, so they may hold any byte), in a given directory, with
+// standard input from /dev/null, and collects its exit status and output.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace testing_support {
+
+struct ProgramRun {
+    int status = -1;  // the exit status, or -1 if it did not exit normally
+    std::string out;
+    std::string err;
+};
+
+ProgramRun run_program(const std::filesystem::path& program,
+                       const std::vector<std::string>& arguments,
+                       const std::filesystem::path& directory);
+
+}  // namespace testing_support
