@@ -1,5 +1,5 @@
 // The machine: display timing on both clocks with the latching of the
-// display start, the hand-over of pictures to the host, scan-out, the
+// display start, the hand-over of pictures to the monitor, scan-out, the
 // console teletype, the keyboard buffer and the BIOS key read.
 #include "pc/machine.hpp"
 
@@ -60,7 +60,7 @@ struct Frame {
 };
 
 // Keeps every picture with the time and the display start it came at.
-class RecordingHost : public pc::Monitor {
+class RecordingMonitor : public pc::Monitor {
   public:
     void show_frame(const pc::Picture& picture, pc::Keyboard&) override {
         frames.push_back({pc::machine().now_dots(), pc::machine().displayed_start(), picture});
@@ -79,10 +79,10 @@ class MachineTest : public ::testing::Test {
   protected:
     void SetUp() override {
         pc::machine().reset();
-        pc::machine().attach_monitor(&host);
+        pc::machine().attach_monitor(&monitor);
     }
     void TearDown() override { pc::machine().reset(); }
-    RecordingHost host;
+    RecordingMonitor monitor;
 };
 
 TEST_F(MachineTest, VirtualClockWaitsLandExactlyOnEdgesWithOnePicturePerRetrace) {
@@ -93,13 +93,13 @@ TEST_F(MachineTest, VirtualClockWaitsLandExactlyOnEdgesWithOnePicturePerRetrace)
     for (uint64_t frame = 0; frame < 3; ++frame) {
         wait_retrace_start();
         EXPECT_EQ(pc::machine().now_dots(), frame * FRAME_DOTS + RETRACE_START_DOTS);
-        ASSERT_EQ(host.frames.size(), frame + 1);
-        EXPECT_EQ(host.frames.back().dots, pc::machine().now_dots());
+        ASSERT_EQ(monitor.frames.size(), frame + 1);
+        EXPECT_EQ(monitor.frames.back().dots, pc::machine().now_dots());
         wait_display_active();
         EXPECT_EQ(pc::machine().now_dots(), (frame + 1) * FRAME_DOTS);
     }
     EXPECT_EQ(pc::machine().frames_shown(), 3u);
-    EXPECT_EQ(host.frames.size(), 3u);
+    EXPECT_EQ(monitor.frames.size(), 3u);
 }
 
 TEST_F(MachineTest, WaitsWhoseConditionHoldsReturnAtOnce) {
@@ -110,7 +110,7 @@ TEST_F(MachineTest, WaitsWhoseConditionHoldsReturnAtOnce) {
     wait_display_active();
     wait_display_active();
     EXPECT_EQ(pc::machine().now_dots(), FRAME_DOTS);
-    EXPECT_EQ(host.frames.size(), 1u);
+    EXPECT_EQ(monitor.frames.size(), 1u);
 }
 
 TEST_F(MachineTest, RetraceIsTheLastTwoOf449LinesOf800Dots) {
@@ -136,7 +136,7 @@ TEST_F(MachineTest, AThirdWaitInARowWhoseConditionHoldsWaitsForTheNextRetrace) {
     wait_retrace_start();
     // Then its first poll moves on to the retrace's end, and it waits for the next one
     EXPECT_EQ(pc::machine().now_dots(), FRAME_DOTS + RETRACE_START_DOTS);
-    EXPECT_EQ(host.frames.size(), 2u);
+    EXPECT_EQ(monitor.frames.size(), 2u);
 }
 
 TEST_F(MachineTest, StatusPortShowsOnlyTheRetraceBit) {
@@ -165,26 +165,26 @@ TEST_F(MachineTest, DisplayStartIsTakenUpOnlyAtTheRetraceStart) {
     EXPECT_EQ(pc::machine().displayed_start(), 0x0000);
     // Then the retrace takes it up and shows that page
     wait_retrace_start();
-    ASSERT_EQ(host.frames.size(), 1u);
-    EXPECT_EQ(host.frames[0].start, 0x2000);
-    EXPECT_EQ(count_colour(host.frames[0].picture, 12), pc::SCREEN_PIXELS);
+    ASSERT_EQ(monitor.frames.size(), 1u);
+    EXPECT_EQ(monitor.frames[0].start, 0x2000);
+    EXPECT_EQ(count_colour(monitor.frames[0].picture, 12), pc::SCREEN_PIXELS);
     // Given a start address written during the retrace
     set_start(0x0000);
     wait_display_active();
     EXPECT_EQ(pc::machine().displayed_start(), 0x2000);
     // Then only the next retrace takes it up
     wait_retrace_start();
-    ASSERT_EQ(host.frames.size(), 2u);
-    EXPECT_EQ(host.frames[1].start, 0x0000);
-    EXPECT_EQ(count_colour(host.frames[1].picture, 3), pc::SCREEN_PIXELS);
+    ASSERT_EQ(monitor.frames.size(), 2u);
+    EXPECT_EQ(monitor.frames[1].start, 0x0000);
+    EXPECT_EQ(count_colour(monitor.frames[1].picture, 3), pc::SCREEN_PIXELS);
 }
 
-TEST_F(MachineTest, TextModeAndNoHostShowNoPictureButTheStartIsLatched) {
+TEST_F(MachineTest, TextModeAndNoMonitorShowNoPictureButTheStartIsLatched) {
     set_start(0x2000);
     wait_retrace_start();
     wait_display_active();
     wait_retrace_start();
-    EXPECT_TRUE(host.frames.empty());
+    EXPECT_TRUE(monitor.frames.empty());
     EXPECT_EQ(pc::machine().frames_shown(), 0u);
     EXPECT_EQ(pc::machine().displayed_start(), 0x2000);
 
@@ -198,7 +198,7 @@ TEST_F(MachineTest, TextModeAndNoHostShowNoPictureButTheStartIsLatched) {
 
 TEST_F(MachineTest, HostEndingTheRunLeavesTheClockConsistent) {
     pc::graphics::set_video_mode(pc::graphics::MODE_16_COLOUR_320X200);
-    host.end_after = 1;
+    monitor.end_after = 1;
     wait_display_active();
     EXPECT_THROW(wait_retrace_start(), pc::RunEnded);
     EXPECT_EQ(pc::machine().now_dots(), RETRACE_START_DOTS);
@@ -209,13 +209,13 @@ TEST_F(MachineTest, HostEndingTheRunLeavesTheClockConsistent) {
     EXPECT_EQ(pc::machine().now_dots(), FRAME_DOTS);
     wait_retrace_start();
     EXPECT_EQ(pc::machine().now_dots(), FRAME_DOTS + RETRACE_START_DOTS);
-    EXPECT_EQ(host.frames.size(), 2u);
+    EXPECT_EQ(monitor.frames.size(), 2u);
 }
 
 TEST_F(MachineTest, RealClockRunsAndShowsFramesAtRetraces) {
     pc::graphics::set_video_mode(pc::graphics::MODE_16_COLOUR_320X200);
     fill_page(0x0000, 9);
-    host.end_after = 3;
+    monitor.end_after = 3;
     pc::machine().set_clock(pc::ClockKind::Real);
     EXPECT_EQ(pc::machine().clock(), pc::ClockKind::Real);
     EXPECT_THROW(
@@ -224,15 +224,15 @@ TEST_F(MachineTest, RealClockRunsAndShowsFramesAtRetraces) {
             wait_retrace_start();
         },
         pc::RunEnded);
-    ASSERT_EQ(host.frames.size(), 3u);
+    ASSERT_EQ(monitor.frames.size(), 3u);
     EXPECT_EQ(pc::machine().frames_shown(), 3u);
     uint64_t retraces = 0;
-    for (const Frame& frame : host.frames) {
+    for (const Frame& frame : monitor.frames) {
         EXPECT_GT(pc::retraces_begun(frame.dots), retraces);
         retraces = pc::retraces_begun(frame.dots);
         EXPECT_EQ(count_colour(frame.picture, 9), pc::SCREEN_PIXELS);
     }
-    EXPECT_EQ(pc::machine().now_dots(), host.frames.back().dots);
+    EXPECT_EQ(pc::machine().now_dots(), monitor.frames.back().dots);
 }
 
 TEST_F(MachineTest, RealClockShowsOnePictureHoweverManyRetracesWentBy) {
@@ -245,7 +245,7 @@ TEST_F(MachineTest, RealClockShowsOnePictureHoweverManyRetracesWentBy) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     // When it polls once
     (void)pc::in_byte(pc::INPUT_STATUS_1);
-    // Then the host gets the one current picture, not one per retrace missed
+    // Then the monitor gets the one current picture, not one per retrace missed
     EXPECT_EQ(pc::machine().frames_shown(), shown + 1);
     EXPECT_GE(pc::retraces_begun(pc::machine().now_dots()), retraces + 3);
 }
@@ -340,7 +340,7 @@ TEST_F(MachineTest, ConsoleDrawsOnTheActivePageAndPassesTheTextOn) {
     pc::graphics::set_video_mode(pc::graphics::MODE_16_COLOUR_320X200);
     pc::graphics::set_active_page(1);
     pc::dos::write_stdout("\n\nA\rB\n W");
-    EXPECT_EQ(host.console, "\n\nA\rB\n W");
+    EXPECT_EQ(monitor.console, "\n\nA\rB\n W");
     // B overwrote A in cell (2, 0); LF moves down without going back to column 0.
     EXPECT_EQ(lit_cells(1), (Cells{{2, 0}, {3, 2}}));
     EXPECT_TRUE(lit_cells(0).empty());
@@ -379,9 +379,9 @@ TEST_F(MachineTest, ConsoleWrapsAtColumn40AndScrollsAtTheBottom) {
     for (int p = 0; p < 4; ++p) EXPECT_EQ(pc::machine().adapter.plane_byte(p, 8000), 0);
 }
 
-TEST_F(MachineTest, ConsoleInTextModeOnlyReachesTheHost) {
+TEST_F(MachineTest, ConsoleInTextModeOnlyReachesTheMonitor) {
     pc::dos::write_stdout("Where is file ZEP.QX1?\n");
-    EXPECT_EQ(host.console, "Where is file ZEP.QX1?\n");
+    EXPECT_EQ(monitor.console, "Where is file ZEP.QX1?\n");
     for (uint32_t offset = 0; offset < pc::PLANE_BYTES; ++offset) {
         ASSERT_EQ(pc::machine().adapter.memory()[offset], 0u);
     }
@@ -420,7 +420,7 @@ TEST(KeyWords, FollowTheUsKeyboard) {
     for (const Case& c : cases) EXPECT_EQ(pc::key_word_for_char(c.c), c.word) << c.c;
 }
 
-class KeyFromHost : public pc::Monitor {
+class KeyFromMonitor : public pc::Monitor {
   public:
     void show_frame(const pc::Picture&, pc::Keyboard&) override {}
     bool wait_for_key(pc::Keyboard& keyboard) override {
@@ -432,18 +432,18 @@ class KeyFromHost : public pc::Monitor {
     int waits = 0;
 };
 
-TEST_F(MachineTest, BiosReadTakesBufferedKeysThenAsksTheHost) {
+TEST_F(MachineTest, BiosReadTakesBufferedKeysThenAsksTheMonitor) {
     pc::machine().keyboard.push(pc::KEY_PLUS);
     pc::machine().keyboard.push(pc::KEY_ESC);
     EXPECT_TRUE(pc::dos::key_available());
     EXPECT_EQ(pc::bios::read_key(), pc::KEY_PLUS);
     EXPECT_EQ(pc::bios::read_key(), pc::KEY_ESC);
     EXPECT_FALSE(pc::dos::key_available());
-    // A host that can never deliver a key (the default): the read gives up.
+    // A monitor that can never deliver a key (the default): the read gives up.
     EXPECT_EQ(pc::bios::read_key(), 0);
     pc::machine().attach_monitor(nullptr);
     EXPECT_EQ(pc::bios::read_key(), 0);
-    KeyFromHost keys;
+    KeyFromMonitor keys;
     pc::machine().attach_monitor(&keys);
     EXPECT_EQ(pc::bios::read_key(), 0x1E61);
     EXPECT_EQ(keys.waits, 2);

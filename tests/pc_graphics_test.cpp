@@ -45,7 +45,7 @@ void expect_default_write_state() {
     for (int p = 0; p < 4; ++p) EXPECT_EQ(adapter().plane_byte(p, 0xF000), 0xC6) << "plane " << p;
 }
 
-class HostSpy : public pc::Monitor {
+class MonitorSpy : public pc::Monitor {
   public:
     void show_frame(const pc::Picture&, pc::Keyboard&) override {}
     void video_mode_restored() override { ++restored; }
@@ -56,11 +56,11 @@ class GraphicsLibrary : public ::testing::Test {
   protected:
     void SetUp() override {
         pc::machine().reset();
-        pc::machine().attach_monitor(&host);
+        pc::machine().attach_monitor(&monitor);
         gfx::set_video_mode(gfx::MODE_16_COLOUR_320X200);
     }
     void TearDown() override { pc::machine().reset(); }
-    HostSpy host;
+    MonitorSpy monitor;
 };
 
 TEST_F(GraphicsLibrary, ModeSetClearsMemoryAndGivesTheDefaultState) {
@@ -84,15 +84,15 @@ TEST_F(GraphicsLibrary, ModeSetClearsMemoryAndGivesTheDefaultState) {
     expect_default_write_state();
 }
 
-TEST_F(GraphicsLibrary, RestoringTheStartUpModeLeavesGraphicsAndTellsTheHost) {
-    EXPECT_EQ(host.restored, 0);
+TEST_F(GraphicsLibrary, RestoringTheStartUpModeLeavesGraphicsAndTellsTheMonitor) {
+    EXPECT_EQ(monitor.restored, 0);
     gfx::set_video_mode(gfx::MODE_DEFAULT);
     EXPECT_FALSE(pc::machine().graphics_mode());
-    EXPECT_EQ(host.restored, 1);
+    EXPECT_EQ(monitor.restored, 1);
     // An unknown mode changes nothing.
     EXPECT_EQ(gfx::set_video_mode(7), 0);
     EXPECT_FALSE(pc::machine().graphics_mode());
-    EXPECT_EQ(host.restored, 1);
+    EXPECT_EQ(monitor.restored, 1);
 }
 
 TEST_F(GraphicsLibrary, ClearScreenFillsOnlyTheActivePage) {
