@@ -16,6 +16,8 @@ namespace files {
 
 namespace {
 
+constexpr int MAX_BACKUP_ATTEMPTS = 1000;
+
 // A file about to be replaced, kept under a second name until the whole set
 // is in place.
 struct Replaced {
@@ -26,13 +28,17 @@ struct Replaced {
 std::optional<std::string> keep_old_file(const std::filesystem::path& path) {
     std::error_code error;
     if (!std::filesystem::exists(std::filesystem::symlink_status(path, error))) return std::nullopt;
-    std::string backup = (path.parent_path() / ("." + path.filename().string() + ".old")).string();
-    std::filesystem::remove(backup, error);
-    if (::link(path.c_str(), backup.c_str()) != 0) {
-        throw OutputError("cannot write " + quoted_text(path.string()) +
-                          ": cannot keep the old file: " + errno_text(errno));
+    // A second name of its own, never one that is taken already.
+    const std::string stem =
+        (path.parent_path() / ("." + path.filename().string() + ".old.")).string();
+    for (int attempt = 0;; ++attempt) {
+        std::string backup = stem + std::to_string(::getpid()) + "." + std::to_string(attempt);
+        if (::link(path.c_str(), backup.c_str()) == 0) return backup;
+        if (errno != EEXIST || attempt >= MAX_BACKUP_ATTEMPTS) {
+            throw OutputError("cannot write " + path.string() +
+                              ": cannot keep the old file: " + errno_text(errno));
+        }
     }
-    return backup;
 }
 
 // Puts every replaced file back as it was.
