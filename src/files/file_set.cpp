@@ -34,6 +34,13 @@ std::optional<std::string> keep_old_file(const std::filesystem::path& path) {
     for (int attempt = 0;; ++attempt) {
         std::string backup = stem + std::to_string(::getpid()) + "." + std::to_string(attempt);
         if (::link(path.c_str(), backup.c_str()) == 0) return backup;
+        // Where files cannot have two names (FAT, some network shares) the
+        // old file moves aside instead, for the moment the new one takes
+        // its place.
+        if (errno != EEXIST && ::access(backup.c_str(), F_OK) != 0 &&
+            ::rename(path.c_str(), backup.c_str()) == 0) {
+            return backup;
+        }
         if (errno != EEXIST || attempt >= MAX_BACKUP_ATTEMPTS) {
             throw OutputError("cannot write " + path.string() +
                               ": cannot keep the old file: " + errno_text(errno));
