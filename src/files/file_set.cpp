@@ -27,7 +27,11 @@ struct Replaced {
 
 std::optional<std::string> keep_old_file(const std::filesystem::path& path) {
     std::error_code error;
-    if (!std::filesystem::exists(std::filesystem::symlink_status(path, error))) return std::nullopt;
+    const std::filesystem::file_status status = std::filesystem::symlink_status(path, error);
+    if (!std::filesystem::exists(status)) return std::nullopt;
+    if (std::filesystem::is_directory(status)) {
+        throw OutputError("cannot write " + path.string() + ": it is a directory");
+    }
     // A second name of its own, never one that is taken already.
     const std::string stem =
         (path.parent_path() / ("." + path.filename().string() + ".old.")).string();
@@ -37,8 +41,8 @@ std::optional<std::string> keep_old_file(const std::filesystem::path& path) {
         // Where files cannot have two names (FAT, some network shares) the
         // old file moves aside instead, for the moment the new one takes
         // its place.
-        if (errno != EEXIST && ::access(backup.c_str(), F_OK) != 0 &&
-            ::rename(path.c_str(), backup.c_str()) == 0) {
+        if ((errno == EPERM || errno == EOPNOTSUPP || errno == EMLINK) &&
+            ::access(backup.c_str(), F_OK) != 0 && ::rename(path.c_str(), backup.c_str()) == 0) {
             return backup;
         }
         if (errno != EEXIST || attempt >= MAX_BACKUP_ATTEMPTS) {
