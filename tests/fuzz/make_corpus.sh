@@ -6,8 +6,8 @@
 # added beside these files, never in their place.
 #   tests/fuzz/make_corpus.sh BUILD_DIR
 set -euo pipefail
-cd "$(dirname "$0")"
 build=$(cd "${1:?usage: $0 BUILD_DIR}" && pwd)
+cd "$(dirname "$0")"
 zeptool="$build/zeptool"
 corpus=corpus
 SEP=$'\n--zep--\n'  # tests/fuzz/target_support.hpp: PART_SEPARATOR
@@ -74,6 +74,10 @@ printf 'glyph B ; comment\r\npoints 0,0\t1,1\nlines 0-2\n' | seed font_source ba
 # --- png_logo: logo pictures, and raw planes --------------------------------------
 for frame in 0 1 2 3; do seed png_logo "logo$frame" < ../../data/logo$frame.png; done
 head -c 32000 "$data/ZEP.QX4" | seed png_logo planes
+# A 68-byte PNG whose header says 30000x30000: refused from the header.
+printf '\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\x75\x30\0\0\x75\x30\x08\x02\0\0\0\xe9\x45\x6f\xed' |
+  cat - <(printf '\0\0\0\x0bIDAT\x78\x9c\x63\x60\x80\x01\0\0\x0a\0\x01\x7f\x80\x74\x5e') \
+    <(printf '\0\0\0\0IEND\xae\x42\x60\x82') | seed png_logo huge_header
 
 # --- scroll_text: a text file, then the run's length ------------------------------
 "$zeptool" text --raw | seed scroll_text builtin
