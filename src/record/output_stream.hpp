@@ -27,6 +27,8 @@ class OutputStream {
     OutputStream& operator=(const OutputStream&) = delete;
 
     std::FILE* stream() const;
+    // Written under a temporary name (a regular file), so it can be sought in.
+    bool atomic() const { return file_.has_value(); }
     // What messages call it: the file's name, or "standard output".
     std::string name() const;
     void write(std::span<const uint8_t> bytes);

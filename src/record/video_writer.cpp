@@ -33,10 +33,10 @@ extern "C" {
 #include <utility>
 #include <vector>
 
-#include "files/atomic_file.hpp"
 #include "files/errors.hpp"
 #include "pc/picture.hpp"
 #include "pc/timing.hpp"
+#include "record/output_stream.hpp"
 #include "run/picture_png.hpp"
 
 namespace record {
@@ -195,27 +195,16 @@ YuvTable make_yuv_table() {
 
 // --- Where the bytes go ------------------------------------------------------------
 
-// A regular file (or a name not yet taken) is written under a temporary name
-// and renamed when complete; anything else, such as a named pipe, directly.
+// The file through OutputStream (a regular file written atomically, a named
+// pipe or a device directly), with the reason of the first failed write
+// kept for the muxer's error.
 class Destination {
   public:
-    explicit Destination(const fs::path& path) : path_(path) {
-        struct stat status {};
-        if (::stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode)) {
-            direct_ = std::fopen(path.c_str(), "wb");
-            if (direct_ == nullptr) fail(errno);
-        } else {
-            atomic_.emplace(path);
-        }
-    }
-    ~Destination() {
-        if (direct_ != nullptr) std::fclose(direct_);
-    }
-    Destination(const Destination&) = delete;
-    Destination& operator=(const Destination&) = delete;
+    explicit Destination(const fs::path& path) : path_(path), out_(path) {}
 
-    bool seekable() const { return atomic_.has_value(); }
-    std::FILE* stream() const { return atomic_ ? atomic_->stream() : direct_; }
+    // Only a file written atomically can be sought in and read back.
+    bool seekable() const { return out_.atomic(); }
+    std::FILE* stream() const { return out_.stream(); }
     const fs::path& path() const { return path_; }
     // The reason of the first failed write, if any.
     int write_error() const { return write_error_; }
@@ -229,14 +218,7 @@ class Destination {
 
     void commit() {
         if (write_error_ != 0) fail(write_error_);
-        if (atomic_) {
-            atomic_->commit();
-            return;
-        }
-        std::FILE* stream = std::exchange(direct_, nullptr);
-        const bool flushed = std::fflush(stream) == 0;
-        const int error = errno;
-        if (std::fclose(stream) != 0 || !flushed) fail(flushed ? errno : error);
+        out_.finish();
     }
 
     [[noreturn]] void fail(int error) const {
@@ -245,8 +227,7 @@ class Destination {
 
   private:
     fs::path path_;
-    std::optional<files::AtomicFile> atomic_;
-    std::FILE* direct_ = nullptr;
+    OutputStream out_;
     int write_error_ = 0;
 };
 
