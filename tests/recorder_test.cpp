@@ -36,6 +36,7 @@ namespace {
 namespace fs = std::filesystem;
 using run::Scale;
 using testing_support::Bytes;
+using testing_support::names_in;
 using testing_support::pattern;
 using testing_support::TempDir;
 
@@ -47,15 +48,6 @@ pc::Picture block_at(int x, int y, uint8_t colour) {
         for (int dx = 0; dx < 13; ++dx) picture[(y + dy) * pc::SCREEN_WIDTH + x + dx] = colour;
     }
     return picture;
-}
-
-std::vector<std::string> names_in(const fs::path& dir) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(dir)) {
-        names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 bool installed(const std::string& program) {

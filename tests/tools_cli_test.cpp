@@ -30,6 +30,7 @@
 namespace {
 
 using testing_support::Bytes;
+using testing_support::names_in;
 using testing_support::TempDir;
 
 struct Outcome {
@@ -61,15 +62,6 @@ Outcome zeptool(const std::vector<std::string>& arguments) {
         return {files::STATUS_FAILED, error.what()};
     }
     return {command_status, ""};
-}
-
-std::vector<std::string> names_in(const std::filesystem::path& dir) {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
-        names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 std::string path_text(const std::filesystem::path& path) {

@@ -36,6 +36,8 @@ class TempDir {
 
 void write_file(const std::filesystem::path& path, const files::Bytes& bytes);
 files::Bytes read_file(const std::filesystem::path& path);
+// The names of the entries of `dir`, sorted.
+std::vector<std::string> names_in(const std::filesystem::path& dir);
 
 // One glyph of a font file: points as (x, y) before the +15 bias, segments as index pairs.
 struct GlyphSpec {
