@@ -16,7 +16,7 @@
 
 #include "pc/keyboard.hpp"
 #include "pc/machine.hpp"
-#include "pc/timing.hpp"
+#include "present/frame_clock.hpp"
 
 namespace terminal {
 
@@ -402,9 +402,7 @@ void TerminalMonitor::restore() {
 }
 
 present::PacingSummary TerminalMonitor::summary() const {
-    const double frame_ns = 1e9 * static_cast<double>(pc::FRAME_RATE_DENOMINATOR) /
-                            static_cast<double>(pc::FRAME_RATE_NUMERATOR);
-    return stats_.summary(frames_, frame_ns);
+    return stats_.summary(frames_, present::DEMO_CLOCK.period_ns());
 }
 
 int TerminalMonitor::ending_signal() const {
