@@ -34,8 +34,8 @@ packages=("${build_packages[@]}")
 fuzz_packages=(clang libclang-rt-dev)
 [ "$mode" = fuzz ] && packages+=("${fuzz_packages[@]}")
 # The web page is compiled with Debian's emscripten; its test drives Debian's
-# chromium through playwright-core from npm. A node of the machine's own
-# (not Debian's) serves as well.
+# chromium through playwright-core from npm, pinned at a version that runs on
+# Debian's node 18. A newer node of the machine's own serves as well.
 if [ "$mode" = web ] || [ "$mode" = test ]; then
   packages+=(emscripten)
   command -v node >/dev/null || packages+=(nodejs)
@@ -82,10 +82,13 @@ build_web_page() {
     -DZEPTOOL="$PWD/build/zeptool" >/dev/null && cmake --build build-web -j "$jobs"
 }
 # playwright-core in tests/web, which drives Debian's chromium (it downloads
-# no browser of its own).
+# no browser of its own). Installed again whenever the lockfile changes, so a
+# checkout never runs the tests with an older pin's packages. The pinned
+# versions run on Debian's node 18 as well as on newer ones.
 install_web_test_driver() {
-  if [ ! -d tests/web/node_modules/playwright-core ]; then
-    (cd tests/web && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error)
+  if ! cmp -s tests/web/package-lock.json tests/web/node_modules/.zep-installed-lock; then
+    (cd tests/web && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error &&
+      cp package-lock.json node_modules/.zep-installed-lock)
   fi
 }
 
