@@ -4,16 +4,16 @@
 #include <benchmark/benchmark.h>
 
 #include "support/fixtures.hpp"
-#include "window/picture_blend.hpp"
+#include "picture/picture_blend.hpp"
 
 namespace {
 
 void BM_BlendTwoFrames(benchmark::State& state) {
     const pc::Picture newer = testing_support::pattern(3);
     const pc::Picture older = testing_support::pattern(4);
-    window::XrgbPicture mixed{};
+    picture::XrgbPicture mixed{};
     for (auto _ : state) {
-        window::blend_pictures(newer, older, 96, mixed);
+        picture::blend_pictures(newer, older, 96, mixed);
         benchmark::DoNotOptimize(mixed.data());
     }
 }

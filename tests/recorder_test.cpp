@@ -28,13 +28,13 @@
 #include "record/gif_timing.hpp"
 #include "record/number_pattern.hpp"
 #include "record/open_frame_writer.hpp"
-#include "run/picture_png.hpp"
+#include "picture/picture_png.hpp"
 #include "support/fixtures.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
-using run::Scale;
+using picture::Scale;
 using testing_support::Bytes;
 using testing_support::names_in;
 using testing_support::pattern;
@@ -222,7 +222,7 @@ TEST(PngPicture, IsFourBitPalettedInTheDefaultColoursWithTheShapeOfItsPixels) {
     TempDir dir;
     const pc::Picture picture = pattern(3);
     // When one picture is saved
-    run::save_picture_png(dir / "shot.png", picture);
+    picture::save_picture_png(dir / "shot.png", picture);
     // Then it is a 4-bit paletted 320x200 PNG in the adapter's 16 colours
     const PngImage image = read_png(dir / "shot.png");
     EXPECT_EQ(image.width, 320u);
@@ -259,7 +259,7 @@ TEST(PngPicture, ScalingEnlargesEveryPixelByWholeFactorsAndKeepsTheShape) {
     const pc::Picture picture = pattern(11);
     for (const Case& c : cases) {
         const fs::path path = dir / "scaled.png";
-        run::save_picture_png(path, picture, c.scale);
+        picture::save_picture_png(path, picture, c.scale);
         const PngImage image = read_png(path);
         ASSERT_EQ(image.width, c.width) << c.scale.x << "x" << c.scale.y;
         ASSERT_EQ(image.height, c.height);
@@ -280,8 +280,8 @@ TEST(PngPicture, ScalingEnlargesEveryPixelByWholeFactorsAndKeepsTheShape) {
 TEST(PngPicture, ImageMagickSeesItsSizeDepthPaletteAndPixelShape) {
     if (!installed("identify")) GTEST_SKIP() << "ImageMagick is not installed";
     TempDir dir;
-    run::save_picture_png(dir / "a.png", pattern(1));
-    run::save_picture_png(dir / "b.png", pattern(1), {5, 6});
+    picture::save_picture_png(dir / "a.png", pattern(1));
+    picture::save_picture_png(dir / "b.png", pattern(1), {5, 6});
     const std::string format =
         "'%m %w %h %x %y %[png:IHDR.bit-depth-orig] %[png:IHDR.color-type-orig]'";
     EXPECT_EQ(shell("identify -format " + format + " " + quoted(dir / "a.png")).out,
@@ -295,8 +295,8 @@ TEST(NumberedPng, TakesTheFirstFreeNumberAndNeverReplacesAFile) {
     testing_support::write_file(dir / "zep-0001.png", {'o', 'n', 'e'});
     testing_support::write_file(dir / "zep-0003.png", {'t', 'h', 'r', 'e', 'e'});
     // When two screenshots are saved
-    const fs::path first = run::save_numbered_picture_png(dir.path(), "zep-", pattern(2));
-    const fs::path second = run::save_numbered_picture_png(dir.path(), "zep-", pattern(9));
+    const fs::path first = picture::save_numbered_picture_png(dir.path(), "zep-", pattern(2));
+    const fs::path second = picture::save_numbered_picture_png(dir.path(), "zep-", pattern(9));
     // Then they fill the gap and then go past the last file
     EXPECT_EQ(first.filename(), "zep-0002.png");
     EXPECT_EQ(second.filename(), "zep-0004.png");
@@ -312,7 +312,7 @@ TEST(NumberedPng, AnUnwritableDirectoryIsAWriteErrorNamingTheFile) {
     EXPECT_THROW(
         {
             try {
-                run::save_numbered_picture_png(dir / "missing", "zep-", pattern(0));
+                picture::save_numbered_picture_png(dir / "missing", "zep-", pattern(0));
             } catch (const files::OutputError& error) {
                 EXPECT_NE(std::string(error.what()).find("zep-0001.png"), std::string::npos);
                 throw;
@@ -349,16 +349,16 @@ TEST(NumberPattern, OneDecimalConversionWithOptionalZeroPadding) {
 }
 
 TEST(ScaleOption, TakesOneFactorOrOnePerAxis) {
-    EXPECT_EQ(run::parse_scale("3"), (Scale{3, 3}));
-    EXPECT_EQ(run::parse_scale("5x6"), (Scale{5, 6}));
-    EXPECT_EQ(run::parse_scale("5X6"), (Scale{5, 6}));
-    EXPECT_EQ(run::parse_scale("2*7"), (Scale{2, 7}));
-    EXPECT_EQ(run::parse_scale("5\xC3\x97"
+    EXPECT_EQ(picture::parse_scale("3"), (Scale{3, 3}));
+    EXPECT_EQ(picture::parse_scale("5x6"), (Scale{5, 6}));
+    EXPECT_EQ(picture::parse_scale("5X6"), (Scale{5, 6}));
+    EXPECT_EQ(picture::parse_scale("2*7"), (Scale{2, 7}));
+    EXPECT_EQ(picture::parse_scale("5\xC3\x97"
                                "6"),
               (Scale{5, 6}));
-    EXPECT_EQ(run::parse_scale("16x1"), (Scale{16, 1}));
+    EXPECT_EQ(picture::parse_scale("16x1"), (Scale{16, 1}));
     for (const char* bad : {"", "0", "17", "x", "5x", "x6", "5x6x7", "-2", "2.5", "a"}) {
-        EXPECT_THROW(run::parse_scale(bad), files::InputError) << "'" << bad << "'";
+        EXPECT_THROW(picture::parse_scale(bad), files::InputError) << "'" << bad << "'";
     }
 }
 

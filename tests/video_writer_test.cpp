@@ -27,14 +27,14 @@
 #include "pc/timing.hpp"
 #include "record/frame_writer.hpp"
 #include "record/video_writer.hpp"
-#include "run/picture_scale.hpp"
+#include "picture/picture_scale.hpp"
 #include "support/fixtures.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
 using record::VideoOptions;
-using run::Scale;
+using picture::Scale;
 using testing_support::TempDir;
 
 constexpr int FRAMES = 40;

@@ -17,212 +17,18 @@
 #include "pc/keyboard.hpp"
 #include "pc/monitor.hpp"
 #include "support/fixtures.hpp"
-#include "window/picture_blend.hpp"
+#include "support/picture_reference.hpp"
 #include "window/window_monitor.hpp"
 
 namespace {
 
+using picture::PictureArea;
+using picture::SharpScaler;
+using testing_support::compare_with_reference;
+using testing_support::Likeness;
 using testing_support::pattern;
 using testing_support::TempDir;
-using window::PictureArea;
-using window::SharpScaler;
-
-std::array<uint32_t, 16> xrgb_palette() {
-    std::array<uint32_t, 16> palette{};
-    for (size_t i = 0; i < 16; ++i) {
-        const pc::Rgb& c = pc::DEFAULT_PALETTE[i];
-        palette[i] = 0xFF000000u | static_cast<uint32_t>(c.r << 16 | c.g << 8 | c.b);
-    }
-    return palette;
-}
-
-// The scaling as it is meant, without the scaler's shortcuts: enlarge by the
-// whole factors that fit, nearest; then sample bilinearly at each target
-// pixel's centre.
-std::vector<uint32_t> reference(const pc::Picture& picture, const PictureArea& area) {
-    const int kx = std::max(1, area.width / 320);
-    const int ky = std::max(1, area.height / 200);
-    const int ew = 320 * kx, eh = 200 * ky;
-    const auto enlarged = [&](int x, int y) -> const pc::Rgb& {
-        return pc::DEFAULT_PALETTE[picture[(y / ky) * 320 + x / kx]];
-    };
-    std::vector<uint32_t> out(static_cast<size_t>(area.width) * area.height);
-    for (int y = 0; y < area.height; ++y) {
-        const double py = std::clamp((y + 0.5) * eh / area.height - 0.5, 0.0, eh - 1.0);
-        const int y0 = static_cast<int>(py), y1 = std::min(y0 + 1, eh - 1);
-        const double fy = py - y0;
-        for (int x = 0; x < area.width; ++x) {
-            const double px = std::clamp((x + 0.5) * ew / area.width - 0.5, 0.0, ew - 1.0);
-            const int x0 = static_cast<int>(px), x1 = std::min(x0 + 1, ew - 1);
-            const double fx = px - x0;
-            const auto channel = [&](uint8_t pc::Rgb::*c) {
-                const double top = enlarged(x0, y0).*c * (1 - fx) + enlarged(x1, y0).*c * fx;
-                const double bottom = enlarged(x0, y1).*c * (1 - fx) + enlarged(x1, y1).*c * fx;
-                return static_cast<uint32_t>(std::lround(top * (1 - fy) + bottom * fy));
-            };
-            out[static_cast<size_t>(y) * area.width + x] =
-                0xFF000000u | channel(&pc::Rgb::r) << 16 | channel(&pc::Rgb::g) << 8 |
-                channel(&pc::Rgb::b);
-        }
-    }
-    return out;
-}
-
-int channel_difference(uint32_t a, uint32_t b) {
-    int most = 0;
-    for (int shift = 0; shift < 32; shift += 8) {
-        most = std::max(most, std::abs(static_cast<int>((a >> shift) & 0xFF) -
-                                       static_cast<int>((b >> shift) & 0xFF)));
-    }
-    return most;
-}
-
-// A whole target of 0xAARRGGBB pixels against the sharp scaling of
-// `picture` into `area`: the largest channel difference inside the area,
-// and how many pixels of the bars around it are not black.
-struct Likeness {
-    int worst = 0;
-    int bars_wrong = 0;
-};
-Likeness compare_with_reference(const std::vector<uint32_t>& target, int width, int height,
-                                const PictureArea& area, const pc::Picture& picture) {
-    const std::vector<uint32_t> expected = reference(picture, area);
-    const uint32_t black = xrgb_palette()[0];
-    Likeness likeness;
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            const uint32_t got = target[static_cast<size_t>(y) * width + x];
-            const bool inside =
-                x >= area.x && x < area.x + area.width && y >= area.y && y < area.y + area.height;
-            if (!inside) {
-                likeness.bars_wrong += got != black;
-                continue;
-            }
-            const uint32_t meant =
-                expected[static_cast<size_t>(y - area.y) * area.width + (x - area.x)];
-            likeness.worst = std::max(likeness.worst, channel_difference(got, meant));
-        }
-    }
-    return likeness;
-}
-
-TEST(PictureFit, FourToThreeOrSixteenToTenCentredInTheTarget) {
-    struct Case {
-        int width, height;
-        bool keep_aspect;
-        PictureArea expected;
-    };
-    const Case cases[] = {
-        {640, 480, true, {0, 0, 640, 480}},       {1000, 600, true, {100, 0, 800, 600}},
-        {640, 600, true, {0, 60, 640, 480}},      {640, 480, false, {0, 40, 640, 400}},
-        {1920, 1080, true, {240, 0, 1440, 1080}}, {1, 1, true, {0, 0, 1, 0}},
-    };
-    for (const Case& c : cases) {
-        const PictureArea area = window::fit_picture(c.width, c.height, c.keep_aspect);
-        EXPECT_EQ(area.x, c.expected.x) << c.width << "x" << c.height;
-        EXPECT_EQ(area.y, c.expected.y) << c.width << "x" << c.height;
-        EXPECT_EQ(area.width, c.expected.width) << c.width << "x" << c.height;
-        EXPECT_EQ(area.height, c.expected.height) << c.width << "x" << c.height;
-    }
-}
-
-TEST(SharpScaler, MatchesWholeFactorNearestThenLinearScaling) {
-    struct Size {
-        int width, height;
-        bool keep_aspect;
-    };
-    const Size sizes[] = {{640, 480, true}, {960, 720, true},   {1000, 700, true},
-                          {333, 250, true}, {2000, 1000, true}, {700, 437, false}};
-    const pc::Picture picture = pattern(5);
-    for (const Size& size : sizes) {
-        SharpScaler scaler;
-        scaler.resize(size.width, size.height, size.keep_aspect);
-        scaler.set_palette(xrgb_palette());
-        std::vector<uint32_t> target(static_cast<size_t>(size.width) * size.height, 0x12345678);
-        scaler.draw(picture, reinterpret_cast<uint8_t*>(target.data()), size.width * 4);
-        const Likeness likeness =
-            compare_with_reference(target, size.width, size.height, scaler.area(), picture);
-        // weights in 256ths and a rounding in each pass: two steps at most
-        EXPECT_LE(likeness.worst, 2) << size.width << "x" << size.height;
-        EXPECT_EQ(likeness.bars_wrong, 0) << size.width << "x" << size.height;
-        ASSERT_EQ(scaler.changed().size(), 1u);
-        EXPECT_EQ(scaler.changed()[0].width, size.width);
-        EXPECT_EQ(scaler.changed()[0].height, size.height);
-    }
-}
-
-TEST(SharpScaler, RedrawsOnlyWhatChangedAndEndsAsAFullDrawWould) {
-    const int width = 1000, height = 700;
-    pc::Picture first = pattern(2);
-    pc::Picture second = first;
-    // two small changes far apart, and one pixel at the right edge
-    for (int x = 40; x < 47; ++x) second[10 * 320 + x] = 15;
-    second[150 * 320 + 200] ^= 7;
-    second[199 * 320 + 319] ^= 1;
-
-    SharpScaler scaler;
-    scaler.resize(width, height, true);
-    scaler.set_palette(xrgb_palette());
-    std::vector<uint32_t> target(static_cast<size_t>(width) * height);
-    scaler.draw(first, reinterpret_cast<uint8_t*>(target.data()), width * 4);
-    const std::vector<uint32_t> before = target;
-    scaler.draw(second, reinterpret_cast<uint8_t*>(target.data()), width * 4);
-
-    SharpScaler fresh;
-    fresh.resize(width, height, true);
-    fresh.set_palette(xrgb_palette());
-    std::vector<uint32_t> full(target.size());
-    fresh.draw(second, reinterpret_cast<uint8_t*>(full.data()), width * 4);
-    EXPECT_TRUE(target == full);
-
-    // every pixel that differs lies in a reported rectangle, and they are small
-    std::vector<bool> reported(target.size(), false);
-    long area = 0;
-    for (const SharpScaler::Rect& rect : scaler.changed()) {
-        area += static_cast<long>(rect.width) * rect.height;
-        for (int y = rect.y; y < rect.y + rect.height; ++y) {
-            for (int x = rect.x; x < rect.x + rect.width; ++x) {
-                reported[static_cast<size_t>(y) * width + x] = true;
-            }
-        }
-    }
-    int unreported = 0;
-    for (size_t i = 0; i < target.size(); ++i) unreported += target[i] != before[i] && !reported[i];
-    EXPECT_EQ(unreported, 0);
-    EXPECT_LT(area, width * height / 20);
-
-    // and the same picture once more changes nothing
-    scaler.draw(second, reinterpret_cast<uint8_t*>(target.data()), width * 4);
-    EXPECT_TRUE(scaler.changed().empty());
-}
-
-// --- Two frames on one refresh ------------------------------------------------------
-
-TEST(PictureBlend, EachFrameGivesItsShareOfEveryChannel) {
-    // Given a newer frame in light red (FF5555) and an older one in blue (0000AA)
-    pc::Picture newer{};
-    pc::Picture older{};
-    newer.fill(12);
-    older.fill(1);
-    struct Case {
-        uint16_t weight;
-        uint32_t expected;
-    };
-    const Case cases[] = {
-        {256, 0xFF5555},  // all newer
-        {0, 0x0000AA},    // all older
-        {128, 0x802B80},  // halves, rounded: (FF+00)/2, (55+00)/2, (55+AA)/2
-        {64, 0x401595},   // a quarter newer: 40, 15, 95
-    };
-    for (const Case& c : cases) {
-        window::XrgbPicture mixed{};
-        // When they are blended with the newer frame's share
-        window::blend_pictures(newer, older, c.weight, mixed);
-        // Then every pixel has that share of each channel
-        EXPECT_EQ(mixed.front() & 0xFFFFFF, c.expected) << c.weight;
-        EXPECT_EQ(mixed.back(), mixed.front()) << c.weight;
-    }
-}
+using testing_support::xrgb_palette;
 
 // --- The window, on SDL's offscreen driver ---------------------------------------------
 
@@ -429,7 +235,7 @@ TEST_P(WindowShows, ThePictureSharpAndLetterboxedOnEitherPath) {
     ASSERT_EQ(width, 320 * c.scale);
     ASSERT_EQ(height, (c.keep_aspect ? 240 : 200) * c.scale);
     const Likeness likeness = compare_with_reference(
-        shown, width, height, window::fit_picture(width, height, c.keep_aspect), picture);
+        shown, width, height, picture::fit_picture(width, height, c.keep_aspect), picture);
     // as the scaler: weights in 256ths and a rounding in each pass
     EXPECT_LE(likeness.worst, 2);
     EXPECT_EQ(likeness.bars_wrong, 0);

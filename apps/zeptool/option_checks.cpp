@@ -4,7 +4,7 @@
 #include <string>
 
 #include "run/key_script.hpp"
-#include "run/picture_scale.hpp"
+#include "picture/picture_scale.hpp"
 
 namespace zeptool {
 
@@ -29,7 +29,7 @@ CLI::Validator parsed_by(Parse parse, const std::string& name) {
 
 const CLI::Validator& scale_check() {
     static const CLI::Validator check =
-        parsed_by([](const std::string& text) { run::parse_scale(text); }, "SCALE");
+        parsed_by([](const std::string& text) { picture::parse_scale(text); }, "SCALE");
     return check;
 }
 

@@ -11,7 +11,7 @@
 #include "play/play_demo.hpp"
 #include "present/pacing_report.hpp"
 #include "run/data_directory.hpp"
-#include "run/picture_scale.hpp"
+#include "picture/picture_scale.hpp"
 #include "run/scroll_text_file.hpp"
 
 namespace zeptool {
@@ -81,7 +81,7 @@ void add_play_command(CLI::App& app, int& status) {
                      "Window size: the 320x200 picture enlarged N times across (320N x 240N at "
                      "4:3); default: to suit the screen")
         ->type_name("N")
-        ->check(CLI::Range(1, run::MAX_SCALE));
+        ->check(CLI::Range(1, picture::MAX_SCALE));
     player->add_flag("--no-aspect", args->no_aspect,
                      "Square pixels (16:10) instead of the 4:3 screen");
     std::vector<std::string> modes;

@@ -20,7 +20,7 @@
 #include "record/progress_bar.hpp"
 #include "run/data_directory.hpp"
 #include "run/headless_run.hpp"
-#include "run/picture_png.hpp"
+#include "picture/picture_png.hpp"
 #include "run/scroll_text_file.hpp"
 
 namespace zeptool {
@@ -91,7 +91,7 @@ int record_demo(const RecordArgs& args) {
     run.frames = args.frames;
 
     record::RecordFormat format;
-    if (!args.scale.empty()) format.scale = run::parse_scale(args.scale);
+    if (!args.scale.empty()) format.scale = picture::parse_scale(args.scale);
     format.fps = args.fps;
     format.crf = args.crf;
     const bool to_stdout = args.out == "-";
@@ -139,7 +139,7 @@ struct ShotArgs {
 int save_shot(const ShotArgs& args) {
     run::HeadlessRun run = prepare_run(args.run);
     run.frames = args.frame + 1;
-    const run::Scale scale = args.scale.empty() ? run::Scale{} : run::parse_scale(args.scale);
+    const picture::Scale scale = args.scale.empty() ? picture::Scale{} : picture::parse_scale(args.scale);
     std::string extension = std::filesystem::path(args.out).extension().string();
     std::transform(extension.begin(), extension.end(), extension.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
@@ -166,7 +166,7 @@ int save_shot(const ShotArgs& args) {
         throw files::Failure(files::STATUS_FAILED,
                              early_end_text(outcome, args.frame) + ": no picture written");
     }
-    run::save_picture_png(args.out, picture, scale);
+    picture::save_picture_png(args.out, picture, scale);
     return 0;
 }
 

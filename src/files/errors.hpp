@@ -8,8 +8,15 @@
 
 namespace files {
 
-inline constexpr int STATUS_FAILED = 1;     // a job that could not be done
+// Exit statuses, the same for every command. 128 + a signal's number means
+// the run was abandoned by that signal (nothing of it kept).
+inline constexpr int STATUS_FAILED = 1;     // a job that could not be done (a missing data file)
 inline constexpr int STATUS_BAD_INPUT = 2;  // bad arguments or input
+// The demo ended (Esc) or the user stopped the run (Ctrl-C) before the frames
+// asked for; what was recorded is kept, complete.
+inline constexpr int STATUS_ENDED_EARLY = 3;
+// The output's reader went away (a closed pipe or FIFO) before the end.
+inline constexpr int STATUS_OUTPUT_CLOSED = 4;
 
 // Something a user gave us is unreadable or wrong.
 struct InputError : std::runtime_error {

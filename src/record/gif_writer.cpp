@@ -12,7 +12,7 @@
 #include "files/errors.hpp"
 #include "files/quoted_text.hpp"
 #include "record/output_stream.hpp"
-#include "run/picture_png.hpp"
+#include "picture/picture_png.hpp"
 
 namespace record {
 
@@ -24,8 +24,8 @@ constexpr int BITS_PER_PIXEL = 4;  // 16 colours
 // repeated two or three times.
 constexpr int GIF_DEFAULT_WIDTH = 640;
 constexpr int GIF_DEFAULT_HEIGHT = 480;
-using run::PIXEL_ASPECT_HEIGHT;
-using run::PIXEL_ASPECT_WIDTH;
+using picture::PIXEL_ASPECT_HEIGHT;
+using picture::PIXEL_ASPECT_WIDTH;
 
 int gif_output(GifFileType* gif, const GifByteType* bytes, int length) {
     auto* file = static_cast<OutputStream*>(gif->UserData);
@@ -37,7 +37,7 @@ int gif_output(GifFileType* gif, const GifByteType* bytes, int length) {
 // stored, over the previous one.
 class GifWriter final : public FrameWriter {
   public:
-    GifWriter(const std::filesystem::path& path, std::optional<run::Scale> scale, GifTiming timing)
+    GifWriter(const std::filesystem::path& path, std::optional<picture::Scale> scale, GifTiming timing)
         : file_(path), timing_(timing) {
         if (scale) {
             width_ = pc::SCREEN_WIDTH * scale->x;
@@ -95,7 +95,7 @@ class GifWriter final : public FrameWriter {
 
   private:
     // The pixel shape written into the screen descriptor: (w / h) * 64 - 15.
-    static GifByteType aspect_byte(run::Scale scale) {
+    static GifByteType aspect_byte(picture::Scale scale) {
         const long value = std::lround(
             64.0 * PIXEL_ASPECT_WIDTH * scale.y / (double{PIXEL_ASPECT_HEIGHT} * scale.x) - 15);
         return value >= 1 && value <= 255 ? static_cast<GifByteType>(value) : 0;
@@ -199,7 +199,7 @@ class GifWriter final : public FrameWriter {
 }  // namespace
 
 std::unique_ptr<FrameWriter> open_gif_writer(const std::filesystem::path& path,
-                                             std::optional<run::Scale> scale, GifTiming timing) {
+                                             std::optional<picture::Scale> scale, GifTiming timing) {
     return std::make_unique<GifWriter>(path, scale, timing);
 }
 

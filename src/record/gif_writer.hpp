@@ -9,12 +9,12 @@
 
 #include "record/frame_writer.hpp"
 #include "record/gif_timing.hpp"
-#include "run/picture_scale.hpp"
+#include "picture/picture_scale.hpp"
 
 namespace record {
 
 // Without a scale the GIF is 640x480: 4:3 with square pixels.
 std::unique_ptr<FrameWriter> open_gif_writer(const std::filesystem::path& path,
-                                             std::optional<run::Scale> scale, GifTiming timing);
+                                             std::optional<picture::Scale> scale, GifTiming timing);
 
 }  // namespace record

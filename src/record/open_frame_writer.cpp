@@ -45,13 +45,13 @@ std::unique_ptr<FrameWriter> open_frame_writer(const std::string& out, const Rec
     };
     if (out == "-") {
         refuse_fps("video on standard output");
-        return open_y4m_writer(std::nullopt, format.scale.value_or(run::Scale{}));
+        return open_y4m_writer(std::nullopt, format.scale.value_or(picture::Scale{}));
     }
     const std::filesystem::path path(out);
     const std::string extension = lower(path.extension().string());
     if (extension == ".y4m") {
         refuse_fps("Y4M video, which keeps every frame");
-        return open_y4m_writer(path, format.scale.value_or(run::Scale{}));
+        return open_y4m_writer(path, format.scale.value_or(picture::Scale{}));
     }
     if (extension == ".raw") {
         refuse_scale("raw frames");
@@ -73,7 +73,7 @@ std::unique_ptr<FrameWriter> open_frame_writer(const std::string& out, const Rec
                                     "%04d.png (zeptool shot writes one picture)");
         }
         return open_png_sequence_writer(path.parent_path(), std::move(*pattern),
-                                        format.scale.value_or(run::Scale{}));
+                                        format.scale.value_or(picture::Scale{}));
     }
     if (video_format(path)) {
         VideoOptions video;

@@ -6,12 +6,12 @@
 #include <string>
 
 #include "record/frame_writer.hpp"
-#include "run/picture_scale.hpp"
+#include "picture/picture_scale.hpp"
 
 namespace record {
 
 struct RecordFormat {
-    std::optional<run::Scale> scale{};  // PNG, GIF, Y4M; the GIF's default is 640x480
+    std::optional<picture::Scale> scale{};  // PNG, GIF, Y4M; the GIF's default is 640x480
     std::optional<double> fps{};        // GIF (default every second frame) and video
     std::optional<int> crf{};           // video only: constant rate factor, 0 lossless
 };

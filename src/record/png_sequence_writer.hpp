@@ -6,11 +6,11 @@
 
 #include "record/frame_writer.hpp"
 #include "record/number_pattern.hpp"
-#include "run/picture_scale.hpp"
+#include "picture/picture_scale.hpp"
 
 namespace record {
 
 std::unique_ptr<FrameWriter> open_png_sequence_writer(std::filesystem::path directory,
-                                                      NumberPattern pattern, run::Scale scale);
+                                                      NumberPattern pattern, picture::Scale scale);
 
 }  // namespace record

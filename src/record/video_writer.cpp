@@ -37,7 +37,7 @@ extern "C" {
 #include "pc/picture.hpp"
 #include "pc/timing.hpp"
 #include "record/output_stream.hpp"
-#include "run/picture_png.hpp"
+#include "picture/picture_png.hpp"
 
 namespace record {
 
@@ -405,7 +405,7 @@ class VideoWriter final : public FrameWriter {
         format_->io_close2 = close_read_back;
     }
 
-    void open_encoder(VideoFormat format, run::Scale scale, AVRational frame_rate, int crf) {
+    void open_encoder(VideoFormat format, picture::Scale scale, AVRational frame_rate, int crf) {
         const AVCodec* encoder = avcodec_find_encoder_by_name(settings_.encoder);
         if (encoder == nullptr) {
             fail("this FFmpeg has no " + std::string(settings_.encoder) + " encoder", 0);
@@ -509,10 +509,10 @@ class VideoWriter final : public FrameWriter {
     }
 
     // A pixel of the enlarged picture is 5 / sx units wide and 6 / sy tall.
-    static AVRational pixel_aspect(run::Scale scale) {
+    static AVRational pixel_aspect(picture::Scale scale) {
         AVRational aspect{};
-        av_reduce(&aspect.num, &aspect.den, int64_t{run::PIXEL_ASPECT_WIDTH} * scale.y,
-                  int64_t{run::PIXEL_ASPECT_HEIGHT} * scale.x, 1 << 16);
+        av_reduce(&aspect.num, &aspect.den, int64_t{picture::PIXEL_ASPECT_WIDTH} * scale.y,
+                  int64_t{picture::PIXEL_ASPECT_HEIGHT} * scale.x, 1 << 16);
         return aspect;
     }
 

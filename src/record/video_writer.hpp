@@ -46,7 +46,7 @@
 #include <optional>
 
 #include "record/frame_writer.hpp"
-#include "run/picture_scale.hpp"
+#include "picture/picture_scale.hpp"
 
 namespace record {
 
@@ -62,14 +62,14 @@ std::optional<VideoFormat> video_format(const std::filesystem::path& path);
 
 // 2x2: the smallest enlargement that gives each of the demo's pixels its own
 // 4:2:0 colour sample.
-inline constexpr run::Scale DEFAULT_VIDEO_SCALE{2, 2};
+inline constexpr picture::Scale DEFAULT_VIDEO_SCALE{2, 2};
 // --fps up to a fast monitor's refresh; above 70.086 frames are repeated.
 inline constexpr double MAX_VIDEO_FPS = 240;
 
 struct VideoOptions {
-    // Per axis, 1 to 16 (run::parse_scale). Odd factors leave 4:2:0 colour
+    // Per axis, 1 to 16 (picture::parse_scale). Odd factors leave 4:2:0 colour
     // samples straddling two of the demo's pixels, which then blend.
-    run::Scale scale = DEFAULT_VIDEO_SCALE;
+    picture::Scale scale = DEFAULT_VIDEO_SCALE;
     // Frames a second in the file, taken to a thousandth, more than 0 and at
     // most MAX_VIDEO_FPS. Output frame k, at k / fps seconds, shows the demo's
     // frame on screen at that moment: frames are dropped below 70.086 and

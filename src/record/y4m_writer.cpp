@@ -10,15 +10,15 @@
 
 #include "pc/timing.hpp"
 #include "record/output_stream.hpp"
-#include "run/picture_png.hpp"
+#include "picture/picture_png.hpp"
 
 namespace record {
 
 namespace {
 
 constexpr int PALETTE_SIZE = 16;
-using run::PIXEL_ASPECT_HEIGHT;
-using run::PIXEL_ASPECT_WIDTH;
+using picture::PIXEL_ASPECT_HEIGHT;
+using picture::PIXEL_ASPECT_WIDTH;
 
 // Studio-range BT.601 (what a Y4M reader assumes), with 4:2:0 chroma taken
 // as the mean of each 2x2 block of the enlarged picture, centred as in JPEG.
@@ -26,7 +26,7 @@ using run::PIXEL_ASPECT_WIDTH;
 // own, so one-pixel strokes keep their colour.
 class Y4mWriter final : public FrameWriter {
   public:
-    Y4mWriter(std::optional<std::filesystem::path> path, run::Scale scale)
+    Y4mWriter(std::optional<std::filesystem::path> path, picture::Scale scale)
         : out_(path ? OutputStream(*path) : OutputStream()),
           scale_(scale),
           width_(pc::SCREEN_WIDTH * scale.x),
@@ -109,7 +109,7 @@ class Y4mWriter final : public FrameWriter {
     }
 
     OutputStream out_;
-    run::Scale scale_;
+    picture::Scale scale_;
     int width_;
     int height_;
     int chroma_width_;
@@ -125,7 +125,7 @@ class Y4mWriter final : public FrameWriter {
 }  // namespace
 
 std::unique_ptr<FrameWriter> open_y4m_writer(const std::optional<std::filesystem::path>& path,
-                                             run::Scale scale) {
+                                             picture::Scale scale) {
     return std::make_unique<Y4mWriter>(path, scale);
 }
 

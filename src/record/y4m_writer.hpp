@@ -7,12 +7,12 @@
 #include <optional>
 
 #include "record/frame_writer.hpp"
-#include "run/picture_scale.hpp"
+#include "picture/picture_scale.hpp"
 
 namespace record {
 
 // Nullopt: standard output. `scale` enlarges the picture by whole factors.
 std::unique_ptr<FrameWriter> open_y4m_writer(const std::optional<std::filesystem::path>& path,
-                                             run::Scale scale = {});
+                                             picture::Scale scale = {});
 
 }  // namespace record

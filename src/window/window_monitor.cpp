@@ -14,8 +14,8 @@
 #include "files/errors.hpp"
 #include "pc/keyboard.hpp"
 #include "pc/scanout.hpp"
-#include "run/picture_png.hpp"
-#include "window/picture_blend.hpp"
+#include "picture/picture_blend.hpp"
+#include "picture/picture_png.hpp"
 
 namespace window {
 
@@ -118,8 +118,8 @@ WindowMonitor::~WindowMonitor() {
 }
 
 void WindowMonitor::open_window() {
-    const int aspect_w = options_.keep_aspect ? ASPECT_WIDTH : SQUARE_WIDTH;
-    const int aspect_h = options_.keep_aspect ? ASPECT_HEIGHT : SQUARE_HEIGHT;
+    const int aspect_w = options_.keep_aspect ? picture::ASPECT_WIDTH : picture::SQUARE_WIDTH;
+    const int aspect_h = options_.keep_aspect ? picture::ASPECT_HEIGHT : picture::SQUARE_HEIGHT;
     // A window of factor N is 320N wide and 320N * aspect_h / aspect_w tall.
     const int base_w = pc::SCREEN_WIDTH;
     const int base_h = pc::SCREEN_WIDTH * aspect_h / aspect_w;
@@ -165,7 +165,7 @@ void WindowMonitor::save_screenshot() const {
     if (!have_picture_) return;
     try {
         const std::filesystem::path path =
-            run::save_numbered_picture_png(options_.screenshot_dir, "zep-", on_screen_);
+            picture::save_numbered_picture_png(options_.screenshot_dir, "zep-", on_screen_);
         std::fprintf(stderr, "zep: screenshot saved as %s\n",
                      std::filesystem::absolute(path).lexically_normal().c_str());
     } catch (const files::OutputError& error) {
@@ -260,7 +260,7 @@ void WindowMonitor::present_with_renderer() {
     int out_w = 0;
     int out_h = 0;
     SDL_GetRendererOutputSize(renderer, &out_w, &out_h);
-    const PictureArea area = fit_picture(out_w, out_h, options_.keep_aspect);
+    const picture::PictureArea area = picture::fit_picture(out_w, out_h, options_.keep_aspect);
     const SDL_Rect dest{area.x, area.y, area.width, area.height};
 
     // Whole factors that stay within the destination; the linear step then
@@ -277,7 +277,7 @@ void WindowMonitor::present_with_renderer() {
     }
 
     if (weight_ < present::FULL_WEIGHT) {
-        blend_pictures(shown_, previous_, weight_, xrgb_);
+        picture::blend_pictures(shown_, previous_, weight_, xrgb_);
     } else {
         pc::picture_to_xrgb(shown_, xrgb_);
     }
@@ -320,7 +320,7 @@ void WindowMonitor::present_to_surface() {
         return;
     }
     rects_.clear();
-    for (const SharpScaler::Rect& rect : scaler_.changed()) {
+    for (const picture::SharpScaler::Rect& rect : scaler_.changed()) {
         rects_.push_back({rect.x, rect.y, rect.width, rect.height});
     }
     if (!rects_.empty()) {

@@ -24,8 +24,8 @@
 #include <vector>
 
 #include "pc/monitor.hpp"
+#include "picture/sharp_scaler.hpp"
 #include "present/presenter.hpp"
-#include "window/sharp_scaler.hpp"
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -100,7 +100,7 @@ class WindowMonitor final : public pc::Monitor {
     std::unique_ptr<SDL_Texture, SdlDeleter> scaled_texture_;   // whole-factor enlargement
     int scaled_x_ = 0;
     int scaled_y_ = 0;
-    SharpScaler scaler_;
+    picture::SharpScaler scaler_;
     SDL_Surface* surface_ = nullptr;  // the window's framebuffer, owned by SDL
     int surface_width_ = 0;
     int surface_height_ = 0;

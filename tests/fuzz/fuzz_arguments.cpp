@@ -19,7 +19,7 @@
 #include "record/gif_timing.hpp"
 #include "record/number_pattern.hpp"
 #include "run/key_script.hpp"
-#include "run/picture_scale.hpp"
+#include "picture/picture_scale.hpp"
 #include "target_support.hpp"
 #include "zeptool/commands.hpp"
 
@@ -72,7 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (size_t i = 1; i < words.size(); ++i) {
         const std::string& word = words[i];
         parse_safely([&] { (void)run::parse_key_script(word); });
-        parse_safely([&] { (void)run::parse_scale(word); });
+        parse_safely([&] { (void)picture::parse_scale(word); });
         parse_safely([&] { (void)record::parse_number_pattern(word); });
         parse_safely([&] {
             double fps = 0;

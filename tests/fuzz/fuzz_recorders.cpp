@@ -45,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int frames = 1 + setting(settings, 1) % MAX_FRAMES;
     record::RecordFormat options;
     if (setting(settings, 2) != 0) {
-        options.scale = run::Scale{1 + setting(settings, 2) % MAX_SCALE,
+        options.scale = picture::Scale{1 + setting(settings, 2) % MAX_SCALE,
                                    1 + (setting(settings, 2) >> 4) % MAX_SCALE};
     }
     if (setting(settings, 3) != 0 || setting(settings, 4) != 0) {

@@ -22,7 +22,11 @@ endfunction()
 zep_layer_probe(demo_sees_the_machine zep_demo pc/machine.hpp ALLOWED)
 zep_layer_probe(demo_sees_the_formats zep_demo formats/font_format.hpp ALLOWED)
 zep_layer_probe(run_sees_the_demo_and_files zep_run driver/driver.hpp ALLOWED)
-zep_layer_probe(record_sees_the_runner zep_record run/picture_png.hpp ALLOWED)
+zep_layer_probe(record_sees_the_runner zep_record run/session.hpp ALLOWED)
+zep_layer_probe(record_sees_the_pictures zep_record picture/picture_png.hpp ALLOWED)
+zep_layer_probe(terminal_sees_the_pictures zep_terminal picture/sharp_scaler.hpp ALLOWED)
+zep_layer_probe(pictures_know_no_runner zep_picture run/session.hpp REFUSED)
+zep_layer_probe(demo_knows_no_pictures zep_demo picture/picture_png.hpp REFUSED)
 zep_layer_probe(terminal_sees_the_runner zep_terminal run/session.hpp ALLOWED)
 
 # What it may not: nothing above it, nothing beside it.

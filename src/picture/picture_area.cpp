@@ -1,9 +1,9 @@
-#include "window/picture_area.hpp"
+#include "picture/picture_area.hpp"
 
 #include <algorithm>
 #include <cstdint>
 
-namespace window {
+namespace picture {
 
 PictureArea fit_picture(int target_width, int target_height, bool keep_aspect) {
     const int aspect_w = keep_aspect ? ASPECT_WIDTH : SQUARE_WIDTH;
@@ -19,4 +19,4 @@ PictureArea fit_picture(int target_width, int target_height, bool keep_aspect) {
     return area;
 }
 
-}  // namespace window
+}  // namespace picture

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "pc/picture.hpp"
-#include "window/picture_area.hpp"
+#include "picture/picture_area.hpp"
 
-namespace window {
+namespace picture {
 
 // The window's picture drawn on the CPU into 32-bit pixels with 8 bits per
 // channel (any channel order: the blend works on each byte alike). The
@@ -72,4 +72,4 @@ class SharpScaler {
     bool repaint_ = true;
 };
 
-}  // namespace window
+}  // namespace picture

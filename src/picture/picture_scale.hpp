@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-namespace run {
+namespace picture {
 
 inline constexpr int MAX_SCALE = 16;
 
@@ -18,4 +18,4 @@ struct Scale {
 // files::InputError naming the text.
 Scale parse_scale(std::string_view text);
 
-}  // namespace run
+}  // namespace picture

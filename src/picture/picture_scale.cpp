@@ -1,4 +1,4 @@
-#include "run/picture_scale.hpp"
+#include "picture/picture_scale.hpp"
 
 #include <charconv>
 #include <string>
@@ -6,7 +6,7 @@
 #include "files/errors.hpp"
 #include "files/quoted_text.hpp"
 
-namespace run {
+namespace picture {
 
 Scale parse_scale(std::string_view text) {
     const auto bad = [&] {
@@ -33,4 +33,4 @@ Scale parse_scale(std::string_view text) {
     return {both, both};
 }
 
-}  // namespace run
+}  // namespace picture

@@ -3,7 +3,7 @@
 // centred.
 #pragma once
 
-namespace window {
+namespace picture {
 
 inline constexpr int ASPECT_WIDTH = 4;
 inline constexpr int ASPECT_HEIGHT = 3;
@@ -20,4 +20,4 @@ struct PictureArea {
 };
 PictureArea fit_picture(int target_width, int target_height, bool keep_aspect);
 
-}  // namespace window
+}  // namespace picture

@@ -9,9 +9,9 @@
 
 #include "files/png_writer.hpp"
 #include "pc/picture.hpp"
-#include "run/picture_scale.hpp"
+#include "picture/picture_scale.hpp"
 
-namespace run {
+namespace picture {
 
 // Mode 0Dh fills a 4:3 screen with 320x200 pixels: each pixel is 5 units
 // wide and 6 units tall.
@@ -29,4 +29,4 @@ std::filesystem::path save_numbered_picture_png(const std::filesystem::path& dir
                                                 std::string_view prefix,
                                                 const pc::Picture& picture);
 
-}  // namespace run
+}  // namespace picture

@@ -8,7 +8,7 @@
 
 #include "pc/picture.hpp"
 
-namespace window {
+namespace picture {
 
 using XrgbPicture = std::array<uint32_t, pc::SCREEN_PIXELS>;
 
@@ -18,4 +18,4 @@ using XrgbPicture = std::array<uint32_t, pc::SCREEN_PIXELS>;
 void blend_pictures(const pc::Picture& newer, const pc::Picture& older, uint16_t weight,
                     XrgbPicture& out);
 
-}  // namespace window
+}  // namespace picture

@@ -1,8 +1,8 @@
-#include "run/picture_png.hpp"
+#include "picture/picture_png.hpp"
 
 #include <array>
 
-namespace run {
+namespace picture {
 
 namespace {
 
@@ -37,4 +37,4 @@ std::filesystem::path save_numbered_picture_png(const std::filesystem::path& dir
     return files::save_numbered_png(dir, prefix, picture_image(picture));
 }
 
-}  // namespace run
+}  // namespace picture

@@ -1,11 +1,11 @@
-#include "window/sharp_scaler.hpp"
+#include "picture/sharp_scaler.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
 
-namespace window {
+namespace picture {
 
 namespace {
 
@@ -220,4 +220,4 @@ void SharpScaler::draw(const pc::Picture& picture, uint8_t* pixels, int pitch) {
     repaint_ = false;
 }
 
-}  // namespace window
+}  // namespace picture

@@ -1,8 +1,8 @@
-#include "window/picture_blend.hpp"
+#include "picture/picture_blend.hpp"
 
 #include <cstddef>
 
-namespace window {
+namespace picture {
 
 namespace {
 
@@ -32,4 +32,4 @@ void blend_pictures(const pc::Picture& newer, const pc::Picture& older, uint16_t
     }
 }
 
-}  // namespace window
+}  // namespace picture
