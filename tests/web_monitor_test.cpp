@@ -206,35 +206,39 @@ TEST(PacedRunKeys, TheViewersKeysChangeTheSpeedAndEscEndsTheDemo) {
 }
 
 TEST(PacedRunPause, APauseStopsTheClockAndEachStepLetsOneFrameOn) {
-    // Given a pause after two seconds, a step a second later and another
-    // one after that, and going on after five seconds, for seven in all
+    // Given a page refreshing 30 times a second, so slowly that the pacing
+    // passes over more than half of the frames; a pause after two seconds,
+    // a step a second later and another one after that, and going on after
+    // five seconds, for seven in all
     TestPage page;
-    page.commands_at_refresh.insert({120, web::PageCommand::TogglePause});
-    page.commands_at_refresh.insert({180, web::PageCommand::StepFrame});
-    page.commands_at_refresh.insert({240, web::PageCommand::StepFrame});
-    page.commands_at_refresh.insert({300, web::PageCommand::TogglePause});
-    page.stop_at_refresh = 421;
+    page.refresh_interval_ms = 1000.0 / 30.0;
+    page.commands_at_refresh.insert({60, web::PageCommand::TogglePause});
+    page.commands_at_refresh.insert({90, web::PageCommand::StepFrame});
+    page.commands_at_refresh.insert({120, web::PageCommand::StepFrame});
+    page.commands_at_refresh.insert({150, web::PageCommand::TogglePause});
+    page.stop_at_refresh = 211;
     // When the demo runs paced
     const web::PageRunOutcome outcome = run(page);
     // Then no frame comes while paused, but one for each step, half a second
     // after it at the latest
-    ASSERT_GT(page.frames_at_refresh.size(), 300u);
-    const uint64_t paused = page.frames_at_refresh[121];
-    EXPECT_EQ(page.frames_at_refresh[180], paused);
-    EXPECT_EQ(page.frames_at_refresh[210], paused + 1);
-    EXPECT_EQ(page.frames_at_refresh[240], paused + 1);
-    EXPECT_EQ(page.frames_at_refresh[270], paused + 1 + 1);
-    EXPECT_EQ(page.frames_at_refresh[300], paused + 2);
-    // and each stepped frame is put on the screen
-    EXPECT_EQ(page.presented_frames.back(), outcome.frames_shown);
-    EXPECT_NE(std::find(page.presented_frames.begin(), page.presented_frames.end(), paused + 1),
-              page.presented_frames.end());
-    EXPECT_NE(std::find(page.presented_frames.begin(), page.presented_frames.end(), paused + 2),
-              page.presented_frames.end());
+    ASSERT_GT(page.frames_at_refresh.size(), 150u);
+    const uint64_t paused = page.frames_at_refresh[61];
+    EXPECT_EQ(page.frames_at_refresh[90], paused);
+    EXPECT_EQ(page.frames_at_refresh[105], paused + 1);
+    EXPECT_EQ(page.frames_at_refresh[120], paused + 1);
+    EXPECT_EQ(page.frames_at_refresh[135], paused + 2);
+    EXPECT_EQ(page.frames_at_refresh[150], paused + 2);
+    // and each stepped frame is put on the screen, though the pacing would
+    // have passed over most
+    for (const uint64_t stepped : {paused + 1, paused + 2}) {
+        EXPECT_NE(std::find(page.presented_frames.begin(), page.presented_frames.end(), stepped),
+                  page.presented_frames.end())
+            << "frame " << stepped;
+    }
     // and the clock goes on from where it stood: four seconds of frames,
     // not seven
     EXPECT_NEAR(static_cast<double>(outcome.frames_shown),
-                FRAME_RATE_HZ * (4.0 - measuring_seconds(60.0)) + 2.0, 4.0);
+                FRAME_RATE_HZ * (4.0 - measuring_seconds(30.0)) + 2.0, 4.0);
     // and the page hears of the pause once and of going on once
     EXPECT_EQ(page.pause_reports, (std::vector<bool>{true, false}));
 }

@@ -125,19 +125,18 @@ void WebMonitor::show_frame(const pc::Picture& picture, pc::Keyboard& keyboard) 
     take_page_keys(keyboard);
     take_page_commands();
     presenter_.frame_arrived();
-    // Only a frame that arrives after the step was asked for ends it.
-    const bool step_frame = stepping_;
+    if (stepping_) {
+        // The frame a step asked for goes up with the next refresh, even
+        // where the pacing would have passed it over, and the clock stands
+        // still again before it: going on, it is not shown twice as long.
+        stepping_ = false;
+        present_newest();
+        presenter_.pause(ms_to_ns(page_.now_ms()));
+    }
     for (;;) {
         const present::Step step = presenter_.next(last_refresh_ns_);
         if (step.action == present::Step::Action::NextFrame) return;
-        if (step.action == present::Step::Action::Present && !step.unchanged) {
-            present_newest();
-            if (step_frame && stepping_) {
-                // The stepped frame goes up: stand still again.
-                stepping_ = false;
-                presenter_.pause(ms_to_ns(page_.now_ms()));
-            }
-        }
+        if (step.action == present::Step::Action::Present && !step.unchanged) present_newest();
         // The picture goes up with the page's next refresh.
         wait_for_refresh();
         take_page_keys(keyboard);

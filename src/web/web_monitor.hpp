@@ -73,7 +73,8 @@ class WebMonitor final : public pc::Monitor {
     // presented; the machine keeps it until the next frame.
     const pc::Picture* unpresented_ = nullptr;
     double last_turn_ms_ = 0;
-    // A step was asked for: the clock runs until a new frame is presented.
+    // A step was asked for: the next frame to arrive is presented, and the
+    // clock stands still again.
     bool stepping_ = false;
     bool reported_paused_ = false;
 };
