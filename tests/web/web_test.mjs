@@ -1,17 +1,34 @@
 // The web page in a real browser: Debian's chromium, headless, driven by
 // playwright-core (no browser is downloaded), loading the page from a
 // server on 127.0.0.1 that the test starts and stops. It checks that
-//   - the page's frames equal the native recorder's for the same data, keys
-//     and frames (the page's test entry runs the virtual clock to frame N);
+//   - at 800x600, 1280x800, 1366x768, 1920x1080 and on a phone (390x844 at
+//     3 device pixels a CSS pixel, touch) the canvas, sampled at the centre
+//     of every source pixel, equals the native recorder's frame for the same
+//     data, keys and frames (the page's test entry runs the virtual clock to
+//     frame N; a + in its address is the + key); the picture is 4:3 within
+//     1 %, fills 95 % of the side that limits it, is centred and in device
+//     pixels, and blends only between source pixels (whole-factor nearest,
+//     then linear); "crisp" takes whole factors alone and is remembered;
+//   - unknown keys in the address are refused with a message;
 //   - a data set chosen with the file button and a scroll text dropped onto
 //     the page are used; files that are not what the demo expects get the
-//     messages zeptool check gives; a missing file gives the demo's own;
+//     messages zeptool check gives, a refused file none besides its own; a
+//     missing file gives the demo's own;
 //   - the page runs in real time at about 70 frames a second, + and - (main
 //     keys and keypad) change the speed and Esc ends the demo, through real
-//     key events, and the demo starts again;
+//     key events, and the demo starts again; Pause, F9 and F10 pause, go on
+//     and step; the overlaid controls come up for the keyboard's focus;
+//   - on a phone every control is at least 44 CSS px, named, on the screen,
+//     and does what it says when tapped (speed in the status, a paused
+//     canvas that does not change, a step that changes it once, end, start
+//     again, fullscreen, also where the Fullscreen API is missing);
 //   - a hidden page pauses the demo, which then goes on without catching up;
-//   - the picture is enlarged by whole factors in device pixels, 4:3, and
-//     goes fullscreen.
+//   - the page says what it is (title, description, heading, keys, icon,
+//     manifest, a line without JavaScript), no live region changes while
+//     the demo runs, and a module that fails to load gets a plain message
+//     and a Reload that works;
+//   - a second visit works offline, and a new build replaces the kept one;
+//   - the page's API for other tools restarts the demo with a text and speed.
 // Waits are for conditions, with generous time-outs; the rate bounds are
 // wide, so that a loaded machine passes.
 //
