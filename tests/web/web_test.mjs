@@ -533,7 +533,7 @@ async function main() {
     const page = await openPage('', PHONE);
     await waitFor(page, () => zep.frames > 10 && zep.speed === 5);
     const buttons = await page.evaluate(() => Array.from(document.querySelectorAll('#controls button'))
-      .filter((button) => !button.hidden)
+      .filter((button) => button.getClientRects().length > 0)
       .map((button) => {
         const box = button.getBoundingClientRect();
         return { id: button.id, width: box.width, height: box.height, name: button.innerText.trim(),
@@ -605,7 +605,7 @@ async function main() {
     }
   });
 
-  await check('Pause and F9 pause and continue, F10 goes one frame on; the dock is reached by the keyboard', async () => {
+  await check('Pause and F9 pause and continue, F10 goes one frame on, Esc ends even a pause; the dock is reached by the keyboard', async () => {
     const page = await openPage('', { viewport: { width: 800, height: 600 } });
     await waitFor(page, () => zep.frames > 10);
     for (const [key, paused] of [['Pause', true], ['Pause', false], ['F9', true]]) {
@@ -625,6 +625,11 @@ async function main() {
     await page.keyboard.press('Tab');
     await waitFor(page, () => document.activeElement?.closest('#controls') !== null &&
                               getComputedStyle(document.getElementById('dock')).opacity === '1');
+    // Esc ends a paused demo too.
+    await page.keyboard.press('F9');
+    await waitFor(page, () => zep.paused);
+    await page.keyboard.press('Escape');
+    await waitFor(page, () => zep.ended && zep.exitStatus === 0);
     await closePage(page);
   });
 

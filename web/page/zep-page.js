@@ -309,6 +309,8 @@ new MutationObserver(() => {
 function pressKey(name) {
   if (!keyWords || !state.running || pendingKeys.length >= MAX_PENDING_KEYS) return;
   pendingKeys.push(keyWords[name]);
+  // The demo reads its keys as it makes frames: to end it, it goes on.
+  if (name === 'esc' && state.paused) command(COMMAND_TOGGLE_PAUSE);
 }
 
 function command(code) {
