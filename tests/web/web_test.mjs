@@ -548,12 +548,14 @@ async function main() {
     await page.tap('#faster');
     await waitFor(page, () => zep.speed === 6);
     await waitFor(page, () => /speed 6/.test(document.getElementById('status').textContent));
+    // Said once to a screen reader, in the polite region.
+    await waitFor(page, () => document.getElementById('announce').textContent === 'Speed 6');
     await page.tap('#slower');
     await page.tap('#slower');
     await waitFor(page, () => zep.speed === 4);
     // Paused, the demo stands still: neither frames nor the canvas change.
     await page.tap('#pause');
-    await waitFor(page, () => zep.paused);
+    await waitFor(page, () => zep.paused && document.getElementById('announce').textContent === 'Paused');
     expect((await page.locator('#pause').innerText()).includes('Continue'), 'the button does not say Continue');
     const paused = await page.evaluate(() => ({ frames: zep.frames, refreshes: zep.refreshes }));
     const pausedCanvas = await canvasHash(page);

@@ -140,6 +140,9 @@ let hiddenSinceRefresh = false;
 let stopRequested = false;
 let currentRun = null;
 let shownPicture = null;
+// The viewer changed the speed: the new one is said once (a key script's
+// changes are not).
+let speedKeyPressed = false;
 const frameListeners = new Set();
 const turnWaiters = [];
 const turnChannel = new MessageChannel();
@@ -203,7 +206,10 @@ const pageLink = {
     }
   },
   frameShown(frames, speed) {
-    if (state.speed !== speed && state.frames > 0) announce(`Speed ${speed}`);
+    if (state.speed !== speed && speedKeyPressed) {
+      speedKeyPressed = false;
+      announce(`Speed ${speed}`);
+    }
     state.frames = frames;
     state.speed = speed;
   },
@@ -309,6 +315,7 @@ new MutationObserver(() => {
 function pressKey(name) {
   if (!keyWords || !state.running || pendingKeys.length >= MAX_PENDING_KEYS) return;
   pendingKeys.push(keyWords[name]);
+  if (name !== 'esc') speedKeyPressed = true;
   // The demo reads its keys as it makes frames: to end it, it goes on.
   if (name === 'esc' && state.paused) command(COMMAND_TOGGLE_PAUSE);
 }
