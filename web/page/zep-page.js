@@ -695,6 +695,7 @@ function loadFailed(detail) {
   showState();
   showNotice('The demo could not be loaded: its program did not arrive whole. ' +
              'Check the connection and reload the page.', '', { reload: true });
+  readyReject(new Error(state.error));
 }
 
 // --- The API for other tools on the page -------------------------------------
@@ -755,7 +756,6 @@ if (testEntry && !(Number.isInteger(testFrames) && testFrames > 0)) {
   readyReject(new Error(state.error));
 } else if (typeof createZepModule !== 'function') {
   loadFailed('zep.js did not load');
-  readyReject(new Error(state.error));
 } else {
   createZepModule({
     page: pageLink,
@@ -779,7 +779,6 @@ if (testEntry && !(Number.isInteger(testFrames) && testFrames > 0)) {
     startRun([]);
   }, (error) => {
     loadFailed(error.message ?? error);
-    readyReject(new Error(state.error));
   });
 }
 if (!testEntry) keepOffline();
