@@ -178,13 +178,18 @@ TEST(PacingReport, SixtyHertzLinesInTheFormScriptsRead) {
     // Free on a variable-refresh display that cannot go above 60 Hz gets what vsync gets.
     EXPECT_EQ(present::pacing_report(60),
               (std::vector<std::string>{
-                  "vsync refreshes=600 frames=701 shown=600 dropped=101 repeated=0 max_jump=2",
-                  "blend refreshes=600 frames=701 shown=701 dropped=0 repeated=499 max_jump=2",
-                  "retime refreshes=600 frames=600 shown=600 dropped=0 repeated=0 max_jump=1",
-                  "free refreshes=600 frames=701 shown=600 dropped=101 repeated=0 max_jump=2"}));
+                  "vsync refreshes=600 frames=701 shown=600 dropped=101 repeated=0 max_jump=2 "
+                  "judder_rms_ms=4.119 judder_max_ms=7.237 cadence=1,1,1,1,1,1,0",
+                  "blend refreshes=600 frames=701 shown=701 dropped=0 repeated=499 max_jump=2 "
+                  "judder_rms_ms=0.495 judder_max_ms=0.870 cadence=1,1,1,1,1,1,0",
+                  "retime refreshes=600 frames=600 shown=600 dropped=0 repeated=0 max_jump=1 "
+                  "judder_rms_ms=0.000 judder_max_ms=0.000 cadence=1",
+                  "free refreshes=600 frames=701 shown=600 dropped=101 repeated=0 max_jump=2 "
+                  "judder_rms_ms=4.119 judder_max_ms=7.237 cadence=1,1,1,1,1,1,0"}));
     // At 144 Hz free refreshes once per frame, at the frame's due time.
     EXPECT_EQ(present::pacing_report(144, 10)[3],
-              "free refreshes=701 frames=701 shown=701 dropped=0 repeated=0 max_jump=1");
+              "free refreshes=701 frames=701 shown=701 dropped=0 repeated=0 max_jump=1 "
+              "judder_rms_ms=0.000 judder_max_ms=0.000 cadence=1");
 }
 
 TEST(PacingReport, RefusesRatesAndLengthsOutOfRange) {
