@@ -39,7 +39,8 @@ class Window : public ::testing::Test {
         // No OpenGL to try: the framebuffer path is the one without a
         // graphics card, and the GL drivers' own allocations stay out.
         ::setenv("SDL_RENDER_DRIVER", "software", 1);
-        window.emplace(window::WindowOptions{false, 1, true, dir.path()});
+        window.emplace(
+            window::WindowOptions{false, window::WindowSize{320, 240}, true, dir.path()});
         window->show_frame(first, keyboard);  // opens the window
     }
     void TearDown() override {
@@ -224,7 +225,8 @@ TEST_P(WindowShows, ThePictureSharpAndLetterboxedOnEitherPath) {
     int height = 0;
     std::vector<uint32_t> shown;
     {
-        window::WindowOptions options{false, c.scale, c.keep_aspect, screenshots.path()};
+        const window::WindowSize size{320 * c.scale, (c.keep_aspect ? 240 : 200) * c.scale};
+        window::WindowOptions options{false, size, c.keep_aspect, screenshots.path()};
         options.renderer_on_cpu = c.renderer;
         window::WindowMonitor window(options);
         window.show_frame(pattern(8), keyboard);

@@ -8,10 +8,11 @@
 #include "commands.hpp"
 #include "files/errors.hpp"
 #include "option_checks.hpp"
+#include "picture/picture_area.hpp"
+#include "picture/picture_scale.hpp"
 #include "play/play_demo.hpp"
 #include "present/pacing_report.hpp"
 #include "run/data_directory.hpp"
-#include "picture/picture_scale.hpp"
 #include "run/scroll_text_file.hpp"
 
 namespace zeptool {
@@ -24,7 +25,7 @@ struct PlayArgs {
     std::string data = ".";
     std::string text;
     bool fullscreen = false;
-    int scale = 0;
+    std::string scale;
     bool no_aspect = false;
     std::string pacing{present::pacing_mode_name(present::DEFAULT_PACING_MODE)};
     bool stats = false;
@@ -45,7 +46,18 @@ int play(const PlayArgs& args) {
     if (!args.text.empty()) options.run.text = run::load_scroll_text_file(args.text);
     options.fullscreen = args.fullscreen;
     options.keep_aspect = !args.no_aspect;
-    options.scale = args.scale;
+    if (!args.scale.empty()) {
+        // "N" keeps the picture's shape on the screen (320N x 240N at 4:3,
+        // 320N x 200N with square pixels); "XxY" is 320X x 200Y, as the
+        // recorders write it.
+        const picture::Scale scale = picture::parse_scale(args.scale);
+        const bool uniform = args.scale.find_first_not_of("0123456789") == std::string::npos;
+        options.window_width = pc::SCREEN_WIDTH * scale.x;
+        options.window_height =
+            uniform && options.keep_aspect
+                ? pc::SCREEN_WIDTH * scale.y * picture::ASPECT_HEIGHT / picture::ASPECT_WIDTH
+                : pc::SCREEN_HEIGHT * scale.y;
+    }
     options.pacing = *present::parse_pacing_mode(args.pacing);
     options.stats = args.stats;
     run::require_data_directory(options.run.data_dir);
@@ -78,10 +90,12 @@ void add_play_command(CLI::App& app, int& status) {
     player->add_flag("--fullscreen", args->fullscreen, "Start the window in fullscreen");
     player
         ->add_option("--scale", args->scale,
-                     "Window size: the 320x200 picture enlarged N times across (320N x 240N at "
-                     "4:3); default: to suit the screen")
-        ->type_name("N")
-        ->check(CLI::Range(1, picture::MAX_SCALE));
+                     "Window size: N keeps the picture's shape (320N x 240N at 4:3), XxY is "
+                     "320X x 200Y as the recorders write it (5x6: 1600x1200); a window larger "
+                     "than the screen opens as large as fits, with a message; default: to suit "
+                     "the screen")
+        ->type_name("SCALE")
+        ->check(scale_check());
     player->add_flag("--no-aspect", args->no_aspect,
                      "Square pixels (16:10) instead of the 4:3 screen");
     std::vector<std::string> modes;
