@@ -111,12 +111,29 @@ void add_play_command(CLI::App& app, int& status) {
         ->check(CLI::IsMember(modes))
         ->capture_default_str();
     player->add_flag("--stats", args->stats,
-                     "At the end, print how evenly the frames reached the screen");
+                     "At the end, print how evenly the frames reached the screen: the figures "
+                     "of `zeptool pacing` (see its --help) for this run, then interval_ms (the "
+                     "mean time between refreshes that changed the picture), spread_ms (its "
+                     "standard deviation: 0 when the picture changes at an even pace) and "
+                     "ideal_ms (one frame of the clock the demo follows)");
     player->callback([args, &status] { status = play(*args); });
 
     auto report = std::make_shared<PacingReportArgs>();
     CLI::App* pacing = app.add_subcommand(
         "pacing", "Print what each pacing mode would do on a display of the given rate");
+    pacing->footer(
+        "One line per mode. refreshes: of the display; frames: of the demo that fell due; "
+        "shown: in at least one refresh's picture (a blend's two frames both count); dropped: "
+        "never shown; repeated: in the pictures of two or more refreshes; max_jump: the "
+        "largest step in frame number from one refresh to the next (1 where no frame is "
+        "skipped); judder_rms_ms and judder_max_ms: the RMS and the largest distance, in "
+        "milliseconds of the demo, of the moment each new picture shows (a blend's two frames "
+        "by their weights) from a straight line fitted through them over time: 0 where the "
+        "picture moves on evenly, about 4.1 and 7.2 where whole frames come a refresh early "
+        "or late (vsync at 60 Hz); cadence: refreshes each frame is on display, as the "
+        "pattern that repeats (1,1,1,1,1,1,0: six frames once, one dropped; 2: every frame "
+        "twice; C*N: N frames of C), irregular where none does. The display refreshes at "
+        "exactly HZ; free is taken to run on a variable-refresh display at most that fast.");
     pacing->add_option("--refresh", report->hz, "The display's refresh rate in Hz")
         ->type_name("HZ")
         ->required()
