@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <ostream>
@@ -413,6 +414,35 @@ INSTANTIATE_TEST_SUITE_P(PauseOrStall, PresenterAfterAGap,
                          [](const testing::TestParamInfo<Gap>& info) {
                              return std::string(info.param.name);
                          });
+
+TEST(PresenterAfterAModeSwitch, MeasuresTheNewRateAndShowsEveryFrameTwiceAt140Hz) {
+    // Given three seconds of vsync on a 144 Hz display, then fullscreen in
+    // its 140 Hz mode (140.17 Hz: twice the demo's rate), told to the presenter,
+    Presenter presenter({PacingMode::Vsync, 144});
+    FrontEndRun run;
+    const FakeDisplay desktop{144};
+    drive(presenter, desktop, run, desktop.first_ns + 3 * NS_PER_SECOND);
+    FakeDisplay fullscreen{140.17};
+    fullscreen.first_ns = run.now_ns + 5'000'000;  // the switch takes a moment
+    presenter.display_changed(140);
+    const size_t before = run.presents.size();
+    drive(presenter, fullscreen, run, fullscreen.first_ns + 4 * NS_PER_SECOND);
+    // Then, once the new rate is measured (a second), every frame is on two
+    // refreshes, one after the other.
+    std::map<uint64_t, int> refreshes_of;
+    for (size_t k = before; k < run.presents.size(); ++k) {
+        if (run.presents[k].time_ns < fullscreen.first_ns + NS_PER_SECOND) continue;
+        ++refreshes_of[run.presents[k].shown.frame];
+    }
+    ASSERT_GT(refreshes_of.size(), 180u);
+    refreshes_of.erase(refreshes_of.begin());  // the edges of the span looked at
+    refreshes_of.erase(std::prev(refreshes_of.end()));
+    uint64_t expected_frame = refreshes_of.begin()->first;
+    for (const auto& [frame, refreshes] : refreshes_of) {
+        ASSERT_EQ(frame, expected_frame++) << "a frame was dropped";
+        ASSERT_EQ(refreshes, 2) << "frame " << frame;
+    }
+}
 
 // Presents that return at once, as on a virtual X server.
 struct WithoutVsync {

@@ -54,12 +54,19 @@ std::optional<std::string> WindowFullscreen::enter(SDL_Window* window) {
         if (SDL_SetWindowDisplayMode(window, &*mode) == 0 &&
             SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN) == 0) {
             way_ = Way::DisplayMode;
+            const int multiple = present::demo_multiple(mode->refresh_rate);
+            std::array<char, 48> times{};
+            if (multiple == 1) {
+                std::snprintf(times.data(), times.size(), "the demo's own");
+            } else {
+                std::snprintf(times.data(), times.size(), "%d times the demo's", multiple);
+            }
             std::array<char, 160> line{};
             std::snprintf(line.data(), line.size(),
-                          "fullscreen at %dx%d, %d Hz: %d refreshes for each of the demo's "
-                          "%.3f frames a second",
-                          mode->w, mode->h, mode->refresh_rate,
-                          present::demo_multiple(mode->refresh_rate), present::DEMO_CLOCK.hz());
+                          "fullscreen at %dx%d and %d Hz, %s %.3f Hz: every frame is on the "
+                          "display equally long",
+                          mode->w, mode->h, mode->refresh_rate, times.data(),
+                          present::DEMO_CLOCK.hz());
             return std::string(line.data());
         }
     }

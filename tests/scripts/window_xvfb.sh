@@ -4,7 +4,9 @@
 # demo's picture at 4:3; the picture keeps that shape when the window is
 # resized; F11 and Alt+Enter toggle fullscreen and give the same window
 # back, first on the bare server (no window manager: zep covers the screen
-# itself), then under a window manager (evilwm) when one is installed; a
+# itself), then under a window manager (evilwm) when one is installed, where
+# fullscreen switches to the 70 Hz mode the screen is given (a whole multiple
+# of the demo's rate) and leaving gives the desktop its mode back; a
 # --scale too large for the screen opens a window that fits, with a
 # message; + and - leave the demo running; F12 saves the shown frame next
 # to the data; Esc ends it with status 0.
@@ -22,7 +24,7 @@ zep=$(realpath "$1")
 zeptool=$(realpath "$2")
 keep=${3:-}
 . "$(dirname "$(realpath "$0")")/common.sh"
-require_tools Xvfb import convert identify md5sum xdotool xwininfo
+require_tools Xvfb import convert identify md5sum xdotool xwininfo xrandr
 export SDL_RENDER_DRIVER=software
 
 work=$(mktemp -d)
@@ -96,23 +98,35 @@ server_window_is() {
   seen=$(server_geometry)
   [ "$seen" = "$1" ]
 }
-# toggle_fullscreen_and_back NAME HEIGHT: F11 and Alt+Enter each fill the
-# screen with the 4:3 picture and give the window back where and as large as
-# it was, the picture HEIGHT high again.
+# The screen's mode now, by name.
+screen_mode() { xrandr | awk '$2 ~ /\*/ {print $1}'; }
+screen_mode_is() {
+  zep_alive
+  seen="mode $(screen_mode)"
+  [ "$(screen_mode)" = "$1" ]
+}
+# toggle_fullscreen_and_back NAME HEIGHT MODE: F11 and Alt+Enter each fill
+# the screen with the 4:3 picture, in the screen's mode MODE, and give the
+# window back where and as large as it was, the picture HEIGHT high again,
+# and the screen its mode.
 toggle_fullscreen_and_back() {
-  local before toggle
+  local before toggle desktop_mode
   before=$(server_geometry)
+  desktop_mode=$(screen_mode)
   for toggle in F11 alt+Return; do
     xdotool key "$toggle"
     wait_until "$1, $toggle: the window did not cover the screen" server_window_is "0,0 1280x1024"
+    wait_until "$1, $toggle: the screen is not in mode $3" screen_mode_is "$3"
     wait_until "$1, fullscreen by $toggle: no 4:3 picture 960 high" picture_shown "$1-full" 960
-    echo "ok: $1: fullscreen by $toggle: window 1280x1024, picture ${width}x${height} at 4:3"
+    echo "ok: $1: fullscreen by $toggle: window 1280x1024 in mode $3, picture ${width}x${height} at 4:3"
     xdotool key "$toggle"
     wait_until "$1, $toggle again: the window did not come back as $before" \
       server_window_is "$before"
+    wait_until "$1, $toggle again: the screen did not get its mode back" \
+      screen_mode_is "$desktop_mode"
     wait_until "$1, back from $toggle: no 4:3 picture $2 high" picture_shown "$1-back" "$2"
   done
-  echo "ok: $1: F11 and Alt+Enter give the window back as $before"
+  echo "ok: $1: F11 and Alt+Enter give the window back as $before, the screen its mode"
 }
 
 # On the bare server: nothing manages the window, zep covers the screen itself.
@@ -122,7 +136,7 @@ wait_for_zep_window
 wait_until "bare server: no 4:3 picture 480 high" picture_shown bare 480
 xdotool windowfocus "$window"
 wait_until "bare server: the window did not get the keyboard focus" focused
-toggle_fullscreen_and_back "bare server" 480
+toggle_fullscreen_and_back "bare server" 480 1280x1024
 xdotool key Escape
 wait_for_exit "$zep_pid"
 zep_pid=""
@@ -145,6 +159,10 @@ wm_ready() {
   running "$wm_pid" || fail "evilwm ended: $(tail -1 "$work/evilwm.log")"
   xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'
 }
+# The screen lists a 70 Hz mode (the virtual server's own mode has no rate):
+# fullscreen takes it, as a monitor's 70 Hz mode.
+xrandr --newmode zep70 127.39 1280 1368 1496 1712 1024 1027 1034 1063 -hsync +vsync
+xrandr --addmode screen zep70
 if command -v evilwm >/dev/null && command -v xprop >/dev/null; then
   evilwm >"$work/evilwm.log" 2>&1 &
   wm_pid=$!
@@ -171,7 +189,9 @@ offset=$((x - window_x - (1000 - width) / 2))
 xdotool windowfocus "$window"
 wait_until "the window did not get the keyboard focus" focused
 if [ -n "$wm_pid" ]; then
-  toggle_fullscreen_and_back "window manager" 500
+  toggle_fullscreen_and_back "window manager" 500 zep70
+  grep -q "fullscreen at 1280x1024 and 70 Hz, the demo's own 70.086 Hz" "$work/zep.err" ||
+    fail "no word that fullscreen switched to the 70 Hz mode"
 else
   echo "skipped: fullscreen under a window manager (none installed)"
 fi
