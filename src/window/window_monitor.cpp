@@ -26,7 +26,7 @@ constexpr int MIN_WINDOW_HEIGHT = 100;
 // most this share of the usable screen.
 constexpr int SCREEN_SHARE_NUMERATOR = 2;
 constexpr int SCREEN_SHARE_DENOMINATOR = 3;
-// The usable screen where SDL cannot tell it.
+// The usable screen where SDL cannot tell it, for the default size.
 constexpr SDL_Rect UNKNOWN_SCREEN{0, 0, 1024, 768};
 constexpr int KEY_WAIT_TIMEOUT_MS = 100;
 // The longest the window goes without looking at its events: one frame.
@@ -106,10 +106,10 @@ void WindowMonitor::open_window() {
     const int aspect_w = options_.keep_aspect ? picture::ASPECT_WIDTH : picture::SQUARE_WIDTH;
     const int aspect_h = options_.keep_aspect ? picture::ASPECT_HEIGHT : picture::SQUARE_HEIGHT;
     SDL_Rect usable = UNKNOWN_SCREEN;
-    SDL_GetDisplayUsableBounds(0, &usable);
+    const bool usable_known = SDL_GetDisplayUsableBounds(0, &usable) == 0;
     WindowSize size;
     if (options_.size) {
-        size = fit_window(*options_.size, {usable.w, usable.h});
+        size = usable_known ? fit_window(*options_.size, {usable.w, usable.h}) : *options_.size;
         if (size.width != options_.size->width || size.height != options_.size->height) {
             std::fprintf(stderr,
                          "zep: a %dx%d window does not fit the screen (%dx%d usable); it opens "
