@@ -59,8 +59,8 @@ void PacingStats::add(int64_t time_ns, const Shown& shown) {
     }
     // The demo's moment the picture shows, a mix's two frames by their
     // weights, against the time it appears. A picture held for more
-    // refreshes is no motion, nor one that moves less than a few 256ths of
-    // a frame on (the next frame's first sliver in a mix): only the first
+    // refreshes is no motion, nor one that moves less than an eighth of a
+    // frame on (a mix with the next frame's first sliver): only the first
     // counts.
     const double moment = (static_cast<double>(shown.frame) -
                            static_cast<double>(FULL_WEIGHT - shown.weight) / FULL_WEIGHT) *
