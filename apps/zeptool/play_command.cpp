@@ -132,7 +132,8 @@ void add_play_command(CLI::App& app, int& status) {
         "picture moves on evenly, about 4.1 and 7.2 where whole frames come a refresh early "
         "or late (vsync at 60 Hz); cadence: refreshes each frame is on display, as the "
         "pattern that repeats (1,1,1,1,1,1,0: six frames once, one dropped; 2: every frame "
-        "twice; C*N: N frames of C), irregular where none does. The display refreshes at "
+        "twice; C*N: N frames of C), irregular where none does (or the run is under two seconds). "
+        "The display refreshes at "
         "exactly HZ; free is taken to run on a variable-refresh display at most that fast.");
     pacing->add_option("--refresh", report->hz, "The display's refresh rate in Hz")
         ->type_name("HZ")

@@ -30,8 +30,8 @@ class CadenceMeter {
   public:
     // The next frame was on display for `refreshes` refreshes.
     void add(uint64_t refreshes);
-    // "2,2,2,1,2,2,1", or nothing (fewer than two periods' counts, or no
-    // repeating pattern).
+    // "2,2,2,1,2,2,1", or nothing (fewer counts than two of the longest
+    // periods, under two seconds of the demo, or no repeating pattern).
     std::optional<std::string> pattern() const;
 
   private:

@@ -142,17 +142,25 @@ wait_for_exit "$zep_pid"
 zep_pid=""
 [ "$status" -eq 0 ] || fail "zep ended with status $status after Esc on the bare server"
 
-# A window four times the screen's size opens as large as fits, and says so.
-"$zeptool" play --window --data "$work/data" --scale 16 >"$work/big.out" 2>"$work/zep.err" &
+# A window four times the screen's size opens as large as fits, and says
+# so; --stats prints the pacing figures when it ends.
+"$zeptool" play --window --stats --data "$work/data" --scale 16 >"$work/big.out" \
+  2>"$work/zep.err" &
 zep_pid=$!
 wait_for_zep_window
 wait_until "--scale 16: the window is not 1280x960" server_window_is "0,32 1280x960"
 grep -q "a 5120x3840 window does not fit the screen (1280x1024 usable); it opens at 1280x960" \
   "$work/zep.err" || fail "--scale 16: no message that the window was fitted"
 echo "ok: --scale 16 on a 1280x1024 screen: a 1280x960 window and a message"
-kill "$zep_pid"
+xdotool windowfocus "$window"
+wait_until "--scale 16: the window did not get the keyboard focus" focused
+xdotool key Escape
 wait_for_exit "$zep_pid"
 zep_pid=""
+[ "$status" -eq 0 ] || fail "zeptool play ended with status $status after Esc"
+stats='zep: free refreshes=[0-9]+ .* judder_rms_ms=[0-9.]+ judder_max_ms=[0-9.]+ cadence=([0-9,*]+|irregular) '
+grep -Eq "$stats" "$work/zep.err" || fail "--stats: no pacing figures with judder and cadence"
+echo "ok: --stats: $(grep -Eo 'judder_rms_ms=.* cadence=[^ ]*' "$work/zep.err")"
 
 # A window manager announces itself on the root window once it manages it.
 wm_ready() {
