@@ -23,7 +23,7 @@ build_packages=(g++ cmake ninja-build pkg-config libsdl2-dev libpng-dev libgif-d
                 libgtest-dev libgmock-dev libbenchmark-dev)
 # The tests also drive the real window under a virtual X server, the terminal
 # front end in tmux, and read the recordings back with standard tools.
-test_packages=(xvfb xauth x11-utils evilwm imagemagick ffmpeg tmux xdotool)
+test_packages=(xvfb xauth x11-utils x11-xserver-utils evilwm imagemagick ffmpeg tmux xdotool)
 # The window's CPU use is measured under a virtual X server.
 bench_packages=(xvfb xauth xdotool)
 
