@@ -72,6 +72,7 @@ VideoOptions scaled(Scale scale) {
 VideoOptions at_fps(double fps) {
     VideoOptions options;
     options.fps = fps;
+    options.resample = record::Resample::Drop;
     return options;
 }
 VideoOptions with_crf(int crf) {
