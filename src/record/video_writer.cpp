@@ -98,12 +98,19 @@ struct IndexedSource {
     }
 };
 
+// A mix of two frames has at most 256 colours, one for each pair of palette
+// colours: each pair's YUV is computed once, from the mix's RGB.
 struct BlendedSource {
+    const pc::Picture& newer;
+    const pc::Picture& older;
     const picture::XrgbPicture& mix;
-    const std::vector<Yuv64>& yuv;  // of each pixel of `mix`
-    Yuv64 at(int pixel) const { return yuv[static_cast<size_t>(pixel)]; }
-    pc::Rgb rgb(int pixel) const {
-        const uint32_t word = mix[static_cast<size_t>(pixel)];
+    const std::array<Yuv64, PALETTE_SIZE * PALETTE_SIZE>& pairs;
+    static size_t pair(const pc::Picture& newer, const pc::Picture& older, size_t pixel) {
+        return static_cast<size_t>((newer[pixel] & 0x0F) * PALETTE_SIZE + (older[pixel] & 0x0F));
+    }
+    Yuv64 at(int pixel) const { return pairs[pair(newer, older, static_cast<size_t>(pixel))]; }
+    pc::Rgb rgb(int pixel) const { return rgb_of(mix[static_cast<size_t>(pixel)]); }
+    static pc::Rgb rgb_of(uint32_t word) {
         return {static_cast<uint8_t>(word >> 16), static_cast<uint8_t>(word >> 8),
                 static_cast<uint8_t>(word)};
     }
@@ -308,15 +315,19 @@ class VideoWriter final : public FrameWriter {
             fill_from(IndexedSource{kept(shown.newer), yuv_});
             return;
         }
-        picture::blend_pictures(kept(shown.newer), kept(shown.older), shown.newer_weight, mix_);
+        const pc::Picture& newer = kept(shown.newer);
+        const pc::Picture& older = kept(shown.older);
+        picture::blend_pictures(newer, older, shown.newer_weight, mix_);
         if (settings_.pixels != AV_PIX_FMT_RGB24) {
-            mix_yuv_.resize(mix_.size());
-            const BlendedSource mixed{mix_, mix_yuv_};
+            std::array<bool, PALETTE_SIZE * PALETTE_SIZE> known{};
             for (size_t i = 0; i < mix_.size(); ++i) {
-                mix_yuv_[i] = yuv_of(mixed.rgb(static_cast<int>(i)));
+                const size_t pair = BlendedSource::pair(newer, older, i);
+                if (known[pair]) continue;
+                known[pair] = true;
+                pair_yuv_[pair] = yuv_of(BlendedSource::rgb_of(mix_[i]));
             }
         }
-        fill_from(BlendedSource{mix_, mix_yuv_});
+        fill_from(BlendedSource{newer, older, mix_, pair_yuv_});
     }
 
     template <class Source>
@@ -446,7 +457,7 @@ class VideoWriter final : public FrameWriter {
     int64_t received_ = 0;
     YuvPalette yuv_;
     picture::XrgbPicture mix_{};
-    std::vector<Yuv64> mix_yuv_;
+    std::array<Yuv64, PALETTE_SIZE * PALETTE_SIZE> pair_yuv_{};
     int width_ = 0;
     int height_ = 0;
     std::vector<int> source_x_;  // output column -> picture column
