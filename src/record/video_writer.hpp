@@ -31,9 +31,10 @@
 //          over each second with x264's VBV.
 //   .webm  VP9 profile 0 4:2:0 in lossless mode at real-time speed 8: every
 //          pixel exactly as converted to YUV, lossless in YUV but not in
-//          RGB: turned back to RGB, pixels of 7 of the 16 colours come back
-//          1 or 2 off in a channel (8-bit YUV has no exact match for them),
-//          with the index in front.
+//          RGB: turned back to RGB by ffmpeg, 11.5% of the pixels of the
+//          demo's frame 500 come back 1 or 2 off in a channel (the nearest
+//          8-bit YUV values of 7 of the 16 colours do not convert back
+//          exactly), with the index in front.
 //   .mkv   lossless H.264 (High 4:4:4 Predictive) in RGB, "ultrafast" plus
 //          CABAC: the palette's values bit for bit, no chroma subsampling.
 // A CRF other than the default trades size for fidelity: 0 is lossless for
