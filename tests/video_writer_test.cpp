@@ -192,7 +192,7 @@ struct FormatCase {
     const char* colour_space;
     const char* range;
     int tolerance;        // per channel, after decoding to RGB
-    bool exact_metadata;  // MP4 and Matroska store 5:6 and 4:3 exactly; WebM rounds
+    bool exact_metadata;  // 5:6 and 4:3 exactly
     bool exact_rate;      // only MP4 keeps the frame period exactly (Matroska counts in ms)
 };
 
@@ -261,8 +261,9 @@ INSTANTIATE_TEST_SUITE_P(
         // Visually lossless: a few steps off where the encoder rounds.
         FormatCase{"mp4", "mp4", {2, 2}, "h264", "yuv420p", "bt709", "tv", 24, true, true},
         // Lossless YUV: off only by the rounding of the colour conversion.
-        FormatCase{"webm", "webm", {2, 2}, "vp9", "yuv420p", "bt709", "tv", 2, false, false},
-        FormatCase{"webm_4x4", "webm", {4, 4}, "vp9", "yuv420p", "bt709", "tv", 2, false, false},
+        // (WebM's display size in whole pixels: 536x402 and 1068x801, exactly 4:3.)
+        FormatCase{"webm", "webm", {2, 2}, "vp9", "yuv420p", "bt709", "tv", 2, true, false},
+        FormatCase{"webm_4x4", "webm", {4, 4}, "vp9", "yuv420p", "bt709", "tv", 2, true, false},
         // Odd factors: blocks within one pixel still keep its colour exactly.
         FormatCase{"webm_3x3", "webm", {3, 3}, "vp9", "yuv420p", "bt709", "tv", 2, true, false},
         // Lossless RGB: the palette's values exactly, at any factors.

@@ -32,6 +32,8 @@ class AvOutput {
     bool attach(AVFormatContext* format);
     // Only a file written atomically can be sought in and read back.
     bool seekable() const { return out_.atomic(); }
+    // The file as written so far (after flush()).
+    std::FILE* stream() const { return out_.stream(); }
     // The file's name as messages quote it.
     std::string quoted_name() const;
     // The reason (errno) of the first failed write, 0 if none.

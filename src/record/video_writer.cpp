@@ -33,6 +33,7 @@ extern "C" {
 #include "record/av_resources.hpp"
 #include "record/ffmpeg_log.hpp"
 #include "record/video_colours.hpp"
+#include "record/webm_display_size.hpp"
 
 namespace record {
 
@@ -121,6 +122,7 @@ class VideoWriter final : public FrameWriter {
     VideoWriter(const fs::path& path, VideoFormat format, const VideoOptions& options,
                 FrameRate frame_rate, int crf)
         : settings_(settings_for(format)),
+          format_type_(format),
           output_(path),
           resampler_(frame_rate, options.resample),
           yuv_(make_yuv_palette()) {
@@ -162,6 +164,11 @@ class VideoWriter final : public FrameWriter {
         }
         if (const int flushed = output_.flush(); flushed < 0) {
             fail("cannot finish the file", flushed);
+        }
+        if (format_type_ == VideoFormat::WebM && output_.seekable()) {
+            if (const int error = store_exact_display_size(output_.stream(), height_); error != 0) {
+                output_.fail(error);
+            }
         }
         output_.commit();
     }
@@ -443,6 +450,7 @@ class VideoWriter final : public FrameWriter {
     }
 
     FormatSettings settings_;
+    VideoFormat format_type_;
     // Declared first so that it goes last: the muxer writes into it until freed.
     AvOutput output_;
     FormatPointer format_;

@@ -8,9 +8,9 @@
 // own and a one-pixel stroke keeps its colour instead of bleeding into its
 // neighbours. The pixels' 5:6 shape is stored in the file (codec and
 // container), so players show the 4:3 picture the demo was made for (WebM
-// can only store a display size in whole pixels: 533x400 at 2x2, 0.06% short
-// of 4:3; exact when the height factor is a multiple of 3, such as 5x6,
-// which gives square pixels). A frame size may be given instead of factors
+// stores a display size in whole pixels: 536x402 at 2x2, exactly 4:3
+// (record/webm_display_size); 533x400 when written directly into a pipe,
+// 0.06% short of 4:3; 5x6 gives square pixels and needs none). A frame size may be given instead of factors
 // (640x480 for chat apps: square pixels, rows 2 or 3 tall in turn, as in the
 // GIF), and
 // the time base is one frame of the demo, 359200 / 25175000 s, so the frame
