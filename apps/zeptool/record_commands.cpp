@@ -131,7 +131,6 @@ int record_demo(const RecordArgs& args) {
                 " frames written to " +
                 (to_stdout ? std::string("standard output") : files::quoted_text(args.out)));
     }
-    std::fprintf(stderr, "%s\n", record::recorded_text(args.out, run.frames).c_str());
     return 0;
 }
 
@@ -225,7 +224,12 @@ void add_record_commands(CLI::App& app, int& status) {
                      "visually lossless; WebM and MKV 0)")
         ->type_name("N")
         ->check(CLI::Range(0, 63));
-    recorder->callback([record_args, &status] { status = record_demo(*record_args); });
+    recorder->callback([record_args, &status] {
+        status = record_demo(*record_args);
+        // After the demo's console has ended its last line.
+        std::fprintf(stderr, "%s\n",
+                     record::recorded_text(record_args->out, record_args->frames).c_str());
+    });
 
     auto shot_args = std::make_shared<ShotArgs>();
     CLI::App* shooter =

@@ -42,8 +42,8 @@ std::string recorded_text(const std::string& out, int64_t frames) {
                            static_cast<double>(pc::FRAME_RATE_DENOMINATOR) /
                            static_cast<double>(pc::FRAME_RATE_NUMERATOR);
     std::array<char, 64> length{};
-    std::snprintf(length.data(), length.size(), "%.2f s of the demo (%lld frames)", seconds,
-                  static_cast<long long>(frames));
+    std::snprintf(length.data(), length.size(), "%.2f s of the demo (%lld frame%s)", seconds,
+                  static_cast<long long>(frames), frames == 1 ? "" : "s");
     std::string text = "recorded " + name + ": " + length.data();
     std::error_code error;
     if (out != "-" && std::filesystem::is_regular_file(out, error)) {
