@@ -75,6 +75,11 @@ VideoOptions at_fps(double fps) {
     options.resample = record::Resample::Drop;
     return options;
 }
+VideoOptions sized(int width, int height) {
+    VideoOptions options;
+    options.size = record::FrameSize{width, height};
+    return options;
+}
 VideoOptions with_crf(int crf) {
     VideoOptions options;
     options.crf = crf;
@@ -365,6 +370,10 @@ INSTANTIATE_TEST_SUITE_P(
     Limits, VideoOptionsTest,
     ::testing::Values(BadOptions{"zero_scale", "a.mp4", scaled({0, 2}), "--scale"},
                       BadOptions{"scale_17", "a.webm", scaled({2, 17}), "--scale"},
+                      BadOptions{"odd_width", "a.mp4", sized(641, 480), "frame size"},
+                      BadOptions{"odd_height", "a.mkv", sized(640, 481), "frame size"},
+                      BadOptions{"size_too_wide", "a.webm", sized(5122, 480), "5120x3200"},
+                      BadOptions{"size_too_tall", "a.mp4", sized(640, 3202), "5120x3200"},
                       BadOptions{"zero_fps", "a.mp4", at_fps(0.0), "--fps"},
                       BadOptions{"negative_fps", "a.mkv", at_fps(-25.0), "--fps"},
                       BadOptions{"fps_above_limit", "a.mp4", at_fps(record::MAX_VIDEO_FPS + 0.001),
