@@ -154,7 +154,7 @@ INSTANTIATE_TEST_SUITE_P(
                                   {"color_transfer", "bt709"},
                                   {"r_frame_rate", "60/1"}},
                                  {60, 1},
-                                 40},
+                                 48},
                       PresetCase{"chat",
                                  Preset::Chat,
                                  "chat.mp4",

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -45,10 +46,10 @@ void ProgressBar::update(int done) {
     if (done > 0 && seconds > 0) {
         const double rate = done / seconds;
         const auto left = static_cast<long long>(std::ceil((total_ - done) / rate));
-        char text[64];
-        std::snprintf(text, sizeof text, " %.0f frames/s, %lld:%02lld left", rate, left / 60,
+        std::array<char, 64> text{};
+        std::snprintf(text.data(), text.size(), " %.0f frames/s, %lld:%02lld left", rate, left / 60,
                       left % 60);
-        pace = text;
+        pace = text.data();
     }
     std::fprintf(stderr, "\r%s [%s] %3d%% %d/%d frames%s\033[K", label_.c_str(), bar, permille / 10,
                  done, total_, pace.c_str());
