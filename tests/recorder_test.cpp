@@ -502,7 +502,7 @@ TEST(Y4mRecording, StudioRangeVideoAtTheAdaptersExactRateWithFiveBySixPixels) {
     pc::Picture red{};
     red.fill(12);
     for (const int i : {2 * 320 + 2, 2 * 320 + 3, 3 * 320 + 2, 3 * 320 + 3}) red[i] = 15;
-    write_frames((dir / "out.y4m").string(), {red, pc::Picture{}});
+    write_frames((dir / "out.y4m").string(), {red, pc::Picture{}}, {Scale{1, 1}});
     const files::Bytes bytes = testing_support::read_file(dir / "out.y4m");
     const std::string header = "YUV4MPEG2 W320 H200 F25175000:359200 Ip A5:6 C420jpeg\n";
     ASSERT_GT(bytes.size(), header.size());
@@ -579,7 +579,7 @@ TEST(Y4mRecording, FfprobeReadsItsSizeRateAspectAndFrames) {
         "default=noprint_wrappers=1 " +
         quoted(dir / "out.y4m"));
     ASSERT_EQ(result.status, 0);
-    for (const char* line : {"width=320\n", "height=200\n", "r_frame_rate=125875/1796\n",
+    for (const char* line : {"width=640\n", "height=400\n", "r_frame_rate=125875/1796\n",
                              "sample_aspect_ratio=5:6\n", "nb_read_frames=9\n"}) {
         EXPECT_NE(result.out.find(line), std::string::npos) << line << " in\n" << result.out;
     }
@@ -815,8 +815,8 @@ TEST_F(ZeptoolRecord, RecordsTheFramesAskedForAndStopsEarlyWhenTheDemoEnds) {
 TEST_F(ZeptoolRecord, VideoOnStandardOutputKeepsTheConsoleTextOnStandardError) {
     const ToolRun run = zeptool(dir, "record --data data --frames 4 -o -");
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.out.rfind("YUV4MPEG2 W320 H200 F25175000:359200 Ip A5:6 C420jpeg\n", 0), 0u);
-    EXPECT_EQ(run.out.size(), 54u + 4u * (6u + 96000u));
+    EXPECT_EQ(run.out.rfind("YUV4MPEG2 W640 H400 F25175000:359200 Ip A5:6 C420jpeg\n", 0), 0u);
+    EXPECT_EQ(run.out.size(), 54u + 4u * (6u + 384000u));
     EXPECT_EQ(run.out.find("Please spin"), std::string::npos);
     EXPECT_NE(run.err.find("Please spin your head"), std::string::npos);
 }

@@ -18,6 +18,7 @@
 #include "option_checks.hpp"
 #include "record/open_frame_writer.hpp"
 #include "record/progress_bar.hpp"
+#include "record/recorded_text.hpp"
 #include "run/data_directory.hpp"
 #include "run/headless_run.hpp"
 #include "picture/picture_png.hpp"
@@ -84,6 +85,8 @@ struct RecordArgs {
     std::string scale;
     std::optional<double> fps;
     std::optional<int> crf;
+    std::string resample;
+    std::string preset;
 };
 
 int record_demo(const RecordArgs& args) {
@@ -94,6 +97,8 @@ int record_demo(const RecordArgs& args) {
     if (!args.scale.empty()) format.scale = picture::parse_scale(args.scale);
     format.fps = args.fps;
     format.crf = args.crf;
+    if (!args.resample.empty()) format.resample = record::parse_resample(args.resample);
+    if (!args.preset.empty()) format.preset = record::parse_preset(args.preset);
     const bool to_stdout = args.out == "-";
     if (to_stdout && ::isatty(STDOUT_FILENO) == 1) {
         throw files::Failure(files::STATUS_BAD_INPUT,
@@ -175,7 +180,9 @@ int save_shot(const ShotArgs& args) {
 void add_record_commands(CLI::App& app, int& status) {
     auto record_args = std::make_shared<RecordArgs>();
     CLI::App* recorder = app.add_subcommand(
-        "record", "Record the demo on the virtual clock to a GIF, Y4M video, raw frames or PNGs");
+        "record",
+        "Record the demo on the virtual clock to video (MP4, WebM, MKV, Y4M), a GIF, raw frames "
+        "or PNGs");
     add_run_options(*recorder, record_args->run);
     recorder
         ->add_option("--frames", record_args->frames,
@@ -192,22 +199,37 @@ void add_record_commands(CLI::App& app, int& status) {
     recorder
         ->add_option("--scale", record_args->scale,
                      "Enlarge the 320x200 picture by N or XxY, a whole factor per axis (5x6 "
-                     "gives 4:3 with square pixels); video is 2x2 by default (one colour sample "
-                     "per pixel), the GIF 640x480")
+                     "gives 4:3 with square pixels). Defaults: MP4, WebM, MKV and Y4M 2x2 (a "
+                     "4:2:0 colour sample for every pixel), GIF 640x480, PNG 1x1")
         ->type_name("SCALE")
         ->check(scale_check());
     recorder
         ->add_option("--fps", record_args->fps,
                      "GIF and video: frames a second (GIF default 35.04, every second frame; "
-                     "video keeps the demo's 70.086 and drops or repeats frames for another rate)")
+                     "video keeps the demo's 70.086 by default), resampled as --resample says")
         ->type_name("FPS");
+    recorder
+        ->add_option("--resample", record_args->resample,
+                     "With --fps: blend (video's default: each frame mixes the two demo frames "
+                     "that cover most of its time, so a one-frame flash still shows) or drop "
+                     "(the demo's frame on screen when it starts; the GIF's only way)")
+        ->type_name("blend|drop");
+    recorder
+        ->add_option("--preset", record_args->preset,
+                     "Video settings for a destination; " + record::preset_help())
+        ->type_name("site|chat|archive");
     recorder
         ->add_option("--crf", record_args->crf,
                      "MP4, WebM, MKV: constant rate factor, 0 lossless (defaults: MP4 10, "
                      "visually lossless; WebM and MKV 0)")
         ->type_name("N")
         ->check(CLI::Range(0, 63));
-    recorder->callback([record_args, &status] { status = record_demo(*record_args); });
+    recorder->callback([record_args, &status] {
+        status = record_demo(*record_args);
+        // After the demo's console has ended its last line.
+        std::fprintf(stderr, "%s\n",
+                     record::recorded_text(record_args->out, record_args->frames).c_str());
+    });
 
     auto shot_args = std::make_shared<ShotArgs>();
     CLI::App* shooter =
