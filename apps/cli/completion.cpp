@@ -45,12 +45,15 @@ Value option_value(const CLI::Option& option) {
     return value_named(option.get_type_name());
 }
 
-// What a command's operands are: those of its first positional, by name.
+// What a command's operands are: those of its first positional, by its
+// type name when that lists words, else by its name (DIR, FILE.png).
 Value operand_value(const CLI::App& command) {
     const auto positionals = command.get_options([](const CLI::Option* option) {
         return !option->get_group().empty() && !option->nonpositional();
     });
     if (positionals.empty()) return {};
+    const Value by_type = value_named(positionals.front()->get_type_name());
+    if (by_type.kind == ValueKind::Words) return by_type;
     return value_named(positionals.front()->get_name(true));
 }
 
@@ -215,11 +218,14 @@ std::string bash_script(const std::string& program, const std::vector<Command>& 
         << "    fi\n"
         << "    mapfile -t COMPREPLY < <(compgen -W \"$(" << prefix
         << "_commands \"$command\")\" -- \"$cur\")\n"
-        << "    case $(" << prefix << "_operands \"$command\") in\n"
+        << "    value=$(" << prefix << "_operands \"$command\")\n"
+        << "    case $value in\n"
         << "        directory) mapfile -t -O \"${#COMPREPLY[@]}\" COMPREPLY < <(compgen -d -- "
            "\"$cur\") ;;\n"
         << "        file) mapfile -t -O \"${#COMPREPLY[@]}\" COMPREPLY < <(compgen -f -- "
            "\"$cur\") ;;\n"
+        << "        words\\ *) mapfile -t -O \"${#COMPREPLY[@]}\" COMPREPLY < <(compgen -W "
+           "\"${value#words }\" -- \"$cur\") ;;\n"
         << "    esac\n"
         << "}\n"
         << "complete -o filenames -F " << prefix << ' ' << program << '\n';
@@ -286,9 +292,11 @@ std::string zsh_script(const std::string& program, const std::vector<Command>& t
         << "    fi\n"
         << "    " << prefix << "_commands \"$command\"\n"
         << "    ((${#reply})) && _describe -t commands command reply\n"
-        << "    case $(" << prefix << "_operands \"$command\") in\n"
+        << "    value=$(" << prefix << "_operands \"$command\")\n"
+        << "    case $value in\n"
         << "        directory) _files -/ ;;\n"
         << "        file) _files ;;\n"
+        << "        words\\ *) compadd -- ${=value#words } ;;\n"
         << "    esac\n"
         << "}\n"
         << prefix << " \"$@\"\n";
@@ -332,16 +340,16 @@ std::string fish_script(const std::string& program, const std::vector<Command>& 
             for (const std::string& name : option.long_names) out << " -l " << name;
             switch (option.value.kind) {
                 case ValueKind::Directory:
-                    out << " -r -a '(__fish_complete_directories)'";
+                    out << " -r -f -a '(__fish_complete_directories)'";
                     break;
                 case ValueKind::File:
                     out << " -r -F";
                     break;
                 case ValueKind::Words:
-                    out << " -r -a " << single_quoted(joined(option.value.words));
+                    out << " -r -f -a " << single_quoted(joined(option.value.words));
                     break;
                 case ValueKind::Free:
-                    out << " -r";
+                    out << " -r -f";
                     break;
                 case ValueKind::None:
                     break;
@@ -352,6 +360,9 @@ std::string fish_script(const std::string& program, const std::vector<Command>& 
             out << "complete -c " << program << at << " -F\n";
         } else if (command.operands.kind == ValueKind::Directory) {
             out << "complete -c " << program << at << " -a '(__fish_complete_directories)'\n";
+        } else if (command.operands.kind == ValueKind::Words) {
+            out << "complete -c " << program << at << " -a "
+                << single_quoted(joined(command.operands.words)) << '\n';
         }
     }
     return out.str();

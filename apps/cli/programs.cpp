@@ -41,12 +41,19 @@ void describe_zeptool(CLI::App& app) {
     app.name("zeptool");
     app.description("zeptool: record, play and make data for the zep demo");
     // Set before the commands are added, which share the top's formatter.
-    app.get_formatter()->label("Subcommands", "Commands");
     app.get_formatter()->label("SUBCOMMAND", "COMMAND");
     app.set_help_all_flag("--help-all", "Print the help of every command and exit");
     app.set_version_flag("--version", version_line(app.get_name()), "Print the version and exit");
     app.footer("zeptool help COMMAND, or zeptool COMMAND --help, describes a command.\n\n" +
                help_section("Exit status", zeptool_exit_statuses()));
+}
+
+void list_as_commands(CLI::App& app) {
+    for (CLI::App* command :
+         app.get_subcommands([](CLI::App* sub) { return !sub->get_group().empty(); })) {
+        command->group("Commands");
+        list_as_commands(*command);
+    }
 }
 
 ManualText zep_manual_text() {

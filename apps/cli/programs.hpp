@@ -14,8 +14,10 @@ namespace cli {
 // ignored its command line on DOS.
 void describe_zep(CLI::App& app);
 // zeptool's name, description, --version and help footer; apps/zeptool adds
-// the commands.
+// the commands, and then list_as_commands files them, at every level, under
+// "Commands" in the help (CLI11 says "Subcommands").
 void describe_zeptool(CLI::App& app);
+void list_as_commands(CLI::App& app);
 
 // The prose of each manual page beside what the tree gives.
 ManualText zep_manual_text();

@@ -40,7 +40,7 @@ void add_help_commands(CLI::App& app, int& status) {
     auto words = std::make_shared<std::vector<std::string>>();
     CLI::App* help = app.add_subcommand(
         "help", "Print the help of zeptool or of a command, as --help does (zeptool help record)");
-    help->add_option("COMMAND", *words, "The command, e.g. record or font build");
+    help->add_option("COMMAND", *words, "The command, e.g. record or font build")->type_name("");
     help->callback([&app, words, &status] {
         const CLI::App* command = &app;
         for (const std::string& word : *words) {

@@ -35,6 +35,7 @@ int main(int argc, char** argv) {
     zeptool::add_play_command(app, status);
     zeptool::add_tool_commands(app, status);
     zeptool::add_help_commands(app, status);
+    cli::list_as_commands(app);
     if (argc < 2) {
         std::fputs(app.help().c_str(), stderr);
         return files::STATUS_BAD_INPUT;

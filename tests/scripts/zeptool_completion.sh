@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# zeptool's completions as each shell uses them: the scripts that
+# `zeptool completion SHELL` writes parse in bash, zsh and fish; bash and
+# fish complete commands at each level, options, the words an option takes,
+# and directories where a directory is asked for.
+#
+# usage: zeptool_completion.sh ZEPTOOL
+# Exit status 77 when zsh or fish is not installed.
+set -euo pipefail
+
+zeptool=$(realpath "$1")
+. "$(dirname "$(realpath "$0")")/common.sh"
+require_tools zsh fish
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail() {
+  echo "FAIL: $*"
+  exit 1
+}
+
+for shell in bash zsh fish; do
+  "$zeptool" completion "$shell" -o "$work/completion.$shell" || fail "no script for $shell"
+  "$shell" -n "$work/completion.$shell" || fail "the $shell script does not parse"
+done
+if "$zeptool" completion tcsh >/dev/null 2>"$work/err"; then fail "a script for tcsh"; fi
+grep -q "bash, zsh or fish" "$work/err" || fail "tcsh refused without naming the shells"
+
+cd "$work"
+mkdir datadir
+touch afile
+# bash_completes LINE: what bash offers for the last word of LINE (a line
+# ending with a space completes a new word), sorted, one a line.
+bash_completes() {
+  bash -c '. "$1"; read -ra COMP_WORDS <<<"$2"; [[ $2 == *" " ]] && COMP_WORDS+=("");
+    COMP_CWORD=$((${#COMP_WORDS[@]} - 1)); _zeptool; printf "%s\n" "${COMPREPLY[@]}" | sort' \
+    _ "$work/completion.bash" "$1"
+}
+fish_completes() {
+  # fish ends a directory with a slash, bash not
+  fish -c 'source $argv[1]; complete -C $argv[2]' "$work/completion.fish" "$1" | cut -f1 |
+    sed 's|/$||' | sort
+}
+# expect LINE WORDS...: both shells offer exactly WORDS for LINE.
+expect() {
+  local line=$1 wanted got shell
+  shift
+  wanted=$(printf '%s\n' "$@" | sort)
+  for shell in bash fish; do
+    got=$("${shell}_completes" "$line")
+    [ "$got" = "$wanted" ] || fail "$shell completes '$line' with [$(echo $got)], not [$(echo $wanted)]"
+  done
+}
+expect "zeptool rec" record
+expect "zeptool font " build sheet
+expect "zeptool logo enc" encode
+expect "zeptool record --fr" --frames
+expect "zeptool shot --fr" --frame
+expect "zeptool play --pacing " blend free retime vsync
+expect "zeptool completion " bash fish zsh
+expect "zeptool record --data " datadir
+expect "zeptool check " datadir
+echo "bash, zsh and fish scripts parse; bash and fish complete as the tree says"
