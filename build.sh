@@ -120,10 +120,11 @@ case "$mode" in
     exec tests/fuzz/campaign.sh build-fuzz "${2:-600}"
     ;;
   package)
-    # A build of its own for the prefix /usr, with the flags Debian builds its
-    # packages with (hardening included), without tests.
+    # A build of its own for the prefix /usr (the demo in /usr/games, as
+    # Debian keeps games), with the flags Debian builds its packages with
+    # (hardening included), without tests.
     build build-package -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=/usr \
-      -DZEP_TESTS=OFF -DZEP_BENCHMARKS=OFF \
+      -DZEP_INSTALL_GAMEDIR=games -DZEP_TESTS=OFF -DZEP_BENCHMARKS=OFF \
       "-DCMAKE_CXX_FLAGS=$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)" \
       "-DCMAKE_EXE_LINKER_FLAGS=$(dpkg-buildflags --get LDFLAGS)"
     rm -f build-package/zep_*.deb

@@ -1,5 +1,5 @@
 # What `cmake --install` puts where (GNUInstallDirs), as a packager expects:
-#   bin/zep, bin/zeptool
+#   bin/zep (games/zep in the Debian package), bin/zeptool
 #   share/zep/ZEP.QX1 .. ZEP.QX6        the default data set (data/CMakeLists.txt)
 #   share/man/man6/zep.6.gz, man1/zeptool.1.gz
 #   share/bash-completion/completions/zeptool, zsh/vendor-completions/_zeptool,
@@ -53,7 +53,11 @@ configure_file(packaging/zep.desktop.in ${ZEP_SHARE}/applications/${ZEP_APP_ID}.
 configure_file(packaging/zep.metainfo.xml.in ${ZEP_SHARE}/metainfo/${ZEP_APP_ID}.metainfo.xml
                @ONLY)
 
-install(TARGETS zep zeptool RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# Debian keeps games in /usr/games: ./build.sh package sets this to games.
+set(ZEP_INSTALL_GAMEDIR ${CMAKE_INSTALL_BINDIR} CACHE STRING
+    "Where zep, the demo, is installed (relative to the prefix); zeptool goes to BINDIR")
+install(TARGETS zep RUNTIME DESTINATION ${ZEP_INSTALL_GAMEDIR})
+install(TARGETS zeptool RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 set(ZEP_BUILT_DATA_SET "")
 foreach(number RANGE 1 6)
   list(APPEND ZEP_BUILT_DATA_SET ${CMAKE_BINARY_DIR}/data/ZEP.QX${number})

@@ -1,5 +1,5 @@
 # The Debian package (./build.sh package, which configures with the prefix
-# /usr): CPack's DEB generator over the install tree of cmake/install.cmake,
+# /usr and zep in /usr/games): CPack's DEB generator over the install tree of cmake/install.cmake,
 # stripped, its dependencies worked out by dpkg-shlibdeps from the libraries
 # the programs link, with the copyright file in DEP-5 form and the
 # changelog that Debian keeps in /usr/share/doc/zep.
@@ -26,12 +26,13 @@ set(CPACK_PACKAGE_NAME zep)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT ${ZEP_MAINTAINER})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "faithful re-creation of a small 1990s PC graphics demo")
-set(CPACK_PACKAGE_DESCRIPTION
-    "zep switches a modelled VGA to 320x200 in 16 colours and, until Esc, shows an \
-animated logo, a drifting star field and a scroller of rotating vector letters. \
-It runs on a model of the PC it was written for, in a window or in a terminal. \
-zeptool records it frame by frame to MP4, WebM, MKV, GIF or Y4M video and makes \
-data sets of one's own.")
+# Folded as Debian shows it; CPack indents each line.
+string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
+       "zep switches a modelled VGA to 320x200 in 16 colours and, until Esc, shows"
+       "an animated logo, a drifting star field and a scroller of rotating vector"
+       "letters. It runs on a model of the PC it was written for, in a window or in"
+       "a terminal. zeptool records it frame by frame to MP4, WebM, MKV, GIF or Y4M"
+       "video and makes data sets of one's own.")
 set(CPACK_PACKAGING_INSTALL_PREFIX ${CMAKE_INSTALL_PREFIX})
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

@@ -46,8 +46,10 @@ head -1 "$doc/copyright" | grep -qx "Format: https://www.debian.org/doc/packagin
 gzip -t "$doc/changelog.Debian.gz" || fail "changelog.Debian.gz is no gzip file"
 zcat "$doc/changelog.Debian.gz" | head -1 | grep -q "^zep ($version-1) " ||
   fail "the changelog's entry is not $version-1: $(zcat "$doc/changelog.Debian.gz" | head -1)"
-for program in zep zeptool; do
-  if readelf -S "$root/bin/$program" | grep -q '\.debug_info'; then fail "$program is not stripped"; fi
+programs=$(find "$work/root" -type f -perm -u+x \( -name zep -o -name zeptool \))
+[ "$(echo "$programs" | wc -l)" = 2 ] || fail "the programs in the package: $programs"
+for program in $programs; do
+  if readelf -S "$program" | grep -q '\.debug_info'; then fail "$program is not stripped"; fi
 done
 
 ZEP_GOLDEN_ZEPTOOL="$root/bin/zeptool" ZEP_GOLDEN_DATA="$root/share/zep" \
