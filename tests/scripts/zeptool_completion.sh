@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # zeptool's completions as each shell uses them: the scripts that
-# `zeptool completion SHELL` writes parse in bash, zsh and fish; bash and
-# fish complete commands at each level, options, the words an option takes,
-# and directories where a directory is asked for.
+# `zeptool completion SHELL` writes parse in bash, zsh and fish, and each
+# completes commands at each level, options, the words an option takes, and
+# directories where a directory is asked for.
 #
 # usage: zeptool_completion.sh ZEPTOOL
 # Exit status 77 when zsh or fish is not installed.
@@ -41,7 +41,34 @@ fish_completes() {
   fish -c 'source $argv[1]; complete -C $argv[2]' "$work/completion.fish" "$1" | cut -f1 |
     sed 's|/$||' | sort
 }
-# expect LINE WORDS...: both shells offer exactly WORDS for LINE.
+# zsh filters by what is typed itself (in _describe, compadd, _files): with
+# those stubbed to print what they are handed, the script's own choice shows.
+zsh_completes() {
+  zsh -c '_describe() { local -a items; items=("${(@P)4}"); print -rl -- ${items%%:*}; }
+    compadd() { shift; print -rl -- "$@"; }
+    _files() { print -r -- "files $*"; }
+    _message() { print -r -- "free"; }
+    words=(${(z)2}); [[ $2 == *" " ]] && words+=("")
+    CURRENT=${#words}; source $1' _ "$work/completion.zsh" "$1" | sort
+}
+# zsh_offers LINE WORDS...: the zsh script hands exactly WORDS for LINE.
+zsh_offers() {
+  local line=$1 wanted got
+  shift
+  wanted=$(printf '%s\n' "$@" | sort)
+  got=$(zsh_completes "$line")
+  [ "$got" = "$wanted" ] || fail "zsh completes '$line' with [$(echo $got)], not [$(echo $wanted)]"
+}
+zsh_offers "zeptool font " build sheet
+zsh_offers "zeptool logo x" decode encode generate icon
+zsh_offers "zeptool play --pacing " blend free retime vsync
+zsh_offers "zeptool completion " bash fish zsh
+zsh_offers "zeptool record --data " "files -/"
+zsh_offers "zeptool check " "files -/"
+zsh_offers "zeptool record --frames " free
+zsh_offers "zeptool shot --" -h --help --help-all --data --keys --text --console --frame -o --output --scale
+
+# expect LINE WORDS...: bash and fish offer exactly WORDS for LINE.
 expect() {
   local line=$1 wanted got shell
   shift
@@ -60,4 +87,4 @@ expect "zeptool play --pacing " blend free retime vsync
 expect "zeptool completion " bash fish zsh
 expect "zeptool record --data " datadir
 expect "zeptool check " datadir
-echo "bash, zsh and fish scripts parse; bash and fish complete as the tree says"
+echo "bash, zsh and fish scripts parse and complete as the command tree says"
