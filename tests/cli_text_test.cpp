@@ -56,7 +56,7 @@ TEST_F(ManualPage, NamesEveryVisibleOptionWithItsTypeRequirementAndDefault) {
 
 TEST_F(ManualPage, TextNeverStartsARoffRequestOrEscape) {
     const std::string page = cli::manual_page(app, text);
-    EXPECT_TRUE(contains(page, "\n\\&.dots \\e and a backslash\n")) << page;
+    EXPECT_TRUE(contains(page, "\n\\&.dots \\e and a backslash.\n")) << page;
     EXPECT_TRUE(contains(page, "\n\\&'Second, quoted.\n")) << page;
     // Every line that starts with a control character is one of the
     // requests the writer means.

@@ -76,9 +76,14 @@ std::string option_heading(const CLI::Option& option) {
     return heading;
 }
 
-std::string option_text(const CLI::Option& option) {
-    std::string text = option.get_description();
+// A description as a sentence of the page: ending with a full stop.
+std::string sentence(std::string text) {
     if (!text.empty() && text.back() != '.') text += '.';
+    return text;
+}
+
+std::string option_text(const CLI::Option& option) {
+    std::string text = sentence(option.get_description());
     if (option.get_required()) text += " Required.";
     if (option.get_type_size() != 0 && !option.get_default_str().empty()) {
         text += " Default: " + option.get_default_str() + ".";
@@ -174,7 +179,7 @@ std::string manual_page(const CLI::App& app, const ManualText& text) {
         for (const CLI::App* command : commands) {
             out << ".SS " << roff_name(command_path(*command)) << '\n'
                 << synopsis(*command) << "\n.PP\n"
-                << roff_text(command->get_description()) << '\n';
+                << roff_text(sentence(command->get_description())) << '\n';
             for (const CLI::Option* positional : positionals(*command)) {
                 out << ".TP\n\\fI" << roff_name(positional->get_name(true)) << "\\fR\n"
                     << option_text(*positional) << '\n';
