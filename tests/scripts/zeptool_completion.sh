@@ -57,7 +57,7 @@ zsh_offers() {
   shift
   wanted=$(printf '%s\n' "$@" | sort)
   got=$(zsh_completes "$line")
-  [ "$got" = "$wanted" ] || fail "zsh completes '$line' with [$(echo $got)], not [$(echo $wanted)]"
+  [ "$got" = "$wanted" ] || fail "zsh completes '$line' with [${got//$'\n'/ }], not [${wanted//$'\n'/ }]"
 }
 zsh_offers "zeptool font " build sheet
 zsh_offers "zeptool logo x" decode encode generate icon
@@ -75,7 +75,7 @@ expect() {
   wanted=$(printf '%s\n' "$@" | sort)
   for shell in bash fish; do
     got=$("${shell}_completes" "$line")
-    [ "$got" = "$wanted" ] || fail "$shell completes '$line' with [$(echo $got)], not [$(echo $wanted)]"
+    [ "$got" = "$wanted" ] || fail "$shell completes '$line' with [${got//$'\n'/ }], not [${wanted//$'\n'/ }]"
   done
 }
 expect "zeptool rec" record
