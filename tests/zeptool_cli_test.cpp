@@ -45,7 +45,7 @@ TEST_F(CommandLine, BothProgramsSayTheProjectsVersion) {
     EXPECT_EQ(demo.err, "");
 }
 
-TEST_F(CommandLine, AnUnknownCommandIsNamedWithTheNearestOne) {
+TEST_F(CommandLine, AnUnknownCommandOrOptionIsNamedWithTheNearestOne) {
     struct Case {
         std::vector<std::string> arguments;
         std::string message;
@@ -58,12 +58,24 @@ TEST_F(CommandLine, AnUnknownCommandIsNamedWithTheNearestOne) {
         {{"frobnicate"}, "unknown command 'frobnicate' (zeptool help lists the commands)"},
         {{"logo", "paint"}, "unknown command 'paint' (zeptool help logo lists the commands)"},
         {{"help", "paly"}, "unknown command 'paly' (did you mean 'play'?)"},
+        {{"record", "--fraems", "3", "-o", "a.raw"},
+         "unknown option '--fraems' for zeptool record (did you mean '--frames'?)"},
+        {{"shot", "--frame=3", "--sacle", "2", "-o", "a.png"},
+         "unknown option '--sacle' for zeptool shot (did you mean '--scale'?)"},
+        {{"play", "--blah"},
+         "unknown option '--blah' for zeptool play (zeptool help play lists "
+         "its options)"},
+        {{"--verison"}, "unknown option '--verison' for zeptool (did you mean '--version'?)"},
+        // an option's value is the option's, however it looks
+        {{"record", "--frames", "3", "--text", "--odd", "-o", "a.raw"}, "--odd: "},
+        {{"record", "-o", "a.raw"}, "--frames is required (see zeptool record --help)"},
     };
     for (const Case& c : cases) {
         const ProgramRun run = zeptool(c.arguments);
         EXPECT_EQ(run.status, 2) << c.message;
         EXPECT_EQ(run.out, "") << c.message;
-        EXPECT_EQ(run.err, "zeptool: " + c.message + "\n");
+        EXPECT_EQ(run.err.rfind("zeptool: " + c.message, 0), 0u) << run.err;
+        EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
     }
 }
 

@@ -1,6 +1,7 @@
-// Finding the command a user named in a CLI11 tree, and saying which one
-// they may have meant when the name is unknown, before CLI11 parses (it would
-// only say that a subcommand is required).
+// Finding the command a user named in a CLI11 tree, and saying which
+// command or option they may have meant when a name is unknown, before
+// CLI11 parses (it would only say that a subcommand is required, or that an
+// argument was not expected, or that a required option is missing).
 #pragma once
 
 #include <optional>
@@ -19,10 +20,14 @@ const CLI::App* command_named(const CLI::App& parent, const std::string& name);
 // command close, "unknown command 'x' (zeptool help lists the commands)".
 std::string unknown_command_message(const CLI::App& parent, const std::string& name);
 
-// Follows the words of a command line that name commands from the top of
-// the tree, stopping at the first option or at a command without commands
-// below it; the message for the first word that names none, if any.
-std::optional<std::string> check_command_words(const CLI::App& app,
-                                               const std::vector<std::string>& arguments);
+// The deepest command that the leading words of a command line name.
+const CLI::App& named_command(const CLI::App& app, const std::vector<std::string>& arguments);
+
+// Follows the command words of a command line from the top of the tree,
+// then the long options of the command they name; the message for the
+// first word that names no command, or the first --name that the command
+// has no option of ("unknown option '--fraems' (did you mean '--frames'?)").
+std::optional<std::string> check_command_line(const CLI::App& app,
+                                              const std::vector<std::string>& arguments);
 
 }  // namespace cli

@@ -10,6 +10,7 @@
 #include <CLI/CLI.hpp>
 
 #include "cli/command_lookup.hpp"
+#include "cli/manual_page.hpp"
 #include "cli/programs.hpp"
 #include "commands.hpp"
 #include "files/errors.hpp"
@@ -40,7 +41,8 @@ int main(int argc, char** argv) {
         std::fputs(app.help().c_str(), stderr);
         return files::STATUS_BAD_INPUT;
     }
-    if (const auto unknown = cli::check_command_words(app, {argv + 1, argv + argc})) {
+    const std::vector<std::string> arguments(argv + 1, argv + argc);
+    if (const auto unknown = cli::check_command_line(app, arguments)) {
         return report(*unknown, files::STATUS_BAD_INPUT);
     }
     try {
@@ -48,7 +50,9 @@ int main(int argc, char** argv) {
     } catch (const CLI::Success& done) {
         return app.exit(done);
     } catch (const CLI::ParseError& error) {
-        return report(error.what(), files::STATUS_BAD_INPUT, " (see --help)");
+        const std::string see =
+            " (see " + cli::command_path(cli::named_command(app, arguments)) + " --help)";
+        return report(error.what(), files::STATUS_BAD_INPUT, see.c_str());
     } catch (const files::Failure& failure) {
         return report(failure.what(), failure.status);
     } catch (const files::InputError& error) {

@@ -41,8 +41,6 @@ int play(const PlayArgs& args) {
     options.front_end = args.window     ? play::FrontEnd::Window
                         : args.terminal ? play::FrontEnd::Terminal
                                         : play::FrontEnd::Automatic;
-    const RunData data(args.data);
-    options.run.data_dir = data.directory();
     options.run.clock = pc::ClockKind::Real;
     if (!args.text.empty()) options.run.text = run::load_scroll_text_file(args.text);
     options.fullscreen = args.fullscreen;
@@ -50,6 +48,8 @@ int play(const PlayArgs& args) {
     options.scale = args.scale;
     options.pacing = *present::parse_pacing_mode(args.pacing);
     options.stats = args.stats;
+    const RunData data(args.data);
+    options.run.data_dir = data.directory();
     run::require_data_directory(options.run.data_dir);
     const int status = play::play_demo(options);
     // The demo has shown its own words for a missing file; these name it

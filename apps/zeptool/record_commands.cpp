@@ -56,13 +56,18 @@ DemoConsole::Showing console_showing(const RunArgs& args) {
     return args.console ? DemoConsole::Showing::Live : DemoConsole::Showing::WhenNeeded;
 }
 
-run::HeadlessRun prepare_run(const RunArgs& args, const RunData& data) {
+// The keys and the text; the data set comes last (use_data), so that bad
+// input is refused before zeptool says which data set it runs on.
+run::HeadlessRun prepare_run(const RunArgs& args) {
     run::HeadlessRun run;
-    run.data_dir = data.directory();
     run.keys = run::parse_key_script(args.keys);
     if (!args.text.empty()) run.text = run::load_scroll_text_file(args.text);
-    run::require_data_directory(run.data_dir);
     return run;
+}
+
+void use_data(run::HeadlessRun& run, const RunData& data) {
+    run.data_dir = data.directory();
+    run::require_data_directory(run.data_dir);
 }
 
 // After a run that stopped at start-up the demo has said why on its console;
@@ -94,8 +99,7 @@ struct RecordArgs {
 };
 
 int record_demo(const RecordArgs& args) {
-    const RunData data(args.run.data);
-    run::HeadlessRun run = prepare_run(args.run, data);
+    run::HeadlessRun run = prepare_run(args.run);
     run.frames = args.frames;
 
     record::RecordFormat format;
@@ -108,6 +112,8 @@ int record_demo(const RecordArgs& args) {
                              "will not write video to a terminal: pipe it on, e.g. "
                              "zeptool record ... -o - | ffmpeg -i - demo.mp4");
     }
+    const RunData data(args.run.data);
+    use_data(run, data);
     const std::unique_ptr<record::FrameWriter> writer = record::open_frame_writer(args.out, format);
     // A reader that goes away shows as a failed write, not a silent death.
     if (to_stdout) std::signal(SIGPIPE, SIG_IGN);
@@ -146,8 +152,7 @@ struct ShotArgs {
 };
 
 int save_shot(const ShotArgs& args) {
-    const RunData data(args.run.data);
-    run::HeadlessRun run = prepare_run(args.run, data);
+    run::HeadlessRun run = prepare_run(args.run);
     run.frames = args.frame + 1;
     const picture::Scale scale =
         args.scale.empty() ? picture::Scale{} : picture::parse_scale(args.scale);
@@ -157,6 +162,8 @@ int save_shot(const ShotArgs& args) {
     if (extension != ".png") {
         throw files::Failure(files::STATUS_BAD_INPUT, "a shot is a PNG picture: name it *.png");
     }
+    const RunData data(args.run.data);
+    use_data(run, data);
 
     record::ProgressBar progress("running", run.frames);
     DemoConsole console(stdout, progress, console_showing(args.run));
