@@ -14,6 +14,7 @@
 #include "present/pacing_report.hpp"
 #include "run/data_directory.hpp"
 #include "run/scroll_text_file.hpp"
+#include "run_data.hpp"
 
 namespace zeptool {
 
@@ -22,7 +23,7 @@ namespace {
 struct PlayArgs {
     bool window = false;
     bool terminal = false;
-    std::string data = ".";
+    std::string data;  // empty: none given (run_data.hpp)
     std::string text;
     bool fullscreen = false;
     std::string scale;
@@ -41,7 +42,6 @@ int play(const PlayArgs& args) {
     options.front_end = args.window     ? play::FrontEnd::Window
                         : args.terminal ? play::FrontEnd::Terminal
                                         : play::FrontEnd::Automatic;
-    options.run.data_dir = args.data;
     options.run.clock = pc::ClockKind::Real;
     if (!args.text.empty()) options.run.text = run::load_scroll_text_file(args.text);
     options.fullscreen = args.fullscreen;
@@ -60,6 +60,8 @@ int play(const PlayArgs& args) {
     }
     options.pacing = *present::parse_pacing_mode(args.pacing);
     options.stats = args.stats;
+    const RunData data(args.data);
+    options.run.data_dir = data.directory();
     run::require_data_directory(options.run.data_dir);
     const int status = play::play_demo(options);
     // The demo has shown its own words for a missing file; these name it
@@ -80,9 +82,7 @@ void add_play_command(CLI::App& app, int& status) {
     CLI::Option* terminal =
         player->add_flag("--terminal", args->terminal, "Show it in this terminal");
     window->excludes(terminal);
-    player->add_option("--data", args->data, "Directory with the data files ZEP.QX1 to ZEP.QX6")
-        ->type_name("DIR")
-        ->capture_default_str();
+    player->add_option("--data", args->data, DATA_OPTION_TEXT)->type_name("DIR");
     player
         ->add_option("--text", args->text,
                      "File whose bytes replace the built-in scroll text (must end with z)")
@@ -99,16 +99,18 @@ void add_play_command(CLI::App& app, int& status) {
     player->add_flag("--no-aspect", args->no_aspect,
                      "Square pixels (16:10) instead of the 4:3 screen");
     std::vector<std::string> modes;
+    std::string mode_words;
     for (const present::PacingMode mode : present::PACING_MODES) {
         modes.emplace_back(present::pacing_mode_name(mode));
+        mode_words += (mode_words.empty() ? "" : "|") + modes.back();
     }
     player
         ->add_option("--pacing", args->pacing,
                      "What each refresh of the display shows: vsync (the newest frame), blend "
                      "(two frames mixed by time), retime (one frame per refresh, the demo at "
                      "the display's rate) or free (each frame when due, for variable refresh)")
-        ->type_name("MODE")
-        ->check(CLI::IsMember(modes))
+        ->type_name(mode_words)
+        ->check(CLI::IsMember(modes).description(""))
         ->capture_default_str();
     player->add_flag("--stats", args->stats,
                      "At the end, print how evenly the frames reached the screen: the figures "
@@ -138,11 +140,11 @@ void add_play_command(CLI::App& app, int& status) {
     pacing->add_option("--refresh", report->hz, "The display's refresh rate in Hz")
         ->type_name("HZ")
         ->required()
-        ->check(CLI::Range(present::MIN_REPORT_HZ, present::MAX_REPORT_HZ));
+        ->check(CLI::Range(present::MIN_REPORT_HZ, present::MAX_REPORT_HZ).description(""));
     pacing->add_option("--seconds", report->seconds, "How long a run to simulate")
         ->type_name("S")
         ->capture_default_str()
-        ->check(CLI::Range(0.001, present::MAX_REPORT_SECONDS));
+        ->check(CLI::Range(0.001, present::MAX_REPORT_SECONDS).description(""));
     pacing->callback([report, &status] {
         for (const std::string& line : present::pacing_report(report->hz, report->seconds)) {
             std::printf("%s\n", line.c_str());
