@@ -4,23 +4,26 @@
 
 #include <algorithm>
 #include <cctype>
-#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "commands.hpp"
 #include "demo_console.hpp"
 #include "files/errors.hpp"
+#include "files/free_space.hpp"
 #include "files/quoted_text.hpp"
 #include "option_checks.hpp"
+#include "picture/picture_png.hpp"
 #include "record/open_frame_writer.hpp"
+#include "record/output_size.hpp"
 #include "record/progress_bar.hpp"
+#include "record/recording_stops.hpp"
 #include "run/data_directory.hpp"
 #include "run/headless_run.hpp"
-#include "picture/picture_png.hpp"
 #include "run/scroll_text_file.hpp"
 
 namespace zeptool {
@@ -84,9 +87,13 @@ struct RecordArgs {
     std::string scale;
     std::optional<double> fps;
     std::optional<int> crf;
+    bool force = false;
+    bool in_place = false;
 };
 
-int record_demo(const RecordArgs& args) {
+// `stops` is made once the output is about to be opened; a failed write is
+// then told by its cause (record_demo_as_stopped).
+int record_demo(const RecordArgs& args, std::optional<record::RecordingStops>& stops) {
     run::HeadlessRun run = prepare_run(args.run);
     run.frames = args.frames;
 
@@ -94,15 +101,21 @@ int record_demo(const RecordArgs& args) {
     if (!args.scale.empty()) format.scale = picture::parse_scale(args.scale);
     format.fps = args.fps;
     format.crf = args.crf;
+    format.in_place = args.in_place;
     const bool to_stdout = args.out == "-";
     if (to_stdout && ::isatty(STDOUT_FILENO) == 1) {
         throw files::Failure(files::STATUS_BAD_INPUT,
                              "will not write video to a terminal: pipe it on, e.g. "
                              "zeptool record ... -o - | ffmpeg -i - demo.mp4");
     }
+    // Ctrl-C, SIGTERM, SIGHUP and a reader that goes away end the recording
+    // between frames, as record/recording_stops.hpp says.
+    if (const auto size = record::output_size_bound(args.out, format, run.frames);
+        size && !args.force) {
+        files::require_free_space(args.out, std::span(&*size, 1));
+    }
+    stops.emplace(args.out, args.in_place);
     const std::unique_ptr<record::FrameWriter> writer = record::open_frame_writer(args.out, format);
-    // A reader that goes away shows as a failed write, not a silent death.
-    if (to_stdout) std::signal(SIGPIPE, SIG_IGN);
 
     record::ProgressBar progress("recording", run.frames);
     // With the video on standard output, the demo's text must not mix into it.
@@ -110,14 +123,18 @@ int record_demo(const RecordArgs& args) {
     run.console = console.sink();
     const run::HeadlessOutcome outcome =
         run::run_headless(run, [&](int index, const pc::Picture& picture) {
+            stops->before_frame();
             writer->add_frame(picture);
+            stops->frame_written();
             progress.update(index + 1);
         });
     progress.clear();
     // After a missing data file nothing is written.
     refuse_failed_start(run, outcome);
+    stops->before_finish();
     // A recording that the demo ended early keeps the frames it showed.
     writer->finish();
+    stops->after_finish(run.frames);
     if (outcome.frames_captured < run.frames) {
         throw files::Failure(
             files::STATUS_FAILED,
@@ -127,6 +144,16 @@ int record_demo(const RecordArgs& args) {
                 (to_stdout ? std::string("standard output") : files::quoted_text(args.out)));
     }
     return 0;
+}
+
+int record_demo_as_stopped(const RecordArgs& args) {
+    std::optional<record::RecordingStops> stops;
+    try {
+        return record_demo(args, stops);
+    } catch (const files::OutputError& error) {
+        if (stops) stops->explain(error);
+        throw;
+    }
 }
 
 struct ShotArgs {
@@ -139,7 +166,8 @@ struct ShotArgs {
 int save_shot(const ShotArgs& args) {
     run::HeadlessRun run = prepare_run(args.run);
     run.frames = args.frame + 1;
-    const picture::Scale scale = args.scale.empty() ? picture::Scale{} : picture::parse_scale(args.scale);
+    const picture::Scale scale =
+        args.scale.empty() ? picture::Scale{} : picture::parse_scale(args.scale);
     std::string extension = std::filesystem::path(args.out).extension().string();
     std::transform(extension.begin(), extension.end(), extension.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
@@ -207,7 +235,14 @@ void add_record_commands(CLI::App& app, int& status) {
                      "visually lossless; WebM and MKV 0)")
         ->type_name("N")
         ->check(CLI::Range(0, 63));
-    recorder->callback([record_args, &status] { status = record_demo(*record_args); });
+    recorder->add_flag("--force", record_args->force,
+                       "Start even when the output (raw, Y4M, PNG at worst) cannot fit into the "
+                       "free space left");
+    recorder->add_flag("--in-place", record_args->in_place,
+                       "PNG: each picture takes its name at once, for a sequence too large to "
+                       "hold twice; a failed or abandoned recording then leaves the pictures "
+                       "written so far");
+    recorder->callback([record_args, &status] { status = record_demo_as_stopped(*record_args); });
 
     auto shot_args = std::make_shared<ShotArgs>();
     CLI::App* shooter =
