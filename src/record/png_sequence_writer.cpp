@@ -88,6 +88,8 @@ class PngSequenceWriter final : public FrameWriter {
                 throw;
             }
         }
+        // The hidden directory goes, with the old pictures kept in it.
+        hidden_.reset();
     }
 
   private:
