@@ -91,12 +91,22 @@ TEST(FileSet, ASetLeavesADirectoryThatWasThereBefore) {
     fs::create_directory(dir / "there");
     fs::create_directory(dir / "taken");
     testing_support::write_file(dir / "taken" / "keep", {'k'});
-    EXPECT_THROW(files::write_files_atomically(
-                     {{dir / "there" / "one.bin", {'1'}}, {dir / "taken", {'2'}}}),
-                 files::OutputError);
+    EXPECT_THROW(
+        files::write_files_atomically({{dir / "there" / "one.bin", {'1'}}, {dir / "taken", {'2'}}}),
+        files::OutputError);
     // Then it stays, empty, as it was
     EXPECT_TRUE(fs::is_directory(dir / "there"));
     EXPECT_TRUE(names_in(dir / "there").empty());
+}
+
+TEST(FileSet, AnOldFileOfTheLongestNameIsReplacedToo) {
+    // Given an old file whose name (254 bytes) leaves no room for a longer one
+    TempDir dir;
+    const std::string name(254, 'n');
+    testing_support::write_file(dir / name, {'o', 'l', 'd'});
+    files::write_files_atomically({{dir / name, {'n', 'e', 'w'}}});
+    EXPECT_EQ(testing_support::read_file(dir / name), (Bytes{'n', 'e', 'w'}));
+    EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{name});
 }
 
 }  // namespace

@@ -21,6 +21,7 @@ namespace files {
 namespace {
 
 constexpr int MAX_BACKUP_ATTEMPTS = 1000;
+constexpr long DEFAULT_NAME_MAX = 255;
 
 [[noreturn]] void cannot_keep(const std::filesystem::path& path, int error) {
     throw OutputError("cannot write " + quoted_text(path.string()) +
@@ -58,10 +59,15 @@ Replaced keep_old_file(const std::filesystem::path& path) {
     if (S_ISDIR(status.st_mode)) {
         throw OutputError("cannot write " + quoted_text(path.string()) + ": it is a directory");
     }
-    // A second name of its own, never one that is taken already.
-    const std::string stem = "." + replaced.name + ".old.";
+    // A second name of its own, never one that is taken already, and never
+    // longer than the directory allows (the file's name is cut short for it).
+    long name_max = ::fpathconf(directory, _PC_NAME_MAX);
+    if (name_max <= 0) name_max = DEFAULT_NAME_MAX;
     for (int attempt = 0;; ++attempt) {
-        std::string backup = stem + std::to_string(::getpid()) + "." + std::to_string(attempt);
+        const std::string suffix =
+            ".old." + std::to_string(::getpid()) + "." + std::to_string(attempt);
+        const size_t room = static_cast<size_t>(name_max) - 1 - suffix.size();
+        std::string backup = "." + replaced.name.substr(0, room) + suffix;
         if (::linkat(directory, replaced.name.c_str(), directory, backup.c_str(), 0) == 0) {
             replaced.backup = std::move(backup);
             return replaced;
