@@ -61,13 +61,8 @@ bool link_unnamed(int fd, const std::filesystem::path& path, std::string& name) 
     const std::string descriptor = "/proc/self/fd/" + std::to_string(fd);
     for (int attempt = 0; attempt < MAX_NAME_ATTEMPTS; ++attempt) {
         std::string candidate = stem + random_characters();
-        bool linked = ::linkat(AT_FDCWD, descriptor.c_str(), AT_FDCWD, candidate.c_str(),
-                               AT_SYMLINK_FOLLOW) == 0;
-        // Without /proc, the file's own descriptor (which needs a privilege).
-        if (!linked && errno == ENOENT) {
-            linked = ::linkat(fd, "", AT_FDCWD, candidate.c_str(), AT_EMPTY_PATH) == 0;
-        }
-        if (linked) {
+        if (::linkat(AT_FDCWD, descriptor.c_str(), AT_FDCWD, candidate.c_str(),
+                     AT_SYMLINK_FOLLOW) == 0) {
             name = std::move(candidate);
             return true;
         }
@@ -81,14 +76,23 @@ bool no_unnamed_files(int error) {
     return error == EOPNOTSUPP || error == EISDIR || error == EINVAL;
 }
 
+// An unnamed file is given its name through /proc/self/fd; without /proc it
+// could not be named, so the file is then named from the start.
+bool unnamed_files_can_be_named() {
+    static const bool can = ::access("/proc/self/fd", X_OK) == 0;
+    return can;
+}
+
 }  // namespace
 
 AtomicFile::AtomicFile(std::filesystem::path path) : path_(std::move(path)) {
     // An unnamed file in the target's directory: nothing of it can be left
     // behind, whatever ends the program, until it is finished. Open for
     // reading too: a video's muxer reads back what it wrote.
-    int fd = ::open(directory_of(path_).c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
-    if (fd < 0 && no_unnamed_files(errno)) {
+    const bool unnamed = unnamed_files_can_be_named();
+    int fd =
+        unnamed ? ::open(directory_of(path_).c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666) : -1;
+    if (fd < 0 && (!unnamed || no_unnamed_files(errno))) {
         std::string name = temporary_stem(path_) + "XXXXXX";
         fd = ::mkstemp(name.data());
         if (fd >= 0) {

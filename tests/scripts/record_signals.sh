@@ -20,8 +20,10 @@ require_tools ffprobe
 
 work=$(realpath "$(mktemp -d)")
 pid=""
+stalled_reader=""
 cleanup() {
   if [ -n "$pid" ] && running "$pid"; then kill -KILL "$pid" 2>/dev/null || true; fi
+  if [ -n "$stalled_reader" ] && running "$stalled_reader"; then kill "$stalled_reader" || true; fi
   rm -rf "$work"
 }
 trap cleanup EXIT
