@@ -22,7 +22,9 @@ namespace {
 
 constexpr long DEFAULT_NAME_MAX = 255;
 constexpr std::string_view HIDDEN_SUFFIX = ".XXXXXX";
-constexpr std::string_view BACKUP_PREFIX = "old-";
+// An old picture is kept as "old" and its number: a name that fits beside
+// any picture's.
+constexpr std::string_view BACKUP_PREFIX = "old";
 
 [[noreturn]] void fail(const std::filesystem::path& path, int error) {
     throw files::OutputError("cannot write " + files::quoted_text(path.string()) + ": " +
@@ -82,7 +84,7 @@ class PngSequenceWriter final : public FrameWriter {
             const std::string name = pattern_.format(number);
             const std::filesystem::path target = directory_ / name;
             try {
-                moved.push_back(move_into_place(name, target));
+                moved.push_back(move_into_place(number, name, target));
             } catch (const files::OutputError&) {
                 put_back(moved);
                 throw;
@@ -98,10 +100,12 @@ class PngSequenceWriter final : public FrameWriter {
         std::optional<std::filesystem::path> old;  // the old picture, kept in the hidden directory
     };
 
-    Moved move_into_place(const std::string& name, const std::filesystem::path& target) const {
+    Moved move_into_place(int number, const std::string& name,
+                          const std::filesystem::path& target) const {
         const std::filesystem::path made = hidden_->path() / name;
         Moved moved{target, std::nullopt};
-        const std::filesystem::path backup = hidden_->path() / (std::string(BACKUP_PREFIX) + name);
+        const std::filesystem::path backup =
+            hidden_->path() / (std::string(BACKUP_PREFIX) + std::to_string(number));
         if (::link(target.c_str(), backup.c_str()) == 0) {
             moved.old = backup;
         } else if (errno != ENOENT) {
