@@ -2,8 +2,8 @@
 # zeptool record stopped as a person stops it, with signals sent to the real
 # process once it has written frames:
 #  - Ctrl-C (SIGINT) finishes a complete file of the frames so far under the
-#    name (raw, Y4M, MP4 read back by ffprobe, a PNG sequence), says how many
-#    it holds and ends with status 3;
+#    name (raw, Y4M, MP4, Matroska and GIF read back by ffprobe, a PNG
+#    sequence), says how many it holds and ends with status 3;
 #  - SIGTERM and SIGHUP abandon the recording: the old file stays as it
 #    was, nothing else is left, status 128 + the signal; a second Ctrl-C
 #    abandons a recording whose write waits for a stalled reader;
@@ -106,16 +106,33 @@ header=$(head -1 "$out/stop.y4m" | wc -c)
 [ "$(stat -c %s "$out/stop.y4m")" -eq $((header + frames * 96006)) ] || fail "stop.y4m is not $frames frames"
 rm "$out/stop.y4m"
 
-start stop.mp4 --frames 100000 --scale 4
-wait_until "no frames written" output_holds 20000
+# Videos: every frame said is in the file, which ffprobe reads without a
+# complaint (MP4 moves its index to the front as it finishes).
+for video in stop.mp4 stop.mkv; do
+  start "$video" --frames 100000 --scale 4
+  wait_until "no frames written to $video" output_holds 20000
+  kill -INT "$pid"
+  finish_with 3
+  frames=$(frames_said)
+  counted=$(ffprobe -v error -count_frames -select_streams v:0 -show_entries stream=nb_read_frames \
+    -of csv=p=0 "$out/$video" 2>"$work/probe") || fail "ffprobe cannot read $video"
+  [ ! -s "$work/probe" ] || fail "ffprobe complains about $video: $(head -1 "$work/probe")"
+  [ "$counted" = "$frames" ] || fail "$video holds $counted frames, not $frames"
+  only_names "$video"
+  rm "$out/$video"
+done
+
+# A GIF keeps every second frame and ends with its trailer.
+start stop.gif --frames 100000 --scale 4
+wait_until "no frames written to stop.gif" output_holds 20000
 kill -INT "$pid"
 finish_with 3
 frames=$(frames_said)
 counted=$(ffprobe -v error -count_frames -select_streams v:0 -show_entries stream=nb_read_frames \
-  -of csv=p=0 "$out/stop.mp4") || fail "ffprobe cannot read stop.mp4"
-[ "$counted" = "$frames" ] || fail "stop.mp4 holds $counted frames, not $frames"
-only_names stop.mp4
-rm "$out/stop.mp4"
+  -of csv=p=0 "$out/stop.gif" 2>"$work/probe") || fail "ffprobe cannot read stop.gif"
+[ "$counted" = $(((frames + 1) / 2)) ] || fail "stop.gif holds $counted pictures of $frames frames"
+[ "$(tail -c 1 "$out/stop.gif" | od -An -tx1 | tr -d ' ')" = 3b ] || fail "stop.gif has no trailer"
+rm "$out/stop.gif"
 
 start "stop%04d.png" --frames 100000
 wait_until "no pictures written" pictures_made 3
