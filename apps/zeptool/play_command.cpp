@@ -8,11 +8,12 @@
 #include "commands.hpp"
 #include "files/errors.hpp"
 #include "option_checks.hpp"
+#include "picture/picture_scale.hpp"
 #include "play/play_demo.hpp"
 #include "present/pacing_report.hpp"
 #include "run/data_directory.hpp"
-#include "picture/picture_scale.hpp"
 #include "run/scroll_text_file.hpp"
+#include "terminal/terminal_query.hpp"
 
 namespace zeptool {
 
@@ -28,6 +29,8 @@ struct PlayArgs {
     bool no_aspect = false;
     std::string pacing{present::pacing_mode_name(present::DEFAULT_PACING_MODE)};
     bool stats = false;
+    bool pacing_chosen = false;
+    std::string graphics;
 };
 
 struct PacingReportArgs {
@@ -47,6 +50,8 @@ int play(const PlayArgs& args) {
     options.keep_aspect = !args.no_aspect;
     options.scale = args.scale;
     options.pacing = *present::parse_pacing_mode(args.pacing);
+    options.pacing_chosen = args.pacing_chosen;
+    if (!args.graphics.empty()) options.graphics = terminal::parse_graphics(args.graphics);
     options.stats = args.stats;
     run::require_data_directory(options.run.data_dir);
     const int status = play::play_demo(options);
@@ -88,17 +93,36 @@ void add_play_command(CLI::App& app, int& status) {
     for (const present::PacingMode mode : present::PACING_MODES) {
         modes.emplace_back(present::pacing_mode_name(mode));
     }
+    CLI::Option* pacing_option =
+        player
+            ->add_option("--pacing", args->pacing,
+                         "What each refresh of the display shows: vsync (the newest frame), blend "
+                         "(two frames mixed by time), retime (one frame per refresh, the demo at "
+                         "the display's rate) or free (each frame when due, for variable refresh)")
+            ->type_name("MODE")
+            ->check(CLI::IsMember(modes))
+            ->capture_default_str();
+    std::vector<std::string> graphics;
+    for (const auto kind :
+         {terminal::Graphics::Auto, terminal::Graphics::Kitty, terminal::Graphics::Sixel,
+          terminal::Graphics::Iterm, terminal::Graphics::Blocks, terminal::Graphics::Sextants}) {
+        graphics.emplace_back(terminal::graphics_name(kind));
+    }
     player
-        ->add_option("--pacing", args->pacing,
-                     "What each refresh of the display shows: vsync (the newest frame), blend "
-                     "(two frames mixed by time), retime (one frame per refresh, the demo at "
-                     "the display's rate) or free (each frame when due, for variable refresh)")
-        ->type_name("MODE")
-        ->check(CLI::IsMember(modes))
-        ->capture_default_str();
+        ->add_option("--graphics", args->graphics,
+                     "What the terminal shows the picture with: auto (ask the terminal: kitty "
+                     "images, sixel or iTerm2 images where it has them, else half-blocks), "
+                     "kitty, sixel, iterm, blocks (half-blocks) or sextants (2x3 a cell, for "
+                     "fonts with Unicode 13's sextants); default: $ZEP_GRAPHICS, else auto")
+        ->type_name("KIND")
+        ->check(CLI::IsMember(graphics));
     player->add_flag("--stats", args->stats,
-                     "At the end, print how evenly the frames reached the screen");
-    player->callback([args, &status] { status = play(*args); });
+                     "At the end, print how evenly the frames reached the screen (and, in the "
+                     "terminal, the bytes a second sent and the frames shown and dropped)");
+    player->callback([args, pacing_option, &status] {
+        args->pacing_chosen = pacing_option->count() > 0;
+        status = play(*args);
+    });
 
     auto report = std::make_shared<PacingReportArgs>();
     CLI::App* pacing = app.add_subcommand(
