@@ -28,8 +28,8 @@ terminal::Graphics terminal_graphics(const PlayOptions& options) {
                              " is none of auto, kitty, sixel, iterm, blocks, sextants");
 }
 
-int play_in_terminal(const PlayOptions& options) {
-    terminal::TerminalMonitor monitor(terminal_graphics(options));
+int play_in_terminal(const PlayOptions& options, terminal::Graphics graphics) {
+    terminal::TerminalMonitor monitor(graphics);
     const int status = run::run_demo(options.run, monitor).exit_status;
     monitor.finish();
     if (options.pacing_chosen && options.pacing != present::PacingMode::Free) {
@@ -76,8 +76,9 @@ int play_demo(const PlayOptions& options) {
         }
     }
     if (::isatty(STDOUT_FILENO) == 1) {
+        const terminal::Graphics graphics = terminal_graphics(options);
         try {
-            return play_in_terminal(options);
+            return play_in_terminal(options, graphics);
         } catch (const std::runtime_error& error) {
             throw files::Failure(files::STATUS_FAILED, error.what());
         }

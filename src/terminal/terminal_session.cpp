@@ -19,7 +19,8 @@ namespace {
 
 constexpr int FALLBACK_COLUMNS = 80;
 constexpr int FALLBACK_ROWS = 24;
-constexpr int FINAL_WRITE_TIMEOUT_MS = 500;
+// A terminal busy this long with what came before has stopped reading.
+constexpr int FINAL_WRITE_TIMEOUT_MS = 3000;
 
 // Alternate screen, cursor hidden, no autowrap (writing the last cell must
 // not scroll), default colours, screen cleared; and back.

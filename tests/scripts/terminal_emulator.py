@@ -71,7 +71,12 @@ class Screen:
         self.cursor = (0, 0)  # row, column
         self.kitty = None  # [width, height, bytearray rgb, columns, rows, row, column]
         self.kitty_chunks = None
-        self.sixel_screen = {}  # (x, y) -> rgb, on the window's pixels
+        # The window's pixels as numbers of the colours in sixel_colours.
+        self.screen_w = args.columns * self.cell_w
+        self.screen_h = args.rows * self.cell_h
+        self.sixel_screen = bytearray(self.screen_w * self.screen_h)
+        self.sixel_colours = [(1, 2, 3)]  # 0: nothing drawn
+        self.sixel_colour_ids = {}
         self.sixel_registers = {}
         self.sixel_area = None  # x, y, width, height in window pixels
         self.sixel_first = None
@@ -145,6 +150,8 @@ class Screen:
         i = 0
         screen = self.sixel_screen
         registers = self.sixel_registers
+        sw, sh = self.screen_w, self.screen_h
+        cid = 0
         while i < len(data):
             c = data[i]
             if c == '#':
@@ -152,6 +159,11 @@ class Screen:
                 colour = int(m.group(1))
                 if m.group(2):
                     registers[colour] = tuple(round(int(m.group(k)) * 255 / 100) for k in (3, 4, 5))
+                rgb = registers.get(colour, (1, 2, 3))
+                cid = self.sixel_colour_ids.get(rgb)
+                if cid is None:
+                    cid = self.sixel_colour_ids[rgb] = len(self.sixel_colours)
+                    self.sixel_colours.append(rgb)
                 i = m.end()
                 continue
             if c == '$':
@@ -168,11 +180,12 @@ class Screen:
                     i = m.end() - 1
                 bits = ord(c) - 63
                 if bits:
-                    rgb = registers.get(colour, (1, 2, 3))
+                    run = bytes([cid]) * count
                     for k in range(6):
-                        if bits >> k & 1:
-                            for dx in range(count):
-                                screen[(ox + x + dx, oy + y + k)] = rgb
+                        py = oy + y + k
+                        if bits >> k & 1 and py < sh:
+                            start = py * sw + ox + x
+                            screen[start:start + count] = run
                 x += count
             i += 1
 
@@ -183,7 +196,8 @@ class Screen:
             py = ay + (2 * y + 1) * ah // (2 * HEIGHT)
             for x in range(WIDTH):
                 px = ax + (2 * x + 1) * aw // (2 * WIDTH)
-                out[y * WIDTH + x] = nearest(self.sixel_screen.get((px, py), (1, 2, 3)))
+                out[y * WIDTH + x] = nearest(
+                    self.sixel_colours[self.sixel_screen[py * self.screen_w + px]])
         return bytes(out)
 
     # --- iTerm2 --------------------------------------------------------------
@@ -280,10 +294,12 @@ def main():
     ap.add_argument('--read-bytes-per-s', type=float, default=0, help='read this slowly')
     ap.add_argument('--sixel-out', help='write the first sixel image here')
     ap.add_argument('--timeout', type=float, default=120)
+    ap.add_argument('--keys', default='', help='typed once the first picture is read back')
     ap.add_argument('command', nargs=argparse.REMAINDER)
     args = ap.parse_args()
     args.cell = tuple(int(v) for v in args.cell.split('x'))
     columns, rows = (int(v) for v in args.size.split('x'))
+    args.columns, args.rows = columns, rows
     command = args.command[1:] if args.command[:1] == ['--'] else args.command
 
     native = {}
@@ -311,7 +327,7 @@ def main():
     parser = Parser()
     answers = ANSWERS[args.kind]
     result = {'kind': args.kind, 'pictures': 0, 'frames': [], 'mismatch': None,
-              'first_answer_s': None, 'status_requests': 0}
+              'first_answer_s': None, 'status_requests': 0, 'synchronized': 0}
     start = time.monotonic()
     end_sent = False
     ended = False
@@ -350,6 +366,9 @@ def main():
             os.kill(pid, 9)
             result['mismatch'] = result['mismatch'] or 'timed out'
             break
+        if args.keys and result['pictures'] > 0:
+            os.write(fd, args.keys.encode())
+            args.keys = ''
         want_end = (result['pictures'] >= args.frames if not args.seconds
                     else now - start >= args.seconds)
         if want_end and not end_sent and alternate:
@@ -361,9 +380,6 @@ def main():
         except InterruptedError:
             continue
         if not ready:
-            if frame_open and now - last_output > 0.03 and answers is not None and \
-                    screen.kitty is None and screen.sixel_area is None:
-                end_frame()
             if frame_open and screen.picture() is not None and now - last_output > 0.2:
                 end_frame()  # a program that asks no status reports
             continue
@@ -410,6 +426,8 @@ def main():
                     parts = (params.split(';') + ['1', '1'])[:2]
                     screen.cursor = (int(parts[0] or 1) - 1, int(parts[1] or 1) - 1)
                     frame_open = True
+                elif final == 'h' and params == '?2026':
+                    result['synchronized'] += 1
                 elif final == 'h' and params == '?1049':
                     alternate = True
                 elif final == 'l' and params == '?1049':
@@ -434,10 +452,11 @@ def main():
                 text = event[1].decode('utf-8', 'replace')
                 screen.blocks += text.count('\u2580')
                 screen.sextants += sum(1 for ch in text if 0x1FB00 <= ord(ch) <= 0x1FB3B)
-                if screen.blocks or screen.sextants:
-                    frame_open = True
-                if (screen.blocks > 200 or screen.sextants > 200) and args.kind != 'x':
-                    result['pictures'] = max(result['pictures'], 1 if not native else 0)
+                # Cells of a picture: it counts as one, read back no further.
+                if (screen.blocks > 200 or screen.sextants > 200) and \
+                        result.get('first_cells_s') is None:
+                    result['first_cells_s'] = time.monotonic() - start
+                    result['pictures'] = max(result['pictures'], args.frames)
     _, status = os.waitpid(pid, 0)
     result['status'] = os.waitstatus_to_exitcode(status)
     result['bytes'] = screen.bytes
