@@ -22,8 +22,9 @@ build_packages=(g++ cmake ninja-build pkg-config libsdl2-dev libpng-dev libgif-d
                 libavformat-dev libavcodec-dev libavutil-dev
                 libgtest-dev libgmock-dev libbenchmark-dev)
 # The tests also drive the real window under a virtual X server, the terminal
-# front end in tmux, and read the recordings back with standard tools.
-test_packages=(xvfb xauth x11-utils evilwm imagemagick ffmpeg tmux xdotool)
+# front end in tmux, in a pretend terminal (python3) and in xterm (sixel), and
+# read the recordings back with standard tools.
+test_packages=(xvfb xauth x11-utils evilwm imagemagick ffmpeg tmux xdotool xterm python3)
 # The window's CPU use is measured under a virtual X server.
 bench_packages=(xvfb xauth xdotool)
 

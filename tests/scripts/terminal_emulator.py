@@ -48,6 +48,8 @@ ANSWERS = {
 }
 
 
+# The colour index is the low four bits of a raw recording's byte.
+LOW_NIBBLE = bytes(b & 15 for b in range(256))
 NEAREST = {}
 
 
@@ -310,7 +312,7 @@ def main():
                 frame = f.read(WIDTH * HEIGHT)
                 if len(frame) < WIDTH * HEIGHT:
                     break
-                native.setdefault(hashlib.sha1(bytes(b & 15 for b in frame)).digest(), n)
+                native.setdefault(hashlib.sha1(frame.translate(LOW_NIBBLE)).digest(), n)
                 n += 1
 
     stderr_path = os.environ.get('ZEP_EMULATOR_STDERR', '/dev/null')
