@@ -18,6 +18,9 @@ constexpr size_t CHUNK_BYTES = 4096;
 // Changed rows this close together are sent as one rectangle: each edit's
 // command costs about as much as this many unchanged rows compressed.
 constexpr int MERGE_GAP_ROWS = 6;
+// zlib's default level: about 40 % fewer bytes than its fastest on these
+// pictures, at a millisecond or two a frame.
+constexpr int COMPRESSION_LEVEL = Z_DEFAULT_COMPRESSION;
 
 void append_number(std::string& out, int value) {
     char digits[12];
@@ -59,23 +62,26 @@ void KittyEncoder::send(const pc::Picture& picture, const Rect& rect, bool whole
     uLongf size = compressBound(static_cast<uLong>(rgb_.size()));
     compressed_.resize(size);
     if (compress2(compressed_.data(), &size, rgb_.data(), static_cast<uLong>(rgb_.size()),
-                  Z_BEST_SPEED) != Z_OK) {
+                  COMPRESSION_LEVEL) != Z_OK) {
         throw std::runtime_error("cannot compress the picture for the terminal");
     }
     payload_.clear();
     append_base64(std::span(compressed_.data(), size), payload_);
 
-    out += "\x1b_G";
     if (whole) {
-        // Transmit and place at the cursor over the cell rectangle; the
-        // cursor stays (C=1), no answers (q=2).
-        out += "a=T,";
+        // Transmit and place over the cell rectangle, replacing the image
+        // and its placement (p); the cursor stays (C=1), no answers (q=2).
+        out += "\x1b[";
+        append_number(out, cells_.top + 1);
+        out += ';';
+        append_number(out, cells_.left + 1);
+        out += "H\x1b_Ga=T,p=1,";
         append_key(out, "c", cells_.columns);
         append_key(out, "r", cells_.rows);
         out += "C=1,";
     } else {
         // Replace part of the image's data (its first frame) in place.
-        out += "a=f,r=1,X=1,";
+        out += "\x1b_Ga=f,r=1,X=1,";
         append_key(out, "x", rect.left * factor_);
         append_key(out, "y", rect.top * factor_);
     }
@@ -93,14 +99,10 @@ void KittyEncoder::send(const pc::Picture& picture, const Rect& rect, bool whole
 }
 
 void KittyEncoder::render(const pc::Picture& picture, std::string& out) {
+    const Rect all{0, 0, pc::SCREEN_WIDTH, pc::SCREEN_HEIGHT};
     if (repaint_) {
         out += "\x1b[0m\x1b[2J";
-        out += "\x1b[";
-        append_number(out, cells_.top + 1);
-        out += ';';
-        append_number(out, cells_.left + 1);
-        out += 'H';
-        send(picture, {0, 0, pc::SCREEN_WIDTH, pc::SCREEN_HEIGHT}, true, out);
+        send(picture, all, true, out);
         previous_ = picture;
         repaint_ = false;
         return;
@@ -125,8 +127,15 @@ void KittyEncoder::render(const pc::Picture& picture, std::string& out) {
             rects.push_back({first, y, last + 1, y + 1});
         }
     }
-    for (const Rect& rect : rects) send(picture, rect, false, out);
     previous_ = picture;
+    if (rects.empty()) return;
+    // Many scattered changes (stars all over) cost more as edits than the
+    // whole picture once more: the fewer bytes go.
+    edits_.clear();
+    for (const Rect& rect : rects) send(picture, rect, false, edits_);
+    whole_.clear();
+    if (rects.size() > 1) send(picture, all, true, whole_);
+    out += whole_.empty() || edits_.size() <= whole_.size() ? edits_ : whole_;
 }
 
 std::string KittyEncoder::farewell() const {

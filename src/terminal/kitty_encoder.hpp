@@ -4,7 +4,8 @@
 // size so that the terminal's own scaling keeps it sharp, and placed by the
 // terminal over a 4:3 rectangle of cells. After the first frame only the
 // rectangles that changed are sent, as edits of the image's data, which the
-// terminal shows in place.
+// terminal shows in place; or the whole image again where that takes fewer
+// bytes.
 #pragma once
 
 #include <cstdint>
@@ -21,7 +22,7 @@ class KittyEncoder final : public PictureOutput {
     // deletes only it).
     static constexpr int IMAGE_ID = 7002;
     // The largest enlargement sent: the terminal scales the rest.
-    static constexpr int MAX_FACTOR = 3;
+    static constexpr int MAX_FACTOR = 2;
 
     void fit(int columns, int rows, CellSize cell) override;
     void invalidate() override { repaint_ = true; }
@@ -48,6 +49,8 @@ class KittyEncoder final : public PictureOutput {
     std::vector<uint8_t> rgb_;
     std::vector<uint8_t> compressed_;
     std::string payload_;
+    std::string edits_;
+    std::string whole_;
 };
 
 }  // namespace terminal

@@ -294,6 +294,8 @@ def main():
     ap.add_argument('--seconds', type=float, default=0, help='or end after this long')
     ap.add_argument('--native', help='the demo\'s frames as a raw recording')
     ap.add_argument('--read-bytes-per-s', type=float, default=0, help='read this slowly')
+    ap.add_argument('--no-readback', action='store_true',
+                    help='only answer, keep nothing (to measure the program, not this)')
     ap.add_argument('--sixel-out', help='write the first sixel image here')
     ap.add_argument('--timeout', type=float, default=120)
     ap.add_argument('--keys', default='', help='typed once the first picture is read back')
@@ -345,7 +347,7 @@ def main():
     def end_frame():
         nonlocal frame_open
         frame_open = False
-        picture = screen.picture()
+        picture = None if args.no_readback else screen.picture()
         if picture is None or end_sent:
             return
         result['pictures'] += 1
@@ -441,14 +443,17 @@ def main():
                 if event[1].startswith('G'):
                     if 'a=q' in event[1] and answers is not None and answers[2]:
                         answer('\x1b_Gi=31;OK\x1b\\')
-                    screen.kitty_command(event[1][1:])
+                    if not args.no_readback:
+                        screen.kitty_command(event[1][1:])
                     frame_open = True
             elif kind == 'P':
                 if 'q' in event[1][:12] and not event[1].startswith('>'):
-                    screen.sixel(event[1])
+                    if not args.no_readback:
+                        screen.sixel(event[1])
                     frame_open = True
             elif kind == ']':
-                screen.osc(event[1])
+                if not args.no_readback:
+                    screen.osc(event[1])
                 frame_open = True
             elif kind == 'text':
                 text = event[1].decode('utf-8', 'replace')

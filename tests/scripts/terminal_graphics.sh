@@ -68,10 +68,11 @@ check kitty "the image deleted at the end" "r['deleted']"
 check kitty "synchronized output where the terminal has it" "r['synchronized'] >= 12"
 echo "ok: kitty images, only the changes after the first"
 
-# Enlarged by a whole factor towards the cells' pixels (200 x 60 cells of 10 x 20: 3 times).
+# Enlarged by a whole factor towards the cells' pixels (200 x 60 cells of 10 x 20:
+# twice, the most sent).
 emulate kitty_large --as kitty --size 200x60 --cell 10x20 --frames 12 --native "$work/native.raw" -- "$zep"
 check_pictures kitty_large
-check kitty_large "sent 3 times enlarged" "r['kitty']['width'] == 960 and r['kitty']['height'] == 600"
+check kitty_large "sent twice enlarged" "r['kitty']['width'] == 640 and r['kitty']['height'] == 400"
 echo "ok: kitty images enlarged"
 
 # --- sixel --------------------------------------------------------------------------------
