@@ -35,6 +35,7 @@ constexpr std::string_view XTERM_ANSWERS =
     "\x1b[6;16;8t"
     "\x1b[?2026;0$y"
     "\x1b[?1070;1$y"
+    "\x1b[?2;0;1000;1000S"
     "\x1b[0n"
     "\x1b[?63;1;2;4;6;9;15;22;29c";
 
@@ -52,6 +53,8 @@ TEST(TerminalQuery, ReadsEveryAnswerWhetherWholeOrByteByByte) {
         EXPECT_EQ(a.synchronized_output, false);
         EXPECT_EQ(a.private_colour_registers, true);
         EXPECT_TRUE(a.status_reports);
+        EXPECT_EQ(a.sixel_max_width_px, 1000);
+        EXPECT_EQ(a.sixel_max_height_px, 1000);
         EXPECT_EQ(a.attributes, (std::vector<int>{1, 2, 4, 6, 9, 15, 22, 29}));
         EXPECT_TRUE(a.sixel());
         EXPECT_FALSE(a.kitty_graphics);

@@ -74,7 +74,7 @@ void append_run(std::string& out, char sixel, int count) {
 }  // namespace
 
 void SixelEncoder::fit(int columns, int rows, CellSize cell) {
-    placement_ = place_in_pixels(columns, rows, cell);
+    placement_ = place_in_pixels(columns, rows, cell, max_width_px_, max_height_px_);
     sharp_ = placement_.width_px >= 2 * pc::SCREEN_WIDTH;
     scaler_.resize(placement_.width_px, placement_.height_px, true);
     column_source_.resize(static_cast<size_t>(placement_.width_px));
@@ -156,9 +156,10 @@ void SixelEncoder::sample(const pc::Picture& picture, bool whole) {
 }
 
 void SixelEncoder::send(int x0, int y0, int x1, int y1, bool registers, std::string& out) const {
-    // 1:1 pixels (P1 9, and the raster attributes); bits 0 leave the screen
-    // as it is (P2 1).
-    out += "\x1bP9;1;0q\"1;1;";
+    // 1:1 pixels (P1 9, and the raster attributes); the image's area is
+    // first filled with register 0, black (P2 0), so black, most of the
+    // picture, need not be drawn.
+    out += "\x1bP9;0;0q\"1;1;";
     append_number(out, x1 - x0);
     out += ';';
     append_number(out, y1 - y0);
@@ -184,7 +185,14 @@ void SixelEncoder::send(int x0, int y0, int x1, int y1, bool registers, std::str
             for (int x = x0; x < x1; ++x) present[row[x]] = true;
         }
         bool first_colour = true;
-        for (int colour = 0; colour < 16; ++colour) {
+        if (band_end == y1) {
+            // xterm fills only as far as the sixels reach: the last band is
+            // drawn black across first, so the fill covers the whole image.
+            out += "#0";
+            append_run(out, static_cast<char>(SIXEL_ZERO + (1 << (band_end - band)) - 1), x1 - x0);
+            first_colour = false;
+        }
+        for (int colour = 1; colour < 16; ++colour) {
             if (!present[colour]) continue;
             if (!first_colour) out += '$';  // back to the band's start
             first_colour = false;

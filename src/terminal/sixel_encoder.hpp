@@ -26,6 +26,13 @@ class SixelEncoder final : public PictureOutput {
     // next, so the 16 colours are set once after each repaint; otherwise
     // every image sets them.
     void set_registers_shared(bool shared) { registers_shared_ = shared; }
+    // The largest image the terminal shows (it shows none that is larger):
+    // as it says, else what xterm shows.
+    static constexpr int DEFAULT_MAX_SIZE_PX = 1000;
+    void set_max_size(int width_px, int height_px) {
+        max_width_px_ = width_px;
+        max_height_px_ = height_px;
+    }
 
     void fit(int columns, int rows, CellSize cell) override;
     void invalidate() override { repaint_ = true; }
@@ -49,6 +56,8 @@ class SixelEncoder final : public PictureOutput {
     pc::Picture previous_{};
     std::vector<picture::SharpScaler::Rect> changed_;
     bool registers_shared_ = false;
+    int max_width_px_ = DEFAULT_MAX_SIZE_PX;
+    int max_height_px_ = DEFAULT_MAX_SIZE_PX;
     bool repaint_ = true;
 };
 

@@ -33,12 +33,16 @@ CellRect place_in_cells(int columns, int rows, CellSize cell) {
     return {(columns - used_columns) / 2, (rows - used_rows) / 2, used_columns, used_rows};
 }
 
-PixelPlacement place_in_pixels(int columns, int rows, CellSize cell) {
+PixelPlacement place_in_pixels(int columns, int rows, CellSize cell, int max_width_px,
+                               int max_height_px) {
     columns = std::max(columns, 1);
     const int usable_rows = std::max(rows - 1, 1);
     const int width = columns * cell.width_px;
     const int height = usable_rows * cell.height_px;
-    const picture::PictureArea area = picture::fit_picture(width, height, true);
+    picture::PictureArea area =
+        picture::fit_picture(std::min(width, max_width_px), std::min(height, max_height_px), true);
+    area.x = (width - area.width) / 2;
+    area.y = (height - area.height) / 2;
     return {area.x / cell.width_px, area.y / cell.height_px, std::max(area.width, 1),
             std::max(area.height, 1), cell};
 }

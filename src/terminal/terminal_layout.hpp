@@ -41,7 +41,9 @@ struct PixelPlacement {
 };
 // The largest 4:3 pixel area within the cells above the last row (an image
 // that reaches the last row would scroll the screen), near the centre with
-// its corner on a cell's.
-PixelPlacement place_in_pixels(int columns, int rows, CellSize cell);
+// its corner on a cell's, and no larger than `max_width_px` by
+// `max_height_px`.
+PixelPlacement place_in_pixels(int columns, int rows, CellSize cell, int max_width_px,
+                               int max_height_px);
 
 }  // namespace terminal

@@ -114,6 +114,9 @@ void TerminalMonitor::start_output() {
             break;
         case Graphics::Sixel: {
             auto sixel = std::make_unique<SixelEncoder>();
+            if (answers_.sixel_max_width_px > 0 && answers_.sixel_max_height_px > 0) {
+                sixel->set_max_size(answers_.sixel_max_width_px, answers_.sixel_max_height_px);
+            }
             // Where the terminal can share its colour registers, the 16
             // colours are set once, and its own way is restored at the end.
             if (answers_.private_colour_registers.has_value()) {

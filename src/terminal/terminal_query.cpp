@@ -144,6 +144,13 @@ void TerminalQuery::finish_csi(uint8_t final_byte, std::string& other) {
             answers_.cell_width_px = (*values)[2];
             return;
         }
+    } else if (final_byte == 'S' && starts_with(parameters, "?")) {
+        const auto values = numbers(parameters.substr(1));
+        if (values && values->size() == 4 && (*values)[0] == 2 && (*values)[1] == 0) {
+            answers_.sixel_max_width_px = (*values)[2];
+            answers_.sixel_max_height_px = (*values)[3];
+            return;
+        }
     } else if (final_byte == 'n' && parameters == "0") {
         answers_.status_reports = true;
         return;

@@ -4,7 +4,8 @@
 // The questions: the kitty graphics query (a 1x1 image the terminal only
 // checks), XTVERSION (the terminal's name), the window's and a cell's size
 // in pixels (CSI 14 t, CSI 16 t), whether it has synchronized output (mode
-// 2026) and private sixel colour registers (mode 1070), a status report
+// 2026) and private sixel colour registers (mode 1070), the largest sixel
+// image it shows (XTSMGRAPHICS), a status report
 // (CSI 5 n: it answers them, so each frame can be acknowledged), and last
 // the primary device attributes (DA1). Every terminal answers DA1 and
 // answers in order, so DA1's answer marks the end: a terminal that ignores
@@ -37,6 +38,8 @@ struct TerminalAnswers {
     int cell_width_px = 0;  // CSI 6 ; height ; width t
     int cell_height_px = 0;
     bool status_reports = false;  // CSI 0 n came
+    int sixel_max_width_px = 0;   // CSI ? 2 ; 0 ; width ; height S
+    int sixel_max_height_px = 0;
     std::optional<bool> synchronized_output;
     // Mode 1070 (each sixel image has its own colour registers), where known.
     std::optional<bool> private_colour_registers;

@@ -142,9 +142,13 @@ class Screen:
         ox = self.cursor[1] * self.cell_w
         oy = self.cursor[0] * self.cell_h
         m = re.match(r'"(\d+);(\d+);(\d+);(\d+)', data)
+        p2 = (body[:q].split(';') + ['0', '0'])[1]
         if m:
             data = data[m.end():]
             iw, ih = int(m.group(3)), int(m.group(4))
+            if p2 != '1':
+                # The area is filled with register 0 first.
+                self.sixel_fill(ox, oy, iw, ih)
             if self.sixel_area is None or (iw >= self.sixel_area[2] and ih >= self.sixel_area[3]):
                 self.sixel_area = (ox, oy, iw, ih)
         x = y = 0
@@ -190,6 +194,16 @@ class Screen:
                             screen[start:start + count] = run
                 x += count
             i += 1
+
+    def sixel_fill(self, ox, oy, w, h):
+        rgb = self.sixel_registers.get(0, (0, 0, 0))
+        cid = self.sixel_colour_ids.get(rgb)
+        if cid is None:
+            cid = self.sixel_colour_ids[rgb] = len(self.sixel_colours)
+            self.sixel_colours.append(rgb)
+        for y in range(oy, min(oy + h, self.screen_h)):
+            start = y * self.screen_w + ox
+            self.sixel_screen[start:start + w] = bytes([cid]) * w
 
     def sixel_picture(self):
         ax, ay, aw, ah = self.sixel_area

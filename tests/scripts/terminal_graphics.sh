@@ -77,7 +77,8 @@ echo "ok: kitty images enlarged"
 
 # --- sixel --------------------------------------------------------------------------------
 # 80 x 25 cells of 8 x 16 without the last row: 512 x 384 (nearest sampling);
-# 200 x 60: 1258 x 944 through the sharp scaler.
+# 200 x 60: 1000 x 750 through the sharp scaler, the largest image xterm
+# shows (this terminal, like xterm, does not say), centred.
 emulate sixel --as sixel --size 80x25 --cell 8x16 --frames 12 --native "$work/native.raw" \
   --sixel-out "$work/first.six" -- "$zep"
 check_pictures sixel
@@ -107,7 +108,7 @@ sys.exit(1 if bad else 0)
 PY
 emulate sixel_large --as sixel --size 200x60 --cell 8x16 --frames 12 --native "$work/native.raw" -- "$zep"
 check_pictures sixel_large
-check sixel_large "the picture 4:3 at a cell's corner" "r['sixel_area'] == [168, 0, 1258, 944]"
+check sixel_large "the picture 4:3 at a cell's corner" "r['sixel_area'] == [296, 96, 1000, 750]"
 echo "ok: sixel, its first image read by ImageMagick, then changed bands"
 
 # --- iTerm2 -------------------------------------------------------------------------------

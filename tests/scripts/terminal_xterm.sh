@@ -37,19 +37,11 @@ start_xvfb
 
 # A background no colour of the demo's, so the picture stands out from it.
 background='#123456'
-title="zep-xterm-$$"
-# zep without the display (else it would open a window of its own).
-xterm -ti vt340 -geometry 80x25 -bg "$background" -fg white -title "$title" -e sh -c \
-  "cd '$work/data' && env -u DISPLAY '$zep' 2>'$work/zep.err'; echo \$? >'$work/status'; read line" &
-xterm_pid=$!
-window=""
 xterm_shown() {
   running "$xterm_pid" || fail "xterm ended early"
   window=$(xdotool search --onlyvisible --name "^$title\$" 2>/dev/null | head -1 || true)
   [ -n "$window" ]
 }
-wait_until "no xterm window appeared" xterm_shown
-
 # capture FILE: the window's pixels as raw RGB; sets width and height.
 capture() {
   import -window "$window" "$work/shot.png" 2>/dev/null || return 1
@@ -67,37 +59,57 @@ picture_shown() {
   seen=$(read_back "$work/now.rgb" 2>&1 | tail -1)
   case "$seen" in picture*) return 0 ;; *) return 1 ;; esac
 }
-wait_until "the window never showed a picture" picture_shown
-echo "ok: xterm shows a picture ($seen)"
-
 # Paused, the picture stands still: two captures alike, and one of the
 # demo's frames.
-# Keys go to the focused window: xterm ignores keys sent to it by others.
-press() {
-  xdotool windowfocus --sync "$window" 2>/dev/null || true
-  xdotool key "$1"
-}
-press F9
 stable() {
   capture "$work/a.rgb" && capture "$work/b.rgb" && cmp -s "$work/a.rgb" "$work/b.rgb" &&
     picture_shown
 }
-wait_until "the paused picture did not settle" stable
-frame=$(read_back "$work/b.rgb" | sed -n 's/^picture .* frame \([0-9]*\)$/\1/p')
-[ -n "$frame" ] || fail "the paused picture is none of the demo's frames: $(read_back "$work/b.rgb" 2>&1 | tail -1)"
-echo "ok: paused, the window shows frame $frame exactly"
-
-# Resumed (a paused demo keeps its keys waiting), then Esc.
-press F9
-press Escape
-wait_until "zep did not end on Esc" line_written "$work/status"
-[ "$(cat "$work/status")" = 0 ] || fail "zep ended with status $(cat "$work/status")"
-# The shell's screen again, without the picture (the demo's line of text
-# at most).
+# The shell's screen again, without the picture (the demo's line of text at most).
 picture_gone() {
   capture "$work/after.rgb" || return 1
   seen=$(read_back "$work/after.rgb" 2>&1 | tail -1)
   case "$seen" in nothing* | only*) return 0 ;; *) return 1 ;; esac
 }
-wait_until "the picture stayed after Esc" picture_gone
+# Keys go to the focused window: xterm ignores keys sent to it by others.
+press() {
+  xdotool windowfocus --sync "$window" 2>/dev/null || true
+  xdotool key "$1"
+}
+
+# show_in_xterm GEOMETRY: the whole run in an xterm of GEOMETRY cells.
+show_in_xterm() {
+  title="zep-xterm-$$-$1"
+  rm -f "$work/status"
+  # zep without the display (else it would open a window of its own).
+  xterm -ti vt340 -geometry "$1" -bg "$background" -fg white -title "$title" -e sh -c \
+    "cd '$work/data' && env -u DISPLAY '$zep' 2>'$work/zep.err'; echo \$? >'$work/status'; read line" &
+  xterm_pid=$!
+  window=""
+  wait_until "no xterm window appeared" xterm_shown
+  wait_until "the window never showed a picture" picture_shown
+  echo "ok: xterm at $1 shows a picture ($seen)"
+
+  press F9
+  wait_until "the paused picture did not settle" stable
+  frame=$(read_back "$work/b.rgb" | sed -n 's/^picture .* frame \([0-9]*\)$/\1/p')
+  [ -n "$frame" ] || fail "the paused picture is none of the demo's frames: $(read_back "$work/b.rgb" 2>&1 | tail -1)"
+  echo "ok: paused, the window shows frame $frame exactly"
+
+  # Resumed (a paused demo keeps its keys waiting), then Esc.
+  press F9
+  press Escape
+  wait_until "zep did not end on Esc" line_written "$work/status"
+  [ "$(cat "$work/status")" = 0 ] || fail "zep ended with status $(cat "$work/status")"
+  wait_until "the picture stayed after Esc" picture_gone
+  kill "$xterm_pid" 2>/dev/null || true
+  wait "$xterm_pid" 2>/dev/null || true
+  xterm_pid=""
+}
+
+# 80 x 25 cells of 6 x 13 pixels: 416 x 312, each pixel the source pixel under
+# its centre. 200 x 70: 1000 x 750 through the sharp scaler, the largest
+# image xterm shows.
+show_in_xterm 80x25
+show_in_xterm 200x70
 echo "terminal_xterm: 1 passed, 0 failed"
