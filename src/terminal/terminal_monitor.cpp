@@ -34,9 +34,11 @@ constexpr std::string_view CLEAR_SCREEN = "\x1b[0m\x1b[2J";
 // then answers nothing.
 constexpr int QUERY_TIMEOUT_MS = 400;
 constexpr int KEY_POLL_MS = 50;
-// Frames sent ahead of the terminal's acknowledgements: one being shown,
-// one on its way.
-constexpr uint64_t MAX_FRAMES_IN_FLIGHT = 2;
+// Frames sent ahead of the terminal's acknowledgements: a few, so that a
+// link's round trip does not cost frames, and no more bytes than a slow
+// link carries in half a second or so.
+constexpr size_t MAX_FRAMES_IN_FLIGHT = 4;
+constexpr size_t MAX_BYTES_IN_FLIGHT = 16 * 1024;
 // An acknowledgement this late was lost (a suspended terminal, a reset).
 constexpr int64_t ACK_TIMEOUT_NS = 1'000'000'000;
 // Bytes the system may hold for a slow terminal before frames are dropped.
@@ -173,12 +175,20 @@ bool TerminalMonitor::flush_output() {
 bool TerminalMonitor::terminal_ready() {
     if (!pending_.empty()) return false;
     if (session_.unsent_bytes() > MAX_UNSENT_BYTES) return false;
-    if (!answers_.status_reports || in_flight_ < MAX_FRAMES_IN_FLIGHT) return true;
+    if (!answers_.status_reports || in_flight_.empty()) return true;
+    if (in_flight_.size() < MAX_FRAMES_IN_FLIGHT && in_flight_bytes_ < MAX_BYTES_IN_FLIGHT) {
+        return true;
+    }
     if (now_ns() - last_ack_ns_ > ACK_TIMEOUT_NS) {
-        in_flight_ = 0;
+        forget_in_flight();
         return true;
     }
     return false;
+}
+
+void TerminalMonitor::forget_in_flight() {
+    in_flight_.clear();
+    in_flight_bytes_ = 0;
 }
 
 void TerminalMonitor::read_keys(pc::Keyboard& keyboard) {
@@ -196,8 +206,9 @@ void TerminalMonitor::read_keys(pc::Keyboard& keyboard) {
         if (static_cast<size_t>(n) < bytes.size()) break;
     }
     keys_.tick(now_ms(), keyboard);
-    if (const uint64_t acks = keys_.take_status_reports(); acks > 0) {
-        in_flight_ -= std::min(in_flight_, acks);
+    for (uint64_t acks = keys_.take_status_reports(); acks > 0 && !in_flight_.empty(); --acks) {
+        in_flight_bytes_ -= in_flight_.front();
+        in_flight_.pop_front();
         last_ack_ns_ = now_ns();
     }
 }
@@ -233,8 +244,9 @@ void TerminalMonitor::draw(const pc::Picture& picture, bool new_frame) {
         if (synchronized) pending_ += SYNC_END;
         if (answers_.status_reports) {
             pending_ += STATUS_REQUEST;
-            if (in_flight_ == 0) last_ack_ns_ = now_ns();
-            ++in_flight_;
+            if (in_flight_.empty()) last_ack_ns_ = now_ns();
+            in_flight_.push_back(pending_.size());
+            in_flight_bytes_ += pending_.size();
         }
     }
     if (new_frame) {
@@ -250,7 +262,7 @@ void TerminalMonitor::start_afresh() {
     // Whatever was half sent is lost with the screen; draw anew.
     pending_.clear();
     pending_sent_ = 0;
-    in_flight_ = 0;
+    forget_in_flight();
     fit_to_terminal();
     output_->invalidate();
 }
@@ -339,7 +351,7 @@ void TerminalMonitor::restore() {
 void TerminalMonitor::await_acknowledgements() {
     pc::Keyboard ignored;
     const int64_t deadline_ms = now_ms() + FINAL_ACK_TIMEOUT_MS;
-    while (answers_.status_reports && in_flight_ > 0 && input_open_) {
+    while (answers_.status_reports && !in_flight_.empty() && input_open_) {
         const int64_t left_ms = deadline_ms - now_ms();
         if (left_ms <= 0 || !session_.wait_for_input(static_cast<int>(left_ms))) break;
         read_keys(ignored);

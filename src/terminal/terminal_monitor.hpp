@@ -13,8 +13,8 @@
 // descriptor. A frame is dropped, never queued, while the terminal has not
 // taken the last one: while its bytes are still being written, and, where
 // the terminal answers status reports, while it has not yet acknowledged
-// the frames before (each frame ends with one), so that over a slow link
-// the picture stays current. Where the terminal has synchronized output,
+// enough of the frames before (each frame ends with one), so that over a
+// slow link the picture stays current. Where the terminal has synchronized output,
 // each update is held until it is complete, so no picture shows half
 // drawn. The screen is cleared and images deleted on every way out.
 //
@@ -24,6 +24,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -81,6 +82,7 @@ class TerminalMonitor final : public pc::Monitor {
     void wait_while_paused(const pc::Picture& picture, pc::Keyboard& keyboard);
     void start_afresh();
     void await_acknowledgements();
+    void forget_in_flight();
     // Sends what changes the screen to `picture`; a new frame counts in the figures.
     void draw(const pc::Picture& picture, bool new_frame);
 
@@ -102,8 +104,10 @@ class TerminalMonitor final : public pc::Monitor {
     bool paused_ = false;
     bool step_ = false;    // one frame to make before pausing again
     uint64_t frames_ = 0;  // frames the machine handed over
-    // Frames sent that the terminal has not yet acknowledged.
-    uint64_t in_flight_ = 0;
+    // The sizes of the frames sent that the terminal has not yet
+    // acknowledged, oldest first, and their sum.
+    std::deque<size_t> in_flight_;
+    size_t in_flight_bytes_ = 0;
     int64_t last_ack_ns_ = 0;
     uint64_t bytes_sent_ = 0;
     int64_t first_frame_ns_ = 0;
