@@ -43,8 +43,9 @@ constexpr size_t MAX_BYTES_IN_FLIGHT = 16 * 1024;
 constexpr int64_t ACK_TIMEOUT_NS = 1'000'000'000;
 // Bytes the system may hold for a slow terminal before frames are dropped.
 constexpr size_t MAX_UNSENT_BYTES = 4096;
-// How long the last acknowledgements are waited for on the way out.
-constexpr int FINAL_ACK_TIMEOUT_MS = 300;
+// How long the last acknowledgements are waited for on the way out (a
+// round trip over a slow link).
+constexpr int FINAL_ACK_TIMEOUT_MS = 1000;
 constexpr double NS_PER_S = 1e9;
 
 int64_t now_ns() {

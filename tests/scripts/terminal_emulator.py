@@ -313,6 +313,9 @@ def main():
     ap.add_argument('--sixel-out', help='write the first sixel image here')
     ap.add_argument('--timeout', type=float, default=120)
     ap.add_argument('--keys', default='', help='typed once the first picture is read back')
+    ap.add_argument('--pause-after', type=float, default=0,
+                    help='press F9 after this many seconds (a program whose frames it cannot '
+                    'tell apart is read back once paused); F9 again before Esc')
     ap.add_argument('command', nargs=argparse.REMAINDER)
     args = ap.parse_args()
     args.cell = tuple(int(v) for v in args.cell.split('x'))
@@ -348,6 +351,7 @@ def main():
               'first_answer_s': None, 'status_requests': 0, 'synchronized': 0}
     start = time.monotonic()
     end_sent = False
+    paused = False
     ended = False
     alternate = False
     left_alternate = False
@@ -361,8 +365,10 @@ def main():
     def end_frame():
         nonlocal frame_open
         frame_open = False
-        picture = None if args.no_readback else screen.picture()
-        if picture is None or end_sent:
+        if end_sent or args.no_readback:
+            return
+        picture = screen.picture()
+        if picture is None:
             return
         result['pictures'] += 1
         if native:
@@ -387,9 +393,14 @@ def main():
         if args.keys and result['pictures'] > 0:
             os.write(fd, args.keys.encode())
             args.keys = ''
+        if args.pause_after and not paused and now - start >= args.pause_after:
+            os.write(fd, b'\x1b[20~')
+            paused = True
         want_end = (result['pictures'] >= args.frames if not args.seconds
                     else now - start >= args.seconds)
         if want_end and not end_sent and alternate:
+            if paused:
+                os.write(fd, b'\x1b[20~')  # a paused demo keeps its keys waiting
             os.write(fd, b'\x1b')
             end_sent = True
             result['seconds'] = now - start

@@ -19,10 +19,15 @@ zep=$(realpath "$1")
 zeptool=$(realpath "$2")
 here=$(dirname "$(realpath "$0")")
 . "$here/common.sh"
-require_tools python3 convert
+require_tools python3 convert tmux
 
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+socket="zep-graphics-$$"
+cleanup() {
+  tmux -L "$socket" kill-server 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
 fail() {
   echo "FAIL: $*"
   exit 1
@@ -139,6 +144,31 @@ check bad_name "a bad ZEP_GRAPHICS refused" "r['status'] == 2"
 grep -q "ZEP_GRAPHICS=pictures is none of auto, kitty, sixel" "$work/bad_name.err" ||
   fail "no message for a bad ZEP_GRAPHICS: $(cat "$work/bad_name.err")"
 echo "ok: --graphics and ZEP_GRAPHICS choose by hand"
+
+# --- inside tmux ------------------------------------------------------------------------------
+# With allow-passthrough on, kitty images go through tmux to the terminal
+# around it: asked for by hand, or where the environment says the terminal
+# is kitty. Paused, the picture is one of the demo's frames; at the end the
+# image is deleted.
+printf 'set -g allow-passthrough on\nset -g status off\n' >"$work/tmux.conf"
+in_tmux() {
+  local name=$1
+  shift
+  TERM=xterm-256color emulate "$name" --as kitty --frames 1 --pause-after 2 \
+    --native "$work/native.raw" -- env -u TMUX tmux -L "$socket" -f "$work/tmux.conf" \
+    new-session "$* 2>'$work/$name.inner'"
+}
+in_tmux tmux_kitty "'$zeptool' play --terminal --graphics kitty"
+check tmux_kitty "kitty images through tmux" \
+  "r['mismatch'] is None and r['pictures'] == 1 and r['kitty'] and r['deleted']"
+in_tmux tmux_auto "KITTY_WINDOW_ID=1 '$zep'"
+check tmux_auto "kitty found through tmux" "r['mismatch'] is None and r['kitty'] and r['deleted']"
+in_tmux tmux_unknown "'$zep'"
+check tmux_unknown "half-blocks when the terminal around tmux is unknown" \
+  "r['kitty'] is None and r['status'] == 0"
+grep -q "zep: inside tmux, whose terminal cannot be asked what it shows: half-blocks" \
+  "$work/tmux_unknown.inner" || fail "no line on why: $(cat "$work/tmux_unknown.inner")"
+echo "ok: kitty images through tmux where it lets them, else half-blocks and why"
 
 # --- a slow terminal -------------------------------------------------------------------------
 # It reads 30 000 bytes a second, a tenth of what the frames would take:
