@@ -48,10 +48,14 @@ emulate() {
 }
 # check NAME WHAT EXPRESSION: the Python expression over the result `r` holds.
 check() {
-  python3 - "$work/$1.json" "$3" <<'PY' || fail "$1: $2 ($(cut -c1-600 "$work/$1.json"))"
+  python3 - "$work/$1.json" "$3" <<'PY' || fail "$1: $2"
 import json, sys
 r = json.load(open(sys.argv[1]))
-sys.exit(0 if eval(sys.argv[2]) else 1)
+if eval(sys.argv[2]):
+    sys.exit(0)
+r['frames'] = r['frames'][:20]
+print('the pretend terminal saw: %s' % json.dumps(r))
+sys.exit(1)
 PY
 }
 # The pictures read back are the demo's frames, from the first, in order,
