@@ -111,6 +111,7 @@ void TerminalMonitor::start_output() {
     choice_ = choose_graphics(asked_, answers_, setting);
 
     std::string farewell;
+    std::string greeting;  // set once before the first picture
     switch (choice_.graphics) {
         case Graphics::Kitty:
             output_ = std::make_unique<KittyEncoder>();
@@ -124,7 +125,7 @@ void TerminalMonitor::start_output() {
             // colours are set once, and its own way is restored at the end.
             if (answers_.private_colour_registers.has_value()) {
                 sixel->set_registers_shared(true);
-                session_.write_all(SHARED_REGISTERS);
+                greeting += SHARED_REGISTERS;
                 if (*answers_.private_colour_registers) farewell += PRIVATE_REGISTERS;
             }
             output_ = std::move(sixel);
@@ -141,14 +142,20 @@ void TerminalMonitor::start_output() {
             output_ = std::make_unique<TerminalCanvas>(terminal_colour_depth());
             break;
     }
+    // Through tmux both go to the terminal around it, and tmux's own screen
+    // is cleared as well.
     std::string goodbye;
     if (choice_.passthrough) {
+        std::string wrapped;
+        if (!greeting.empty()) append_tmux_passthrough(greeting, wrapped);
+        greeting = wrapped;
         append_tmux_passthrough(output_->farewell() + farewell + std::string(CLEAR_SCREEN),
                                 goodbye);
     } else {
         goodbye = output_->farewell() + farewell;
     }
     goodbye += CLEAR_SCREEN;
+    if (!greeting.empty()) session_.write_all(greeting);
     session_.set_farewell(goodbye);
     last_ack_ns_ = now_ns();
 }
