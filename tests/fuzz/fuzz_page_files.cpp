@@ -48,6 +48,7 @@ class FuzzPage final : public web::PageLink {
     bool was_hidden() override { return false; }
     bool stop_requested() override { return paced && refreshes >= PACED_REFRESHES; }
     std::optional<uint16_t> take_key() override { return std::nullopt; }
+    std::optional<web::PageCommand> take_command() override { return std::nullopt; }
     void present(const pc::Picture& picture) override {
         ++presents;
         for (const uint8_t pixel : picture) {
@@ -57,6 +58,7 @@ class FuzzPage final : public web::PageLink {
     void frame_shown(uint64_t count, int) override { frames = count; }
     void console_output(std::string_view) override {}
     void video_mode_restored() override {}
+    void pause_changed(bool) override {}
 
     bool paced = false;
     int refreshes = 0;
