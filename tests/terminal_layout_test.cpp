@@ -119,4 +119,28 @@ TEST(TmuxPassthrough, WrapsAndDoublesEachEscape) {
     EXPECT_EQ(out, "\x1bPtmux;\x1b\x1b_Ga=d\x1b\x1b\\\x1b\\");
 }
 
+// Cells share the picture's pixels in order, each at least one, none left
+// over: fewer cells than pixels (80 columns over 320), as many, and more
+// (a 400-column terminal over 320 pixels).
+TEST(SharePixels, EveryCellCoversItsOwnPixelsInOrder) {
+    struct Case {
+        int parts, pixels;
+    };
+    for (const Case c :
+         {Case{80, 320}, Case{67, 320}, Case{320, 320}, Case{400, 320}, Case{7, 200}}) {
+        std::vector<uint16_t> start, end;
+        terminal::share_pixels(c.parts, c.pixels, start, end);
+        ASSERT_EQ(start.size(), static_cast<size_t>(c.parts));
+        EXPECT_EQ(start.front(), 0);
+        EXPECT_EQ(end.back(), c.pixels);
+        for (int i = 0; i < c.parts; ++i) {
+            EXPECT_LT(start[i], end[i]) << c.parts << " over " << c.pixels << ", part " << i;
+            EXPECT_LE(end[i], c.pixels);
+            if (i > 0 && c.parts <= c.pixels) {
+                EXPECT_EQ(start[i], end[i - 1]) << i;
+            }
+        }
+    }
+}
+
 }  // namespace

@@ -5,6 +5,8 @@
 #include <charconv>
 #include <string_view>
 
+#include "terminal/terminal_layout.hpp"
+
 namespace terminal {
 
 namespace {
@@ -69,18 +71,8 @@ uint32_t mean(const std::array<uint32_t, 6>& colours, uint8_t pattern, bool in) 
 void SextantCanvas::fit(int columns, int rows, CellSize cell) {
     screen_columns_ = columns;
     cells_ = place_in_cells(columns, rows, cell);
-    const auto ranges = [](int parts, int pixels, std::vector<uint16_t>& start,
-                           std::vector<uint16_t>& end) {
-        start.resize(static_cast<size_t>(parts));
-        end.resize(static_cast<size_t>(parts));
-        for (int i = 0; i < parts; ++i) {
-            const int s = i * pixels / parts;
-            start[i] = static_cast<uint16_t>(s);
-            end[i] = static_cast<uint16_t>(std::max(s + 1, (i + 1) * pixels / parts));
-        }
-    };
-    ranges(cells_.columns * SEXTANT_COLUMNS, pc::SCREEN_WIDTH, x_start_, x_end_);
-    ranges(cells_.rows * SEXTANT_ROWS, pc::SCREEN_HEIGHT, y_start_, y_end_);
+    share_pixels(cells_.columns * SEXTANT_COLUMNS, pc::SCREEN_WIDTH, x_start_, x_end_);
+    share_pixels(cells_.rows * SEXTANT_ROWS, pc::SCREEN_HEIGHT, y_start_, y_end_);
     shown_.assign(static_cast<size_t>(cells_.columns) * cells_.rows, Cell{});
     repaint_ = true;
 }

@@ -5,6 +5,8 @@
 #include <charconv>
 #include <string_view>
 
+#include "terminal/terminal_layout.hpp"
+
 namespace terminal {
 
 namespace {
@@ -48,18 +50,8 @@ void TerminalCanvas::resize(int columns, int rows, int cell_width, int cell_heig
     }
     area_ = {(screen_columns_ - c) / 2, (screen_rows_ - r) / 2, c, r};
 
-    const auto ranges = [](int parts, int pixels, std::vector<uint16_t>& start,
-                           std::vector<uint16_t>& end) {
-        start.resize(static_cast<size_t>(parts));
-        end.resize(static_cast<size_t>(parts));
-        for (int i = 0; i < parts; ++i) {
-            const int s = i * pixels / parts;
-            start[i] = static_cast<uint16_t>(s);
-            end[i] = static_cast<uint16_t>(std::max(s + 1, (i + 1) * pixels / parts));
-        }
-    };
-    ranges(c, pc::SCREEN_WIDTH, x_start_, x_end_);
-    ranges(2 * r, pc::SCREEN_HEIGHT, y_start_, y_end_);
+    share_pixels(c, pc::SCREEN_WIDTH, x_start_, x_end_);
+    share_pixels(2 * r, pc::SCREEN_HEIGHT, y_start_, y_end_);
     cells_.assign(static_cast<size_t>(c) * static_cast<size_t>(r) * 2, 0);
     shown_.assign(cells_.size(), UNKNOWN_COLOUR);
     repaint_ = true;

@@ -47,4 +47,14 @@ PixelPlacement place_in_pixels(int columns, int rows, CellSize cell, int max_wid
             std::max(area.height, 1), cell};
 }
 
+void share_pixels(int parts, int pixels, std::vector<uint16_t>& start, std::vector<uint16_t>& end) {
+    start.resize(static_cast<size_t>(parts));
+    end.resize(static_cast<size_t>(parts));
+    for (int i = 0; i < parts; ++i) {
+        const int first = i * pixels / parts;
+        start[i] = static_cast<uint16_t>(first);
+        end[i] = static_cast<uint16_t>(std::max(first + 1, (i + 1) * pixels / parts));
+    }
+}
+
 }  // namespace terminal

@@ -6,6 +6,9 @@
 // a cursor position.
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 #include "terminal/terminal_session.hpp"
 
 namespace terminal {
@@ -45,5 +48,11 @@ struct PixelPlacement {
 // `max_height_px`.
 PixelPlacement place_in_pixels(int columns, int rows, CellSize cell, int max_width_px,
                                int max_height_px);
+
+// Which source pixels each of `parts` cells covers when `pixels` are shared
+// out among them as evenly as whole pixels allow: part i covers
+// [start[i], end[i]), never empty, even where there are more parts than
+// pixels.
+void share_pixels(int parts, int pixels, std::vector<uint16_t>& start, std::vector<uint16_t>& end);
 
 }  // namespace terminal
