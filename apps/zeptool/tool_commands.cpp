@@ -14,15 +14,16 @@
 
 #include "commands.hpp"
 #include "files/errors.hpp"
+#include "formats/data_files.hpp"
 #include "files/file_set.hpp"
 #include "files/quoted_text.hpp"
 #include "run/data_directory.hpp"
 #include "scroller/scroll_text.hpp"
-#include "tools/data_check.hpp"
+#include "checks/data_check.hpp"
 #include "tools/default_data.hpp"
 #include "tools/font_sheet.hpp"
 #include "tools/font_source.hpp"
-#include "tools/logo_codec.hpp"
+#include "checks/logo_codec.hpp"
 #include "tools/logo_generator.hpp"
 #include "tools/png_io.hpp"
 #include "tools/rotation_file.hpp"
@@ -30,6 +31,7 @@
 
 namespace zeptool {
 
+using namespace checks;
 using namespace tools;
 
 namespace {
@@ -135,7 +137,7 @@ void add_logo_commands(CLI::App& app) {
             const pc::Picture picture = picture_from_image(read_png(name, LOGO_PICTURE_SIZE),
                                                            encode_options->nearest, name);
             files.push_back(
-                {std::filesystem::path(encode_options->output) / DATA_FILE_NAMES[2 + frame],
+                {std::filesystem::path(encode_options->output) / formats::DATA_FILE_NAMES[2 + frame],
                  encode_logo(planes_from_picture(picture))});
         }
         files::write_files_atomically(files);
@@ -159,7 +161,7 @@ void add_logo_commands(CLI::App& app) {
         run::require_data_directory(decode_options->directory);
         std::vector<files::OutputFile> files;
         for (int frame = 0; frame < formats::LOGO_FRAMES; ++frame) {
-            const std::string_view name = DATA_FILE_NAMES[static_cast<size_t>(2 + frame)];
+            const std::string_view name = formats::DATA_FILE_NAMES[static_cast<size_t>(2 + frame)];
             const auto decoding = decode_logo_as_demo(decode_options->directory, name);
             if (!decoding) {
                 throw files::InputError(

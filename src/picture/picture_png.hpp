@@ -7,7 +7,7 @@
 #include <span>
 #include <string_view>
 
-#include "files/png_writer.hpp"
+#include "picture/png_writer.hpp"
 #include "pc/picture.hpp"
 #include "picture/picture_scale.hpp"
 
@@ -19,9 +19,9 @@ inline constexpr int PIXEL_ASPECT_WIDTH = 5;
 inline constexpr int PIXEL_ASPECT_HEIGHT = 6;
 
 // The adapter's 16 default colours as PNG palette entries.
-std::span<const files::PaletteColour> default_palette_colours();
+std::span<const picture::PaletteColour> default_palette_colours();
 
-files::IndexedImage picture_image(const pc::Picture& picture, Scale scale = {});
+picture::IndexedImage picture_image(const pc::Picture& picture, Scale scale = {});
 void save_picture_png(const std::filesystem::path& path, const pc::Picture& picture,
                       Scale scale = {}, files::Durability durability = files::Durability::Synced);
 // `dir`/`prefix`NNNN.png, the first number not taken; returns the path.

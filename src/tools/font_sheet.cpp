@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "checks/glyph_names.hpp"
 #include "driver/font_files.hpp"
 #include "files/scratch_directory.hpp"
 #include "pc/graphics.hpp"
@@ -129,10 +130,10 @@ void draw_glyph_box(Canvas& canvas, int glyph, int tilt, int box_x, int box_y) {
 
 std::string cell_label(int glyph) {
     std::string label = std::to_string(glyph) + " ";
-    const std::string name = glyph_name(glyph);
+    const std::string name = checks::glyph_name(glyph);
     if (glyph == 0) return label + "SPACE";
     if (name.front() != '#') return label + name;
-    const auto byte = glyph_text_byte(glyph);
+    const auto byte = checks::glyph_text_byte(glyph);
     if (!byte) return label + "(NONE)";
     constexpr char HEX[] = "0123456789ABCDEF";
     return label + HEX[*byte >> 4] + HEX[*byte & 15] + "H";

@@ -8,7 +8,7 @@
 
 #include "files/errors.hpp"
 #include "target_support.hpp"
-#include "tools/data_check.hpp"
+#include "checks/data_check.hpp"
 #include "tools/font_source.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     try {
         const tools::FontDesign font = tools::parse_font_source(text, "fuzz.zft");
         const files::Bytes compiled = tools::font_file_bytes(font);
-        if (!tools::check_font_file(compiled).empty()) {
+        if (!checks::check_font_file(compiled).empty()) {
             fuzz::finding("a compiled font has findings");
         }
     } catch (const files::InputError& error) {

@@ -1,4 +1,4 @@
-#include "web/browser_page.hpp"
+#include "web/browser/browser_page.hpp"
 
 #include <emscripten.h>
 

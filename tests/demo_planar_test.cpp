@@ -8,6 +8,7 @@
 
 #include "pc/graphics.hpp"
 #include "pc/machine.hpp"
+#include "support/drawing.hpp"
 #include "support/fixtures.hpp"
 #include "video/primitives.hpp"
 

@@ -9,6 +9,7 @@
 #include "pc/machine.hpp"
 #include "run/headless_run.hpp"
 #include "support/fixtures.hpp"
+#include "support/recording.hpp"
 
 namespace {
 

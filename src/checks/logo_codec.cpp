@@ -1,8 +1,8 @@
-#include "tools/logo_codec.hpp"
+#include "checks/logo_codec.hpp"
 
 #include <algorithm>
 
-namespace tools {
+namespace checks {
 
 namespace {
 
@@ -156,4 +156,4 @@ LogoDecoding decode_logo(std::span<const uint8_t> file) {
     return decoder.finish();
 }
 
-}  // namespace tools
+}  // namespace checks

@@ -16,7 +16,7 @@
 #include "formats/logo_format.hpp"
 #include "pc/picture.hpp"
 
-namespace tools {
+namespace checks {
 
 // A frame as the file holds it: plane 3 first, then planes 2, 1 and 0.
 using LogoPlanes = std::array<uint8_t, formats::LOGO_FRAME_BYTES>;
@@ -75,4 +75,4 @@ class LogoDecoder {
 
 LogoDecoding decode_logo(std::span<const uint8_t> file);
 
-}  // namespace tools
+}  // namespace checks

@@ -16,6 +16,7 @@
 #include "pc/machine.hpp"
 #include "scroller/glyph.hpp"
 #include "scroller/scroller.hpp"
+#include "support/drawing.hpp"
 #include "support/fixtures.hpp"
 #include "video/primitives.hpp"
 #include "video/thick_line.hpp"

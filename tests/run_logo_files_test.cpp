@@ -11,6 +11,7 @@
 #include "pc/graphics.hpp"
 #include "pc/machine.hpp"
 #include "support/fixtures.hpp"
+#include "support/recording.hpp"
 
 namespace {
 

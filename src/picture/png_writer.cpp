@@ -1,4 +1,4 @@
-#include "files/png_writer.hpp"
+#include "picture/png_writer.hpp"
 
 #include <fcntl.h>
 #include <png.h>
@@ -16,7 +16,7 @@
 #include "files/errors.hpp"
 #include "files/quoted_text.hpp"
 
-namespace files {
+namespace picture {
 
 namespace {
 
@@ -26,7 +26,7 @@ constexpr int MAX_COLOURS = 1 << BITS_PER_PIXEL;
 // Where the encoder's bytes go: a stream or memory.
 struct Sink {
     std::FILE* stream = nullptr;
-    Bytes* bytes = nullptr;
+    files::Bytes* bytes = nullptr;
     bool failed = false;
 };
 
@@ -108,7 +108,8 @@ void encode(const IndexedImage& image, Sink& sink) {
     if (image.width <= 0 || image.height <= 0 || image.scale_x < 1 || image.scale_y < 1 ||
         image.indices.size() <
             static_cast<size_t>(image.width) * static_cast<size_t>(image.height)) {
-        throw OutputError("cannot encode a PNG picture: the picture is not what its size says");
+        throw files::OutputError(
+            "cannot encode a PNG picture: the picture is not what its size says");
     }
     const size_t row_bytes = static_cast<size_t>(width + 1) / 2;
     std::vector<uint8_t> packed(row_bytes * static_cast<size_t>(height), 0);
@@ -124,7 +125,7 @@ void encode(const IndexedImage& image, Sink& sink) {
         }
     }
     PngJob job{&sink, &image, &rows, {}};
-    if (!run_encoder(job)) throw OutputError(job.message);
+    if (!run_encoder(job)) throw files::OutputError(job.message);
 }
 
 }  // namespace
@@ -134,20 +135,22 @@ void write_png(std::FILE* stream, const IndexedImage& image) {
     encode(image, sink);
 }
 
-Bytes encode_png(const IndexedImage& image) {
-    Bytes bytes;
+files::Bytes encode_png(const IndexedImage& image) {
+    files::Bytes bytes;
     Sink sink{nullptr, &bytes};
     encode(image, sink);
     return bytes;
 }
 
-void save_png(const std::filesystem::path& path, const IndexedImage& image, Durability durability) {
-    AtomicFile file(path);
+void save_png(const std::filesystem::path& path, const IndexedImage& image,
+              files::Durability durability) {
+    files::AtomicFile file(path);
     try {
         write_png(file.stream(), image);
-    } catch (const OutputError&) {
+    } catch (const files::OutputError&) {
         file.check();
-        throw OutputError("cannot write " + quoted_text(path.string()) + ": PNG encoder failed");
+        throw files::OutputError("cannot write " + files::quoted_text(path.string()) +
+                                 ": PNG encoder failed");
     }
     file.commit(durability);
 }
@@ -162,8 +165,8 @@ std::filesystem::path save_numbered_png(const std::filesystem::path& dir, std::s
         const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
         if (fd < 0) {
             if (errno == EEXIST) continue;
-            throw OutputError("cannot write " + quoted_text(path.string()) + ": " +
-                              errno_text(errno));
+            throw files::OutputError("cannot write " + files::quoted_text(path.string()) + ": " +
+                                     files::errno_text(errno));
         }
         std::FILE* stream = ::fdopen(fd, "wb");
         bool written = stream != nullptr;
@@ -171,7 +174,7 @@ std::filesystem::path save_numbered_png(const std::filesystem::path& dir, std::s
         if (written) {
             try {
                 write_png(stream, image);
-            } catch (const OutputError&) {
+            } catch (const files::OutputError&) {
                 written = false;
             }
             error = errno;
@@ -183,11 +186,11 @@ std::filesystem::path save_numbered_png(const std::filesystem::path& dir, std::s
         }
         if (!written) {
             ::unlink(path.c_str());
-            throw OutputError("cannot write " + quoted_text(path.string()) + ": " +
-                              errno_text(error));
+            throw files::OutputError("cannot write " + files::quoted_text(path.string()) + ": " +
+                                     files::errno_text(error));
         }
         return path;
     }
 }
 
-}  // namespace files
+}  // namespace picture

@@ -14,14 +14,13 @@
 #include <system_error>
 #include <vector>
 
+#include "checks/data_check.hpp"
 #include "formats/data_files.hpp"
 #include "pc/keyboard.hpp"
 #include "run/key_script.hpp"
 #include "run/scroll_text_file.hpp"
-#include "tools/data_check.hpp"
-#include "tools/default_data.hpp"
-#include "web/browser_page.hpp"
-#include "web/builtin_data.hpp"
+#include "web/browser/browser_page.hpp"
+#include "web/browser/builtin_data.hpp"
 #include "web/page_run.hpp"
 
 namespace {
@@ -60,7 +59,7 @@ EMSCRIPTEN_KEEPALIVE int zep_web_write_builtin_data(const char* directory) {
 // per finding, or per clean file, each starting with the file's name.
 EMSCRIPTEN_KEEPALIVE const char* zep_web_check_data(const char* directory) {
     static std::string report;
-    report = tools::format_report(tools::check_data_set(directory));
+    report = checks::format_report(checks::check_data_set(directory));
     return report.c_str();
 }
 

@@ -13,7 +13,7 @@
 #include "files/atomic_file.hpp"
 #include "files/read_file.hpp"
 
-namespace files {
+namespace picture {
 
 struct PaletteColour {
     uint8_t r, g, b;
@@ -35,13 +35,13 @@ struct IndexedImage {
 };
 
 void write_png(std::FILE* stream, const IndexedImage& image);
-Bytes encode_png(const IndexedImage& image);
+files::Bytes encode_png(const IndexedImage& image);
 // Written atomically; synced to the disk unless one picture among many.
 void save_png(const std::filesystem::path& path, const IndexedImage& image,
-              Durability durability = Durability::Synced);
+              files::Durability durability = files::Durability::Synced);
 // Saves as `dir`/`prefix`NNNN.png with the first number from 1 whose file
 // does not exist yet; never replaces a file. Returns the path written.
 std::filesystem::path save_numbered_png(const std::filesystem::path& dir, std::string_view prefix,
                                         const IndexedImage& image);
 
-}  // namespace files
+}  // namespace picture

@@ -21,7 +21,7 @@
 #include "tools/default_data.hpp"
 #include "tools/font_sheet.hpp"
 #include "tools/font_source.hpp"
-#include "tools/logo_codec.hpp"
+#include "checks/logo_codec.hpp"
 #include "tools/png_io.hpp"
 #include "tools/rotation_file.hpp"
 #include "video/primitives.hpp"

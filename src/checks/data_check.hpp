@@ -13,9 +13,9 @@
 #include <string_view>
 #include <vector>
 
-#include "tools/logo_codec.hpp"
+#include "checks/logo_codec.hpp"
 
-namespace tools {
+namespace checks {
 
 struct Finding {
     std::optional<size_t> offset;  // byte offset in the file, where one applies
@@ -55,4 +55,4 @@ std::vector<FileReport> check_data_set(const std::filesystem::path& directory);
 std::string format_report(const std::vector<FileReport>& reports);
 size_t finding_count(const std::vector<FileReport>& reports);
 
-}  // namespace tools
+}  // namespace checks

@@ -1,4 +1,4 @@
-#include "tools/data_check.hpp"
+#include "checks/data_check.hpp"
 
 #include <algorithm>
 #include <array>
@@ -6,15 +6,15 @@
 #include <cstdio>
 #include <string_view>
 
+#include "checks/glyph_names.hpp"
+#include "checks/logo_codec.hpp"
 #include "formats/data_files.hpp"
 #include "formats/font_format.hpp"
+#include "formats/rotation_format.hpp"
 #include "pc/dos.hpp"
 #include "pc/machine.hpp"
-#include "tools/font_source.hpp"
-#include "tools/logo_codec.hpp"
-#include "tools/rotation_file.hpp"
 
-namespace tools {
+namespace checks {
 
 namespace {
 
@@ -364,4 +364,4 @@ size_t finding_count(const std::vector<FileReport>& reports) {
     return count;
 }
 
-}  // namespace tools
+}  // namespace checks
