@@ -11,8 +11,7 @@
 #include "formats/data_files.hpp"
 #include "formats/font_format.hpp"
 #include "formats/rotation_format.hpp"
-#include "pc/dos.hpp"
-#include "pc/machine.hpp"
+#include "pc/dos_files.hpp"
 
 namespace checks {
 
@@ -28,34 +27,33 @@ constexpr size_t ROTATION_VALUES_LISTED = 4;
 // The logo is read in pieces of this size until its loader would stop.
 constexpr size_t LOGO_READ_PIECE_BYTES = 64 * 1024;
 
-// A data file opened through the machine's DOS, as the demo opens it, and
+// A data file opened as the demo's DOS opens it (pc/dos_files.hpp), from a
+// file table of the checker's own, so that the machine is left as it is; and
 // closed again on every way out.
 class DosFile {
   public:
-    DosFile(const std::filesystem::path& directory, std::string_view name) {
-        pc::machine().reset();
-        pc::machine().set_directory(directory);
-        handle_ = pc::dos::open_file(name);
-    }
+    DosFile(pc::dos::FileTable& table, const std::filesystem::path& directory,
+            std::string_view name)
+        : table_(table), handle_(table.open(directory, name)) {}
     ~DosFile() {
-        if (is_open()) pc::dos::close_file(handle_);
+        if (is_open()) table_.close(handle_);
     }
     DosFile(const DosFile&) = delete;
     DosFile& operator=(const DosFile&) = delete;
 
     bool is_open() const { return handle_ != pc::dos::NO_FILE; }
-    uint64_t size() const { return pc::dos::file_size(handle_); }
+    uint64_t size() const { return table_.size(handle_); }
     // The file's first `limit` bytes, or all of it if it is shorter.
     std::vector<uint8_t> read_at_most(size_t limit) {
         std::vector<uint8_t> bytes(limit);
-        bytes.resize(pc::dos::read_block(handle_, bytes));
+        bytes.resize(table_.read_block(handle_, bytes));
         return bytes;
     }
     LogoDecoding decode_logo() {
         LogoDecoder decoder;
         std::vector<uint8_t> piece(LOGO_READ_PIECE_BYTES);
         while (!decoder.complete()) {
-            const size_t got = pc::dos::read_block(handle_, piece);
+            const size_t got = table_.read_block(handle_, piece);
             if (got == 0) break;
             decoder.feed(std::span(piece).first(got));
         }
@@ -63,7 +61,8 @@ class DosFile {
     }
 
   private:
-    int handle_ = pc::dos::NO_FILE;
+    pc::dos::FileTable& table_;
+    int handle_;
 };
 
 std::vector<Finding> check_font_as_demo(DosFile& file) {
@@ -318,17 +317,19 @@ std::vector<Finding> check_logo_decoding(const LogoDecoding& decoding, uint64_t 
 
 std::optional<LogoDecoding> decode_logo_as_demo(const std::filesystem::path& directory,
                                                 std::string_view name) {
-    DosFile file(directory, name);
+    pc::dos::FileTable table;
+    DosFile file(table, directory, name);
     if (!file.is_open()) return std::nullopt;
     return file.decode_logo();
 }
 
 std::vector<FileReport> check_data_set(const std::filesystem::path& directory) {
     std::vector<FileReport> reports;
+    pc::dos::FileTable table;
     for (const auto& data_file : DATA_FILES) {
         FileReport report;
         report.name = std::string(data_file.report_name);
-        DosFile file(directory, data_file.open_name);
+        DosFile file(table, directory, data_file.open_name);
         if (!file.is_open()) {
             report.findings.push_back({std::nullopt, "missing: the demo stops at start-up"});
         } else {

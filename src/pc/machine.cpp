@@ -9,7 +9,6 @@
 #include <thread>
 
 #include "pc/console_font.hpp"
-#include "pc/dos.hpp"
 #include "pc/page_geometry.hpp"
 #include "pc/scanout.hpp"
 
@@ -54,7 +53,7 @@ void Machine::reset() {
     adapter.reset();
     keyboard.clear();
     library = GraphicsLibraryState{};
-    dos::close_all_files();
+    dos_files.close_all();
     monitor_ = nullptr;
     clock_kind_ = ClockKind::Virtual;
     directory_ = ".";

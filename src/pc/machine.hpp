@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "pc/adapter.hpp"
+#include "pc/dos_files.hpp"
 #include "pc/monitor.hpp"
 #include "pc/keyboard.hpp"
 #include "pc/timing.hpp"
@@ -30,6 +31,7 @@ class Machine {
     Adapter adapter;
     Keyboard keyboard;
     GraphicsLibraryState library;
+    dos::FileTable dos_files;  // the files the demo has open
 
     // Power-on: adapter cleared, text mode, clock at 0, keyboard empty, every
     // file closed, console at its first cell, no monitor, virtual clock, the

@@ -5,8 +5,7 @@
 #include "files/errors.hpp"
 #include "files/quoted_text.hpp"
 #include "formats/data_files.hpp"
-#include "pc/dos.hpp"
-#include "pc/machine.hpp"
+#include "pc/dos_files.hpp"
 
 namespace run {
 
@@ -18,12 +17,12 @@ void require_data_directory(const std::filesystem::path& directory) {
 }
 
 std::optional<std::string_view> first_missing_data_file(const std::filesystem::path& directory) {
-    pc::machine().reset();
-    pc::machine().set_directory(directory);
+    // Looked for as the demo's DOS looks for them, leaving the machine be.
+    pc::dos::FileTable table;
     for (const std::string_view name : formats::DATA_FILE_NAMES) {
-        const int handle = pc::dos::open_file(name);
+        const int handle = table.open(directory, name);
         if (handle == pc::dos::NO_FILE) return name;
-        pc::dos::close_file(handle);
+        table.close(handle);
     }
     return std::nullopt;
 }
