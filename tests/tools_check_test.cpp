@@ -5,9 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "files/file_set.hpp"
+#include "pc/dos.hpp"
+#include "pc/machine.hpp"
+#include "run/data_directory.hpp"
 #include "support/fixtures.hpp"
 #include "tools/default_data.hpp"
 
@@ -227,6 +231,33 @@ TEST(Check, ReportsMissingFilesAndTheSpaceGlyphsBorrowedPoints) {
         std::string::npos)
         << text;
     EXPECT_EQ(checks::finding_count(reports), 3u);
+}
+
+}  // namespace
+
+namespace {
+
+// The check reads the files as the demo would, but with its own file table:
+// the machine keeps its directory and the file it has open.
+TEST(Check, LeavesTheMachineAsItWas) {
+    testing_support::TempDir demo_dir;
+    testing_support::write_file(demo_dir / "ZEP.QX1", {0x61, 0x62});
+    pc::machine().reset();
+    pc::machine().set_directory(demo_dir.path());
+    const int handle = pc::dos::open_file("ZEP.QX1");
+    ASSERT_NE(handle, pc::dos::NO_FILE);
+    EXPECT_EQ(pc::dos::read_byte(handle), 0x61);
+
+    testing_support::TempDir checked;
+    testing_support::write_data_set(checked.path(), testing_support::DataSet{});
+    EXPECT_EQ(checks::check_data_set(checked.path()).size(), 6u);
+    EXPECT_TRUE(checks::decode_logo_as_demo(checked.path(), "ZEP.QX3").has_value());
+    EXPECT_EQ(run::first_missing_data_file(checked.path()), std::nullopt);
+
+    EXPECT_EQ(pc::machine().directory(), demo_dir.path());
+    EXPECT_EQ(pc::dos::read_byte(handle), 0x62);
+    pc::dos::close_file(handle);
+    pc::machine().reset();
 }
 
 }  // namespace

@@ -11,10 +11,12 @@
 #include "pc/bios.hpp"
 #include "pc/dos.hpp"
 #include "pc/graphics.hpp"
+#include "scroller/glyph.hpp"
 #include "scroller/scroll_text.hpp"
 #include "scroller/scroller.hpp"
 #include "stars/stars.hpp"
 #include "video/primitives.hpp"
+#include "video/thick_line.hpp"
 
 namespace zep {
 
@@ -117,7 +119,9 @@ void reset_demo_state() {
     logo_frame_index = 0;
     scroll_speed = START_SCROLL_SPEED;
     reset_video_state();
+    reset_line_state();
     reset_font_state();
+    reset_glyph_state();
     reset_scroll_text_state();
     reset_scroller_state();
     reset_star_state();

@@ -14,7 +14,7 @@
 
 namespace pc {
 
-Machine the_machine;
+Machine detail::the_machine;
 
 namespace {
 

@@ -94,23 +94,26 @@ class Machine {
     Picture picture_{};
 };
 
-extern Machine the_machine;
+namespace detail {
+extern Machine the_machine;  // reached through machine()
+}  // namespace detail
+// The one machine of the process.
 inline Machine& machine() {
-    return the_machine;
+    return detail::the_machine;
 }
 
 // --- What the demo sees -----------------------------------------------------
 
 inline uint8_t in_byte(uint16_t port) {
-    if (port == INPUT_STATUS_1) return the_machine.read_input_status();
-    return the_machine.adapter.read_port(port);
+    if (port == INPUT_STATUS_1) return machine().read_input_status();
+    return machine().adapter.read_port(port);
 }
 inline void out_byte(uint16_t port, uint8_t value) {
-    the_machine.adapter.write_port(port, value);
+    machine().adapter.write_port(port, value);
 }
 // A 16-bit OUT: low byte to `port`, high byte to `port + 1`.
 inline void out_word(uint16_t port, uint16_t value) {
-    the_machine.adapter.write_port16(port, value);
+    machine().adapter.write_port16(port, value);
 }
 
 inline constexpr uint32_t VIDEO_WINDOW_BASE = 0xA0000;  // segment A000h
@@ -121,12 +124,12 @@ inline constexpr uint32_t VIDEO_WINDOW_SIZE = 0x10000;
 inline uint8_t read_video(uint16_t segment, uint16_t offset) {
     const uint32_t linear = ((uint32_t{segment} << 4) + offset) & 0xFFFFF;
     if (linear - VIDEO_WINDOW_BASE >= VIDEO_WINDOW_SIZE) return 0xFF;
-    return the_machine.adapter.cpu_read(static_cast<uint16_t>(linear - VIDEO_WINDOW_BASE));
+    return machine().adapter.cpu_read(static_cast<uint16_t>(linear - VIDEO_WINDOW_BASE));
 }
 inline void write_video(uint16_t segment, uint16_t offset, uint8_t value) {
     const uint32_t linear = ((uint32_t{segment} << 4) + offset) & 0xFFFFF;
     if (linear - VIDEO_WINDOW_BASE >= VIDEO_WINDOW_SIZE) return;
-    the_machine.adapter.cpu_write(static_cast<uint16_t>(linear - VIDEO_WINDOW_BASE), value);
+    machine().adapter.cpu_write(static_cast<uint16_t>(linear - VIDEO_WINDOW_BASE), value);
 }
 
 // REP MOVSB: `count` bytes from source_segment:source to
@@ -138,7 +141,7 @@ inline void move_bytes(uint16_t destination_segment, uint16_t destination, uint1
     const uint32_t from = ((uint32_t{source_segment} << 4) + source) & 0xFFFFF;
     if (to >= VIDEO_WINDOW_BASE && to + count <= VIDEO_WINDOW_BASE + VIDEO_WINDOW_SIZE &&
         from >= VIDEO_WINDOW_BASE && from + count <= VIDEO_WINDOW_BASE + VIDEO_WINDOW_SIZE) {
-        the_machine.adapter.cpu_copy(static_cast<uint16_t>(to - VIDEO_WINDOW_BASE),
+        machine().adapter.cpu_copy(static_cast<uint16_t>(to - VIDEO_WINDOW_BASE),
                                      static_cast<uint16_t>(from - VIDEO_WINDOW_BASE), count);
         return;
     }

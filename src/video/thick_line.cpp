@@ -34,9 +34,6 @@ constexpr uint16_t FRACTION_DIVIDEND = 0xFFFF;
 // past the lower end without leaving the signed 16-bit range.
 constexpr int16_t LAST_END_ROW = 32766;
 
-// The module's one set of steps, held while a line is drawn.
-LineSteps current_steps{};
-
 int16_t wrap16(int32_t value) {
     return static_cast<int16_t>(static_cast<uint16_t>(value));
 }
@@ -50,6 +47,12 @@ bool span_fits(int16_t upper_x, int16_t lower_x, int16_t lower_y) {
 }
 
 }  // namespace
+
+LineSteps current_steps{};
+
+void reset_line_state() {
+    current_steps = LineSteps{};
+}
 
 LineSteps line_steps(int16_t start_x, int16_t end_x, int16_t start_y, int16_t end_y) {
     const int16_t direction = start_x < end_x ? 1 : -1;
