@@ -478,3 +478,37 @@ TEST_F(MachineTest, ResetReturnsToPowerOn) {
 }
 
 }  // namespace
+
+namespace {
+
+// A pause of the front end (a suspended terminal) is no time of the demo's:
+// after restart_real_clock the machine's time goes on from where it was, by
+// no more than the time since the restart.
+TEST_F(MachineTest, RestartedRealClockGoesOnFromThePresentTime) {
+    pc::graphics::set_video_mode(pc::graphics::MODE_16_COLOUR_320X200);
+    pc::machine().set_clock(pc::ClockKind::Real);
+    wait_retrace_start();
+    const uint64_t before_pause = pc::machine().now_dots();
+    // Given a pause of the front end, longer than five frames
+    std::this_thread::sleep_for(std::chrono::milliseconds(80));
+    const auto restarted = std::chrono::steady_clock::now();
+    pc::machine().restart_real_clock();
+    pc::in_byte(pc::INPUT_STATUS_1);
+    const auto polled = std::chrono::steady_clock::now();
+    const auto since_restart_ns =
+        std::chrono::duration_cast<std::chrono::nanoseconds>(polled - restarted).count();
+    const uint64_t since_restart_dots =
+        static_cast<uint64_t>(since_restart_ns) * pc::DOT_CLOCK_HZ / 1'000'000'000 + 1;
+    EXPECT_LE(pc::machine().now_dots() - before_pause, since_restart_dots);
+    EXPECT_EQ(pc::machine().clock(), pc::ClockKind::Real);
+}
+
+TEST_F(MachineTest, RestartingTheRealClockLeavesTheVirtualOneAlone) {
+    wait_retrace_start();
+    const uint64_t dots = pc::machine().now_dots();
+    pc::machine().restart_real_clock();
+    EXPECT_EQ(pc::machine().clock(), pc::ClockKind::Virtual);
+    EXPECT_EQ(pc::machine().now_dots(), dots);
+}
+
+}  // namespace

@@ -44,8 +44,8 @@ constexpr int CONSOLE_COLUMNS = 40;
 constexpr int CONSOLE_ROWS = 25;
 constexpr int CELL_PIXELS = 8;
 constexpr uint16_t CELL_ROW_BYTES = CONSOLE_COLUMNS * CELL_PIXELS;  // 320: one text row per plane
-constexpr uint8_t CONSOLE_COLOUR = 7;     // light grey, the BIOS's default text attribute
-constexpr int TAB_STOP = 8;               // DOS expands a tab to the next multiple of 8
+constexpr uint8_t CONSOLE_COLOUR = 7;  // light grey, the BIOS's default text attribute
+constexpr int TAB_STOP = 8;            // DOS expands a tab to the next multiple of 8
 
 }  // namespace
 
@@ -74,6 +74,10 @@ void Machine::set_clock(ClockKind kind) {
     // The real clock continues from the machine's present time, so that
     // time never runs backwards and no retrace is replayed.
     real_start_ns_ = steady_now_ns() - static_cast<int64_t>(dots_to_ns(now_dots_));
+}
+
+void Machine::restart_real_clock() {
+    if (clock_kind_ == ClockKind::Real) set_clock(ClockKind::Real);
 }
 
 uint8_t Machine::read_input_status() {

@@ -14,8 +14,8 @@
 
 #include "pc/adapter.hpp"
 #include "pc/dos_files.hpp"
-#include "pc/monitor.hpp"
 #include "pc/keyboard.hpp"
+#include "pc/monitor.hpp"
 #include "pc/timing.hpp"
 
 namespace pc {
@@ -42,6 +42,11 @@ class Machine {
     Monitor* monitor() const { return monitor_; }
     void set_clock(ClockKind kind);
     ClockKind clock() const { return clock_kind_; }
+    // On the real clock, time goes on from the machine's present time as if
+    // none had passed since the last poll: the time a front end spent
+    // paused is no time of the demo's, and no retrace of it is replayed.
+    // The virtual clock has no time but the demo's, and is left as it is.
+    void restart_real_clock();
     // The DOS current directory, where data files are looked for.
     void set_directory(const std::filesystem::path& directory) { directory_ = directory; }
     const std::filesystem::path& directory() const { return directory_; }
@@ -142,7 +147,7 @@ inline void move_bytes(uint16_t destination_segment, uint16_t destination, uint1
     if (to >= VIDEO_WINDOW_BASE && to + count <= VIDEO_WINDOW_BASE + VIDEO_WINDOW_SIZE &&
         from >= VIDEO_WINDOW_BASE && from + count <= VIDEO_WINDOW_BASE + VIDEO_WINDOW_SIZE) {
         machine().adapter.cpu_copy(static_cast<uint16_t>(to - VIDEO_WINDOW_BASE),
-                                     static_cast<uint16_t>(from - VIDEO_WINDOW_BASE), count);
+                                   static_cast<uint16_t>(from - VIDEO_WINDOW_BASE), count);
         return;
     }
     for (uint16_t i = 0; i < count; ++i) {
