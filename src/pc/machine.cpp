@@ -1,6 +1,6 @@
 // The machine: its reset, the display timing on the virtual and the real
-// clock, the latching of the display start at each vertical retrace with the
-// hand-over of the displayed picture to the monitor, and the console teletype.
+// clock, and the latching of the display start at each vertical retrace with
+// the hand-over of the displayed picture to the monitor.
 #include "pc/machine.hpp"
 
 #include <algorithm>
@@ -8,7 +8,6 @@
 #include <iostream>
 #include <thread>
 
-#include "pc/console_font.hpp"
 #include "pc/page_geometry.hpp"
 #include "pc/scanout.hpp"
 
@@ -39,14 +38,6 @@ uint64_t dots_to_ns(uint64_t dots) {
            ((dots % DOT_CLOCK_HZ) * NS_PER_SECOND + DOT_CLOCK_HZ - 1) / DOT_CLOCK_HZ;
 }
 
-// The console: a BIOS teletype in mode 0Dh, 40 x 25 cells of 8 x 8 pixels.
-constexpr int CONSOLE_COLUMNS = 40;
-constexpr int CONSOLE_ROWS = 25;
-constexpr int CELL_PIXELS = 8;
-constexpr uint16_t CELL_ROW_BYTES = CONSOLE_COLUMNS * CELL_PIXELS;  // 320: one text row per plane
-constexpr uint8_t CONSOLE_COLOUR = 7;  // light grey, the BIOS's default text attribute
-constexpr int TAB_STOP = 8;            // DOS expands a tab to the next multiple of 8
-
 }  // namespace
 
 void Machine::reset() {
@@ -64,8 +55,7 @@ void Machine::reset() {
     bit_repeated_ = false;
     displayed_start_ = 0;
     graphics_mode_ = false;
-    console_column_ = 0;
-    console_row_ = 0;
+    console_.home();
     picture_.fill(0);
 }
 
@@ -126,64 +116,7 @@ void Machine::scan_out_to_monitor() {
 }
 
 void Machine::console_write(std::string_view text) {
-    if (graphics_mode_) {
-        const uint16_t base = page_offset(library.active_page);
-        const auto new_line = [&] {
-            if (++console_row_ < CONSOLE_ROWS) return;
-            console_row_ = CONSOLE_ROWS - 1;
-            // Scroll the page up by one text row and blank the bottom row.
-            for (uint16_t i = 0; i < PAGE_PLANE_BYTES; ++i) {
-                const uint16_t to = static_cast<uint16_t>(base + i);
-                const bool from_page = i + CELL_ROW_BYTES < PAGE_PLANE_BYTES;
-                for (int plane = 0; plane < 4; ++plane) {
-                    const uint8_t byte =
-                        from_page
-                            ? adapter.plane_byte(plane, static_cast<uint16_t>(to + CELL_ROW_BYTES))
-                            : 0;
-                    adapter.set_plane_byte(plane, to, byte);
-                }
-            }
-        };
-        const auto put_glyph = [&](char c) {
-            const ConsoleGlyph& glyph = console_glyph(c);
-            const uint16_t cell =
-                static_cast<uint16_t>(base + console_row_ * CELL_ROW_BYTES + console_column_);
-            for (int line = 0; line < CELL_PIXELS; ++line) {
-                const uint16_t offset = static_cast<uint16_t>(cell + line * CONSOLE_COLUMNS);
-                for (int plane = 0; plane < 4; ++plane) {
-                    const bool lit = (CONSOLE_COLOUR >> plane) & 1;
-                    adapter.set_plane_byte(plane, offset, lit ? glyph[line] : 0);
-                }
-            }
-            if (++console_column_ == CONSOLE_COLUMNS) {
-                console_column_ = 0;
-                new_line();
-            }
-        };
-        for (const char c : text) {
-            switch (c) {
-                case '\n':
-                    new_line();
-                    break;
-                case '\r':
-                    console_column_ = 0;
-                    break;
-                case '\b':
-                    if (console_column_ > 0) --console_column_;
-                    break;
-                case '\a':
-                    break;  // the bell makes no picture
-                case '\t':
-                    do {
-                        put_glyph(' ');
-                    } while (console_column_ % TAB_STOP != 0);
-                    break;
-                default:
-                    put_glyph(c);
-                    break;
-            }
-        }
-    }
+    if (graphics_mode_) console_.write(adapter, page_offset(library.active_page), text);
     if (monitor_ != nullptr) {
         monitor_->console_output(text);
     } else {

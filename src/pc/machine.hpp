@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "pc/adapter.hpp"
+#include "pc/console.hpp"
 #include "pc/dos_files.hpp"
 #include "pc/keyboard.hpp"
 #include "pc/monitor.hpp"
@@ -75,7 +76,7 @@ class Machine {
     // passed on to the monitor.
     void console_write(std::string_view text);
     // Puts the console's cursor on its first cell (a mode set does this).
-    void console_home() { console_column_ = console_row_ = 0; }
+    void console_home() { console_.home(); }
 
     // The picture handed to the monitor at the last frame.
     const Picture& picture() const { return picture_; }
@@ -94,8 +95,7 @@ class Machine {
     bool bit_repeated_ = false;  // the last poll returned the same bit as the one before
     uint16_t displayed_start_ = 0;
     bool graphics_mode_ = false;
-    int console_column_ = 0;
-    int console_row_ = 0;
+    Console console_;
     Picture picture_{};
 };
 
