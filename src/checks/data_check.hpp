@@ -2,6 +2,7 @@
 // file, whatever the demo would not show as the file's maker meant it - a
 // missing file, a glyph beyond what the renderer holds, a file that ends too
 // early or carries bytes the demo never reads - each with its byte offset.
+// Each file's own check is in font_check, rotation_check and logo_check.
 #pragma once
 
 #include <cstddef>
@@ -13,14 +14,13 @@
 #include <string_view>
 #include <vector>
 
+#include "checks/finding.hpp"
+#include "checks/font_check.hpp"
+#include "checks/logo_check.hpp"
 #include "checks/logo_codec.hpp"
+#include "checks/rotation_check.hpp"
 
 namespace checks {
-
-struct Finding {
-    std::optional<size_t> offset;  // byte offset in the file, where one applies
-    std::string message;
-};
 
 struct FileReport {
     std::string name;  // as the demo asks for it: ZEP.QX1 .. ZEP.QX6
@@ -35,17 +35,6 @@ struct FileReport {
 // loader reads it; nothing if there is none.
 std::optional<LogoDecoding> decode_logo_as_demo(const std::filesystem::path& directory,
                                                 std::string_view name);
-
-// Each file's checks, given the bytes the demo's loader can read of it (its
-// first bytes, or all of it) and the whole file's size: the bytes beyond
-// what the loader reads are counted, never read.
-std::vector<Finding> check_font_file(std::span<const uint8_t> read, uint64_t file_size);
-std::vector<Finding> check_rotation_file(std::span<const uint8_t> read, uint64_t file_size);
-std::vector<Finding> check_logo_decoding(const LogoDecoding& decoding, uint64_t file_size);
-// The same for a file held whole.
-std::vector<Finding> check_font_file(std::span<const uint8_t> file);
-std::vector<Finding> check_rotation_file(std::span<const uint8_t> file);
-std::vector<Finding> check_logo_file(std::span<const uint8_t> file);
 
 // The six files of `directory`, found as the demo finds them (names matched
 // without regard to case), each read no further than the demo reads it.
