@@ -18,24 +18,18 @@ Machine detail::the_machine;
 namespace {
 
 constexpr uint8_t VERTICAL_RETRACE_BIT = 0x08;  // Input Status 1, bit 3
-constexpr uint64_t NS_PER_SECOND = 1'000'000'000;
-
-int64_t steady_now_ns() {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
+constexpr uint64_t NS_PER_SECOND_UNSIGNED = NS_PER_SECOND;
 
 // Whole dots in `ns` nanoseconds, rounded down; split so that nothing overflows.
 uint64_t ns_to_dots(uint64_t ns) {
-    return (ns / NS_PER_SECOND) * DOT_CLOCK_HZ +
-           (ns % NS_PER_SECOND) * DOT_CLOCK_HZ / NS_PER_SECOND;
+    return (ns / NS_PER_SECOND_UNSIGNED) * DOT_CLOCK_HZ +
+           (ns % NS_PER_SECOND_UNSIGNED) * DOT_CLOCK_HZ / NS_PER_SECOND_UNSIGNED;
 }
 
 // Nanoseconds until dot `dots`, rounded up so that a wake-up is never early.
 uint64_t dots_to_ns(uint64_t dots) {
-    return (dots / DOT_CLOCK_HZ) * NS_PER_SECOND +
-           ((dots % DOT_CLOCK_HZ) * NS_PER_SECOND + DOT_CLOCK_HZ - 1) / DOT_CLOCK_HZ;
+    return (dots / DOT_CLOCK_HZ) * NS_PER_SECOND_UNSIGNED +
+           ((dots % DOT_CLOCK_HZ) * NS_PER_SECOND_UNSIGNED + DOT_CLOCK_HZ - 1) / DOT_CLOCK_HZ;
 }
 
 }  // namespace

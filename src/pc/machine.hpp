@@ -78,9 +78,6 @@ class Machine {
     // Puts the console's cursor on its first cell (a mode set does this).
     void console_home() { console_.home(); }
 
-    // The picture handed to the monitor at the last frame.
-    const Picture& picture() const { return picture_; }
-
   private:
     void advance_to(uint64_t dots);
     void scan_out_to_monitor();
@@ -96,7 +93,7 @@ class Machine {
     uint16_t displayed_start_ = 0;
     bool graphics_mode_ = false;
     Console console_;
-    Picture picture_{};
+    Picture picture_{};  // the picture handed to the monitor at the last frame
 };
 
 namespace detail {
