@@ -25,10 +25,10 @@
 #include "files/errors.hpp"
 #include "pc/picture.hpp"
 #include "pc/timing.hpp"
+#include "picture/picture_png.hpp"
 #include "record/gif_timing.hpp"
 #include "record/number_pattern.hpp"
 #include "record/open_frame_writer.hpp"
-#include "picture/picture_png.hpp"
 #include "support/fixtures.hpp"
 
 namespace {
@@ -354,7 +354,7 @@ TEST(ScaleOption, TakesOneFactorOrOnePerAxis) {
     EXPECT_EQ(picture::parse_scale("5X6"), (Scale{5, 6}));
     EXPECT_EQ(picture::parse_scale("2*7"), (Scale{2, 7}));
     EXPECT_EQ(picture::parse_scale("5\xC3\x97"
-                               "6"),
+                                   "6"),
               (Scale{5, 6}));
     EXPECT_EQ(picture::parse_scale("16x1"), (Scale{16, 1}));
     for (const char* bad : {"", "0", "17", "x", "5x", "x6", "5x6x7", "-2", "2.5", "a"}) {

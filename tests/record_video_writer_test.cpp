@@ -25,16 +25,16 @@
 #include "files/errors.hpp"
 #include "pc/picture.hpp"
 #include "pc/timing.hpp"
+#include "picture/picture_scale.hpp"
 #include "record/frame_writer.hpp"
 #include "record/video_writer.hpp"
-#include "picture/picture_scale.hpp"
 #include "support/fixtures.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
-using record::VideoOptions;
 using picture::Scale;
+using record::VideoOptions;
 using testing_support::TempDir;
 
 constexpr int FRAMES = 40;

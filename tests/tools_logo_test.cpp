@@ -181,7 +181,7 @@ TEST(LogoEncoder, DecodesThroughTheDemosLoaderToTheSamePlanes) {
     TempDir dir;
     const auto cases = plane_cases();
     const std::array<const checks::LogoPlanes*, 4> frames{&cases[1].planes, &cases[3].planes,
-                                                         &cases[4].planes, &cases[6].planes};
+                                                          &cases[4].planes, &cases[6].planes};
     for (int frame = 0; frame < 4; ++frame) {
         testing_support::write_file(dir / ("ZEP.QX" + std::to_string(3 + frame)),
                                     checks::encode_logo(*frames[static_cast<size_t>(frame)]));
@@ -213,7 +213,8 @@ TEST(LogoDecoder, ReadsBrokenFilesExactlyAsTheDemoDoes) {
     // When the demo loads them and our decoder reads them
     load_with_the_demo(dir);
     for (int frame = 0; frame < 4; ++frame) {
-        const checks::LogoDecoding decoding = checks::decode_logo(files[static_cast<size_t>(frame)]);
+        const checks::LogoDecoding decoding =
+            checks::decode_logo(files[static_cast<size_t>(frame)]);
         // Then both give the same planes
         EXPECT_EQ(decoding.planes, frame_in_video_memory(frame)) << "frame " << frame;
     }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "checks/logo_codec.hpp"
 #include "driver/font_files.hpp"
 #include "files/errors.hpp"
 #include "pc/graphics.hpp"
@@ -21,7 +22,6 @@
 #include "tools/default_data.hpp"
 #include "tools/font_sheet.hpp"
 #include "tools/font_source.hpp"
-#include "checks/logo_codec.hpp"
 #include "tools/png_io.hpp"
 #include "tools/rotation_file.hpp"
 #include "video/primitives.hpp"

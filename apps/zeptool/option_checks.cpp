@@ -3,8 +3,8 @@
 #include <exception>
 #include <string>
 
-#include "run/key_script.hpp"
 #include "picture/picture_scale.hpp"
+#include "run/key_script.hpp"
 
 namespace zeptool {
 

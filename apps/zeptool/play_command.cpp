@@ -8,10 +8,10 @@
 #include "commands.hpp"
 #include "files/errors.hpp"
 #include "option_checks.hpp"
+#include "picture/picture_scale.hpp"
 #include "play/play_demo.hpp"
 #include "present/pacing_report.hpp"
 #include "run/data_directory.hpp"
-#include "picture/picture_scale.hpp"
 #include "run/scroll_text_file.hpp"
 
 namespace zeptool {

@@ -16,11 +16,11 @@
 #include "files/errors.hpp"
 #include "files/quoted_text.hpp"
 #include "option_checks.hpp"
+#include "picture/picture_png.hpp"
 #include "record/open_frame_writer.hpp"
 #include "record/progress_bar.hpp"
 #include "run/data_directory.hpp"
 #include "run/headless_run.hpp"
-#include "picture/picture_png.hpp"
 #include "run/scroll_text_file.hpp"
 
 namespace zeptool {
@@ -139,7 +139,8 @@ struct ShotArgs {
 int save_shot(const ShotArgs& args) {
     run::HeadlessRun run = prepare_run(args.run);
     run.frames = args.frame + 1;
-    const picture::Scale scale = args.scale.empty() ? picture::Scale{} : picture::parse_scale(args.scale);
+    const picture::Scale scale =
+        args.scale.empty() ? picture::Scale{} : picture::parse_scale(args.scale);
     std::string extension = std::filesystem::path(args.out).extension().string();
     std::transform(extension.begin(), extension.end(), extension.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });

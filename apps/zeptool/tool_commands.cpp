@@ -12,18 +12,18 @@
 
 #include <CLI/CLI.hpp>
 
+#include "checks/data_check.hpp"
+#include "checks/logo_codec.hpp"
 #include "commands.hpp"
 #include "files/errors.hpp"
-#include "formats/data_files.hpp"
 #include "files/file_set.hpp"
 #include "files/quoted_text.hpp"
+#include "formats/data_files.hpp"
 #include "run/data_directory.hpp"
 #include "scroller/scroll_text.hpp"
-#include "checks/data_check.hpp"
 #include "tools/default_data.hpp"
 #include "tools/font_sheet.hpp"
 #include "tools/font_source.hpp"
-#include "checks/logo_codec.hpp"
 #include "tools/logo_generator.hpp"
 #include "tools/png_io.hpp"
 #include "tools/rotation_file.hpp"
@@ -136,9 +136,9 @@ void add_logo_commands(CLI::App& app) {
             const std::string& name = encode_options->pictures[frame];
             const pc::Picture picture = picture_from_image(read_png(name, LOGO_PICTURE_SIZE),
                                                            encode_options->nearest, name);
-            files.push_back(
-                {std::filesystem::path(encode_options->output) / formats::DATA_FILE_NAMES[2 + frame],
-                 encode_logo(planes_from_picture(picture))});
+            files.push_back({std::filesystem::path(encode_options->output) /
+                                 formats::DATA_FILE_NAMES[2 + frame],
+                             encode_logo(planes_from_picture(picture))});
         }
         files::write_files_atomically(files);
     });

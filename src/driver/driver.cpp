@@ -97,14 +97,17 @@ int run_demo() {
         scroller_step();
         if (pc::dos::key_available()) {
             switch (read_key()) {
-                case KEY_CODE_ESC: quit_requested = true; break;
+                case KEY_CODE_ESC:
+                    quit_requested = true;
+                    break;
                 case KEY_CODE_PLUS:
                     if (scroll_speed < MAX_SCROLL_SPEED) ++scroll_speed;
                     break;
                 case KEY_CODE_MINUS:
                     if (scroll_speed > 0) --scroll_speed;
                     break;
-                default: break;  // taken from the buffer and ignored
+                default:
+                    break;  // taken from the buffer and ignored
             }
         }
         end_frame();

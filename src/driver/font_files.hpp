@@ -2,8 +2,8 @@
 // start-up byte by byte through DOS.
 #pragma once
 
-#include "formats/rotation_format.hpp"
 #include "formats/font_format.hpp"
+#include "formats/rotation_format.hpp"
 
 #include <array>
 #include <cstdint>
@@ -22,7 +22,8 @@ struct VectorFont {
     std::array<int16_t, formats::FONT_GLYPHS> point_count;
     std::array<std::array<GlyphPoint, formats::GLYPH_POINT_LIMIT>, formats::FONT_GLYPHS> points;
     std::array<int16_t, formats::FONT_GLYPHS> segment_count;
-    std::array<std::array<GlyphSegment, formats::GLYPH_SEGMENT_LIMIT>, formats::FONT_GLYPHS> segments;
+    std::array<std::array<GlyphSegment, formats::GLYPH_SEGMENT_LIMIT>, formats::FONT_GLYPHS>
+        segments;
 };
 
 // 1000 sin d and 1000 cos d for d = 0..359 degrees.

@@ -7,9 +7,9 @@
 #include <span>
 #include <string_view>
 
-#include "picture/png_writer.hpp"
 #include "pc/picture.hpp"
 #include "picture/picture_scale.hpp"
+#include "picture/png_writer.hpp"
 
 namespace picture {
 

@@ -11,8 +11,8 @@
 
 #include "files/errors.hpp"
 #include "files/quoted_text.hpp"
-#include "record/output_stream.hpp"
 #include "picture/picture_png.hpp"
+#include "record/output_stream.hpp"
 
 namespace record {
 
@@ -37,7 +37,8 @@ int gif_output(GifFileType* gif, const GifByteType* bytes, int length) {
 // stored, over the previous one.
 class GifWriter final : public FrameWriter {
   public:
-    GifWriter(const std::filesystem::path& path, std::optional<picture::Scale> scale, GifTiming timing)
+    GifWriter(const std::filesystem::path& path, std::optional<picture::Scale> scale,
+              GifTiming timing)
         : file_(path), timing_(timing) {
         if (scale) {
             width_ = pc::SCREEN_WIDTH * scale->x;
@@ -199,7 +200,8 @@ class GifWriter final : public FrameWriter {
 }  // namespace
 
 std::unique_ptr<FrameWriter> open_gif_writer(const std::filesystem::path& path,
-                                             std::optional<picture::Scale> scale, GifTiming timing) {
+                                             std::optional<picture::Scale> scale,
+                                             GifTiming timing) {
     return std::make_unique<GifWriter>(path, scale, timing);
 }
 

@@ -5,15 +5,15 @@
 #include <optional>
 #include <string>
 
-#include "record/frame_writer.hpp"
 #include "picture/picture_scale.hpp"
+#include "record/frame_writer.hpp"
 
 namespace record {
 
 struct RecordFormat {
     std::optional<picture::Scale> scale{};  // PNG, GIF, Y4M; the GIF's default is 640x480
-    std::optional<double> fps{};        // GIF (default every second frame) and video
-    std::optional<int> crf{};           // video only: constant rate factor, 0 lossless
+    std::optional<double> fps{};            // GIF (default every second frame) and video
+    std::optional<int> crf{};               // video only: constant rate factor, 0 lossless
 };
 
 // The output named `out`: "-" (YUV4MPEG2 on standard output), *.mp4,

@@ -16,7 +16,7 @@ class PngSequenceWriter final : public FrameWriter {
         // Each picture appears whole under its name; waiting for the disk
         // after every one would cost more than encoding it.
         picture::save_picture_png(directory_ / pattern_.format(next_++), picture, scale_,
-                              files::Durability::Unsynced);
+                                  files::Durability::Unsynced);
     }
     void finish() override {}
 

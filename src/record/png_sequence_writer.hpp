@@ -4,9 +4,9 @@
 #include <filesystem>
 #include <memory>
 
+#include "picture/picture_scale.hpp"
 #include "record/frame_writer.hpp"
 #include "record/number_pattern.hpp"
-#include "picture/picture_scale.hpp"
 
 namespace record {
 

@@ -36,8 +36,8 @@ extern "C" {
 #include "files/errors.hpp"
 #include "pc/picture.hpp"
 #include "pc/timing.hpp"
-#include "record/output_stream.hpp"
 #include "picture/picture_png.hpp"
+#include "record/output_stream.hpp"
 
 namespace record {
 

@@ -45,8 +45,8 @@
 #include <memory>
 #include <optional>
 
-#include "record/frame_writer.hpp"
 #include "picture/picture_scale.hpp"
+#include "record/frame_writer.hpp"
 
 namespace record {
 

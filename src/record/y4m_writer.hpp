@@ -6,8 +6,8 @@
 #include <memory>
 #include <optional>
 
-#include "record/frame_writer.hpp"
 #include "picture/picture_scale.hpp"
+#include "record/frame_writer.hpp"
 
 namespace record {
 

@@ -54,7 +54,8 @@ constexpr std::array<int16_t, 256> make_glyph_table() {
     std::array<int16_t, 256> table{};
     for (int c = 0; c < 256; ++c) {
         const int glyph = c - DEFAULT_GLYPH_BASE;
-        table[c] = glyph >= 0 && glyph < formats::FONT_GLYPHS ? static_cast<int16_t>(glyph) : BLANK_GLYPH;
+        table[c] =
+            glyph >= 0 && glyph < formats::FONT_GLYPHS ? static_cast<int16_t>(glyph) : BLANK_GLYPH;
     }
     for (int c = '0'; c <= '9'; ++c) table[c] = static_cast<int16_t>(c - DIGIT_GLYPH_BASE);
     for (const GlyphOfByte& special : SPECIAL_GLYPHS) table[special.byte] = special.glyph;

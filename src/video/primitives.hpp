@@ -15,13 +15,13 @@ namespace zep {
 inline constexpr int16_t SCREEN_LAST_X = 319;
 inline constexpr int16_t SCREEN_LAST_Y = 199;
 inline constexpr int16_t SCREEN_ROWS = 200;
-inline constexpr uint16_t ROW_BYTES = 40;      // 320 pixels at 8 per plane byte
-inline constexpr uint16_t PAGE_BYTES = 8000;   // one page, per plane
+inline constexpr uint16_t ROW_BYTES = 40;     // 320 pixels at 8 per plane byte
+inline constexpr uint16_t PAGE_BYTES = 8000;  // one page, per plane
 inline constexpr uint16_t VIDEO_SEGMENT = 0xA000;
 
 // Graphics Controller values written as one 16-bit OUT, index in the low byte.
-inline constexpr uint16_t GC_WRITE_MODE_2 = 0x0205;  // Mode = 02h: write mode 2, read mode 0
-inline constexpr uint16_t SEQ_ALL_PLANES = 0x0F02;   // Map Mask = 0Fh
+inline constexpr uint16_t GC_WRITE_MODE_2 = 0x0205;    // Mode = 02h: write mode 2, read mode 0
+inline constexpr uint16_t SEQ_ALL_PLANES = 0x0F02;     // Map Mask = 0Fh
 inline constexpr uint8_t VERTICAL_RETRACE_BIT = 0x08;  // Input Status 1, bit 3
 
 // Byte offset of each pixel row within a page: y * 40 once the driver fills it.

@@ -16,10 +16,10 @@
 
 #include "files/errors.hpp"
 #include "files/quoted_text.hpp"
+#include "picture/picture_scale.hpp"
 #include "record/gif_timing.hpp"
 #include "record/number_pattern.hpp"
 #include "run/key_script.hpp"
-#include "picture/picture_scale.hpp"
 #include "target_support.hpp"
 #include "zeptool/commands.hpp"
 

@@ -12,14 +12,14 @@
 #include <filesystem>
 #include <string>
 
+#include "checks/data_check.hpp"
+#include "checks/logo_codec.hpp"
 #include "driver/logo_files.hpp"
 #include "formats/data_files.hpp"
 #include "formats/logo_format.hpp"
 #include "pc/graphics.hpp"
 #include "pc/machine.hpp"
 #include "target_support.hpp"
-#include "checks/data_check.hpp"
-#include "checks/logo_codec.hpp"
 
 namespace {
 

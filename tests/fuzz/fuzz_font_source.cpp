@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <string>
 
+#include "checks/data_check.hpp"
 #include "files/errors.hpp"
 #include "target_support.hpp"
-#include "checks/data_check.hpp"
 #include "tools/font_source.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

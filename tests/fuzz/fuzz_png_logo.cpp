@@ -16,9 +16,9 @@
 
 #include <zlib.h>
 
+#include "checks/logo_codec.hpp"
 #include "files/errors.hpp"
 #include "target_support.hpp"
-#include "checks/logo_codec.hpp"
 #include "tools/png_io.hpp"
 
 namespace {

@@ -46,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     record::RecordFormat options;
     if (setting(settings, 2) != 0) {
         options.scale = picture::Scale{1 + setting(settings, 2) % MAX_SCALE,
-                                   1 + (setting(settings, 2) >> 4) % MAX_SCALE};
+                                       1 + (setting(settings, 2) >> 4) % MAX_SCALE};
     }
     if (setting(settings, 3) != 0 || setting(settings, 4) != 0) {
         options.fps = ((setting(settings, 3) & 0x03) << 8 | setting(settings, 4)) / TENTHS;
