@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <exception>
 
-#include "files/errors.hpp"
+#include "errors/errors.hpp"
 #include "files/quoted_text.hpp"
 #include "play/play_demo.hpp"
 
@@ -13,7 +13,7 @@ int main() {
         play::PlayOptions options;
         options.run.clock = pc::ClockKind::Real;
         return play::play_demo(options);
-    } catch (const files::Failure& failure) {
+    } catch (const errors::Failure& failure) {
         std::fprintf(stderr, "zep: %s\n", files::one_line(failure.what()).c_str());
         return failure.status;
     } catch (const std::exception& error) {

@@ -47,9 +47,11 @@ endfunction()
 # Bottom: the machine model, the data formats, file input and output.
 zep_library(zep_pc STATIC DIRS pc)
 zep_library(zep_formats INTERFACE DIRS formats)
-zep_library(zep_files STATIC DIRS files)
+# The error types and exit statuses of every command.
+zep_library(zep_errors STATIC DIRS errors)
+zep_library(zep_files STATIC DIRS files DEPENDS zep_errors)
 # The demo itself.
-zep_library(zep_demo STATIC DIRS driver scroller stars video DEPENDS zep_pc zep_formats)
+zep_library(zep_demo STATIC DIRS driver scroller stars planar DEPENDS zep_pc zep_formats)
 # Running it, and what each display refresh shows.
 zep_library(zep_run STATIC DIRS run DEPENDS zep_demo zep_files)
 zep_library(zep_present STATIC DIRS present DEPENDS zep_pc)

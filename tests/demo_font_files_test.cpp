@@ -35,7 +35,7 @@ class FontFiles : public ::testing::Test {
         machine().reset();
         machine().set_directory(dir_.path());
         machine().attach_monitor(&console_);
-        zep::reset_font_state();
+        demo::reset_font_state();
     }
     void TearDown() override { machine().attach_monitor(nullptr); }
 
@@ -48,8 +48,8 @@ class FontFiles : public ::testing::Test {
         for (int g = from; g < formats::FONT_GLYPHS; ++g) bytes.insert(bytes.end(), {0, 0});
     }
 
-    static const zep::VectorFont& font() { return zep::vector_font; }
-    static const zep::RotationTable& table() { return zep::rotation_table; }
+    static const demo::VectorFont& font() { return demo::vector_font; }
+    static const demo::RotationTable& table() { return demo::rotation_table; }
 
     TempDir dir_;
     ConsoleCapture console_;
@@ -58,7 +58,7 @@ class FontFiles : public ::testing::Test {
 // --- ZEP.QX1 --------------------------------------------------------------------
 
 TEST_F(FontFiles, MissingFontFileIsReportedOnStandardOutput) {
-    EXPECT_FALSE(zep::load_font());
+    EXPECT_FALSE(demo::load_font());
     EXPECT_EQ(console_.text(), "Where is file ZEP.QX1?\n");
     EXPECT_EQ(font().point_count[0], 0);  // nothing was loaded
 }
@@ -69,7 +69,7 @@ TEST_P(FontFileName, IsFoundWhateverItsCase) {
     // Given the font under this spelling of its name
     write(GetParam(), testing_support::font_file({{}, {{{1, 2}}, {{0, 0}}}}));
     // When it is loaded, then it is found and read
-    EXPECT_TRUE(zep::load_font());
+    EXPECT_TRUE(demo::load_font());
     EXPECT_EQ(font().point_count[1], 1);
     EXPECT_EQ(console_.text(), "");
 }
@@ -97,7 +97,7 @@ TEST_F(FontFiles, CoordinatesAreBiasedByFifteenAndIndicesStoredAsTheyAre) {
     append_empty_glyphs(bytes, 2);
     write("ZEP.QX1", bytes);
     // When it is loaded
-    ASSERT_TRUE(zep::load_font());
+    ASSERT_TRUE(demo::load_font());
     // Then
     struct Point {
         int x, y;
@@ -134,7 +134,7 @@ TEST_P(SpaceGlyph, AlwaysHasSixteenPoints) {
     const SpaceCase& c = GetParam();
     write("ZEP.QX1", testing_support::font_file({c.space, {{{9, 9}}, {}}}));
     // When it is loaded
-    ASSERT_TRUE(zep::load_font());
+    ASSERT_TRUE(demo::load_font());
     // Then glyph 0 counts 16 points: its own, then zeros
     EXPECT_EQ(font().point_count[0], 16);
     for (size_t j = 0; j < 16; ++j) {
@@ -159,7 +159,7 @@ struct ShortFontCase {
     const char* name;
     files::Bytes tail;  // after the header and glyph 0's empty record
     int point_count_1, segment_count_1;
-    std::vector<zep::GlyphPoint> points_1;
+    std::vector<demo::GlyphPoint> points_1;
 };
 
 class ShortFont : public FontFiles, public ::testing::WithParamInterface<ShortFontCase> {};
@@ -171,7 +171,7 @@ TEST_P(ShortFont, BytesPastTheEndReadAsMinusOne) {
     bytes.insert(bytes.end(), c.tail.begin(), c.tail.end());
     write("ZEP.QX1", bytes);
     // When it is loaded
-    ASSERT_TRUE(zep::load_font());
+    ASSERT_TRUE(demo::load_font());
     // Then every byte past the end counts as -1: counts of -1, coordinates of -16
     EXPECT_EQ(font().point_count[0], 16);
     EXPECT_EQ(font().point_count[1], c.point_count_1);
@@ -222,7 +222,7 @@ TEST_F(FontFiles, OversizedRecordsAreClampedAndStillReadToTheirEnd) {
     glyphs[63] = numbered_glyph(20, 12);
     write("ZEP.QX1", testing_support::font_file(glyphs));
     // When it is loaded
-    ASSERT_TRUE(zep::load_font());
+    ASSERT_TRUE(demo::load_font());
     // Then each oversized glyph holds its first 16 points and 8 segments
     for (size_t g : {1u, 5u, 63u}) {
         EXPECT_EQ(font().point_count[g], 16) << "glyph " << g;
@@ -253,7 +253,7 @@ TEST_F(FontFiles, OversizedRecordsAreClampedAndStillReadToTheirEnd) {
 // --- ZEP.QX2 --------------------------------------------------------------------
 
 TEST_F(FontFiles, MissingRotationFileIsReportedOnStandardOutput) {
-    EXPECT_FALSE(zep::load_rotation_table());
+    EXPECT_FALSE(demo::load_rotation_table());
     EXPECT_EQ(console_.text(), "Where is file ZEP.QX2?\n");
 }
 
@@ -267,7 +267,7 @@ TEST_F(FontFiles, RotationWordsAreLittleEndianSignedAndMinusOnePastTheEnd) {
                              0x34};                   // 4: low byte only
     write("zep.QX2", bytes);
     // When it is loaded
-    ASSERT_TRUE(zep::load_rotation_table());
+    ASSERT_TRUE(demo::load_rotation_table());
     // Then
     struct Entry {
         size_t angle;
@@ -289,7 +289,7 @@ TEST_F(FontFiles, WholeRotationFileFillsEveryAngleAndItsTailIsIgnored) {
     files::Bytes bytes = testing_support::rotation_file();
     bytes.insert(bytes.end(), {0x11, 0x22, 0x33, 0x44});
     write("ZEP.QX2", bytes);
-    ASSERT_TRUE(zep::load_rotation_table());
+    ASSERT_TRUE(demo::load_rotation_table());
     struct Entry {
         size_t angle;
         int sine, cosine;
@@ -304,9 +304,9 @@ TEST_F(FontFiles, WholeRotationFileFillsEveryAngleAndItsTailIsIgnored) {
 TEST_F(FontFiles, ResetZeroesBothTables) {
     write("ZEP.QX1", testing_support::font_file({{{{1, 1}}, {{0, 0}}}}));
     write("ZEP.QX2", testing_support::rotation_file());
-    ASSERT_TRUE(zep::load_font());
-    ASSERT_TRUE(zep::load_rotation_table());
-    zep::reset_font_state();
+    ASSERT_TRUE(demo::load_font());
+    ASSERT_TRUE(demo::load_rotation_table());
+    demo::reset_font_state();
     EXPECT_EQ(font().point_count[0], 0);
     EXPECT_EQ(font().points[0][0].x, 0);
     EXPECT_EQ(font().segment_count[0], 0);

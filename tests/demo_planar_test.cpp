@@ -8,9 +8,9 @@
 
 #include "pc/graphics.hpp"
 #include "pc/machine.hpp"
+#include "planar/primitives.hpp"
 #include "support/drawing.hpp"
 #include "support/fixtures.hpp"
-#include "video/primitives.hpp"
 
 namespace {
 
@@ -37,7 +37,7 @@ TEST_P(PixelWrite, ChangesOnlyItsOwnBitInEachPlane) {
     // Given an empty page, when one pixel of colour 0Bh (planes 0, 1 and 3) is plotted
     const PixelPlace& c = GetParam();
     const auto before = memory();
-    zep::plot_pixel(c.x, c.y, 0x0B);
+    demo::plot_pixel(c.x, c.y, 0x0B);
     // Then only its byte changed, and there only its bit in those planes
     const auto after = memory();
     for (uint32_t offset = 0; offset < after.size(); ++offset) {
@@ -65,7 +65,7 @@ TEST_F(VideoPrimitives, PixelOffTheScreenTouchesNeitherMemoryNorRegisters) {
     const auto before = memory();
     for (auto [x, y] :
          {std::pair<int16_t, int16_t>{320, 0}, {0, 200}, {-1, 0}, {0, -1}, {-32768, 5}}) {
-        zep::plot_pixel(x, y, 15);
+        demo::plot_pixel(x, y, 15);
     }
     EXPECT_EQ(memory(), before);
     EXPECT_EQ(machine().adapter.graphics_register(pc::GC_BIT_MASK), 0x5A);
@@ -73,9 +73,9 @@ TEST_F(VideoPrimitives, PixelOffTheScreenTouchesNeitherMemoryNorRegisters) {
 }
 
 TEST_F(VideoPrimitives, NeighbouringPixelsInOneByteKeepTheirColours) {
-    zep::plot_pixel(8, 3, 0x0C);
-    zep::plot_pixel(9, 3, 0x05);
-    zep::plot_pixel(10, 3, 0x1B);  // only the low four bits reach the planes
+    demo::plot_pixel(8, 3, 0x0C);
+    demo::plot_pixel(9, 3, 0x05);
+    demo::plot_pixel(10, 3, 0x1B);  // only the low four bits reach the planes
     EXPECT_EQ(colour_at(8, 3), 0x0C);
     EXPECT_EQ(colour_at(9, 3), 0x05);
     EXPECT_EQ(colour_at(10, 3), 0x0B);
@@ -85,13 +85,13 @@ TEST_F(VideoPrimitives, NeighbouringPixelsInOneByteKeepTheirColours) {
 
 TEST_F(VideoPrimitives, ColourZeroOnBlackLeavesThePageUnchanged) {
     const auto before = memory();
-    zep::plot_pixel(100, 100, 0);
+    demo::plot_pixel(100, 100, 0);
     EXPECT_EQ(memory(), before);
 }
 
 TEST_F(VideoPrimitives, PixelsGoToThePageThatVideoSegmentNames) {
-    zep::set_video_segment(0xA200);
-    zep::plot_pixel(0, 0, 9);
+    demo::set_video_segment(0xA200);
+    demo::plot_pixel(0, 0, 9);
     EXPECT_EQ(colour_at(0, 0, 0x2000), 9);
     EXPECT_EQ(colour_at(0, 0, 0x0000), 0);
 }
@@ -110,7 +110,7 @@ TEST_F(VideoPrimitives, PageCopyMovesAllFourPlanesAndNothingElse) {
     pc::out_word(pc::SEQUENCER_INDEX, 0x0302);  // only planes 0 and 1
     const auto before = memory();
 
-    zep::copy_video_block(0x2000, 0x6000);
+    demo::copy_video_block(0x2000, 0x6000);
 
     const auto after = memory();
     for (uint16_t i = 0; i < 8000; ++i) {
@@ -127,7 +127,7 @@ TEST_F(VideoPrimitives, PageCopySelectsWriteModeOneKeepingTheOtherModeBits) {
     };
     for (const Case& c : {Case{0x02, 0x01}, Case{0x0A, 0x09}, Case{0x00, 0x01}, Case{0x13, 0x11}}) {
         pc::out_word(pc::GRAPHICS_INDEX, static_cast<uint16_t>((c.before << 8) | pc::GC_MODE));
-        zep::copy_video_block(0x0000, 0x4000);
+        demo::copy_video_block(0x0000, 0x4000);
         EXPECT_EQ(machine().adapter.graphics_register(pc::GC_MODE), c.after)
             << "from " << int{c.before};
     }
@@ -137,18 +137,18 @@ TEST_F(VideoPrimitives, RetraceWaitsReturnAtOnceWhenTheirConditionHolds) {
     // Outside a retrace: waiting for the display does not move the clock.
     const uint64_t start = machine().now_dots();
     ASSERT_FALSE(pc::in_vertical_retrace(start));
-    zep::wait_display_active();
+    demo::wait_display_active();
     EXPECT_EQ(machine().now_dots(), start);
 
     // Waiting for the retrace lands on its first dot ...
-    zep::wait_retrace_start();
+    demo::wait_retrace_start();
     const uint64_t retrace = machine().now_dots();
     EXPECT_EQ(retrace % pc::FRAME_DOTS, pc::RETRACE_START_DOTS);
     // ... and asking again during it returns without waiting.
-    zep::wait_retrace_start();
+    demo::wait_retrace_start();
     EXPECT_EQ(machine().now_dots(), retrace);
 
-    zep::wait_display_active();
+    demo::wait_display_active();
     EXPECT_EQ(machine().now_dots(), retrace + pc::RETRACE_DOTS);
 }
 

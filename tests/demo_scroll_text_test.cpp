@@ -29,16 +29,16 @@ class ReaderTest : public ::testing::Test {
   protected:
     void show(std::string_view s) {
         text_ = text_of(s);
-        zep::reset_scroller_state();
-        zep::init_letter_slots();
-        zep::reset_scroll_text_state();
-        zep::set_scroll_text(text_.data());
+        demo::reset_scroller_state();
+        demo::init_letter_slots();
+        demo::reset_scroll_text_state();
+        demo::set_scroll_text(text_.data());
     }
     void TearDown() override {
-        zep::reset_scroll_text_state();
-        zep::reset_scroller_state();
+        demo::reset_scroll_text_state();
+        demo::reset_scroller_state();
     }
-    static zep::LetterSlot& slot(int i) { return zep::letter_slots[static_cast<size_t>(i)]; }
+    static demo::LetterSlot& slot(int i) { return demo::letter_slots[static_cast<size_t>(i)]; }
 
   private:
     Text text_;
@@ -95,7 +95,7 @@ TEST(GlyphForByte, FollowsTheFontOrderForEveryCharacterOfTheTable) {
         {0x7F, 63},
     };
     for (const ByteGlyph& c : cases) {
-        EXPECT_EQ(zep::glyph_for_byte(c.byte), c.glyph) << "byte " << int{c.byte};
+        EXPECT_EQ(demo::glyph_for_byte(c.byte), c.glyph) << "byte " << int{c.byte};
     }
 }
 
@@ -104,7 +104,7 @@ TEST(GlyphForByte, GivesTheBlankForBytesOutsideTheFont) {
     for (const int byte :
          std::initializer_list<int>{0x00, 0x01, 0x1F, '#',  '$',  '%',  '&',  ';',  '<',  '=',
                                     '>',  0x80, 0x8D, 0x90, 0x98, 0xEF, 0xF2, 0xF6, 0xF8, 0xFF}) {
-        EXPECT_EQ(zep::glyph_for_byte(static_cast<uint8_t>(byte)), 0) << "byte " << byte;
+        EXPECT_EQ(demo::glyph_for_byte(static_cast<uint8_t>(byte)), 0) << "byte " << byte;
     }
 }
 
@@ -113,10 +113,10 @@ TEST(GlyphForByte, GivesTheBlankForBytesOutsideTheFont) {
 TEST_F(ReaderTest, GlyphBytesSetTheSlotAndAdvanceTheIndex) {
     show("Q7e?z");
     for (const int16_t expected : {17, 40, 37, 45}) {
-        EXPECT_FALSE(zep::fetch_character(6));
+        EXPECT_FALSE(demo::fetch_character(6));
         EXPECT_EQ(slot(6).glyph, expected);
     }
-    EXPECT_EQ(zep::text_index, 4);
+    EXPECT_EQ(demo::text_index, 4);
     EXPECT_EQ(slot(5).glyph, 0) << "only the named slot changes";
 }
 
@@ -135,19 +135,19 @@ TEST_P(CommandLetter, ChangesTheStateButNoGlyph) {
     // Given a text with the command between K and W, K already read
     const CommandCase& c = GetParam();
     show(std::string("K") + c.letter + "Wz");
-    zep::wave_amplitude = c.amplitude_before;
-    ASSERT_FALSE(zep::fetch_character(3));
+    demo::wave_amplitude = c.amplitude_before;
+    ASSERT_FALSE(demo::fetch_character(3));
     ASSERT_EQ(slot(3).glyph, 11);
     // When the command is read
-    EXPECT_TRUE(zep::fetch_character(3));
+    EXPECT_TRUE(demo::fetch_character(3));
     // Then it sets its state and leaves the slot as it was
     EXPECT_EQ(slot(3).glyph, 11) << "a command takes no place in the row";
-    EXPECT_EQ(zep::pause_count, c.pause_after);
-    EXPECT_EQ(zep::ramp_step, c.ramp_after);
-    EXPECT_EQ(zep::wave_amplitude, c.amplitude_after);
-    EXPECT_EQ(zep::text_index, 2);
+    EXPECT_EQ(demo::pause_count, c.pause_after);
+    EXPECT_EQ(demo::ramp_step, c.ramp_after);
+    EXPECT_EQ(demo::wave_amplitude, c.amplitude_after);
+    EXPECT_EQ(demo::text_index, 2);
     // And the same slot reads the next byte
-    EXPECT_FALSE(zep::fetch_character(3));
+    EXPECT_FALSE(demo::fetch_character(3));
     EXPECT_EQ(slot(3).glyph, 23);
 }
 
@@ -163,33 +163,33 @@ INSTANTIATE_TEST_SUITE_P(Letters, CommandLetter,
 
 TEST_F(ReaderTest, ZShowsOneBlankAndRestartsTheText) {
     show("RSz");
-    zep::fetch_character(0);
-    zep::fetch_character(1);
-    EXPECT_FALSE(zep::fetch_character(2));
+    demo::fetch_character(0);
+    demo::fetch_character(1);
+    EXPECT_FALSE(demo::fetch_character(2));
     EXPECT_EQ(slot(2).glyph, 0);
-    EXPECT_EQ(zep::text_index, 0);
-    zep::fetch_character(3);
+    EXPECT_EQ(demo::text_index, 0);
+    demo::fetch_character(3);
     EXPECT_EQ(slot(3).glyph, 18) << "the byte read after z is the text's first";
 }
 
 TEST_F(ReaderTest, ATextWithoutZRestartsAtItsEndInsteadOfReadingBeyond) {
     show("RS");
-    zep::fetch_character(0);
-    zep::fetch_character(1);
+    demo::fetch_character(0);
+    demo::fetch_character(1);
     slot(2).glyph = 9;
-    EXPECT_FALSE(zep::fetch_character(2));
+    EXPECT_FALSE(demo::fetch_character(2));
     EXPECT_EQ(slot(2).glyph, 0) << "the end shows as a blank, like z";
-    EXPECT_EQ(zep::text_index, 0);
-    zep::fetch_character(3);
+    EXPECT_EQ(demo::text_index, 0);
+    demo::fetch_character(3);
     EXPECT_EQ(slot(3).glyph, 18);
 }
 
 TEST_F(ReaderTest, ReturningToTheBuiltInTextStartsItFromItsFirstByte) {
     show("RSz");
-    zep::fetch_character(0);
-    zep::set_scroll_text(nullptr);
-    EXPECT_EQ(zep::scroll_text, zep::builtin_scroll_text().data());
-    EXPECT_EQ(zep::text_index, 0);
+    demo::fetch_character(0);
+    demo::set_scroll_text(nullptr);
+    EXPECT_EQ(demo::scroll_text, demo::builtin_scroll_text().data());
+    EXPECT_EQ(demo::text_index, 0);
 }
 
 // --- The built-in text -------------------------------------------------------
@@ -197,7 +197,7 @@ TEST_F(ReaderTest, ReturningToTheBuiltInTextStartsItFromItsFirstByte) {
 constexpr size_t TEXT_LENGTH = 4484;
 
 std::string builtin() {
-    const std::span<const uint8_t> text = zep::builtin_scroll_text();
+    const std::span<const uint8_t> text = demo::builtin_scroll_text();
     return std::string(text.begin(), text.end());
 }
 
@@ -211,7 +211,7 @@ TEST(BuiltinText, Is4484BytesEndedByZAndItsNul) {
     EXPECT_EQ(text[TEXT_LENGTH], '\0');
     EXPECT_EQ(text.find('\0'), TEXT_LENGTH) << "no NUL inside the text";
     EXPECT_EQ(text[TEXT_LENGTH - 1], 'z');
-    EXPECT_EQ(zep::scroll_text, zep::builtin_scroll_text().data());
+    EXPECT_EQ(demo::scroll_text, demo::builtin_scroll_text().data());
 }
 
 TEST(BuiltinText, HoldsCapitalsDigitsItsPunctuationAndTheThreeNordicLetters) {
@@ -229,7 +229,7 @@ TEST(BuiltinText, HoldsCapitalsDigitsItsPunctuationAndTheThreeNordicLetters) {
     // Every byte that is not a command has a glyph of its own.
     for (const char c : text) {
         if (!is_command(c) && c != ' ') {
-            EXPECT_NE(zep::glyph_for_byte(static_cast<uint8_t>(c)), 0);
+            EXPECT_NE(demo::glyph_for_byte(static_cast<uint8_t>(c)), 0);
         }
     }
 }

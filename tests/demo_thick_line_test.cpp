@@ -12,10 +12,10 @@
 
 #include "pc/graphics.hpp"
 #include "pc/machine.hpp"
+#include "planar/primitives.hpp"
+#include "planar/thick_line.hpp"
 #include "support/drawing.hpp"
 #include "support/fixtures.hpp"
-#include "video/primitives.hpp"
-#include "video/thick_line.hpp"
 
 namespace {
 
@@ -34,7 +34,7 @@ class ThickLine : public ::testing::Test {
     // Nothing written past page 0 (rows 200 and on, the other pages).
     static bool beyond_page_untouched() {
         const auto& memory = machine().adapter.memory();
-        for (uint32_t offset = zep::PAGE_BYTES; offset < memory.size(); ++offset) {
+        for (uint32_t offset = demo::PAGE_BYTES; offset < memory.size(); ++offset) {
             if (memory[offset] != 0) return false;
         }
         return true;
@@ -68,7 +68,7 @@ class ThickLine : public ::testing::Test {
 TEST(LineSteps, StepIsTheInclusiveColumnToRowRatioWithTheTruncatedReciprocal) {
     struct Case {
         int16_t start_x, end_x, start_y, end_y;
-        zep::LineSteps expected;
+        demo::LineSteps expected;
     };
     const Case cases[] = {
         {0, 9, 0, 3, {32766, 2, 2, 1}},           // 10 columns, 4 rows: 16383 x 2
@@ -82,7 +82,7 @@ TEST(LineSteps, StepIsTheInclusiveColumnToRowRatioWithTheTruncatedReciprocal) {
         {-100, 300, -50, 250, {21700, 1, 1, 1}},  // 401 / 301: 217 x 100
     };
     for (const Case& c : cases) {
-        const zep::LineSteps steps = zep::line_steps(c.start_x, c.end_x, c.start_y, c.end_y);
+        const demo::LineSteps steps = demo::line_steps(c.start_x, c.end_x, c.start_y, c.end_y);
         SCOPED_TRACE(testing::Message() << "(" << c.start_x << ", " << c.start_y << ") to ("
                                         << c.end_x << ", " << c.end_y << ")");
         EXPECT_EQ(steps.fraction, c.expected.fraction);
@@ -94,11 +94,11 @@ TEST(LineSteps, StepIsTheInclusiveColumnToRowRatioWithTheTruncatedReciprocal) {
 
 TEST(LineSteps, SpansThatDoNotFitSixteenBitsGiveNoStepInsteadOfDividingByZero) {
     // 65536 rows or 65536 columns wrap to 0 in 16 bits.
-    const zep::LineSteps tall = zep::line_steps(0, 5, -32768, 32767);
+    const demo::LineSteps tall = demo::line_steps(0, 5, -32768, 32767);
     EXPECT_EQ(tall.fraction, 0);
     EXPECT_EQ(tall.run_length, 0);
     EXPECT_EQ(tall.whole_step, 0);
-    const zep::LineSteps wide = zep::line_steps(-32768, 32767, 0, 0);
+    const demo::LineSteps wide = demo::line_steps(-32768, 32767, 0, 0);
     EXPECT_EQ(wide.fraction, 0);
     EXPECT_EQ(wide.run_length, 0);
     EXPECT_EQ(wide.whole_step, 0);
@@ -117,7 +117,7 @@ class LineOrigins : public ThickLine, public ::testing::WithParamInterface<Origi
 TEST_P(LineOrigins, ColoursExactlyTheWidePixelsOfItsOrigins) {
     // Given an empty page, when the line is drawn
     const OriginCase& c = GetParam();
-    zep::draw_thick_line(c.x1, c.y1, c.x2, c.y2, LINE_COLOUR);
+    demo::draw_thick_line(c.x1, c.y1, c.x2, c.y2, LINE_COLOUR);
     // Then the page holds the three pixels of each origin, and nothing else
     EXPECT_EQ(lit_pixels(), wide_pixels(c.origins));
     for (const Pixel& pixel : wide_pixels(c.origins)) {
@@ -249,7 +249,7 @@ class ShortLine : public ThickLine, public ::testing::WithParamInterface<ShortLi
 TEST_P(ShortLine, TruncationStopsItShortOfItsEndColumn) {
     // Given an empty page, when the line is drawn
     const ShortLineCase& c = GetParam();
-    zep::draw_thick_line(c.x1, c.y1, c.x2, c.y2, LINE_COLOUR);
+    demo::draw_thick_line(c.x1, c.y1, c.x2, c.y2, LINE_COLOUR);
     // Then its last rows end before the end column's wide pixel would
     const Pixels lit = lit_pixels();
     for (const RowSpan& row : c.rows) {
@@ -311,10 +311,10 @@ TEST_F(ThickLine, EveryLineMatchesTheClosedFormAndIgnoresTheOrderOfItsEnds) {
                      << "(" << x1 << ", " << y1 << ") to (" << x2 << ", " << y2 << ")");
         const Pixels expected = closed_form_line(x1, y1, x2, y2);
         pc::graphics::clear_screen();
-        zep::draw_thick_line(x1, y1, x2, y2, LINE_COLOUR);
+        demo::draw_thick_line(x1, y1, x2, y2, LINE_COLOUR);
         ASSERT_EQ(lit_pixels(), expected);
         pc::graphics::clear_screen();
-        zep::draw_thick_line(x2, y2, x1, y1, LINE_COLOUR);
+        demo::draw_thick_line(x2, y2, x1, y1, LINE_COLOUR);
         ASSERT_EQ(lit_pixels(), expected);
     }
 }
@@ -322,11 +322,11 @@ TEST_F(ThickLine, EveryLineMatchesTheClosedFormAndIgnoresTheOrderOfItsEnds) {
 TEST_F(ThickLine, HorizontalLineIsPlottedFromItsSecondPointLeftwards) {
     // Equal rows make the second point the start, so the last pixel written
     // is x = 12 (origin 10) and its bit mask is left in the adapter.
-    zep::draw_thick_line(10, 10, 20, 10, LINE_COLOUR);
+    demo::draw_thick_line(10, 10, 20, 10, LINE_COLOUR);
     EXPECT_EQ(machine().adapter.graphics_register(pc::GC_BIT_MASK), 0x80 >> (12 % 8));
     EXPECT_EQ(machine().adapter.graphics_register(pc::GC_MODE), 0x02);
     // Swapped, (20, 10) to (10, 10) starts at (10, 10) and ends on pixel 22.
-    zep::draw_thick_line(20, 10, 10, 10, LINE_COLOUR);
+    demo::draw_thick_line(20, 10, 10, 10, LINE_COLOUR);
     EXPECT_EQ(machine().adapter.graphics_register(pc::GC_BIT_MASK), 0x80 >> (22 % 8));
 }
 
@@ -341,7 +341,7 @@ class LineColour : public ThickLine, public ::testing::WithParamInterface<Colour
 TEST_P(LineColour, OnlyTheLowFourBitsReachThePlanes) {
     // Given a colour with bits above the low four, when a line is drawn in it
     const ColourCase& c = GetParam();
-    zep::draw_thick_line(30, 40, 70, 52, c.colour);
+    demo::draw_thick_line(30, 40, 70, 52, c.colour);
     // Then it covers the same pixels as any line, all in the low four bits' colour
     const Pixels lit = lit_pixels();
     EXPECT_EQ(lit, closed_form_line(30, 40, 70, 52));
@@ -361,19 +361,19 @@ INSTANTIATE_TEST_SUITE_P(HighBits, LineColour,
 TEST_F(ThickLine, LinesWhoseSpanDoesNotFitSixteenBitsAreNotDrawn) {
     // A lower end on row 32767 would need the row counter to pass 32767, and
     // 65536 columns wrap to none: such lines are rejected whole.
-    zep::draw_thick_line(10, 0, 10, 32767, LINE_COLOUR);
-    zep::draw_thick_line(12, 32767, 12, -32768, LINE_COLOUR);
-    zep::draw_thick_line(-32768, 5, 32767, 5, LINE_COLOUR);
-    zep::draw_thick_line(32767, 6, -32768, 6, LINE_COLOUR);
+    demo::draw_thick_line(10, 0, 10, 32767, LINE_COLOUR);
+    demo::draw_thick_line(12, 32767, 12, -32768, LINE_COLOUR);
+    demo::draw_thick_line(-32768, 5, 32767, 5, LINE_COLOUR);
+    demo::draw_thick_line(32767, 6, -32768, 6, LINE_COLOUR);
     EXPECT_TRUE(lit_pixels().empty());
     EXPECT_TRUE(beyond_page_untouched());
 }
 
 TEST_F(ThickLine, TheLargestSpansThatFitAreStillDrawn) {
     // Given lines at the very edge of the 16-bit range
-    zep::draw_thick_line(20, 0, 20, 32766, LINE_COLOUR);       // lowest permitted end row
-    zep::draw_thick_line(-32767, 7, 32767, 7, LINE_COLOUR);    // 65535 columns
-    zep::draw_thick_line(40, -32768, 40, 32766, LINE_COLOUR);  // 65535 rows
+    demo::draw_thick_line(20, 0, 20, 32766, LINE_COLOUR);       // lowest permitted end row
+    demo::draw_thick_line(-32767, 7, 32767, 7, LINE_COLOUR);    // 65535 columns
+    demo::draw_thick_line(40, -32768, 40, 32766, LINE_COLOUR);  // 65535 rows
     // Then their on-screen parts are there
     Pixels expected = row_span(0, 318, 7);
     for (int y = 0; y < 200; ++y) {
@@ -398,7 +398,7 @@ TEST_P(WidePixelClip, IsWholeOnItsOrigin) {
     const ClipCase& c = GetParam();
     pc::out_word(pc::GRAPHICS_INDEX, 0x5A08);
     // When a wide pixel is plotted at the origin
-    zep::plot_wide_pixel(c.x, c.y, LINE_COLOUR);
+    demo::plot_wide_pixel(c.x, c.y, LINE_COLOUR);
     // Then all three of its pixels are coloured, or none
     EXPECT_EQ(lit_pixels(), Pixels(c.coloured.begin(), c.coloured.end()));
     EXPECT_TRUE(beyond_page_untouched());
@@ -427,9 +427,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ThickLine, EachPixelOfAWidePixelIsWrittenOnItsOwnThroughTheLatches) {
     // Given a byte whose other pixels already hold distinct colours
-    for (int16_t x = 8; x < 16; ++x) zep::plot_pixel(x, 30, static_cast<uint16_t>(x - 7));
+    for (int16_t x = 8; x < 16; ++x) demo::plot_pixel(x, 30, static_cast<uint16_t>(x - 7));
     // When a wide pixel covers three pixels in its middle
-    zep::plot_wide_pixel(10, 30, LINE_COLOUR);
+    demo::plot_wide_pixel(10, 30, LINE_COLOUR);
     // Then those three change, the other five keep their colours
     const int expected[] = {1, 2, LINE_COLOUR, LINE_COLOUR, LINE_COLOUR, 6, 7, 8};
     for (int i = 0; i < 8; ++i) EXPECT_EQ(colour_at(8 + i, 30), expected[i]) << "x " << 8 + i;
@@ -439,7 +439,7 @@ TEST_F(ThickLine, EachPixelOfAWidePixelIsWrittenOnItsOwnThroughTheLatches) {
 }
 
 TEST_F(ThickLine, WidePixelAcrossAByteBoundaryWritesBothBytes) {
-    zep::plot_wide_pixel(6, 3, 0x09);  // pixels 6, 7 | 8
+    demo::plot_wide_pixel(6, 3, 0x09);  // pixels 6, 7 | 8
     EXPECT_EQ(machine().adapter.plane_byte(0, 120), 0x03);
     EXPECT_EQ(machine().adapter.plane_byte(3, 120), 0x03);
     EXPECT_EQ(machine().adapter.plane_byte(0, 121), 0x80);
@@ -449,8 +449,8 @@ TEST_F(ThickLine, WidePixelAcrossAByteBoundaryWritesBothBytes) {
 }
 
 TEST_F(ThickLine, WritesGoToThePageNamedByTheVideoSegment) {
-    zep::set_video_segment(0xA200);  // page 1 at 2000h
-    zep::draw_thick_line(0, 0, 0, 1, LINE_COLOUR);
+    demo::set_video_segment(0xA200);  // page 1 at 2000h
+    demo::draw_thick_line(0, 0, 0, 1, LINE_COLOUR);
     EXPECT_TRUE(lit_pixels().empty());
     EXPECT_EQ(machine().adapter.plane_byte(2, 0x2000), 0xE0);
     EXPECT_EQ(machine().adapter.plane_byte(3, 0x2000 + 40), 0xE0);

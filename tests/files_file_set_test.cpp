@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "files/errors.hpp"
+#include "errors/errors.hpp"
 #include "files/file_set.hpp"
 #include "support/fixtures.hpp"
 
@@ -45,7 +45,7 @@ TEST(FileSet, AFileThatCannotTakeItsNameLeavesTheWholeSetAsItWas) {
                                                 {dir / "two.bin", {'2'}},
                                                 {dir / "new.bin", {'N'}},
                                                 {dir / "three.bin", {'3'}}}),
-                 files::OutputError);
+                 errors::OutputError);
     // Then the files already replaced have their old bytes back, the new
     // one is gone again, and no temporary or kept copy is left
     EXPECT_EQ(testing_support::read_file(dir / "one.bin"), (Bytes{'o', 'n', 'e'}));

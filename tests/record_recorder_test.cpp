@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-#include "files/errors.hpp"
+#include "errors/errors.hpp"
 #include "pc/picture.hpp"
 #include "pc/timing.hpp"
 #include "picture/picture_png.hpp"
@@ -313,12 +313,12 @@ TEST(NumberedPng, AnUnwritableDirectoryIsAWriteErrorNamingTheFile) {
         {
             try {
                 picture::save_numbered_picture_png(dir / "missing", "zep-", pattern(0));
-            } catch (const files::OutputError& error) {
+            } catch (const errors::OutputError& error) {
                 EXPECT_NE(std::string(error.what()).find("zep-0001.png"), std::string::npos);
                 throw;
             }
         },
-        files::OutputError);
+        errors::OutputError);
 }
 
 TEST(NumberPattern, OneDecimalConversionWithOptionalZeroPadding) {
@@ -344,7 +344,7 @@ TEST(NumberPattern, OneDecimalConversionWithOptionalZeroPadding) {
         EXPECT_EQ(pattern->format(c.number), c.expected);
     }
     for (const char* bad : {"f%s.png", "f%d%d.png", "f%.png", "f%-4d.png", "f%"}) {
-        EXPECT_THROW(record::parse_number_pattern(bad), files::InputError) << bad;
+        EXPECT_THROW(record::parse_number_pattern(bad), errors::InputError) << bad;
     }
 }
 
@@ -358,7 +358,7 @@ TEST(ScaleOption, TakesOneFactorOrOnePerAxis) {
               (Scale{5, 6}));
     EXPECT_EQ(picture::parse_scale("16x1"), (Scale{16, 1}));
     for (const char* bad : {"", "0", "17", "x", "5x", "x6", "5x6x7", "-2", "2.5", "a"}) {
-        EXPECT_THROW(picture::parse_scale(bad), files::InputError) << "'" << bad << "'";
+        EXPECT_THROW(picture::parse_scale(bad), errors::InputError) << "'" << bad << "'";
     }
 }
 
@@ -466,7 +466,7 @@ TEST(GifTiming, RatesAreLimitedToTheDemosOwn) {
     EXPECT_EQ(kept_default, 350);
     EXPECT_EQ(record::GifTiming::centiseconds_at(70086), 100000);  // 1000 s
     for (const double bad : {0.0, -5.0, 70.1, 1e9, 0.0001, std::nan("")}) {
-        EXPECT_THROW(record::GifTiming{bad}, files::InputError) << bad;
+        EXPECT_THROW(record::GifTiming{bad}, errors::InputError) << bad;
     }
 }
 
@@ -588,7 +588,7 @@ TEST(Y4mRecording, FfprobeReadsItsSizeRateAspectAndFrames) {
 TEST(FrameWriter, NamesAndOptionsThatDoNotFitAreRefused) {
     TempDir dir;
     const auto refused = [&](const std::string& name, const record::RecordFormat& format) {
-        EXPECT_THROW(record::open_frame_writer((dir / name).string(), format), files::InputError)
+        EXPECT_THROW(record::open_frame_writer((dir / name).string(), format), errors::InputError)
             << name;
     };
     refused("demo.avi", {});
@@ -599,7 +599,7 @@ TEST(FrameWriter, NamesAndOptionsThatDoNotFitAreRefused) {
     refused("out.raw", {std::nullopt, 10.0});
     refused("f%04d.png", {std::nullopt, 10.0});
     refused("out.gif", {std::nullopt, 100.0});
-    EXPECT_THROW(record::open_frame_writer("-", {std::nullopt, 10.0}), files::InputError);
+    EXPECT_THROW(record::open_frame_writer("-", {std::nullopt, 10.0}), errors::InputError);
     EXPECT_TRUE(names_in(dir.path()).empty());
 }
 
@@ -623,7 +623,7 @@ TEST(FrameWriter, ABadPathIsAOneLineWriteErrorNamingIt) {
     try {
         record::open_frame_writer(out.string(), {});
         ADD_FAILURE() << "no error";
-    } catch (const files::OutputError& error) {
+    } catch (const errors::OutputError& error) {
         const std::string message = error.what();
         EXPECT_NE(message.find(out.string()), std::string::npos) << message;
         EXPECT_EQ(message.find('\n'), std::string::npos);
@@ -663,7 +663,7 @@ TEST(FrameWriter, AFailedWriteIsAWriteErrorAndLeavesNoHalfWrittenFile) {
                 auto writer = record::open_frame_writer(out.string(), {});
                 for (int i = 0; i < 40; ++i) writer->add_frame(pattern(i));
                 writer->finish();
-            } catch (const files::OutputError& error) {
+            } catch (const errors::OutputError& error) {
                 failed = true;
                 EXPECT_NE(std::string(error.what()).find(out.string()), std::string::npos);
             }

@@ -22,7 +22,7 @@
 #include <thread>
 #include <vector>
 
-#include "files/errors.hpp"
+#include "errors/errors.hpp"
 #include "pc/picture.hpp"
 #include "pc/timing.hpp"
 #include "picture/picture_scale.hpp"
@@ -351,7 +351,7 @@ TEST_P(VideoOptionsTest, RefusesWithOneLineNamingTheOption) {
     try {
         record::open_video_writer(dir / c.file, c.options);
         ADD_FAILURE() << "accepted";
-    } catch (const files::InputError& error) {
+    } catch (const errors::InputError& error) {
         const std::string message = error.what();
         EXPECT_NE(message.find(c.mentions), std::string::npos) << message;
         EXPECT_EQ(message.find('\n'), std::string::npos) << message;
@@ -383,7 +383,7 @@ TEST(VideoWriterTest, MissingDirectoryGivesOneLineNamingTheFile) {
     try {
         write_video(path, {});
         ADD_FAILURE() << "written";
-    } catch (const files::OutputError& error) {
+    } catch (const errors::OutputError& error) {
         const std::string message = error.what();
         EXPECT_NE(message.find(path.string()), std::string::npos) << message;
         EXPECT_NE(message.find("No such file or directory"), std::string::npos) << message;
@@ -400,7 +400,7 @@ TEST(VideoWriterTest, FullDeviceGivesOneLineWithTheReason) {
         // When a recording is written to it
         write_video(path, {});
         ADD_FAILURE() << "written";
-    } catch (const files::OutputError& error) {
+    } catch (const errors::OutputError& error) {
         // Then the failure says why, in one line
         const std::string message = error.what();
         EXPECT_NE(message.find(path.string() + ": No space left on device"), std::string::npos)
@@ -450,7 +450,7 @@ TEST_P(VideoPipeTest, StreamsIntoANamedPipe) {
     std::optional<std::string> failure;
     try {
         write_video(fifo, {});
-    } catch (const files::OutputError& error) {
+    } catch (const errors::OutputError& error) {
         failure = error.what();
     }
     ::close(keep_open);

@@ -11,13 +11,13 @@
 
 #include "driver/driver.hpp"
 #include "driver/font_files.hpp"
+#include "planar/primitives.hpp"
+#include "planar/thick_line.hpp"
 #include "scroller/glyph.hpp"
 #include "scroller/scroll_text.hpp"
 #include "scroller/scroller.hpp"
 #include "stars/stars.hpp"
 #include "support/recording.hpp"
-#include "video/primitives.hpp"
-#include "video/thick_line.hpp"
 
 namespace {
 
@@ -35,25 +35,25 @@ Variable variable(std::string name, const T& value) {
 // Every variable of the demo, as bytes (their types have no padding).
 std::vector<Variable> demo_variables() {
     return {
-        variable("draw_page", zep::draw_page),
-        variable("logo_frame_index", zep::logo_frame_index),
-        variable("scroll_speed", zep::scroll_speed),
-        variable("vector_font", zep::vector_font),
-        variable("rotation_table", zep::rotation_table),
-        variable("transformed_x", zep::transformed_x),
-        variable("transformed_y", zep::transformed_y),
-        variable("scroll_text", zep::scroll_text),
-        variable("text_index", zep::text_index),
-        variable("letter_slots", zep::letter_slots),
-        variable("wave_amplitude", zep::wave_amplitude),
-        variable("wave_phase", zep::wave_phase),
-        variable("pause_count", zep::pause_count),
-        variable("ramp_step", zep::ramp_step),
-        variable("stars", zep::stars),
-        variable("random_state", zep::random_state),
-        variable("row_table", zep::row_table),
-        variable("video_segment", zep::video_segment),
-        variable("current_steps", zep::current_steps),
+        variable("draw_page", demo::draw_page),
+        variable("logo_frame_index", demo::logo_frame_index),
+        variable("scroll_speed", demo::scroll_speed),
+        variable("vector_font", demo::vector_font),
+        variable("rotation_table", demo::rotation_table),
+        variable("transformed_x", demo::transformed_x),
+        variable("transformed_y", demo::transformed_y),
+        variable("scroll_text", demo::scroll_text),
+        variable("text_index", demo::text_index),
+        variable("letter_slots", demo::letter_slots),
+        variable("wave_amplitude", demo::wave_amplitude),
+        variable("wave_phase", demo::wave_phase),
+        variable("pause_count", demo::pause_count),
+        variable("ramp_step", demo::ramp_step),
+        variable("stars", demo::stars),
+        variable("random_state", demo::random_state),
+        variable("row_table", demo::row_table),
+        variable("video_segment", demo::video_segment),
+        variable("current_steps", demo::current_steps),
     };
 }
 
@@ -78,7 +78,7 @@ TEST(DemoState, ResetPutsEveryVariableBackAsAtStart) {
         EXPECT_NE(std::find(moved.begin(), moved.end(), name), moved.end()) << name;
     }
 
-    zep::reset_demo_state();
+    demo::reset_demo_state();
     const std::vector<Variable> after_reset = demo_variables();
     for (size_t i = 0; i < at_start.size(); ++i) {
         EXPECT_TRUE(after_reset[i].bytes == at_start[i].bytes)

@@ -79,7 +79,7 @@ TEST(FrameLoop, FirstPassDrawsThePageOnDisplayAndLaterPassesTheHiddenOne) {
     uint16_t shown = 0;  // the mode set shows page 0
     run::run_headless(run, [&](int, const pc::Picture&) {
         // At the retrace the pass's page has just been drawn.
-        drawn.push_back(zep::DISPLAY_PAGES[static_cast<size_t>(zep::draw_page)].offset);
+        drawn.push_back(demo::DISPLAY_PAGES[static_cast<size_t>(demo::draw_page)].offset);
         shown_while_drawing.push_back(shown);
         shown = pc::machine().displayed_start();
     });
@@ -112,7 +112,7 @@ TEST_P(Keys, ChangeTheSpeedOnePerPassWithinItsLimits) {
     int speed = -1;
     int keys_left = -1;
     run::run_headless(run, [&](int, const pc::Picture&) {
-        speed = zep::scroll_speed;
+        speed = demo::scroll_speed;
         keys_left = pc::machine().keyboard.size();
     });
     EXPECT_EQ(speed, GetParam().expected_speed);
@@ -153,7 +153,7 @@ TEST(Keys, FullBufferDropsFurtherKeys) {
     run.keys = run::parse_key_script(script);
     run.console = [](std::string_view) {};
     int speed = 0;
-    run::run_headless(run, [&](int, const pc::Picture&) { speed = zep::scroll_speed; });
+    run::run_headless(run, [&](int, const pc::Picture&) { speed = demo::scroll_speed; });
     EXPECT_EQ(speed, 5 + 15);
 }
 

@@ -154,7 +154,7 @@ class LogoLoad : public testing::Test {
 TEST_F(LogoLoad, SelectWritePlaneUsesTheLowByteAsMapMask) {
     // Given all planes enabled
     // When the mask 0305h is selected and a byte written
-    zep::select_write_plane(0x0305);
+    demo::select_write_plane(0x0305);
     pc::write_video(0xA000, 0x0123, 0x5A);
     // Then only planes 0 and 2 took it
     EXPECT_EQ(pc::machine().adapter.map_mask(), 0x05);
@@ -219,7 +219,7 @@ TEST_P(LogoDecode, PutsTheTokensIntoThePlanesOfItsFrame) {
     // Given the case's file as this frame, the others of one colour each
     write_frames(frame, test_case.coded.file);
     // When the frames are loaded
-    ASSERT_TRUE(zep::load_logo_frames());
+    ASSERT_TRUE(demo::load_logo_frames());
     // Then each frame holds its decoded bytes, nothing else is written
     // and no plane is left enabled
     for (int other = 0; other < PLANES; ++other) {
@@ -241,7 +241,7 @@ INSTANTIATE_TEST_SUITE_P(Tokens, LogoDecode,
 TEST_F(LogoLoad, WritesInTheAdaptersDefaultWriteState) {
     // Given a loaded set of frames
     write_frames(-1, {});
-    ASSERT_TRUE(zep::load_logo_frames());
+    ASSERT_TRUE(demo::load_logo_frames());
     // Then the loader changed only the map mask: write mode 0, bit mask FFh
     EXPECT_EQ(pc::machine().adapter.graphics_register(pc::GC_MODE) & 0x03, 0);
     EXPECT_EQ(pc::machine().adapter.graphics_register(pc::GC_BIT_MASK), 0xFF);
@@ -256,7 +256,7 @@ TEST_P(MissingLogo, StopsWithItsNameAndKeepsTheFramesBefore) {
     write_frames(-1, {});
     std::filesystem::remove(dir / file_name(missing));
     // When the frames are loaded
-    const bool loaded = zep::load_logo_frames();
+    const bool loaded = demo::load_logo_frames();
     // Then the load fails with the file's name; the frames before it
     // stay unpacked and no later file is read
     EXPECT_FALSE(loaded);

@@ -49,7 +49,7 @@ GlyphSpec glyph_of(Shape shape) {
 }
 
 struct Shot {
-    std::array<zep::LetterSlot, zep::SLOT_COUNT> slots;
+    std::array<demo::LetterSlot, demo::SLOT_COUNT> slots;
     int16_t text_index;
     int16_t wave_phase;
     int16_t wave_amplitude;
@@ -84,9 +84,9 @@ DemoRun run_text(std::string_view text, int frames, Shape blank, Shape letters,
     run.console = [](std::string_view) {};
     DemoRun result;
     result.outcome = run::run_headless(run, [&result](int, const pc::Picture& picture) {
-        result.shots.push_back({zep::letter_slots, zep::text_index, zep::wave_phase,
-                                zep::wave_amplitude, zep::pause_count, zep::ramp_step,
-                                zep::scroll_speed, picture});
+        result.shots.push_back({demo::letter_slots, demo::text_index, demo::wave_phase,
+                                demo::wave_amplitude, demo::pause_count, demo::ramp_step,
+                                demo::scroll_speed, picture});
     });
     return result;
 }
@@ -121,20 +121,20 @@ int letter_pixels(const pc::Picture& picture) {
 }
 
 int16_t wave(int angle) {
-    return zep::WAVE_TABLE[static_cast<size_t>(angle % 360)];
+    return demo::WAVE_TABLE[static_cast<size_t>(angle % 360)];
 }
 int16_t tilt(int angle) {
-    return zep::TILT_TABLE[static_cast<size_t>(angle % 360)];
+    return demo::TILT_TABLE[static_cast<size_t>(angle % 360)];
 }
 
-std::array<int16_t, zep::SLOT_COUNT> positions(const Shot& shot) {
-    std::array<int16_t, zep::SLOT_COUNT> x{};
+std::array<int16_t, demo::SLOT_COUNT> positions(const Shot& shot) {
+    std::array<int16_t, demo::SLOT_COUNT> x{};
     for (size_t i = 0; i < x.size(); ++i) x[i] = shot.slots[i].x;
     return x;
 }
 
-std::array<int16_t, zep::SLOT_COUNT> rest_positions() {
-    std::array<int16_t, zep::SLOT_COUNT> x{};
+std::array<int16_t, demo::SLOT_COUNT> rest_positions() {
+    std::array<int16_t, demo::SLOT_COUNT> x{};
     for (size_t i = 0; i < x.size(); ++i) x[i] = static_cast<int16_t>(35 * i);
     return x;
 }
@@ -157,14 +157,15 @@ TEST(WaveTable, HoldsTheFloorOf30SineWithItsTwoExceptionPairs) {
         {286, -29}, {330, -16}, {331, -16}, {358, -2},  {359, -2},  {360, 0},
     };
     for (const auto& [entry, value] : rows) {
-        EXPECT_EQ(zep::WAVE_TABLE[static_cast<size_t>(entry)], value) << "entry " << entry;
+        EXPECT_EQ(demo::WAVE_TABLE[static_cast<size_t>(entry)], value) << "entry " << entry;
     }
     for (size_t i = 0; i < 360; i += 2) {
-        EXPECT_EQ(zep::WAVE_TABLE[i], zep::WAVE_TABLE[i + 1]) << "entries " << i << ", " << i + 1;
+        EXPECT_EQ(demo::WAVE_TABLE[i], demo::WAVE_TABLE[i + 1]) << "entries " << i << ", " << i + 1;
         const double exact = 30.0 * std::sin(static_cast<double>(i) * std::numbers::pi / 180.0);
         // Away from the whole numbers floating point finds the same floor.
         if (i % 30 != 0) {
-            EXPECT_EQ(zep::WAVE_TABLE[i], static_cast<int16_t>(std::floor(exact))) << "entry " << i;
+            EXPECT_EQ(demo::WAVE_TABLE[i], static_cast<int16_t>(std::floor(exact)))
+                << "entry " << i;
         }
     }
 }
@@ -174,9 +175,9 @@ TEST(TiltTable, HoldsEachStepForTenDegrees) {
                                         13,  17,  21,  24,  26,  27,  28,  28,  27,  26,  24,  21,
                                         17,  13,  8,   3,   -2,  -7,  -12, -16, -20, -23, -25, -26};
     for (size_t i = 0; i < 360; ++i) {
-        EXPECT_EQ(zep::TILT_TABLE[i], steps[i / 10]) << "entry " << i;
+        EXPECT_EQ(demo::TILT_TABLE[i], steps[i / 10]) << "entry " << i;
     }
-    EXPECT_EQ(zep::TILT_TABLE[360], 0);
+    EXPECT_EQ(demo::TILT_TABLE[360], 0);
 }
 
 // --- The running row ---------------------------------------------------------
@@ -445,7 +446,7 @@ TEST_P(PauseThenFlyOff, RowStandsUntilThePauseEndsThenTheLettersFall) {
     EXPECT_TRUE(at(closing).picture == at(closing - 2).picture);
     EXPECT_FALSE(at(closing).picture == at(closing - 1).picture);
     EXPECT_EQ(positions(at(closing)), rest_positions());
-    for (const zep::LetterSlot& slot : at(closing).slots) EXPECT_EQ(slot.glyph, 0);
+    for (const demo::LetterSlot& slot : at(closing).slots) EXPECT_EQ(slot.glyph, 0);
 
     // Then the row runs again from the left edge with the byte after d
     const Shot& next = at(closing + 1);
@@ -519,7 +520,7 @@ TEST(FlyOff, KeysPressedDuringItAreTakenOnePerPassAfterIt) {
 
 TEST(BuiltinTextOnTheRow, CommandsFindTheTenCharactersBeforeThemInTheRow) {
     // Given the built-in text, with the commands that stop the row or flatten the wave
-    const std::span<const uint8_t> text = zep::builtin_scroll_text();
+    const std::span<const uint8_t> text = demo::builtin_scroll_text();
     const std::vector<int> commands{57, 70, 188, 200, 253, 265};
     testing_support::TempDir dir;
     testing_support::write_data_set(dir.path(), {});
@@ -530,12 +531,13 @@ TEST(BuiltinTextOnTheRow, CommandsFindTheTenCharactersBeforeThemInTheRow) {
     std::vector<std::vector<int16_t>> rows(commands.size());
     run::run_headless(run, [&](int, const pc::Picture&) {
         for (size_t c = 0; c < commands.size(); ++c) {
-            if (zep::text_index != commands[c] + 1 || !rows[c].empty()) continue;
+            if (demo::text_index != commands[c] + 1 || !rows[c].empty()) continue;
             // When one is read, the row from left to right
-            std::array<zep::LetterSlot, zep::SLOT_COUNT> slots = zep::letter_slots;
-            std::sort(slots.begin(), slots.end(),
-                      [](const zep::LetterSlot& a, const zep::LetterSlot& b) { return a.x < b.x; });
-            for (const zep::LetterSlot& slot : slots) rows[c].push_back(slot.glyph);
+            std::array<demo::LetterSlot, demo::SLOT_COUNT> slots = demo::letter_slots;
+            std::sort(
+                slots.begin(), slots.end(),
+                [](const demo::LetterSlot& a, const demo::LetterSlot& b) { return a.x < b.x; });
+            for (const demo::LetterSlot& slot : slots) rows[c].push_back(slot.glyph);
         }
     });
     // Then it holds the ten characters before the command, the oldest at the
@@ -544,7 +546,7 @@ TEST(BuiltinTextOnTheRow, CommandsFindTheTenCharactersBeforeThemInTheRow) {
         const auto at = static_cast<size_t>(commands[c]);
         ASSERT_EQ(rows[c].size(), 10U) << "byte " << at << " was not reached";
         std::vector<int16_t> expected;
-        for (size_t i = at - 10; i < at; ++i) expected.push_back(zep::glyph_for_byte(text[i]));
+        for (size_t i = at - 10; i < at; ++i) expected.push_back(demo::glyph_for_byte(text[i]));
         EXPECT_EQ(rows[c], expected) << "byte " << at;
     }
 }

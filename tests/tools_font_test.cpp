@@ -59,7 +59,7 @@ TEST_P(FontSourceErrors, NameTheLineAndTheLimit) {
     try {
         (void)tools::parse_font_source(source.text, "my.zft");
         FAIL() << "accepted: " << error_case.what;
-    } catch (const files::InputError& error) {
+    } catch (const errors::InputError& error) {
         // Then the one-line message names the file, the line and the limit
         const std::string message = error.what();
         const std::string where =
@@ -131,7 +131,7 @@ TEST(FontSource, MissingGlyphsAreNamed) {
     try {
         (void)tools::parse_font_source(text, "short.zft");
         FAIL() << "a font of 62 glyphs was accepted";
-    } catch (const files::InputError& error) {
+    } catch (const errors::InputError& error) {
         EXPECT_STREQ(error.what(), "short.zft: 62 of 64 glyphs defined; missing 'Z', #56");
     }
 }
@@ -159,7 +159,7 @@ TEST(GlyphNames, FollowTheScrollTextsMapping) {
             continue;
         }
         ASSERT_TRUE(byte) << glyph;
-        EXPECT_EQ(zep::glyph_for_byte(*byte), glyph) << name;
+        EXPECT_EQ(demo::glyph_for_byte(*byte), glyph) << name;
     }
     EXPECT_EQ(checks::glyph_for_name("\u00C5"), 29);
     EXPECT_EQ(checks::glyph_for_name("\u2261"), 50);
@@ -178,22 +178,22 @@ TEST(DefaultFont, SurvivesTheDemosLoaderUnchanged) {
     // When the demo's loader reads it
     pc::machine().reset();
     pc::machine().set_directory(dir.path());
-    zep::reset_font_state();
-    ASSERT_TRUE(zep::load_font());
+    demo::reset_font_state();
+    ASSERT_TRUE(demo::load_font());
     // Then every glyph holds exactly the source's points and segments
     for (size_t g = 0; g < design.size(); ++g) {
         const auto& glyph = design[g];
         SCOPED_TRACE(checks::glyph_label(static_cast<int>(g)));
         // The loader always gives the space glyph its full table of points.
-        EXPECT_EQ(zep::vector_font.point_count[g], g == 0 ? 16 : glyph.points.size());
-        ASSERT_EQ(zep::vector_font.segment_count[g], glyph.segments.size());
+        EXPECT_EQ(demo::vector_font.point_count[g], g == 0 ? 16 : glyph.points.size());
+        ASSERT_EQ(demo::vector_font.segment_count[g], glyph.segments.size());
         for (size_t j = 0; j < glyph.points.size(); ++j) {
-            EXPECT_EQ(zep::vector_font.points[g][j].x, glyph.points[j].x);
-            EXPECT_EQ(zep::vector_font.points[g][j].y, glyph.points[j].y);
+            EXPECT_EQ(demo::vector_font.points[g][j].x, glyph.points[j].x);
+            EXPECT_EQ(demo::vector_font.points[g][j].y, glyph.points[j].y);
         }
         for (size_t k = 0; k < glyph.segments.size(); ++k) {
-            EXPECT_EQ(zep::vector_font.segments[g][k].first, glyph.segments[k].first);
-            EXPECT_EQ(zep::vector_font.segments[g][k].second, glyph.segments[k].second);
+            EXPECT_EQ(demo::vector_font.segments[g][k].first, glyph.segments[k].first);
+            EXPECT_EQ(demo::vector_font.segments[g][k].second, glyph.segments[k].second);
         }
         if (g != 0) {
             EXPECT_FALSE(glyph.segments.empty()) << "every character draws something";

@@ -173,7 +173,7 @@ void load_with_the_demo(const TempDir& dir) {
     pc::machine().reset();
     pc::machine().set_directory(dir.path());
     pc::graphics::set_video_mode(pc::graphics::MODE_16_COLOUR_320X200);
-    ASSERT_TRUE(zep::load_logo_frames());
+    ASSERT_TRUE(demo::load_logo_frames());
 }
 
 TEST(LogoEncoder, DecodesThroughTheDemosLoaderToTheSamePlanes) {
@@ -345,7 +345,7 @@ TEST(LogoPictures, ColoursOutsideThePaletteAreRefusedUnlessMappedToTheNearest) {
     try {
         (void)tools::picture_from_image(image, false, "odd.png");
         FAIL() << "an off-palette colour was accepted";
-    } catch (const files::InputError& error) {
+    } catch (const errors::InputError& error) {
         EXPECT_STREQ(error.what(),
                      "odd.png: pixel (17,3) has the colour #FA5060, which is not in the 16-colour "
                      "palette (--nearest maps it)");
@@ -359,12 +359,12 @@ TEST(LogoPictures, ColoursOutsideThePaletteAreRefusedUnlessMappedToTheNearest) {
 TEST(LogoPictures, OtherSizesAndNonPicturesAreRefused) {
     const tools::RgbImage small =
         tools::decode_png(rgb_png(32, 20, std::vector<uint8_t>(32 * 20 * 3)), "s.png");
-    EXPECT_THROW((void)tools::picture_from_image(small, true, "s.png"), files::InputError);
+    EXPECT_THROW((void)tools::picture_from_image(small, true, "s.png"), errors::InputError);
     const files::Bytes not_png{'G', 'I', 'F', '8', '9', 'a'};
     try {
         (void)tools::decode_png(not_png, "fake.png");
         FAIL() << "a GIF header was taken for a PNG";
-    } catch (const files::InputError& error) {
+    } catch (const errors::InputError& error) {
         EXPECT_EQ(std::string(error.what()).rfind("fake.png: not a PNG picture", 0), 0u);
     }
 }
@@ -402,7 +402,7 @@ files::Bytes header_only_png(uint32_t width, uint32_t height) {
 std::string decode_failure(const files::Bytes& png, std::optional<tools::ImageSize> required) {
     try {
         (void)tools::decode_png(png, "h.png", required);
-    } catch (const files::InputError& error) {
+    } catch (const errors::InputError& error) {
         return error.what();
     }
     return "decoded";

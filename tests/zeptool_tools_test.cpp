@@ -12,9 +12,10 @@
 
 #include "checks/logo_codec.hpp"
 #include "driver/font_files.hpp"
-#include "files/errors.hpp"
+#include "errors/errors.hpp"
 #include "pc/graphics.hpp"
 #include "pc/machine.hpp"
+#include "planar/primitives.hpp"
 #include "scroller/glyph.hpp"
 #include "scroller/scroll_text.hpp"
 #include "scroller/scroller.hpp"
@@ -24,7 +25,6 @@
 #include "tools/font_source.hpp"
 #include "tools/png_io.hpp"
 #include "tools/rotation_file.hpp"
-#include "video/primitives.hpp"
 #include "zeptool/commands.hpp"
 
 namespace {
@@ -54,12 +54,12 @@ Outcome zeptool(const std::vector<std::string>& arguments) {
         std::ostringstream err;
         const int status = app.exit(error, out, err);
         return {status == 0 ? 0 : 2, status == 0 ? out.str() : error.what()};
-    } catch (const files::Failure& failure) {
+    } catch (const errors::Failure& failure) {
         return {failure.status, failure.what()};
-    } catch (const files::InputError& error) {
-        return {files::STATUS_BAD_INPUT, error.what()};
-    } catch (const files::OutputError& error) {
-        return {files::STATUS_FAILED, error.what()};
+    } catch (const errors::InputError& error) {
+        return {errors::STATUS_BAD_INPUT, error.what()};
+    } catch (const errors::OutputError& error) {
+        return {errors::STATUS_FAILED, error.what()};
     }
     return {command_status, ""};
 }
@@ -257,7 +257,7 @@ TEST(TextCommand, ListsTheBuiltInTextWithItsCommandsOrGivesItsRawBytes) {
     testing::internal::CaptureStdout();
     ASSERT_EQ(zeptool({"text", "--raw"}).status, 0);
     const std::string raw = testing::internal::GetCapturedStdout();
-    const auto text = zep::builtin_scroll_text();
+    const auto text = demo::builtin_scroll_text();
     EXPECT_EQ(raw, std::string(text.begin(), text.end() - 1));
 }
 
@@ -285,17 +285,17 @@ TEST(FontSheet, ShowsExactlyWhatTheDemosRendererDraws) {
     pc::machine().reset();
     pc::machine().set_directory(dir.path());
     pc::graphics::set_video_mode(pc::graphics::MODE_16_COLOUR_320X200);
-    ASSERT_TRUE(zep::load_font());
-    ASSERT_TRUE(zep::load_rotation_table());
+    ASSERT_TRUE(demo::load_font());
+    ASSERT_TRUE(demo::load_rotation_table());
     for (int y = 0; y < 200; ++y)
-        zep::row_table[static_cast<size_t>(y)] = static_cast<uint16_t>(y * 40);
-    zep::set_video_segment(0xA000);
-    zep::wave_amplitude = 100;
+        demo::row_table[static_cast<size_t>(y)] = static_cast<uint16_t>(y * 40);
+    demo::set_video_segment(0xA000);
+    demo::wave_amplitude = 100;
     constexpr int HALF = tools::SHEET_BOX_SIZE / 2;
     for (int glyph = 0; glyph < 64; ++glyph) {
         for (const bool tilted : {false, true}) {
             pc::graphics::clear_screen();
-            zep::draw_glyph(static_cast<int16_t>(glyph), 100, 100, tilted ? 20 : 0);
+            demo::draw_glyph(static_cast<int16_t>(glyph), 100, 100, tilted ? 20 : 0);
             // Then the sheet's box holds the letter colour exactly where the
             // renderer put it
             const tools::SheetBox box = tools::sheet_box(glyph, tilted);
@@ -303,10 +303,10 @@ TEST(FontSheet, ShowsExactlyWhatTheDemosRendererDraws) {
             int mismatches = 0;
             for (int dy = -HALF; dy < HALF; ++dy) {
                 for (int dx = -HALF; dx < HALF; ++dx) {
-                    const bool drawn = drawn_pixel(100 + dx, 100 + dy) == zep::LETTER_COLOUR;
+                    const bool drawn = drawn_pixel(100 + dx, 100 + dy) == demo::LETTER_COLOUR;
                     const size_t at =
                         static_cast<size_t>((box.y + HALF + dy) * sheet.width + box.x + HALF + dx);
-                    const bool shown = sheet.pixels[at] == zep::LETTER_COLOUR;
+                    const bool shown = sheet.pixels[at] == demo::LETTER_COLOUR;
                     letter_pixels += drawn ? 1 : 0;
                     mismatches += drawn != shown ? 1 : 0;
                 }

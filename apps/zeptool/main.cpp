@@ -8,7 +8,7 @@
 #include <CLI/CLI.hpp>
 
 #include "commands.hpp"
-#include "files/errors.hpp"
+#include "errors/errors.hpp"
 #include "files/quoted_text.hpp"
 
 namespace {
@@ -37,15 +37,15 @@ int main(int argc, char** argv) {
     } catch (const CLI::CallForAllHelp& help) {
         return app.exit(help);
     } catch (const CLI::ParseError& error) {
-        return report(error.what(), files::STATUS_BAD_INPUT, " (see --help)");
-    } catch (const files::Failure& failure) {
+        return report(error.what(), errors::STATUS_BAD_INPUT, " (see --help)");
+    } catch (const errors::Failure& failure) {
         return report(failure.what(), failure.status);
-    } catch (const files::InputError& error) {
-        return report(error.what(), files::STATUS_BAD_INPUT);
-    } catch (const files::OutputError& error) {
-        return report(error.what(), files::STATUS_FAILED);
+    } catch (const errors::InputError& error) {
+        return report(error.what(), errors::STATUS_BAD_INPUT);
+    } catch (const errors::OutputError& error) {
+        return report(error.what(), errors::STATUS_FAILED);
     } catch (const std::exception& error) {
-        return report(error.what(), files::STATUS_FAILED);
+        return report(error.what(), errors::STATUS_FAILED);
     }
     return status;
 }

@@ -13,7 +13,7 @@
 
 #include "commands.hpp"
 #include "demo_console.hpp"
-#include "files/errors.hpp"
+#include "errors/errors.hpp"
 #include "files/quoted_text.hpp"
 #include "option_checks.hpp"
 #include "picture/picture_png.hpp"
@@ -62,7 +62,7 @@ run::HeadlessRun prepare_run(const RunArgs& args) {
 // zeptool says which file and where, on standard error.
 void refuse_failed_start(const run::HeadlessRun& run, const run::HeadlessOutcome& outcome) {
     if (outcome.exit_status != 0) {
-        throw files::Failure(outcome.exit_status, run::missing_data_file_message(run.data_dir));
+        throw errors::Failure(outcome.exit_status, run::missing_data_file_message(run.data_dir));
     }
 }
 
@@ -96,9 +96,9 @@ int record_demo(const RecordArgs& args) {
     format.crf = args.crf;
     const bool to_stdout = args.out == "-";
     if (to_stdout && ::isatty(STDOUT_FILENO) == 1) {
-        throw files::Failure(files::STATUS_BAD_INPUT,
-                             "will not write video to a terminal: pipe it on, e.g. "
-                             "zeptool record ... -o - | ffmpeg -i - demo.mp4");
+        throw errors::Failure(errors::STATUS_BAD_INPUT,
+                              "will not write video to a terminal: pipe it on, e.g. "
+                              "zeptool record ... -o - | ffmpeg -i - demo.mp4");
     }
     const std::unique_ptr<record::FrameWriter> writer = record::open_frame_writer(args.out, format);
     // A reader that goes away shows as a failed write, not a silent death.
@@ -119,8 +119,8 @@ int record_demo(const RecordArgs& args) {
     // A recording that the demo ended early keeps the frames it showed.
     writer->finish();
     if (outcome.frames_captured < run.frames) {
-        throw files::Failure(
-            files::STATUS_FAILED,
+        throw errors::Failure(
+            errors::STATUS_FAILED,
             early_end_text(outcome, run.frames - 1) + ": " +
                 std::to_string(outcome.frames_captured) + " of " + std::to_string(run.frames) +
                 " frames written to " +
@@ -145,7 +145,7 @@ int save_shot(const ShotArgs& args) {
     std::transform(extension.begin(), extension.end(), extension.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     if (extension != ".png") {
-        throw files::Failure(files::STATUS_BAD_INPUT, "a shot is a PNG picture: name it *.png");
+        throw errors::Failure(errors::STATUS_BAD_INPUT, "a shot is a PNG picture: name it *.png");
     }
 
     record::ProgressBar progress("running", run.frames);
@@ -164,8 +164,8 @@ int save_shot(const ShotArgs& args) {
     progress.clear();
     refuse_failed_start(run, outcome);
     if (!captured) {
-        throw files::Failure(files::STATUS_FAILED,
-                             early_end_text(outcome, args.frame) + ": no picture written");
+        throw errors::Failure(errors::STATUS_FAILED,
+                              early_end_text(outcome, args.frame) + ": no picture written");
     }
     picture::save_picture_png(args.out, picture, scale);
     return 0;

@@ -15,7 +15,7 @@
 #include "checks/data_check.hpp"
 #include "checks/logo_codec.hpp"
 #include "commands.hpp"
-#include "files/errors.hpp"
+#include "errors/errors.hpp"
 #include "files/file_set.hpp"
 #include "files/quoted_text.hpp"
 #include "formats/data_files.hpp"
@@ -56,9 +56,9 @@ files::Bytes font_for_sheet(const std::string& file) {
 
 void write_stdout(std::string_view text) {
     if (!text.empty() && std::fwrite(text.data(), 1, text.size(), stdout) != text.size()) {
-        throw files::OutputError("standard output: cannot write");
+        throw errors::OutputError("standard output: cannot write");
     }
-    if (std::fflush(stdout) != 0) throw files::OutputError("standard output: cannot write");
+    if (std::fflush(stdout) != 0) throw errors::OutputError("standard output: cannot write");
 }
 
 void add_font_commands(CLI::App& app) {
@@ -164,7 +164,7 @@ void add_logo_commands(CLI::App& app) {
             const std::string_view name = formats::DATA_FILE_NAMES[static_cast<size_t>(2 + frame)];
             const auto decoding = decode_logo_as_demo(decode_options->directory, name);
             if (!decoding) {
-                throw files::InputError(
+                throw errors::InputError(
                     files::quoted_text(
                         (std::filesystem::path(decode_options->directory) / name).string()) +
                     ": no such file");
@@ -221,7 +221,7 @@ void add_data_commands(CLI::App& app, int& status) {
         "text", "Print the built-in scroll text with its commands marked, or its raw bytes");
     text->add_flag("--raw", *raw, "The text's bytes as they are (code page 437, no NUL)");
     text->callback([raw] {
-        auto bytes = zep::builtin_scroll_text();
+        auto bytes = demo::builtin_scroll_text();
         if (!bytes.empty() && bytes.back() == 0) bytes = bytes.first(bytes.size() - 1);
         if (*raw) {
             write_stdout({reinterpret_cast<const char*>(bytes.data()), bytes.size()});

@@ -11,14 +11,14 @@
 #include "pc/bios.hpp"
 #include "pc/dos.hpp"
 #include "pc/graphics.hpp"
+#include "planar/primitives.hpp"
+#include "planar/thick_line.hpp"
 #include "scroller/glyph.hpp"
 #include "scroller/scroll_text.hpp"
 #include "scroller/scroller.hpp"
 #include "stars/stars.hpp"
-#include "video/primitives.hpp"
-#include "video/thick_line.hpp"
 
-namespace zep {
+namespace demo {
 
 namespace {
 
@@ -130,4 +130,4 @@ void reset_demo_state() {
     reset_star_state();
 }
 
-}  // namespace zep
+}  // namespace demo

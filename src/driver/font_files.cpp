@@ -14,7 +14,7 @@
 #include "formats/data_files.hpp"
 #include "pc/dos.hpp"
 
-namespace zep {
+namespace demo {
 
 VectorFont vector_font{};
 RotationTable rotation_table{};
@@ -99,4 +99,4 @@ void reset_font_state() {
     rotation_table = RotationTable{};
 }
 
-}  // namespace zep
+}  // namespace demo

@@ -8,7 +8,7 @@
 #include <array>
 #include <cstdint>
 
-namespace zep {
+namespace demo {
 
 struct GlyphPoint {
     int16_t x, y;
@@ -42,4 +42,4 @@ bool load_rotation_table();
 // Both tables zeroed.
 void reset_font_state();
 
-}  // namespace zep
+}  // namespace demo

@@ -8,8 +8,8 @@
 #include <string>
 #include <system_error>
 
+#include "errors/errors.hpp"
 #include "files/atomic_file.hpp"
-#include "files/errors.hpp"
 #include "files/quoted_text.hpp"
 
 namespace files {
@@ -30,7 +30,7 @@ std::optional<std::string> keep_old_file(const std::filesystem::path& path) {
     const std::filesystem::file_status status = std::filesystem::symlink_status(path, error);
     if (!std::filesystem::exists(status)) return std::nullopt;
     if (std::filesystem::is_directory(status)) {
-        throw OutputError("cannot write " + path.string() + ": it is a directory");
+        throw errors::OutputError("cannot write " + path.string() + ": it is a directory");
     }
     // A second name of its own, never one that is taken already.
     const std::string stem =
@@ -46,8 +46,8 @@ std::optional<std::string> keep_old_file(const std::filesystem::path& path) {
             return backup;
         }
         if (errno != EEXIST || attempt >= MAX_BACKUP_ATTEMPTS) {
-            throw OutputError("cannot write " + path.string() +
-                              ": cannot keep the old file: " + errno_text(errno));
+            throw errors::OutputError("cannot write " + path.string() +
+                                      ": cannot keep the old file: " + errors::errno_text(errno));
         }
     }
 }
@@ -73,8 +73,8 @@ void write_files_atomically(const std::vector<OutputFile>& files) {
             std::error_code error;
             std::filesystem::create_directories(parent, error);
             if (error) {
-                throw OutputError(quoted_text(file.path.string()) +
-                                  ": cannot create its directory: " + error.message());
+                throw errors::OutputError(quoted_text(file.path.string()) +
+                                          ": cannot create its directory: " + error.message());
             }
         }
         AtomicFile& output = outputs.emplace_back(file.path);
@@ -87,7 +87,7 @@ void write_files_atomically(const std::vector<OutputFile>& files) {
         try {
             backup = keep_old_file(output.path());
             output.publish();
-        } catch (const OutputError&) {
+        } catch (const errors::OutputError&) {
             // This file is still the old one; those before it move back.
             if (backup) ::unlink(backup->c_str());
             roll_back(replaced);

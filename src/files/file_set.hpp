@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "files/errors.hpp"
+#include "errors/errors.hpp"
 #include "files/read_file.hpp"
 
 namespace files {

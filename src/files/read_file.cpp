@@ -5,7 +5,7 @@
 #include <iterator>
 #include <system_error>
 
-#include "files/errors.hpp"
+#include "errors/errors.hpp"
 #include "files/quoted_text.hpp"
 
 namespace files {
@@ -13,13 +13,15 @@ namespace files {
 Bytes read_file(const std::filesystem::path& path) {
     std::error_code error;
     if (std::filesystem::is_directory(path, error)) {
-        throw InputError(quoted_text(path.string()) + ": is a directory, not a file");
+        throw errors::InputError(quoted_text(path.string()) + ": is a directory, not a file");
     }
     std::ifstream stream(path, std::ios::binary);
     if (!stream)
-        throw InputError(quoted_text(path.string()) + ": cannot read: " + errno_text(errno));
+        throw errors::InputError(quoted_text(path.string()) +
+                                 ": cannot read: " + errors::errno_text(errno));
     Bytes bytes((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
-    if (stream.bad()) throw InputError(quoted_text(path.string()) + ": cannot read: input error");
+    if (stream.bad())
+        throw errors::InputError(quoted_text(path.string()) + ": cannot read: input error");
     return bytes;
 }
 

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "errors/errors.hpp"
 #include "files/atomic_file.hpp"
-#include "files/errors.hpp"
 #include "files/quoted_text.hpp"
 
 namespace picture {
@@ -108,7 +108,7 @@ void encode(const IndexedImage& image, Sink& sink) {
     if (image.width <= 0 || image.height <= 0 || image.scale_x < 1 || image.scale_y < 1 ||
         image.indices.size() <
             static_cast<size_t>(image.width) * static_cast<size_t>(image.height)) {
-        throw files::OutputError(
+        throw errors::OutputError(
             "cannot encode a PNG picture: the picture is not what its size says");
     }
     const size_t row_bytes = static_cast<size_t>(width + 1) / 2;
@@ -125,7 +125,7 @@ void encode(const IndexedImage& image, Sink& sink) {
         }
     }
     PngJob job{&sink, &image, &rows, {}};
-    if (!run_encoder(job)) throw files::OutputError(job.message);
+    if (!run_encoder(job)) throw errors::OutputError(job.message);
 }
 
 }  // namespace
@@ -147,10 +147,10 @@ void save_png(const std::filesystem::path& path, const IndexedImage& image,
     files::AtomicFile file(path);
     try {
         write_png(file.stream(), image);
-    } catch (const files::OutputError&) {
+    } catch (const errors::OutputError&) {
         file.check();
-        throw files::OutputError("cannot write " + files::quoted_text(path.string()) +
-                                 ": PNG encoder failed");
+        throw errors::OutputError("cannot write " + files::quoted_text(path.string()) +
+                                  ": PNG encoder failed");
     }
     file.commit(durability);
 }
@@ -165,8 +165,8 @@ std::filesystem::path save_numbered_png(const std::filesystem::path& dir, std::s
         const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
         if (fd < 0) {
             if (errno == EEXIST) continue;
-            throw files::OutputError("cannot write " + files::quoted_text(path.string()) + ": " +
-                                     files::errno_text(errno));
+            throw errors::OutputError("cannot write " + files::quoted_text(path.string()) + ": " +
+                                      errors::errno_text(errno));
         }
         std::FILE* stream = ::fdopen(fd, "wb");
         bool written = stream != nullptr;
@@ -174,7 +174,7 @@ std::filesystem::path save_numbered_png(const std::filesystem::path& dir, std::s
         if (written) {
             try {
                 write_png(stream, image);
-            } catch (const files::OutputError&) {
+            } catch (const errors::OutputError&) {
                 written = false;
             }
             error = errno;
@@ -186,8 +186,8 @@ std::filesystem::path save_numbered_png(const std::filesystem::path& dir, std::s
         }
         if (!written) {
             ::unlink(path.c_str());
-            throw files::OutputError("cannot write " + files::quoted_text(path.string()) + ": " +
-                                     files::errno_text(error));
+            throw errors::OutputError("cannot write " + files::quoted_text(path.string()) + ": " +
+                                      errors::errno_text(error));
         }
         return path;
     }

@@ -1,6 +1,6 @@
 // Receives the frames of a recording one by one. Every writer that names a
 // regular file writes it atomically (it appears under its name only when
-// finish() succeeds); failures are files::OutputError naming the file.
+// finish() succeeds); failures are errors::OutputError naming the file.
 #pragma once
 
 #include "pc/picture.hpp"

@@ -5,7 +5,7 @@
 #include <numeric>
 #include <string>
 
-#include "files/errors.hpp"
+#include "errors/errors.hpp"
 #include "pc/timing.hpp"
 
 namespace record {
@@ -23,8 +23,8 @@ GifTiming::GifTiming(double fps) {
     if (!std::isfinite(units) || std::llround(units) < 1 || std::llround(units) > max_units) {
         char limit[32];
         std::snprintf(limit, sizeof limit, "%.3f", static_cast<double>(max_units) / FPS_UNITS);
-        throw files::InputError("--fps must be more than 0 and at most " + std::string(limit) +
-                                ", the demo's own rate");
+        throw errors::InputError("--fps must be more than 0 and at most " + std::string(limit) +
+                                 ", the demo's own rate");
     }
     // Kept frames per source frame: fps / (25175000 / 359200).
     numerator_ = std::llround(units) * static_cast<int64_t>(pc::FRAME_RATE_DENOMINATOR);

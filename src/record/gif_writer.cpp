@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "files/errors.hpp"
+#include "errors/errors.hpp"
 #include "files/quoted_text.hpp"
 #include "picture/picture_png.hpp"
 #include "record/output_stream.hpp"
@@ -178,8 +178,8 @@ class GifWriter final : public FrameWriter {
     [[noreturn]] void fail(int gif_error) {
         file_.check();  // a failed write says more than giflib's code
         const char* text = GifErrorString(gif_error);
-        throw files::OutputError("cannot write " + files::quoted_text(file_.name()) + ": " +
-                                 (text != nullptr ? text : "GIF encoder failed"));
+        throw errors::OutputError("cannot write " + files::quoted_text(file_.name()) + ": " +
+                                  (text != nullptr ? text : "GIF encoder failed"));
     }
 
     OutputStream file_;

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string_view>
 
-#include "files/errors.hpp"
+#include "errors/errors.hpp"
 #include "files/quoted_text.hpp"
 #include "record/gif_writer.hpp"
 #include "record/number_pattern.hpp"
@@ -29,18 +29,18 @@ std::string lower(std::string text) {
 std::unique_ptr<FrameWriter> open_frame_writer(const std::string& out, const RecordFormat& format) {
     const auto refuse_scale = [&](std::string_view what) {
         if (format.scale) {
-            throw files::InputError("--scale applies to pictures and video, not " +
-                                    std::string(what));
+            throw errors::InputError("--scale applies to pictures and video, not " +
+                                     std::string(what));
         }
     };
     const auto refuse_fps = [&](std::string_view what) {
         if (format.fps) {
-            throw files::InputError("--fps applies to GIF and video files, not " +
-                                    std::string(what));
+            throw errors::InputError("--fps applies to GIF and video files, not " +
+                                     std::string(what));
         }
         if (format.crf) {
-            throw files::InputError("--crf applies to MP4, WebM and MKV video, not " +
-                                    std::string(what));
+            throw errors::InputError("--crf applies to MP4, WebM and MKV video, not " +
+                                     std::string(what));
         }
     };
     if (out == "-") {
@@ -60,7 +60,7 @@ std::unique_ptr<FrameWriter> open_frame_writer(const std::string& out, const Rec
     }
     if (extension == ".gif") {
         if (format.crf)
-            throw files::InputError("--crf applies to MP4, WebM and MKV video, not GIF");
+            throw errors::InputError("--crf applies to MP4, WebM and MKV video, not GIF");
         const GifTiming timing = format.fps ? GifTiming(*format.fps) : GifTiming();
         return open_gif_writer(path, format.scale, timing);
     }
@@ -68,9 +68,9 @@ std::unique_ptr<FrameWriter> open_frame_writer(const std::string& out, const Rec
         refuse_fps("PNG pictures, which keep every frame");
         std::optional<NumberPattern> pattern = parse_number_pattern(path.filename().string());
         if (!pattern) {
-            throw files::InputError("a PNG recording needs a numbered name such as " +
-                                    files::quoted_text(path.stem().string()) +
-                                    "%04d.png (zeptool shot writes one picture)");
+            throw errors::InputError("a PNG recording needs a numbered name such as " +
+                                     files::quoted_text(path.stem().string()) +
+                                     "%04d.png (zeptool shot writes one picture)");
         }
         return open_png_sequence_writer(path.parent_path(), std::move(*pattern),
                                         format.scale.value_or(picture::Scale{}));
@@ -82,9 +82,9 @@ std::unique_ptr<FrameWriter> open_frame_writer(const std::string& out, const Rec
         video.crf = format.crf;
         return open_video_writer(path, video);
     }
-    throw files::InputError("cannot tell the format of '" + files::quoted_text(out) +
-                            "': name it .mp4, .webm, .mkv, .gif, .y4m, .raw or name%04d.png, or - "
-                            "for video on standard output");
+    throw errors::InputError("cannot tell the format of '" + files::quoted_text(out) +
+                             "': name it .mp4, .webm, .mkv, .gif, .y4m, .raw or name%04d.png, or - "
+                             "for video on standard output");
 }
 
 }  // namespace record

@@ -33,7 +33,7 @@ extern "C" {
 #include <utility>
 #include <vector>
 
-#include "files/errors.hpp"
+#include "errors/errors.hpp"
 #include "pc/picture.hpp"
 #include "pc/timing.hpp"
 #include "picture/picture_png.hpp"
@@ -222,7 +222,7 @@ class Destination {
     }
 
     [[noreturn]] void fail(int error) const {
-        throw files::OutputError("cannot write " + path_.string() + ": " + std::strerror(error));
+        throw errors::OutputError("cannot write " + path_.string() + ": " + std::strerror(error));
     }
 
   private:
@@ -638,7 +638,7 @@ class VideoWriter final : public FrameWriter {
         if (const std::string detail = take_log_error(); !detail.empty()) {
             message += " (" + detail + ")";
         }
-        throw files::OutputError(message);
+        throw errors::OutputError(message);
     }
 
     FormatSettings settings_;
@@ -673,29 +673,29 @@ std::optional<VideoFormat> video_format(const fs::path& path) {
 std::unique_ptr<FrameWriter> open_video_writer(const fs::path& path, const VideoOptions& options) {
     const std::optional<VideoFormat> format = video_format(path);
     if (!format) {
-        throw files::InputError("'" + path.string() +
-                                "' is not a video name: name it .mp4, .webm or .mkv");
+        throw errors::InputError("'" + path.string() +
+                                 "' is not a video name: name it .mp4, .webm or .mkv");
     }
     const FormatSettings settings = settings_for(*format);
     for (const int factor : {options.scale.x, options.scale.y}) {
         if (factor < 1 || factor > MAX_SCALE) {
-            throw files::InputError("--scale factors must be whole numbers from 1 to " +
-                                    std::to_string(MAX_SCALE));
+            throw errors::InputError("--scale factors must be whole numbers from 1 to " +
+                                     std::to_string(MAX_SCALE));
         }
     }
     const int crf = options.crf.value_or(settings.default_crf);
     if (crf < 0 || crf > settings.max_crf) {
-        throw files::InputError("--crf must be from 0 (lossless) to " +
-                                std::to_string(settings.max_crf) + " for " + settings.what +
-                                " video");
+        throw errors::InputError("--crf must be from 0 (lossless) to " +
+                                 std::to_string(settings.max_crf) + " for " + settings.what +
+                                 " video");
     }
     AVRational frame_rate{};
     if (options.fps) {
         const double units = *options.fps * FPS_UNITS;
         if (!std::isfinite(units) || std::llround(units) < 1 ||
             std::llround(units) > std::llround(MAX_VIDEO_FPS * FPS_UNITS)) {
-            throw files::InputError("--fps must be more than 0 and at most " +
-                                    std::to_string(static_cast<int>(MAX_VIDEO_FPS)));
+            throw errors::InputError("--fps must be more than 0 and at most " +
+                                     std::to_string(static_cast<int>(MAX_VIDEO_FPS)));
         }
         av_reduce(&frame_rate.num, &frame_rate.den, std::llround(units), FPS_UNITS, INT32_MAX);
     } else {

@@ -80,11 +80,11 @@ struct VideoOptions {
 };
 
 // Opens `path` for a video in the format of its extension. Throws
-// files::InputError (one line, naming the option or name) for an
+// errors::InputError (one line, naming the option or name) for an
 // extension that is not a video's or options out of range, and
-// files::OutputError ("cannot write PATH: reason") when the file cannot be
+// errors::OutputError ("cannot write PATH: reason") when the file cannot be
 // made or the encoder cannot be opened; add_frame and finish throw
-// files::OutputError too. FFmpeg's own log is kept off the terminal from the
+// errors::OutputError too. FFmpeg's own log is kept off the terminal from the
 // first call on: its last error line is added to such a message instead.
 std::unique_ptr<FrameWriter> open_video_writer(const std::filesystem::path& path,
                                                const VideoOptions& options = {});

@@ -2,7 +2,7 @@
 
 #include <system_error>
 
-#include "files/errors.hpp"
+#include "errors/errors.hpp"
 #include "files/quoted_text.hpp"
 #include "formats/data_files.hpp"
 #include "pc/dos_files.hpp"
@@ -12,7 +12,7 @@ namespace run {
 void require_data_directory(const std::filesystem::path& directory) {
     std::error_code error;
     if (!std::filesystem::is_directory(directory, error)) {
-        throw files::InputError(files::quoted_text(directory.string()) + ": not a directory");
+        throw errors::InputError(files::quoted_text(directory.string()) + ": not a directory");
     }
 }
 

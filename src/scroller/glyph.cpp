@@ -12,10 +12,10 @@
 #include <algorithm>
 
 #include "driver/font_files.hpp"
+#include "planar/thick_line.hpp"
 #include "scroller/scroller.hpp"
-#include "video/thick_line.hpp"
 
-namespace zep {
+namespace demo {
 
 std::array<int16_t, 17> transformed_x{};
 std::array<int16_t, 17> transformed_y{};
@@ -85,4 +85,4 @@ void draw_glyph(int16_t glyph, int16_t x, int16_t y, int16_t tilt) {
     }
 }
 
-}  // namespace zep
+}  // namespace demo

@@ -4,7 +4,7 @@
 #include <array>
 #include <cstdint>
 
-namespace zep {
+namespace demo {
 
 inline constexpr uint16_t LETTER_COLOUR = 12;
 
@@ -18,4 +18,4 @@ void draw_glyph(int16_t glyph, int16_t x, int16_t y, int16_t tilt);
 // transformed_x and transformed_y as at start-up.
 void reset_glyph_state();
 
-}  // namespace zep
+}  // namespace demo

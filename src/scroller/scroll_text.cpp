@@ -12,7 +12,7 @@
 #include "formats/scroll_text_format.hpp"
 #include "scroller/scroller.hpp"
 
-namespace zep {
+namespace demo {
 
 namespace {
 
@@ -131,4 +131,4 @@ void reset_scroll_text_state() {
     text_index = 0;
 }
 
-}  // namespace zep
+}  // namespace demo

@@ -91,17 +91,17 @@ class FontParser {
                 list += (i == 0 ? "" : ", ") + checks::glyph_label(missing[i]);
             }
             if (missing.size() > 4) list += " and " + std::to_string(missing.size() - 4) + " more";
-            throw files::InputError(files::quoted_text(source_name_) + ": " +
-                                    std::to_string(formats::FONT_GLYPHS - missing.size()) + " of " +
-                                    std::to_string(formats::FONT_GLYPHS) +
-                                    " glyphs defined; missing " + list);
+            throw errors::InputError(files::quoted_text(source_name_) + ": " +
+                                     std::to_string(formats::FONT_GLYPHS - missing.size()) +
+                                     " of " + std::to_string(formats::FONT_GLYPHS) +
+                                     " glyphs defined; missing " + list);
         }
         return font_;
     }
 
   private:
     [[noreturn]] void fail(int line, const std::string& message) const {
-        throw files::InputError(at_line(source_name_, line) + message);
+        throw errors::InputError(at_line(source_name_, line) + message);
     }
 
     void require_glyph(int line, std::string_view keyword) const {

@@ -45,7 +45,7 @@ struct DesignGlyph {
 };
 using FontDesign = std::array<DesignGlyph, formats::FONT_GLYPHS>;
 
-// Compiles the text format. Throws files::InputError "NAME:LINE: problem" naming the
+// Compiles the text format. Throws errors::InputError "NAME:LINE: problem" naming the
 // limit a glyph breaks, or "NAME: problem" for a missing glyph.
 FontDesign parse_font_source(std::string_view text, const std::string& source_name);
 

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <thread>
 
-#include "files/errors.hpp"
+#include "errors/errors.hpp"
 #include "pc/keyboard.hpp"
 #include "pc/scanout.hpp"
 #include "picture/picture_blend.hpp"
@@ -168,7 +168,7 @@ void WindowMonitor::save_screenshot() const {
             picture::save_numbered_picture_png(options_.screenshot_dir, "zep-", on_screen_);
         std::fprintf(stderr, "zep: screenshot saved as %s\n",
                      std::filesystem::absolute(path).lexically_normal().c_str());
-    } catch (const files::OutputError& error) {
+    } catch (const errors::OutputError& error) {
         std::fprintf(stderr, "zep: %s\n", error.what());
     }
 }

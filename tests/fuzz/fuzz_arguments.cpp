@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "files/errors.hpp"
+#include "errors/errors.hpp"
 #include "files/quoted_text.hpp"
 #include "picture/picture_scale.hpp"
 #include "record/gif_timing.hpp"
@@ -52,7 +52,7 @@ template <typename Parse>
 void parse_safely(Parse parse) {
     try {
         parse();
-    } catch (const files::InputError& error) {
+    } catch (const errors::InputError& error) {
         fuzz::require_one_line(error.what());
     }
 }

@@ -44,7 +44,7 @@ checks::LogoPlanes frame_zero_in_video_memory() {
         for (uint16_t offset = 0; offset < formats::LOGO_PLANE_BYTES; ++offset) {
             planes[part * formats::LOGO_PLANE_BYTES + offset] = pc::machine().adapter.plane_byte(
                 formats::plane_of_file_part(part),
-                static_cast<uint16_t>(zep::FIRST_LOGO_OFFSET + offset));
+                static_cast<uint16_t>(demo::FIRST_LOGO_OFFSET + offset));
         }
     }
     return planes;
@@ -95,7 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::QuietMonitor quiet;
     pc::machine().attach_monitor(&quiet);
     pc::graphics::set_video_mode(pc::graphics::MODE_16_COLOUR_320X200);
-    const bool loaded = zep::load_logo_frames();
+    const bool loaded = demo::load_logo_frames();
     pc::machine().attach_monitor(nullptr);
     if (loaded) fuzz::finding("the demo's loader read a removed file");
     if (frame_zero_in_video_memory() != decoding.planes) {

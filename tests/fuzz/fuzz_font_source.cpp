@@ -7,7 +7,7 @@
 #include <string>
 
 #include "checks/data_check.hpp"
-#include "files/errors.hpp"
+#include "errors/errors.hpp"
 #include "target_support.hpp"
 #include "tools/font_source.hpp"
 
@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (!checks::check_font_file(compiled).empty()) {
             fuzz::finding("a compiled font has findings");
         }
-    } catch (const files::InputError& error) {
+    } catch (const errors::InputError& error) {
         const std::string message = error.what();
         fuzz::require_one_line(message);
         if (message.rfind("fuzz.zft", 0) != 0) fuzz::finding("a refusal does not name the source");

@@ -17,7 +17,7 @@
 #include <zlib.h>
 
 #include "checks/logo_codec.hpp"
-#include "files/errors.hpp"
+#include "errors/errors.hpp"
 #include "target_support.hpp"
 #include "tools/png_io.hpp"
 
@@ -83,7 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 fuzz::finding("a picture does not survive its planes");
             }
             round_trip(planes);
-        } catch (const files::InputError& error) {
+        } catch (const errors::InputError& error) {
             fuzz::require_one_line(error.what());
         }
         return 0;

@@ -2,16 +2,16 @@
 
 #include "pc/graphics.hpp"
 #include "pc/machine.hpp"
-#include "video/primitives.hpp"
+#include "planar/primitives.hpp"
 
 namespace testing_support {
 
 void prepare_drawing_page() {
     pc::machine().reset();
     pc::graphics::set_video_mode(pc::graphics::MODE_16_COLOUR_320X200);
-    zep::reset_video_state();
-    for (uint16_t y = 0; y < 200; ++y) zep::row_table[y] = static_cast<uint16_t>(y * 40);
-    zep::set_video_segment(0xA000);
+    demo::reset_video_state();
+    for (uint16_t y = 0; y < 200; ++y) demo::row_table[y] = static_cast<uint16_t>(y * 40);
+    demo::set_video_segment(0xA000);
 }
 
 int colour_at(int x, int y, uint16_t page_offset) {

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <stdexcept>
 
-#include "files/errors.hpp"
+#include "errors/errors.hpp"
 #include "window/window_monitor.hpp"
 
 namespace play {
@@ -39,7 +39,7 @@ std::optional<int> play_in_window(const PlayOptions& options, std::string& why_n
         }
         return status;
     } catch (const std::runtime_error& error) {
-        throw files::Failure(files::STATUS_FAILED, error.what());
+        throw errors::Failure(errors::STATUS_FAILED, error.what());
     }
 }
 

@@ -1,6 +1,6 @@
-#include "video/primitives.hpp"
+#include "planar/primitives.hpp"
 
-namespace zep {
+namespace demo {
 
 RowTable row_table{};
 uint16_t video_segment = 0;
@@ -49,4 +49,4 @@ void reset_video_state() {
     video_segment = 0;
 }
 
-}  // namespace zep
+}  // namespace demo

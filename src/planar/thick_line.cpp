@@ -12,13 +12,13 @@
 // Every wide pixel is three pixels to the right of its origin, clipped as a
 // whole, and each of its pixels is written with its own Bit Mask, Mode and
 // latch read, as plot_pixel writes one.
-#include "video/thick_line.hpp"
+#include "planar/thick_line.hpp"
 
 #include <cstdlib>
 
-#include "video/primitives.hpp"
+#include "planar/primitives.hpp"
 
-namespace zep {
+namespace demo {
 
 namespace {
 
@@ -114,4 +114,4 @@ void plot_wide_pixel(int16_t x, int16_t y, uint16_t colour) {
     }
 }
 
-}  // namespace zep
+}  // namespace demo

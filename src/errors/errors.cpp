@@ -1,11 +1,11 @@
-#include "files/errors.hpp"
+#include "errors/errors.hpp"
 
 #include <cstring>
 
-namespace files {
+namespace errors {
 
 std::string errno_text(int error) {
     return std::strerror(error);
 }
 
-}  // namespace files
+}  // namespace errors

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-namespace zep {
+namespace demo {
 
 struct LineSteps {
     uint16_t fraction;    // fractional part of the per-row advance of x, in 1/65536 pixel
@@ -25,4 +25,4 @@ void plot_wide_pixel(int16_t x, int16_t y, uint16_t colour);
 // current_steps as at start-up.
 void reset_line_state();
 
-}  // namespace zep
+}  // namespace demo

@@ -10,7 +10,7 @@
 
 #include "pc/machine.hpp"
 
-namespace zep {
+namespace demo {
 
 inline constexpr int16_t SCREEN_LAST_X = 319;
 inline constexpr int16_t SCREEN_LAST_Y = 199;
@@ -56,4 +56,4 @@ void set_video_segment(uint16_t segment);
 // Start-of-run values: RowTable zeroed, video_segment 0.
 void reset_video_state();
 
-}  // namespace zep
+}  // namespace demo

@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <string>
 
-namespace files {
+namespace errors {
 
 // Exit statuses, the same for every command. 128 + a signal's number means
 // the run was abandoned by that signal (nothing of it kept).
@@ -37,4 +37,4 @@ struct Failure : std::runtime_error {
 // The system's words for an errno value.
 std::string errno_text(int error);
 
-}  // namespace files
+}  // namespace errors
