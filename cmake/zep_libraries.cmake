@@ -41,6 +41,10 @@ function(zep_library name kind)
     add_library(${name} STATIC ${sources})
     target_include_directories(${name} PUBLIC ${root})
     target_link_libraries(${name} PUBLIC ${arg_DEPENDS})
+    if(EMSCRIPTEN)
+      # The browser build makes only what its module links.
+      set_target_properties(${name} PROPERTIES EXCLUDE_FROM_ALL ON)
+    endif()
   endif()
 endfunction()
 
@@ -58,6 +62,9 @@ zep_library(zep_present STATIC DIRS present DEPENDS zep_pc)
 # The checks of a data set as the demo reads it (zeptool check, and the page
 # for the viewer's files), with the logo codec and the glyphs' names.
 zep_library(zep_checks STATIC DIRS checks DEPENDS zep_pc zep_formats zep_files)
+# Picture arithmetic every output shares: scales, the sharp enlargement and
+# the two-frame blend.
+zep_library(zep_picture STATIC DIRS picture DEPENDS zep_pc zep_files)
 # The web page's monitor and pacing (src/web; its browser-only part, in
 # src/web/browser, is the module of web/CMakeLists.txt). Built natively too,
 # for its tests.
@@ -73,16 +80,15 @@ if(NOT EMSCRIPTEN)
   # Video files (MP4, WebM, Matroska) through FFmpeg's libraries.
   pkg_check_modules(LIBAV REQUIRED IMPORTED_TARGET libavformat libavcodec libavutil)
 
-  # Picture arithmetic every output shares: scales, the palette as PNG (the
-  # one PNG encoder), the sharp enlargement and the two-frame blend.
-  zep_library(zep_picture STATIC DIRS picture DEPENDS zep_pc zep_files PNG::PNG)
+  # Pictures as PNG, through the one PNG encoder (libpng).
+  zep_library(zep_png STATIC DIRS png DEPENDS zep_picture zep_files PNG::PNG)
   # Recording the demo; making its data.
-  zep_library(zep_record STATIC DIRS record DEPENDS zep_run zep_picture GIF::GIF PkgConfig::LIBAV)
-  zep_library(zep_tools STATIC DIRS tools DEPENDS zep_run zep_picture zep_checks PNG::PNG)
+  zep_library(zep_record STATIC DIRS record DEPENDS zep_run zep_png GIF::GIF PkgConfig::LIBAV)
+  zep_library(zep_tools STATIC DIRS tools DEPENDS zep_run zep_png zep_checks PNG::PNG)
   # Front ends; play chooses between them, with a window where SDL2 is.
   zep_library(zep_terminal STATIC DIRS terminal DEPENDS zep_run zep_present zep_picture)
   if(SDL2_FOUND)
-    zep_library(zep_window STATIC DIRS window DEPENDS zep_run zep_present zep_picture SDL2::SDL2)
+    zep_library(zep_window STATIC DIRS window DEPENDS zep_run zep_present zep_png SDL2::SDL2)
     zep_library(zep_play STATIC DIRS play play/window DEPENDS zep_terminal zep_window)
   else()
     zep_library(zep_play STATIC DIRS play play/no_window DEPENDS zep_terminal zep_present)

@@ -25,7 +25,7 @@
 #include "errors/errors.hpp"
 #include "pc/picture.hpp"
 #include "pc/timing.hpp"
-#include "picture/picture_png.hpp"
+#include "png/picture_png.hpp"
 #include "record/gif_timing.hpp"
 #include "record/number_pattern.hpp"
 #include "record/open_frame_writer.hpp"
@@ -222,7 +222,7 @@ TEST(PngPicture, IsFourBitPalettedInTheDefaultColoursWithTheShapeOfItsPixels) {
     TempDir dir;
     const pc::Picture picture = pattern(3);
     // When one picture is saved
-    picture::save_picture_png(dir / "shot.png", picture);
+    png::save_picture_png(dir / "shot.png", picture);
     // Then it is a 4-bit paletted 320x200 PNG in the adapter's 16 colours
     const PngImage image = read_png(dir / "shot.png");
     EXPECT_EQ(image.width, 320u);
@@ -259,7 +259,7 @@ TEST(PngPicture, ScalingEnlargesEveryPixelByWholeFactorsAndKeepsTheShape) {
     const pc::Picture picture = pattern(11);
     for (const Case& c : cases) {
         const fs::path path = dir / "scaled.png";
-        picture::save_picture_png(path, picture, c.scale);
+        png::save_picture_png(path, picture, c.scale);
         const PngImage image = read_png(path);
         ASSERT_EQ(image.width, c.width) << c.scale.x << "x" << c.scale.y;
         ASSERT_EQ(image.height, c.height);
@@ -280,8 +280,8 @@ TEST(PngPicture, ScalingEnlargesEveryPixelByWholeFactorsAndKeepsTheShape) {
 TEST(PngPicture, ImageMagickSeesItsSizeDepthPaletteAndPixelShape) {
     if (!installed("identify")) GTEST_SKIP() << "ImageMagick is not installed";
     TempDir dir;
-    picture::save_picture_png(dir / "a.png", pattern(1));
-    picture::save_picture_png(dir / "b.png", pattern(1), {5, 6});
+    png::save_picture_png(dir / "a.png", pattern(1));
+    png::save_picture_png(dir / "b.png", pattern(1), {5, 6});
     const std::string format =
         "'%m %w %h %x %y %[png:IHDR.bit-depth-orig] %[png:IHDR.color-type-orig]'";
     EXPECT_EQ(shell("identify -format " + format + " " + quoted(dir / "a.png")).out,
@@ -295,8 +295,8 @@ TEST(NumberedPng, TakesTheFirstFreeNumberAndNeverReplacesAFile) {
     testing_support::write_file(dir / "zep-0001.png", {'o', 'n', 'e'});
     testing_support::write_file(dir / "zep-0003.png", {'t', 'h', 'r', 'e', 'e'});
     // When two screenshots are saved
-    const fs::path first = picture::save_numbered_picture_png(dir.path(), "zep-", pattern(2));
-    const fs::path second = picture::save_numbered_picture_png(dir.path(), "zep-", pattern(9));
+    const fs::path first = png::save_numbered_picture_png(dir.path(), "zep-", pattern(2));
+    const fs::path second = png::save_numbered_picture_png(dir.path(), "zep-", pattern(9));
     // Then they fill the gap and then go past the last file
     EXPECT_EQ(first.filename(), "zep-0002.png");
     EXPECT_EQ(second.filename(), "zep-0004.png");
@@ -312,7 +312,7 @@ TEST(NumberedPng, AnUnwritableDirectoryIsAWriteErrorNamingTheFile) {
     EXPECT_THROW(
         {
             try {
-                picture::save_numbered_picture_png(dir / "missing", "zep-", pattern(0));
+                png::save_numbered_picture_png(dir / "missing", "zep-", pattern(0));
             } catch (const errors::OutputError& error) {
                 EXPECT_NE(std::string(error.what()).find("zep-0001.png"), std::string::npos);
                 throw;

@@ -16,7 +16,7 @@
 #include "errors/errors.hpp"
 #include "files/quoted_text.hpp"
 #include "option_checks.hpp"
-#include "picture/picture_png.hpp"
+#include "png/picture_png.hpp"
 #include "record/open_frame_writer.hpp"
 #include "record/progress_bar.hpp"
 #include "run/data_directory.hpp"
@@ -167,7 +167,7 @@ int save_shot(const ShotArgs& args) {
         throw errors::Failure(errors::STATUS_FAILED,
                               early_end_text(outcome, args.frame) + ": no picture written");
     }
-    picture::save_picture_png(args.out, picture, scale);
+    png::save_picture_png(args.out, picture, scale);
     return 0;
 }
 

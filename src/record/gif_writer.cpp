@@ -11,7 +11,7 @@
 
 #include "errors/errors.hpp"
 #include "files/quoted_text.hpp"
-#include "picture/picture_png.hpp"
+#include "png/picture_png.hpp"
 #include "record/output_stream.hpp"
 
 namespace record {
@@ -24,8 +24,8 @@ constexpr int BITS_PER_PIXEL = 4;  // 16 colours
 // repeated two or three times.
 constexpr int GIF_DEFAULT_WIDTH = 640;
 constexpr int GIF_DEFAULT_HEIGHT = 480;
-using picture::PIXEL_ASPECT_HEIGHT;
-using picture::PIXEL_ASPECT_WIDTH;
+using png::PIXEL_ASPECT_HEIGHT;
+using png::PIXEL_ASPECT_WIDTH;
 
 int gif_output(GifFileType* gif, const GifByteType* bytes, int length) {
     auto* file = static_cast<OutputStream*>(gif->UserData);

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "picture/picture_png.hpp"
+#include "png/picture_png.hpp"
 
 namespace record {
 
@@ -15,8 +15,8 @@ class PngSequenceWriter final : public FrameWriter {
     void add_frame(const pc::Picture& picture) override {
         // Each picture appears whole under its name; waiting for the disk
         // after every one would cost more than encoding it.
-        picture::save_picture_png(directory_ / pattern_.format(next_++), picture, scale_,
-                                  files::Durability::Unsynced);
+        png::save_picture_png(directory_ / pattern_.format(next_++), picture, scale_,
+                              files::Durability::Unsynced);
     }
     void finish() override {}
 

@@ -36,7 +36,7 @@ extern "C" {
 #include "errors/errors.hpp"
 #include "pc/picture.hpp"
 #include "pc/timing.hpp"
-#include "picture/picture_png.hpp"
+#include "png/picture_png.hpp"
 #include "record/output_stream.hpp"
 
 namespace record {
@@ -511,8 +511,8 @@ class VideoWriter final : public FrameWriter {
     // A pixel of the enlarged picture is 5 / sx units wide and 6 / sy tall.
     static AVRational pixel_aspect(picture::Scale scale) {
         AVRational aspect{};
-        av_reduce(&aspect.num, &aspect.den, int64_t{picture::PIXEL_ASPECT_WIDTH} * scale.y,
-                  int64_t{picture::PIXEL_ASPECT_HEIGHT} * scale.x, 1 << 16);
+        av_reduce(&aspect.num, &aspect.den, int64_t{png::PIXEL_ASPECT_WIDTH} * scale.y,
+                  int64_t{png::PIXEL_ASPECT_HEIGHT} * scale.x, 1 << 16);
         return aspect;
     }
 

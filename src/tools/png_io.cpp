@@ -1,8 +1,8 @@
 #include "tools/png_io.hpp"
 
 #include "files/quoted_text.hpp"
-#include "picture/picture_png.hpp"
-#include "picture/png_writer.hpp"
+#include "png/picture_png.hpp"
+#include "png/png_writer.hpp"
 
 #include <png.h>
 
@@ -115,11 +115,11 @@ pc::Picture picture_from_image(const RgbImage& image, bool nearest, const std::s
 }
 
 files::Bytes encode_indexed_png(int width, int height, std::span<const uint8_t> indices) {
-    return picture::encode_png({width, height, indices, picture::default_palette_colours()});
+    return png::encode_png({width, height, indices, png::default_palette_colours()});
 }
 
 files::Bytes encode_picture_png(const pc::Picture& picture) {
-    return picture::encode_png(picture::picture_image(picture));
+    return png::encode_png(png::picture_image(picture));
 }
 
 }  // namespace tools

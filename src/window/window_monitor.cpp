@@ -15,7 +15,7 @@
 #include "pc/keyboard.hpp"
 #include "pc/scanout.hpp"
 #include "picture/picture_blend.hpp"
-#include "picture/picture_png.hpp"
+#include "png/picture_png.hpp"
 
 namespace window {
 
@@ -165,7 +165,7 @@ void WindowMonitor::save_screenshot() const {
     if (!have_picture_) return;
     try {
         const std::filesystem::path path =
-            picture::save_numbered_picture_png(options_.screenshot_dir, "zep-", on_screen_);
+            png::save_numbered_picture_png(options_.screenshot_dir, "zep-", on_screen_);
         std::fprintf(stderr, "zep: screenshot saved as %s\n",
                      std::filesystem::absolute(path).lexically_normal().c_str());
     } catch (const errors::OutputError& error) {

@@ -1,4 +1,4 @@
-#include "picture/png_writer.hpp"
+#include "png/png_writer.hpp"
 
 #include <fcntl.h>
 #include <png.h>
@@ -16,7 +16,7 @@
 #include "files/atomic_file.hpp"
 #include "files/quoted_text.hpp"
 
-namespace picture {
+namespace png {
 
 namespace {
 
@@ -193,4 +193,4 @@ std::filesystem::path save_numbered_png(const std::filesystem::path& dir, std::s
     }
 }
 
-}  // namespace picture
+}  // namespace png

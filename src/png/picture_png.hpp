@@ -9,9 +9,9 @@
 
 #include "pc/picture.hpp"
 #include "picture/picture_scale.hpp"
-#include "picture/png_writer.hpp"
+#include "png/png_writer.hpp"
 
-namespace picture {
+namespace png {
 
 // Mode 0Dh fills a 4:3 screen with 320x200 pixels: each pixel is 5 units
 // wide and 6 units tall.
@@ -19,14 +19,15 @@ inline constexpr int PIXEL_ASPECT_WIDTH = 5;
 inline constexpr int PIXEL_ASPECT_HEIGHT = 6;
 
 // The adapter's 16 default colours as PNG palette entries.
-std::span<const picture::PaletteColour> default_palette_colours();
+std::span<const png::PaletteColour> default_palette_colours();
 
-picture::IndexedImage picture_image(const pc::Picture& picture, Scale scale = {});
+png::IndexedImage picture_image(const pc::Picture& picture, picture::Scale scale = {});
 void save_picture_png(const std::filesystem::path& path, const pc::Picture& picture,
-                      Scale scale = {}, files::Durability durability = files::Durability::Synced);
+                      picture::Scale scale = {},
+                      files::Durability durability = files::Durability::Synced);
 // `dir`/`prefix`NNNN.png, the first number not taken; returns the path.
 std::filesystem::path save_numbered_picture_png(const std::filesystem::path& dir,
                                                 std::string_view prefix,
                                                 const pc::Picture& picture);
 
-}  // namespace picture
+}  // namespace png

@@ -13,7 +13,7 @@
 #include "files/atomic_file.hpp"
 #include "files/read_file.hpp"
 
-namespace picture {
+namespace png {
 
 struct PaletteColour {
     uint8_t r, g, b;
@@ -44,4 +44,4 @@ void save_png(const std::filesystem::path& path, const IndexedImage& image,
 std::filesystem::path save_numbered_png(const std::filesystem::path& dir, std::string_view prefix,
                                         const IndexedImage& image);
 
-}  // namespace picture
+}  // namespace png
