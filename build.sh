@@ -2,8 +2,9 @@
 # Set-up for a fresh Debian machine.
 #   ./build.sh demo    install what is missing, build, prepare the data set, run the demo
 #   ./build.sh test    install what is missing, build, run every test (the web page in
-#                      chromium too), then all of them again under ASan + UBSan; both
-#                      passes always run, and the last line says which failed
+#                      chromium too), then all of them again under ASan + UBSan, then
+#                      the build without SDL2 with its tests; every pass always runs,
+#                      and the last line says which failed
 #   ./build.sh bench   install what is missing, build, print the benchmark figures
 #   ./build.sh web     install what is missing, build the web page into build-web/site
 #   ./build.sh fuzz [SECONDS]   build the fuzz targets with clang and run them for SECONDS in
@@ -24,12 +25,14 @@ build_packages=(g++ cmake ninja-build pkg-config libsdl2-dev libpng-dev libgif-d
                 libavformat-dev libavcodec-dev libavutil-dev
                 libgtest-dev libgmock-dev libbenchmark-dev)
 # The tests also drive the real window under a virtual X server, the terminal
-# front end in tmux, in a pretend terminal (python3) and in xterm (sixel), and
-# read the recordings back with standard tools. The install tree's desktop
-# entry, metainfo and manual pages are validated, the completions tried in
-# each shell, and the Debian package made and unpacked.
+# front end in tmux, in a pretend terminal (python3) and in xterm (sixel),
+# read the recordings back with standard tools, and hold the sources to
+# .clang-format. The install tree's desktop entry, metainfo and manual pages
+# are validated, the completions tried in each shell, and the Debian package
+# made and unpacked.
 test_packages=(xvfb xauth x11-utils x11-xserver-utils evilwm imagemagick ffmpeg tmux xdotool
-               xterm python3 desktop-file-utils appstream man-db zsh fish dpkg-dev lintian)
+               xterm python3 clang-format desktop-file-utils appstream man-db zsh fish dpkg-dev
+               lintian)
 # The window's CPU use is measured under a virtual X server.
 bench_packages=(xvfb xauth xdotool)
 
@@ -74,21 +77,19 @@ fi
 
 jobs=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
 
-# build DIR CMAKE_OPTIONS...: configures and builds one build directory.
+# build PRESET: configures and builds one build kind of CMakePresets.json
+# (plain, bench, asan, nosdl, fuzz), each in a directory of its own.
 build() {
-  local dir=$1
-  shift
-  cmake -G Ninja -S . -B "$dir" "$@" >/dev/null && cmake --build "$dir" -j "$jobs"
+  cmake --preset "$1" >/dev/null && cmake --build --preset "$1" -j "$jobs"
 }
 
 # --- The web page -------------------------------------------------------------
 # The demo compiled to WebAssembly with the built-in data set that the native
 # zeptool (in build/) writes, and the page around it: static files in
-# build-web/site.
+# build-web/site (web/CMakePresets.json).
 build_web_page() {
-  NODE_PATH=/usr/share/nodejs emcmake cmake -G Ninja -S web -B build-web \
-    -DCMAKE_BUILD_TYPE=Release -DCMAKE_CROSSCOMPILING_EMULATOR="$(command -v node)" \
-    -DZEPTOOL="$PWD/build/zeptool" >/dev/null && cmake --build build-web -j "$jobs"
+  emcmake cmake -S web --preset web -DCMAKE_CROSSCOMPILING_EMULATOR="$(command -v node)" \
+    >/dev/null && cmake --build build-web -j "$jobs"
 }
 # playwright-core in tests/web, which drives Debian's chromium (it downloads
 # no browser of its own). Installed again whenever the lockfile changes, so a
@@ -103,21 +104,19 @@ install_web_test_driver() {
 
 case "$mode" in
   demo)
-    build build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    build plain
     cd build/data
     exec ../zep
     ;;
   bench)
-    build build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZEP_BENCHMARKS=ON
+    build bench
     build/zep_bench
     bench/window_cpu.sh build/zep build/zeptool
     exit
     ;;
   fuzz)
     # A build of its own with clang, then the campaign.
-    CC=clang CXX=clang++ cmake -G Ninja -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-      -DZEP_FUZZ=ON -DZEP_TESTS=OFF -DZEP_BENCHMARKS=OFF >/dev/null
-    cmake --build build-fuzz -j "$jobs"
+    build fuzz
     exec tests/fuzz/campaign.sh build-fuzz "${2:-600}"
     ;;
   package)
@@ -139,8 +138,8 @@ case "$mode" in
     exit
     ;;
   web)
-    cmake -G Ninja -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-    cmake --build build -j "$jobs" --target zeptool
+    cmake --preset plain >/dev/null
+    cmake --build --preset plain -j "$jobs" --target zeptool
     build_web_page
     echo
     echo "The page is in build-web/site. Serve it and open it in a browser:"
@@ -150,29 +149,30 @@ case "$mode" in
     ;;
 esac
 
-# test_pass DIR CMAKE_OPTIONS...: builds and runs the whole suite in DIR.
+# test_pass PRESET: builds and runs the whole suite of one build kind.
 # Written as one && chain: set -e does not stop a function whose status is tested.
 test_pass() {
-  local dir=$1
-  shift
-  build "$dir" "$@" && ctest --test-dir "$dir" --output-on-failure -j "$jobs"
+  build "$1" && ctest --preset "$1" -j "$jobs"
 }
 
 failed=()
 echo "=== plain pass (build, and the web page in build-web)"
 # The browser test (web_chromium) in this pass loads the page built here.
-{ build build -DCMAKE_BUILD_TYPE=RelWithDebInfo && build_web_page && install_web_test_driver &&
-  test_pass build -DCMAKE_BUILD_TYPE=RelWithDebInfo; } || failed+=("plain")
+{ build plain && build_web_page && install_web_test_driver && test_pass plain; } ||
+  failed+=("plain")
 # The same suite once more under AddressSanitizer and UndefinedBehaviorSanitizer.
 echo "=== ASan/UBSan pass (build-asan)"
-ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-  test_pass build-asan -DCMAKE_BUILD_TYPE=Debug -DZEP_SANITIZE=ON -DZEP_BENCHMARKS=OFF \
-  || failed+=("ASan/UBSan")
+test_pass asan || failed+=("ASan/UBSan")
+# Every target and test as on a machine without SDL2's development files: zep
+# in the terminal only, zeptool without its window; the window's tests are
+# not built there.
+echo "=== no-SDL2 pass (build-nosdl)"
+test_pass nosdl || failed+=("no-SDL2")
 
-case "${failed[*]}" in
-  "") echo "=== passed: the plain pass and the ASan/UBSan pass" ;;
-  plain) echo "=== FAILED: the plain pass (the ASan/UBSan pass passed)" >&2 ;;
-  ASan/UBSan) echo "=== FAILED: the ASan/UBSan pass (the plain pass passed)" >&2 ;;
-  *) echo "=== FAILED: both the plain pass and the ASan/UBSan pass" >&2 ;;
-esac
+if [ ${#failed[@]} -eq 0 ]; then
+  echo "=== passed: the plain pass, the ASan/UBSan pass and the no-SDL2 pass"
+else
+  which=$(printf 'the %s pass, ' "${failed[@]}")
+  echo "=== FAILED: ${which%, }" >&2
+fi
 [ ${#failed[@]} -eq 0 ]

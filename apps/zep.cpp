@@ -11,7 +11,7 @@
 
 #include "cli/build_info.hpp"
 #include "cli/programs.hpp"
-#include "files/errors.hpp"
+#include "errors/errors.hpp"
 #include "files/quoted_text.hpp"
 #include "play/play_demo.hpp"
 #include "run/data_directory.hpp"
@@ -47,7 +47,7 @@ int main(int argc, char** argv) {
             say_where_the_data_is();
         }
         return status;
-    } catch (const files::Failure& failure) {
+    } catch (const errors::Failure& failure) {
         std::fprintf(stderr, "zep: %s\n", files::one_line(failure.what()).c_str());
         return failure.status;
     } catch (const std::exception& error) {

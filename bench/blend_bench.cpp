@@ -3,8 +3,8 @@
 // is the share of a core blend adds to what every mode costs.
 #include <benchmark/benchmark.h>
 
-#include "support/fixtures.hpp"
 #include "picture/picture_blend.hpp"
+#include "support/fixtures.hpp"
 
 namespace {
 

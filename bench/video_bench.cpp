@@ -12,6 +12,7 @@
 #include "record/video_writer.hpp"
 #include "run/headless_run.hpp"
 #include "support/fixtures.hpp"
+#include "support/recording.hpp"
 
 namespace {
 

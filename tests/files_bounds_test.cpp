@@ -9,8 +9,8 @@
 #include <thread>
 #include <vector>
 
+#include "errors/errors.hpp"
 #include "files/atomic_file.hpp"
-#include "files/errors.hpp"
 #include "files/free_space.hpp"
 #include "files/read_file.hpp"
 #include "support/fixtures.hpp"
@@ -26,7 +26,7 @@ constexpr files::InputBound TEN_BYTES{10, "a test input"};
 std::string refusal(const std::filesystem::path& path, files::InputBound bound) {
     try {
         files::read_file(path, bound);
-    } catch (const files::InputError& error) {
+    } catch (const errors::InputError& error) {
         return error.what();
     }
     return "";
@@ -113,8 +113,8 @@ TEST(FreeSpace, AnOutputThatCannotFitIsRefusedByName) {
     try {
         files::require_free_space(dir / "huge.raw", huge);
         FAIL() << "no refusal";
-    } catch (const files::Failure& failure) {
-        EXPECT_EQ(failure.status, files::STATUS_FAILED);
+    } catch (const errors::Failure& failure) {
+        EXPECT_EQ(failure.status, errors::STATUS_FAILED);
         EXPECT_NE(
             std::string(failure.what()).find((dir / "huge.raw").string() + ": it needs 1.2 EB"),
             std::string::npos)

@@ -168,3 +168,32 @@ TEST_F(DosFiles, FilesComeFromTheMachinesDirectory) {
 }
 
 }  // namespace
+
+namespace {
+
+// A table of a look-up's own leaves the demo's files as they were: a file
+// the machine has open reads on from where it was, and the machine's
+// directory stays.
+TEST_F(DosFiles, ATableOfItsOwnLeavesTheMachinesFilesAlone) {
+    write_file(dir / "ZEP.QX1", {0x51, 0x52, 0x53});
+    TempDir other;
+    write_file(other / "zep.qx1", {0x71});
+    const int demo_handle = pc::dos::open_file("ZEP.QX1");
+    ASSERT_NE(demo_handle, pc::dos::NO_FILE);
+    EXPECT_EQ(pc::dos::read_byte(demo_handle), 0x51);
+    {
+        pc::dos::FileTable table;
+        const int handle = table.open(other.path(), "ZEP.QX1");
+        ASSERT_NE(handle, pc::dos::NO_FILE);
+        EXPECT_EQ(table.read_byte(handle), 0x71);
+        EXPECT_EQ(table.size(handle), 1u);
+        table.close_all();
+        EXPECT_EQ(table.read_byte(handle), -1);
+    }
+    EXPECT_EQ(pc::machine().directory(), dir.path());
+    EXPECT_EQ(pc::dos::read_byte(demo_handle), 0x52);
+    EXPECT_EQ(pc::dos::file_size(demo_handle), 3u);
+    pc::dos::close_file(demo_handle);
+}
+
+}  // namespace

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "files/errors.hpp"
+#include "errors/errors.hpp"
 #include "pc/picture.hpp"
 #include "record/frame_rate.hpp"
 #include "record/video_writer.hpp"
@@ -68,7 +68,7 @@ TEST(FpsOption, OutOfRangeIsOneLineNamingTheOptionAndItsLimit) {
         try {
             record::parse_fps(bad, VIDEO_LIMIT_THOUSANDTHS, "a note");
             ADD_FAILURE() << bad << " accepted";
-        } catch (const files::InputError& error) {
+        } catch (const errors::InputError& error) {
             EXPECT_EQ(std::string(error.what()),
                       "--fps must be more than 0 and at most 240, a note")
                 << bad;
@@ -80,7 +80,7 @@ TEST(ResampleOption, IsBlendOrDrop) {
     EXPECT_EQ(record::parse_resample("blend"), Resample::Blend);
     EXPECT_EQ(record::parse_resample("drop"), Resample::Drop);
     for (const char* bad : {"", "Blend", "mix", "drop "}) {
-        EXPECT_THROW(record::parse_resample(bad), files::InputError) << bad;
+        EXPECT_THROW(record::parse_resample(bad), errors::InputError) << bad;
     }
 }
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "files/errors.hpp"
+#include "errors/errors.hpp"
 #include "record/number_pattern.hpp"
 #include "record/png_sequence_writer.hpp"
 #include "support/fixtures.hpp"
@@ -66,7 +66,7 @@ TEST(PngSequence, APictureThatCannotTakeItsNamePutsTheOthersBack) {
     testing_support::write_file(dir / "f002.png" / "keep", {'k'});
     const auto writer = record::open_png_sequence_writer(dir.path(), FRAME_PATTERN, {});
     for (int frame = 0; frame < 3; ++frame) writer->add_frame(testing_support::pattern(frame));
-    EXPECT_THROW(writer->finish(), files::OutputError);
+    EXPECT_THROW(writer->finish(), errors::OutputError);
     // Then the first two are as they were before
     EXPECT_EQ(testing_support::read_file(dir / "f001.png"), OLD_PICTURE);
     EXPECT_FALSE(std::filesystem::exists(dir / "f000.png"));

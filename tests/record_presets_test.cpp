@@ -9,13 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "files/errors.hpp"
+#include "errors/errors.hpp"
 #include "pc/picture.hpp"
 #include "picture/picture_blend.hpp"
 #include "record/frame_rate.hpp"
 #include "record/open_frame_writer.hpp"
 #include "record/record_preset.hpp"
 #include "support/fixtures.hpp"
+#include "support/recording.hpp"
 #include "support/video_tools.hpp"
 
 namespace {
@@ -191,7 +192,7 @@ TEST(PresetOption, NamesAndOutputsThatDoNotFitAreOneLineNamingIt) {
     testing_support::TempDir dir;
     EXPECT_EQ(record::parse_preset("site"), Preset::Site);
     EXPECT_EQ(record::parse_preset("archive"), Preset::Archive);
-    EXPECT_THROW(record::parse_preset("youtube"), files::InputError);
+    EXPECT_THROW(record::parse_preset("youtube"), errors::InputError);
     struct Case {
         const char* out;
         RecordFormat format;
@@ -218,7 +219,7 @@ TEST(PresetOption, NamesAndOutputsThatDoNotFitAreOneLineNamingIt) {
         try {
             record::open_frame_writer((dir / c.out).string(), c.format);
             ADD_FAILURE() << c.out << " accepted";
-        } catch (const files::InputError& error) {
+        } catch (const errors::InputError& error) {
             const std::string message = error.what();
             EXPECT_NE(message.find(c.mentions), std::string::npos) << message;
             EXPECT_EQ(message.find('\n'), std::string::npos) << message;

@@ -6,7 +6,7 @@
 #include <csignal>
 #include <string>
 
-#include "files/errors.hpp"
+#include "errors/errors.hpp"
 #include "pc/monitor.hpp"
 #include "record/recording_stops.hpp"
 #include "record/stop_signals.hpp"
@@ -69,7 +69,7 @@ template <typename Body>
 std::pair<int, std::string> failure_of(Body body) {
     try {
         body();
-    } catch (const files::Failure& failure) {
+    } catch (const errors::Failure& failure) {
         return {failure.status, failure.what()};
     }
     return {0, ""};
@@ -86,7 +86,7 @@ TEST(RecordingStops, CtrlCEndsTheRunAndTellsTheFramesTheFileHolds) {
     EXPECT_NO_THROW(stops.before_finish());
     EXPECT_EQ(
         failure_of([&] { stops.after_finish(3000); }),
-        std::make_pair(files::STATUS_ENDED_EARLY,
+        std::make_pair(errors::STATUS_ENDED_EARLY,
                        std::string("stopped by Ctrl-C: 37 of 3000 frames written to take.raw")));
 }
 
@@ -121,7 +121,7 @@ TEST(RecordingStops, AnAbandonedRecordingSaysWhatBecameOfTheOutput) {
         EXPECT_EQ(failure_of([&] { stops.before_frame(); }),
                   std::make_pair(128 + c.signal, std::string(c.message)));
         // A write that the signal interrupted is told as the signal too.
-        EXPECT_EQ(failure_of([&] { stops.explain(files::OutputError("Interrupted")); }).first,
+        EXPECT_EQ(failure_of([&] { stops.explain(errors::OutputError("Interrupted")); }).first,
                   128 + c.signal);
     }
 }
@@ -131,17 +131,17 @@ TEST(RecordingStops, AClosedPipeIsToldCalmlyButAFullDiskAsItIs) {
         record::RecordingStops stops("-", false);
         for (int frame = 0; frame < 812; ++frame) stops.frame_written();
         std::raise(SIGPIPE);
-        EXPECT_EQ(failure_of([&] { stops.explain(files::OutputError("Broken pipe")); }),
+        EXPECT_EQ(failure_of([&] { stops.explain(errors::OutputError("Broken pipe")); }),
                   std::make_pair(
-                      files::STATUS_OUTPUT_CLOSED,
+                      errors::STATUS_OUTPUT_CLOSED,
                       std::string("the reader of standard output went away after 812 frames")));
     }
     {
         // A regular file never meets a closed pipe: its failure is its own.
         record::RecordingStops stops("take.raw", false);
         std::raise(SIGPIPE);
-        EXPECT_THROW(stops.explain(files::OutputError("cannot write take.raw: No space left")),
-                     files::OutputError);
+        EXPECT_THROW(stops.explain(errors::OutputError("cannot write take.raw: No space left")),
+                     errors::OutputError);
     }
 }
 

@@ -1,13 +1,17 @@
 // zeptool check: the default set is clean, and each way a file can fail the
 // demo is reported for that file with the offset where it happens.
-#include "tools/data_check.hpp"
+#include "checks/data_check.hpp"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "files/file_set.hpp"
+#include "pc/dos.hpp"
+#include "pc/machine.hpp"
+#include "run/data_directory.hpp"
 #include "support/fixtures.hpp"
 #include "tools/default_data.hpp"
 
@@ -24,15 +28,15 @@ TEST(Check, FindsTheDefaultSetClean) {
     // Given the default data set, when it is checked
     TempDir dir;
     write_default_set(dir);
-    const auto reports = tools::check_data_set(dir.path());
+    const auto reports = checks::check_data_set(dir.path());
     // Then all six files are there and nothing is found
     ASSERT_EQ(reports.size(), 6u);
     for (const auto& report : reports) {
         EXPECT_TRUE(report.present) << report.name;
-        EXPECT_TRUE(report.findings.empty()) << tools::format_report(reports);
+        EXPECT_TRUE(report.findings.empty()) << checks::format_report(reports);
     }
-    EXPECT_EQ(tools::finding_count(reports), 0u);
-    EXPECT_NE(tools::format_report(reports).find("ZEP.QX2: 1444 bytes, 360 angles: ok\n"),
+    EXPECT_EQ(checks::finding_count(reports), 0u);
+    EXPECT_NE(checks::format_report(reports).find("ZEP.QX2: 1444 bytes, 360 angles: ok\n"),
               std::string::npos);
 }
 
@@ -44,7 +48,7 @@ TEST(Check, FindsFilesWhateverTheCaseOfTheirNames) {
         for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         testing_support::write_file(dir / name, file.bytes);
     }
-    EXPECT_EQ(tools::finding_count(tools::check_data_set(dir.path())), 0u);
+    EXPECT_EQ(checks::finding_count(checks::check_data_set(dir.path())), 0u);
 }
 
 // A font whose glyph `glyph` is replaced by a given record (all others empty).
@@ -178,7 +182,7 @@ TEST_P(CheckFinds, TheBreakageWithItsOffset) {
     const files::Bytes broken = breakage.make(clean);
     testing_support::write_file(dir / breakage.file, broken);
     // When the set is checked
-    const auto reports = tools::check_data_set(dir.path());
+    const auto reports = checks::check_data_set(dir.path());
     // Then that file, and only that file, has the finding at its offset
     const size_t offset = breakage.offset == SIZE_MAX ? clean.size() : breakage.offset;
     bool found = false;
@@ -193,10 +197,10 @@ TEST_P(CheckFinds, TheBreakageWithItsOffset) {
             EXPECT_EQ(finding.offset, offset) << finding.message;
         }
     }
-    EXPECT_TRUE(found) << tools::format_report(reports);
+    EXPECT_TRUE(found) << checks::format_report(reports);
     const std::string line = std::string(breakage.file) + ": byte " + std::to_string(offset) + ": ";
-    EXPECT_NE(tools::format_report(reports).find(line), std::string::npos)
-        << tools::format_report(reports);
+    EXPECT_NE(checks::format_report(reports).find(line), std::string::npos)
+        << checks::format_report(reports);
 }
 
 INSTANTIATE_TEST_SUITE_P(Breakages, CheckFinds, testing::ValuesIn(BREAKAGES),
@@ -217,16 +221,43 @@ TEST(Check, ReportsMissingFilesAndTheSpaceGlyphsBorrowedPoints) {
     for (int g = 1; g < 64; ++g) font.insert(font.end(), {0, 0});
     testing_support::write_file(dir / "ZEP.QX1", font);
     // When it is checked
-    const auto reports = tools::check_data_set(dir.path());
+    const auto reports = checks::check_data_set(dir.path());
     // Then both are reported
-    const std::string text = tools::format_report(reports);
+    const std::string text = checks::format_report(reports);
     EXPECT_NE(text.find("ZEP.QX3: missing"), std::string::npos) << text;
     EXPECT_NE(
         text.find("ZEP.QX1: byte 6: glyph 0 (space) segment 0 uses point 3, but the glyph has no "
                   "points (the demo takes the missing point as the origin)"),
         std::string::npos)
         << text;
-    EXPECT_EQ(tools::finding_count(reports), 3u);
+    EXPECT_EQ(checks::finding_count(reports), 3u);
+}
+
+}  // namespace
+
+namespace {
+
+// The check reads the files as the demo would, but with its own file table:
+// the machine keeps its directory and the file it has open.
+TEST(Check, LeavesTheMachineAsItWas) {
+    testing_support::TempDir demo_dir;
+    testing_support::write_file(demo_dir / "ZEP.QX1", {0x61, 0x62});
+    pc::machine().reset();
+    pc::machine().set_directory(demo_dir.path());
+    const int handle = pc::dos::open_file("ZEP.QX1");
+    ASSERT_NE(handle, pc::dos::NO_FILE);
+    EXPECT_EQ(pc::dos::read_byte(handle), 0x61);
+
+    testing_support::TempDir checked;
+    testing_support::write_data_set(checked.path(), testing_support::DataSet{});
+    EXPECT_EQ(checks::check_data_set(checked.path()).size(), 6u);
+    EXPECT_TRUE(checks::decode_logo_as_demo(checked.path(), "ZEP.QX3").has_value());
+    EXPECT_EQ(run::first_missing_data_file(checked.path()), std::nullopt);
+
+    EXPECT_EQ(pc::machine().directory(), demo_dir.path());
+    EXPECT_EQ(pc::dos::read_byte(handle), 0x62);
+    pc::dos::close_file(handle);
+    pc::machine().reset();
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The font source compiler: the limits it enforces, each reported with the
 // line that breaks it, and the round trip source -> ZEP.QX1 -> the demo's own
 // loader -> the same glyphs.
+#include "checks/glyph_names.hpp"
 #include "tools/font_source.hpp"
 
 #include <gtest/gtest.h>
@@ -31,7 +32,7 @@ Source source_with(int replaced, const std::string& block) {
     int line = 1;
     for (int glyph = 0; glyph < formats::FONT_GLYPHS; ++glyph) {
         if (glyph == replaced) continue;
-        source.text += "glyph " + tools::glyph_name(glyph) + "\npoints -3,-4 5,6\nlines 0-1\n";
+        source.text += "glyph " + checks::glyph_name(glyph) + "\npoints -3,-4 5,6\nlines 0-1\n";
         line += 3;
     }
     source.block_line = line;
@@ -58,7 +59,7 @@ TEST_P(FontSourceErrors, NameTheLineAndTheLimit) {
     try {
         (void)tools::parse_font_source(source.text, "my.zft");
         FAIL() << "accepted: " << error_case.what;
-    } catch (const files::InputError& error) {
+    } catch (const errors::InputError& error) {
         // Then the one-line message names the file, the line and the limit
         const std::string message = error.what();
         const std::string where =
@@ -124,13 +125,13 @@ TEST(FontSource, MissingGlyphsAreNamed) {
     // Given a source without the glyphs #56 and Z
     std::string text;
     for (int glyph = 0; glyph < formats::FONT_GLYPHS; ++glyph) {
-        if (glyph != 56 && glyph != 26) text += "glyph " + tools::glyph_name(glyph) + "\n";
+        if (glyph != 56 && glyph != 26) text += "glyph " + checks::glyph_name(glyph) + "\n";
     }
     // When it is compiled, then the count and the missing glyphs are named
     try {
         (void)tools::parse_font_source(text, "short.zft");
         FAIL() << "a font of 62 glyphs was accepted";
-    } catch (const files::InputError& error) {
+    } catch (const errors::InputError& error) {
         EXPECT_STREQ(error.what(), "short.zft: 62 of 64 glyphs defined; missing 'Z', #56");
     }
 }
@@ -150,21 +151,21 @@ TEST(GlyphNames, FollowTheScrollTextsMapping) {
     // Every glyph that a text byte reaches is named by a character whose byte
     // the demo's reader maps back to that same glyph.
     for (int glyph = 0; glyph < formats::FONT_GLYPHS; ++glyph) {
-        const std::string name = tools::glyph_name(glyph);
-        EXPECT_EQ(tools::glyph_for_name(name), glyph) << name;
-        const auto byte = tools::glyph_text_byte(glyph);
+        const std::string name = checks::glyph_name(glyph);
+        EXPECT_EQ(checks::glyph_for_name(name), glyph) << name;
+        const auto byte = checks::glyph_text_byte(glyph);
         if (glyph == 58) {
             EXPECT_FALSE(byte) << "glyph 58's byte is the restart command";
             continue;
         }
         ASSERT_TRUE(byte) << glyph;
-        EXPECT_EQ(zep::glyph_for_byte(*byte), glyph) << name;
+        EXPECT_EQ(demo::glyph_for_byte(*byte), glyph) << name;
     }
-    EXPECT_EQ(tools::glyph_for_name("\u00C5"), 29);
-    EXPECT_EQ(tools::glyph_for_name("\u2261"), 50);
-    EXPECT_EQ(tools::glyph_for_name("#0"), 0);
-    EXPECT_FALSE(tools::glyph_for_name("#+5"));
-    EXPECT_FALSE(tools::glyph_for_name("AB"));
+    EXPECT_EQ(checks::glyph_for_name("\u00C5"), 29);
+    EXPECT_EQ(checks::glyph_for_name("\u2261"), 50);
+    EXPECT_EQ(checks::glyph_for_name("#0"), 0);
+    EXPECT_FALSE(checks::glyph_for_name("#+5"));
+    EXPECT_FALSE(checks::glyph_for_name("AB"));
 }
 
 TEST(DefaultFont, SurvivesTheDemosLoaderUnchanged) {
@@ -177,22 +178,22 @@ TEST(DefaultFont, SurvivesTheDemosLoaderUnchanged) {
     // When the demo's loader reads it
     pc::machine().reset();
     pc::machine().set_directory(dir.path());
-    zep::reset_font_state();
-    ASSERT_TRUE(zep::load_font());
+    demo::reset_font_state();
+    ASSERT_TRUE(demo::load_font());
     // Then every glyph holds exactly the source's points and segments
     for (size_t g = 0; g < design.size(); ++g) {
         const auto& glyph = design[g];
-        SCOPED_TRACE(tools::glyph_label(static_cast<int>(g)));
+        SCOPED_TRACE(checks::glyph_label(static_cast<int>(g)));
         // The loader always gives the space glyph its full table of points.
-        EXPECT_EQ(zep::vector_font.point_count[g], g == 0 ? 16 : glyph.points.size());
-        ASSERT_EQ(zep::vector_font.segment_count[g], glyph.segments.size());
+        EXPECT_EQ(demo::vector_font.point_count[g], g == 0 ? 16 : glyph.points.size());
+        ASSERT_EQ(demo::vector_font.segment_count[g], glyph.segments.size());
         for (size_t j = 0; j < glyph.points.size(); ++j) {
-            EXPECT_EQ(zep::vector_font.points[g][j].x, glyph.points[j].x);
-            EXPECT_EQ(zep::vector_font.points[g][j].y, glyph.points[j].y);
+            EXPECT_EQ(demo::vector_font.points[g][j].x, glyph.points[j].x);
+            EXPECT_EQ(demo::vector_font.points[g][j].y, glyph.points[j].y);
         }
         for (size_t k = 0; k < glyph.segments.size(); ++k) {
-            EXPECT_EQ(zep::vector_font.segments[g][k].first, glyph.segments[k].first);
-            EXPECT_EQ(zep::vector_font.segments[g][k].second, glyph.segments[k].second);
+            EXPECT_EQ(demo::vector_font.segments[g][k].first, glyph.segments[k].first);
+            EXPECT_EQ(demo::vector_font.segments[g][k].second, glyph.segments[k].second);
         }
         if (g != 0) {
             EXPECT_FALSE(glyph.segments.empty()) << "every character draws something";

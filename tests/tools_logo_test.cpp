@@ -2,7 +2,7 @@
 // plain coding, read back by the demo's own loader to the same planes), the
 // decoder that mirrors the loader also on broken files, PNG pictures in and
 // out, and the generator of the default pictures.
-#include "tools/logo_codec.hpp"
+#include "checks/logo_codec.hpp"
 
 #include <png.h>
 #include <zlib.h>
@@ -47,8 +47,8 @@ class Noise {
 // Frame contents that stress the coding: long runs that cross the plane
 // ends, runs of exactly 255 and 256, stretches of 01h, short repeats of 2 to
 // 4 bytes and noise.
-tools::LogoPlanes stress_planes(uint32_t seed) {
-    tools::LogoPlanes planes{};
+checks::LogoPlanes stress_planes(uint32_t seed) {
+    checks::LogoPlanes planes{};
     Noise noise(seed);
     size_t position = 0;
     while (position < planes.size()) {
@@ -82,7 +82,7 @@ tools::LogoPlanes stress_planes(uint32_t seed) {
 // The shortest length any coding of `planes` can have, by dynamic programming
 // over every token that could end at each position: a literal (not 01h) or
 // a run of 1 to 255 equal bytes.
-size_t shortest_possible(const tools::LogoPlanes& planes) {
+size_t shortest_possible(const checks::LogoPlanes& planes) {
     constexpr size_t NONE = std::numeric_limits<size_t>::max() / 2;
     std::vector<size_t> best(planes.size() + 1, NONE);
     best[0] = 0;
@@ -98,19 +98,19 @@ size_t shortest_possible(const tools::LogoPlanes& planes) {
 
 struct PlaneCase {
     const char* name;
-    tools::LogoPlanes planes;
+    checks::LogoPlanes planes;
 };
 
 std::vector<PlaneCase> plane_cases() {
     std::vector<PlaneCase> cases;
     cases.push_back({"all black", {}});
-    tools::LogoPlanes escapes{};
+    checks::LogoPlanes escapes{};
     escapes.fill(formats::LOGO_RUN_ESCAPE);
     cases.push_back({"all 01h", escapes});
-    tools::LogoPlanes alternating{};
+    checks::LogoPlanes alternating{};
     for (size_t i = 0; i < alternating.size(); ++i) alternating[i] = i % 2 ? 0x01 : 0xAA;
     cases.push_back({"01h between literals", alternating});
-    tools::LogoPlanes crossing{};
+    checks::LogoPlanes crossing{};
     // One value from 7900 into plane 2 up to 8100: a run across the plane end.
     std::fill(crossing.begin() + 7900, crossing.begin() + 8100, 0x5A);
     crossing[31999] = 0x77;
@@ -123,12 +123,12 @@ TEST(LogoEncoder, IsShortestAndNeverLongerThanThePlainCoding) {
     for (const auto& [name, planes] : plane_cases()) {
         SCOPED_TRACE(name);
         // Given a frame, when it is encoded
-        const files::Bytes coded = tools::encode_logo(planes);
+        const files::Bytes coded = checks::encode_logo(planes);
         // Then no coding is shorter and the plain one is never shorter
         EXPECT_EQ(coded.size(), shortest_possible(planes));
-        EXPECT_LE(coded.size(), tools::literal_logo_coding(planes).size());
+        EXPECT_LE(coded.size(), checks::literal_logo_coding(planes).size());
         // And it decodes to the frame, using up the whole file
-        const tools::LogoDecoding decoding = tools::decode_logo(coded);
+        const checks::LogoDecoding decoding = checks::decode_logo(coded);
         EXPECT_EQ(decoding.planes, planes);
         EXPECT_EQ(decoding.bytes_used, coded.size());
         EXPECT_FALSE(decoding.ended_early);
@@ -139,13 +139,13 @@ TEST(LogoEncoder, IsShortestAndNeverLongerThanThePlainCoding) {
 TEST(LogoEncoder, CodesEachStretchAsExpected) {
     // A run of 256 is a full run and a literal; 01h is always a run; three
     // equal bytes stay literals, four become a run; a run crosses a plane end.
-    tools::LogoPlanes planes{};
+    checks::LogoPlanes planes{};
     std::fill(planes.begin(), planes.begin() + 256, 0x22);
     planes[256] = 0x01;
     std::fill(planes.begin() + 257, planes.begin() + 260, 0x33);
     std::fill(planes.begin() + 260, planes.begin() + 264, 0x44);
     std::fill(planes.begin() + 7990, planes.begin() + 8010, 0x55);
-    const files::Bytes coded = tools::encode_logo(planes);
+    const files::Bytes coded = checks::encode_logo(planes);
     const files::Bytes expected_start{0x01, 0xFF, 0x22, 0x22, 0x01, 0x01, 0x01,
                                       0x33, 0x33, 0x33, 0x01, 0x04, 0x44};
     ASSERT_GE(coded.size(), expected_start.size());
@@ -157,8 +157,8 @@ TEST(LogoEncoder, CodesEachStretchAsExpected) {
 
 // The four planes of logo frame `frame` as the demo's loader left them in
 // video memory, in file order (plane 3 first).
-tools::LogoPlanes frame_in_video_memory(int frame) {
-    tools::LogoPlanes planes{};
+checks::LogoPlanes frame_in_video_memory(int frame) {
+    checks::LogoPlanes planes{};
     for (size_t part = 0; part < 4; ++part) {
         for (uint16_t offset = 0; offset < formats::LOGO_PLANE_BYTES; ++offset) {
             planes[part * formats::LOGO_PLANE_BYTES + offset] = pc::machine().adapter.plane_byte(
@@ -173,18 +173,18 @@ void load_with_the_demo(const TempDir& dir) {
     pc::machine().reset();
     pc::machine().set_directory(dir.path());
     pc::graphics::set_video_mode(pc::graphics::MODE_16_COLOUR_320X200);
-    ASSERT_TRUE(zep::load_logo_frames());
+    ASSERT_TRUE(demo::load_logo_frames());
 }
 
 TEST(LogoEncoder, DecodesThroughTheDemosLoaderToTheSamePlanes) {
     // Given four different frames encoded into ZEP.QX3 .. ZEP.QX6
     TempDir dir;
     const auto cases = plane_cases();
-    const std::array<const tools::LogoPlanes*, 4> frames{&cases[1].planes, &cases[3].planes,
-                                                         &cases[4].planes, &cases[6].planes};
+    const std::array<const checks::LogoPlanes*, 4> frames{&cases[1].planes, &cases[3].planes,
+                                                          &cases[4].planes, &cases[6].planes};
     for (int frame = 0; frame < 4; ++frame) {
         testing_support::write_file(dir / ("ZEP.QX" + std::to_string(3 + frame)),
-                                    tools::encode_logo(*frames[static_cast<size_t>(frame)]));
+                                    checks::encode_logo(*frames[static_cast<size_t>(frame)]));
     }
     // When the demo loads them
     load_with_the_demo(dir);
@@ -213,25 +213,26 @@ TEST(LogoDecoder, ReadsBrokenFilesExactlyAsTheDemoDoes) {
     // When the demo loads them and our decoder reads them
     load_with_the_demo(dir);
     for (int frame = 0; frame < 4; ++frame) {
-        const tools::LogoDecoding decoding = tools::decode_logo(files[static_cast<size_t>(frame)]);
+        const checks::LogoDecoding decoding =
+            checks::decode_logo(files[static_cast<size_t>(frame)]);
         // Then both give the same planes
         EXPECT_EQ(decoding.planes, frame_in_video_memory(frame)) << "frame " << frame;
     }
     // And the decoder says where each file went wrong
-    const auto short_decoding = tools::decode_logo(short_file);
+    const auto short_decoding = checks::decode_logo(short_file);
     EXPECT_TRUE(short_decoding.ended_early);
     EXPECT_EQ(short_decoding.decoded_at_end, 12345u);
-    EXPECT_TRUE(tools::decode_logo(cut_after_escape).ended_in_run);
-    const auto cut_count = tools::decode_logo(cut_after_count);
+    EXPECT_TRUE(checks::decode_logo(cut_after_escape).ended_in_run);
+    const auto cut_count = checks::decode_logo(cut_after_count);
     EXPECT_TRUE(cut_count.ended_in_run);
     EXPECT_EQ(cut_count.decoded_at_end, 31000u);
-    const auto over = tools::decode_logo(overrun);
+    const auto over = checks::decode_logo(overrun);
     EXPECT_EQ(over.overrun_offset, 31990u);
     EXPECT_EQ(over.overrun_bytes, 40u);
     EXPECT_EQ(over.bytes_used, 31993u);
 }
 
-bool same_decoding(const tools::LogoDecoding& a, const tools::LogoDecoding& b) {
+bool same_decoding(const checks::LogoDecoding& a, const checks::LogoDecoding& b) {
     return a.planes == b.planes && a.bytes_used == b.bytes_used && a.ended_early == b.ended_early &&
            a.decoded_at_end == b.decoded_at_end && a.ended_in_run == b.ended_in_run &&
            a.overrun_offset == b.overrun_offset && a.overrun_bytes == b.overrun_bytes;
@@ -246,17 +247,17 @@ TEST(LogoDecoder, ReadsAFileInPiecesOfAnySizeAsWhole) {
     overrun.insert(overrun.end(), {0x01, 50, 0x44, 0x45, 0x46});
     files::Bytes empty_runs;
     for (int i = 0; i < 5000; ++i) empty_runs.insert(empty_runs.end(), {0x01, 0x00, 0x07});
-    const files::Bytes stress = tools::encode_logo(stress_planes(5));
+    const files::Bytes stress = checks::encode_logo(stress_planes(5));
     empty_runs.insert(empty_runs.end(), stress.begin(), stress.end());
     empty_runs.insert(empty_runs.end(), {0x11, 0x12});
     const std::vector<files::Bytes> logo_files{
         files::Bytes(12345, 0x40), cut_after_count, overrun, empty_runs, stress, files::Bytes{}};
     for (size_t file = 0; file < logo_files.size(); ++file) {
         const files::Bytes& bytes = logo_files[file];
-        const tools::LogoDecoding whole = tools::decode_logo(bytes);
+        const checks::LogoDecoding whole = checks::decode_logo(bytes);
         for (const size_t piece : {size_t{1}, size_t{2}, size_t{3}, size_t{4096}}) {
             // When it is fed in pieces
-            tools::LogoDecoder decoder;
+            checks::LogoDecoder decoder;
             size_t taken = 0;
             for (size_t at = 0; at < bytes.size() && !decoder.complete(); at += piece) {
                 const size_t length = std::min(piece, bytes.size() - at);
@@ -285,13 +286,13 @@ TEST(LogoPictures, PlanesHoldEachColourBitInItsPlane) {
     // Pixel (9, 2) in colour 1010b: bit 6 of byte 81 in the planes 3 and 1.
     pc::Picture picture{};
     picture[2 * 320 + 9] = 0b1010;
-    const tools::LogoPlanes planes = tools::planes_from_picture(picture);
+    const checks::LogoPlanes planes = checks::planes_from_picture(picture);
     EXPECT_EQ(planes[0 * 8000 + 81], 0x40);  // plane 3
     EXPECT_EQ(planes[1 * 8000 + 81], 0x00);  // plane 2
     EXPECT_EQ(planes[2 * 8000 + 81], 0x40);  // plane 1
     EXPECT_EQ(planes[3 * 8000 + 81], 0x00);  // plane 0
     EXPECT_EQ(std::count(planes.begin(), planes.end(), 0), 31998);
-    EXPECT_EQ(tools::picture_from_planes(planes), picture);
+    EXPECT_EQ(checks::picture_from_planes(planes), picture);
 }
 
 TEST(LogoPictures, SurviveThePngRoundTrip) {
@@ -301,7 +302,7 @@ TEST(LogoPictures, SurviveThePngRoundTrip) {
     const tools::RgbImage image = tools::decode_png(png, "round.png");
     // Then it is the same picture, and its palette is the default one
     EXPECT_EQ(tools::picture_from_image(image, false, "round.png"), picture);
-    EXPECT_EQ(tools::picture_from_planes(tools::planes_from_picture(picture)), picture);
+    EXPECT_EQ(checks::picture_from_planes(checks::planes_from_picture(picture)), picture);
 }
 
 files::Bytes rgb_png(int width, int height, const std::vector<uint8_t>& rgb) {
@@ -344,7 +345,7 @@ TEST(LogoPictures, ColoursOutsideThePaletteAreRefusedUnlessMappedToTheNearest) {
     try {
         (void)tools::picture_from_image(image, false, "odd.png");
         FAIL() << "an off-palette colour was accepted";
-    } catch (const files::InputError& error) {
+    } catch (const errors::InputError& error) {
         EXPECT_STREQ(error.what(),
                      "odd.png: pixel (17,3) has the colour #FA5060, which is not in the 16-colour "
                      "palette (--nearest maps it)");
@@ -358,12 +359,12 @@ TEST(LogoPictures, ColoursOutsideThePaletteAreRefusedUnlessMappedToTheNearest) {
 TEST(LogoPictures, OtherSizesAndNonPicturesAreRefused) {
     const tools::RgbImage small =
         tools::decode_png(rgb_png(32, 20, std::vector<uint8_t>(32 * 20 * 3)), "s.png");
-    EXPECT_THROW((void)tools::picture_from_image(small, true, "s.png"), files::InputError);
+    EXPECT_THROW((void)tools::picture_from_image(small, true, "s.png"), errors::InputError);
     const files::Bytes not_png{'G', 'I', 'F', '8', '9', 'a'};
     try {
         (void)tools::decode_png(not_png, "fake.png");
         FAIL() << "a GIF header was taken for a PNG";
-    } catch (const files::InputError& error) {
+    } catch (const errors::InputError& error) {
         EXPECT_EQ(std::string(error.what()).rfind("fake.png: not a PNG picture", 0), 0u);
     }
 }
@@ -401,7 +402,7 @@ files::Bytes header_only_png(uint32_t width, uint32_t height) {
 std::string decode_failure(const files::Bytes& png, std::optional<tools::ImageSize> required) {
     try {
         (void)tools::decode_png(png, "h.png", required);
-    } catch (const files::InputError& error) {
+    } catch (const errors::InputError& error) {
         return error.what();
     }
     return "decoded";

@@ -19,6 +19,7 @@
 #include "run/headless_run.hpp"
 #include "run/key_script.hpp"
 #include "support/fixtures.hpp"
+#include "support/recording.hpp"
 #include "web/page_run.hpp"
 
 namespace {

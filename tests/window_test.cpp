@@ -13,7 +13,7 @@
 #include <optional>
 #include <vector>
 
-#include "files/errors.hpp"
+#include "errors/errors.hpp"
 #include "pc/keyboard.hpp"
 #include "pc/monitor.hpp"
 #include "support/fixtures.hpp"

@@ -3,7 +3,7 @@
 #include <sstream>
 
 #include "cli/build_info.hpp"
-#include "files/errors.hpp"
+#include "errors/errors.hpp"
 
 namespace cli {
 
@@ -59,8 +59,8 @@ std::vector<Item> zeptool_files() {
 std::vector<Item> zep_exit_statuses() {
     return {
         {"0", "The demo ended (Esc, or the window was closed)."},
-        {status(files::STATUS_FAILED), "A data file is missing (the demo's own failure)."},
-        {status(files::STATUS_BAD_INPUT), "There is nowhere to show the demo."},
+        {status(errors::STATUS_FAILED), "A data file is missing (the demo's own failure)."},
+        {status(errors::STATUS_BAD_INPUT), "There is nowhere to show the demo."},
         {"128+N", "Ended by signal N (Ctrl-C: 130)."},
     };
 }
@@ -68,14 +68,14 @@ std::vector<Item> zep_exit_statuses() {
 std::vector<Item> zeptool_exit_statuses() {
     return {
         {"0", "Done."},
-        {status(files::STATUS_FAILED),
+        {status(errors::STATUS_FAILED),
          "The job could not be done: a data file is missing (the demo's own failure), an "
          "output cannot be written; check: the data set has findings."},
-        {status(files::STATUS_BAD_INPUT), "A usage or input error: bad arguments or a bad file."},
-        {status(files::STATUS_ENDED_EARLY),
+        {status(errors::STATUS_BAD_INPUT), "A usage or input error: bad arguments or a bad file."},
+        {status(errors::STATUS_ENDED_EARLY),
          "The demo ended (Esc) or the run was stopped (Ctrl-C) before the frames asked for; "
          "what was recorded is kept, complete."},
-        {status(files::STATUS_OUTPUT_CLOSED),
+        {status(errors::STATUS_OUTPUT_CLOSED),
          "The output's reader went away (a closed pipe or FIFO); what it read is all there is."},
         {"128+N", "Abandoned by signal N; nothing of the run is kept."},
     };

@@ -1,6 +1,6 @@
 // zeptool's subcommands. Each add_* function registers its commands; a
 // command that runs to its end puts its exit status into `status` and
-// reports failures by throwing files::Failure (or an InputError, status 2,
+// reports failures by throwing errors::Failure (or an InputError, status 2,
 // or an OutputError, status 1), which main turns into one line on standard
 // error.
 #pragma once

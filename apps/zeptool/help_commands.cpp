@@ -14,7 +14,7 @@
 #include "cli/manual_page.hpp"
 #include "cli/programs.hpp"
 #include "commands.hpp"
-#include "files/errors.hpp"
+#include "errors/errors.hpp"
 #include "files/file_set.hpp"
 #include "files/quoted_text.hpp"
 
@@ -27,7 +27,7 @@ void deliver(const std::string& text, const std::string& output) {
     if (output.empty() || output == "-") {
         if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() ||
             std::fflush(stdout) != 0) {
-            throw files::OutputError("standard output: cannot write");
+            throw errors::OutputError("standard output: cannot write");
         }
         return;
     }
@@ -46,8 +46,8 @@ void add_help_commands(CLI::App& app, int& status) {
         for (const std::string& word : *words) {
             const CLI::App* child = cli::command_named(*command, word);
             if (child == nullptr) {
-                throw files::Failure(files::STATUS_BAD_INPUT,
-                                     cli::unknown_command_message(*command, word));
+                throw errors::Failure(errors::STATUS_BAD_INPUT,
+                                      cli::unknown_command_message(*command, word));
             }
             command = child;
         }
@@ -72,10 +72,10 @@ void add_help_commands(CLI::App& app, int& status) {
     completion->callback([&app, completion_args, &status] {
         const auto shell = cli::shell_named(completion_args->shell);
         if (!shell) {
-            throw files::Failure(files::STATUS_BAD_INPUT,
-                                 "no completion for shell '" +
-                                     files::quoted_text(completion_args->shell) +
-                                     "': " + std::string(cli::SHELL_NAMES));
+            throw errors::Failure(errors::STATUS_BAD_INPUT,
+                                  "no completion for shell '" +
+                                      files::quoted_text(completion_args->shell) +
+                                      "': " + std::string(cli::SHELL_NAMES));
         }
         deliver(cli::completion_script(app, *shell), completion_args->output);
         status = 0;
@@ -101,9 +101,10 @@ void add_help_commands(CLI::App& app, int& status) {
             cli::describe_zep(zep);
             deliver(cli::manual_page(zep, cli::zep_manual_text()), manual_args->output);
         } else {
-            throw files::Failure(files::STATUS_BAD_INPUT,
-                                 "no manual page for '" + files::quoted_text(manual_args->program) +
-                                     "': zep or zeptool");
+            throw errors::Failure(errors::STATUS_BAD_INPUT,
+                                  "no manual page for '" +
+                                      files::quoted_text(manual_args->program) +
+                                      "': zep or zeptool");
         }
         status = 0;
     });

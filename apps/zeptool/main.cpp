@@ -13,7 +13,7 @@
 #include "cli/manual_page.hpp"
 #include "cli/programs.hpp"
 #include "commands.hpp"
-#include "files/errors.hpp"
+#include "errors/errors.hpp"
 #include "files/quoted_text.hpp"
 
 namespace {
@@ -39,11 +39,11 @@ int main(int argc, char** argv) {
     cli::list_as_commands(app);
     if (argc < 2) {
         std::fputs(app.help().c_str(), stderr);
-        return files::STATUS_BAD_INPUT;
+        return errors::STATUS_BAD_INPUT;
     }
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     if (const auto unknown = cli::check_command_line(app, arguments)) {
-        return report(*unknown, files::STATUS_BAD_INPUT);
+        return report(*unknown, errors::STATUS_BAD_INPUT);
     }
     try {
         app.parse(argc, argv);
@@ -52,15 +52,15 @@ int main(int argc, char** argv) {
     } catch (const CLI::ParseError& error) {
         const std::string see =
             " (see " + cli::command_path(cli::named_command(app, arguments)) + " --help)";
-        return report(error.what(), files::STATUS_BAD_INPUT, see.c_str());
-    } catch (const files::Failure& failure) {
+        return report(error.what(), errors::STATUS_BAD_INPUT, see.c_str());
+    } catch (const errors::Failure& failure) {
         return report(failure.what(), failure.status);
-    } catch (const files::InputError& error) {
-        return report(error.what(), files::STATUS_BAD_INPUT);
-    } catch (const files::OutputError& error) {
-        return report(error.what(), files::STATUS_FAILED);
+    } catch (const errors::InputError& error) {
+        return report(error.what(), errors::STATUS_BAD_INPUT);
+    } catch (const errors::OutputError& error) {
+        return report(error.what(), errors::STATUS_FAILED);
     } catch (const std::exception& error) {
-        return report(error.what(), files::STATUS_FAILED);
+        return report(error.what(), errors::STATUS_FAILED);
     }
     return status;
 }

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "commands.hpp"
-#include "files/errors.hpp"
+#include "errors/errors.hpp"
 #include "option_checks.hpp"
 #include "picture/picture_area.hpp"
 #include "picture/picture_scale.hpp"
@@ -72,7 +72,7 @@ int play(const PlayArgs& args) {
     // The demo has shown its own words for a missing file; these name it
     // and its directory on standard error.
     if (status != 0) {
-        throw files::Failure(status, run::missing_data_file_message(options.run.data_dir));
+        throw errors::Failure(status, run::missing_data_file_message(options.run.data_dir));
     }
     return status;
 }
@@ -176,7 +176,7 @@ void add_play_command(CLI::App& app, int& status) {
         for (const std::string& line : present::pacing_report(report->hz, report->seconds)) {
             std::printf("%s\n", line.c_str());
         }
-        status = std::fflush(stdout) == 0 ? 0 : files::STATUS_FAILED;
+        status = std::fflush(stdout) == 0 ? 0 : errors::STATUS_FAILED;
     });
 }
 

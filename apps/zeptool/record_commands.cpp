@@ -13,11 +13,11 @@
 
 #include "commands.hpp"
 #include "demo_console.hpp"
-#include "files/errors.hpp"
+#include "errors/errors.hpp"
 #include "files/free_space.hpp"
 #include "files/quoted_text.hpp"
 #include "option_checks.hpp"
-#include "picture/picture_png.hpp"
+#include "png/picture_png.hpp"
 #include "record/open_frame_writer.hpp"
 #include "record/output_size.hpp"
 #include "record/progress_bar.hpp"
@@ -78,7 +78,7 @@ void use_data(run::HeadlessRun& run, const RunData& data) {
 // zeptool says which file and where, on standard error.
 void refuse_failed_start(const run::HeadlessRun& run, const run::HeadlessOutcome& outcome) {
     if (outcome.exit_status != 0) {
-        throw files::Failure(outcome.exit_status, run::missing_data_file_message(run.data_dir));
+        throw errors::Failure(outcome.exit_status, run::missing_data_file_message(run.data_dir));
     }
 }
 
@@ -121,9 +121,9 @@ int record_demo(const RecordArgs& args, std::optional<record::RecordingStops>& s
     format.in_place = args.in_place;
     const bool to_stdout = args.out == "-";
     if (to_stdout && ::isatty(STDOUT_FILENO) == 1) {
-        throw files::Failure(files::STATUS_BAD_INPUT,
-                             "will not write video to a terminal: pipe it on, e.g. "
-                             "zeptool record ... -o - | ffmpeg -i - demo.mp4");
+        throw errors::Failure(errors::STATUS_BAD_INPUT,
+                              "will not write video to a terminal: pipe it on, e.g. "
+                              "zeptool record ... -o - | ffmpeg -i - demo.mp4");
     }
     const RunData data(args.run.data);
     use_data(run, data);
@@ -156,8 +156,8 @@ int record_demo(const RecordArgs& args, std::optional<record::RecordingStops>& s
     writer->finish();
     stops->after_finish(run.frames);
     if (outcome.frames_captured < run.frames) {
-        throw files::Failure(
-            files::STATUS_ENDED_EARLY,
+        throw errors::Failure(
+            errors::STATUS_ENDED_EARLY,
             early_end_text(outcome, run.frames - 1) + ": " +
                 std::to_string(outcome.frames_captured) + " of " + std::to_string(run.frames) +
                 " frames written to " +
@@ -170,7 +170,7 @@ int record_demo_as_stopped(const RecordArgs& args) {
     std::optional<record::RecordingStops> stops;
     try {
         return record_demo(args, stops);
-    } catch (const files::OutputError& error) {
+    } catch (const errors::OutputError& error) {
         if (stops) stops->explain(error);
         throw;
     }
@@ -192,7 +192,7 @@ int save_shot(const ShotArgs& args) {
     std::transform(extension.begin(), extension.end(), extension.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     if (extension != ".png") {
-        throw files::Failure(files::STATUS_BAD_INPUT, "a shot is a PNG picture: name it *.png");
+        throw errors::Failure(errors::STATUS_BAD_INPUT, "a shot is a PNG picture: name it *.png");
     }
     const RunData data(args.run.data);
     use_data(run, data);
@@ -214,10 +214,10 @@ int save_shot(const ShotArgs& args) {
     if (outcome.exit_status != 0) console.show_kept();
     refuse_failed_start(run, outcome);
     if (!captured) {
-        throw files::Failure(files::STATUS_ENDED_EARLY,
-                             early_end_text(outcome, args.frame) + ": no picture written");
+        throw errors::Failure(errors::STATUS_ENDED_EARLY,
+                              early_end_text(outcome, args.frame) + ": no picture written");
     }
-    picture::save_picture_png(args.out, picture, scale);
+    png::save_picture_png(args.out, picture, scale);
     return 0;
 }
 

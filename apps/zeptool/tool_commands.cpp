@@ -12,17 +12,18 @@
 
 #include <CLI/CLI.hpp>
 
+#include "checks/data_check.hpp"
+#include "checks/logo_codec.hpp"
 #include "commands.hpp"
-#include "files/errors.hpp"
+#include "errors/errors.hpp"
 #include "files/file_set.hpp"
 #include "files/quoted_text.hpp"
+#include "formats/data_files.hpp"
 #include "run/data_directory.hpp"
 #include "scroller/scroll_text.hpp"
-#include "tools/data_check.hpp"
 #include "tools/default_data.hpp"
 #include "tools/font_sheet.hpp"
 #include "tools/font_source.hpp"
-#include "tools/logo_codec.hpp"
 #include "tools/logo_generator.hpp"
 #include "tools/logo_icon.hpp"
 #include "tools/png_io.hpp"
@@ -31,6 +32,7 @@
 
 namespace zeptool {
 
+using namespace checks;
 using namespace tools;
 
 namespace {
@@ -55,9 +57,9 @@ files::Bytes font_for_sheet(const std::string& file) {
 
 void write_stdout(std::string_view text) {
     if (!text.empty() && std::fwrite(text.data(), 1, text.size(), stdout) != text.size()) {
-        throw files::OutputError("standard output: cannot write");
+        throw errors::OutputError("standard output: cannot write");
     }
-    if (std::fflush(stdout) != 0) throw files::OutputError("standard output: cannot write");
+    if (std::fflush(stdout) != 0) throw errors::OutputError("standard output: cannot write");
 }
 
 void add_font_commands(CLI::App& app) {
@@ -151,9 +153,9 @@ void add_logo_commands(CLI::App& app) {
             const std::string& name = encode_options->pictures[frame];
             const pc::Picture picture = picture_from_image(read_png(name, LOGO_PICTURE_SIZE),
                                                            encode_options->nearest, name);
-            files.push_back(
-                {std::filesystem::path(encode_options->output) / DATA_FILE_NAMES[2 + frame],
-                 encode_logo(planes_from_picture(picture))});
+            files.push_back({std::filesystem::path(encode_options->output) /
+                                 formats::DATA_FILE_NAMES[2 + frame],
+                             encode_logo(planes_from_picture(picture))});
         }
         files::write_files_atomically(files);
     });
@@ -178,10 +180,10 @@ void add_logo_commands(CLI::App& app) {
         run::require_data_directory(decode_options->directory);
         std::vector<files::OutputFile> files;
         for (int frame = 0; frame < formats::LOGO_FRAMES; ++frame) {
-            const std::string_view name = DATA_FILE_NAMES[static_cast<size_t>(2 + frame)];
+            const std::string_view name = formats::DATA_FILE_NAMES[static_cast<size_t>(2 + frame)];
             const auto decoding = decode_logo_as_demo(decode_options->directory, name);
             if (!decoding) {
-                throw files::InputError(
+                throw errors::InputError(
                     files::quoted_text(
                         (std::filesystem::path(decode_options->directory) / name).string()) +
                     ": no such file");
@@ -273,7 +275,7 @@ void add_data_commands(CLI::App& app, int& status) {
         "text", "Print the built-in scroll text with its commands marked, or its raw bytes");
     text->add_flag("--raw", *raw, "The text's bytes as they are (code page 437, no NUL)");
     text->callback([raw] {
-        auto bytes = zep::builtin_scroll_text();
+        auto bytes = demo::builtin_scroll_text();
         if (!bytes.empty() && bytes.back() == 0) bytes = bytes.first(bytes.size() - 1);
         if (*raw) {
             write_stdout({reinterpret_cast<const char*>(bytes.data()), bytes.size()});

@@ -11,12 +11,14 @@
 #include "pc/bios.hpp"
 #include "pc/dos.hpp"
 #include "pc/graphics.hpp"
+#include "planar/primitives.hpp"
+#include "planar/thick_line.hpp"
+#include "scroller/glyph.hpp"
 #include "scroller/scroll_text.hpp"
 #include "scroller/scroller.hpp"
 #include "stars/stars.hpp"
-#include "video/primitives.hpp"
 
-namespace zep {
+namespace demo {
 
 namespace {
 
@@ -95,14 +97,17 @@ int run_demo() {
         scroller_step();
         if (pc::dos::key_available()) {
             switch (read_key()) {
-                case KEY_CODE_ESC: quit_requested = true; break;
+                case KEY_CODE_ESC:
+                    quit_requested = true;
+                    break;
                 case KEY_CODE_PLUS:
                     if (scroll_speed < MAX_SCROLL_SPEED) ++scroll_speed;
                     break;
                 case KEY_CODE_MINUS:
                     if (scroll_speed > 0) --scroll_speed;
                     break;
-                default: break;  // taken from the buffer and ignored
+                default:
+                    break;  // taken from the buffer and ignored
             }
         }
         end_frame();
@@ -117,10 +122,12 @@ void reset_demo_state() {
     logo_frame_index = 0;
     scroll_speed = START_SCROLL_SPEED;
     reset_video_state();
+    reset_line_state();
     reset_font_state();
+    reset_glyph_state();
     reset_scroll_text_state();
     reset_scroller_state();
     reset_star_state();
 }
 
-}  // namespace zep
+}  // namespace demo

@@ -5,7 +5,7 @@
 #include <array>
 #include <cstdint>
 
-namespace zep {
+namespace demo {
 
 inline constexpr int16_t LOGO_SEQUENCE_LENGTH = 30;
 inline constexpr int16_t MAX_SCROLL_SPEED = 32;
@@ -38,4 +38,4 @@ int16_t read_key();
 // value, so that one process can run the demo more than once.
 void reset_demo_state();
 
-}  // namespace zep
+}  // namespace demo

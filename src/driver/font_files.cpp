@@ -11,17 +11,16 @@
 #include <algorithm>
 #include <string_view>
 
+#include "formats/data_files.hpp"
 #include "pc/dos.hpp"
 
-namespace zep {
+namespace demo {
 
 VectorFont vector_font{};
 RotationTable rotation_table{};
 
 namespace {
 
-constexpr std::string_view FONT_FILE_NAME = "zep.qx1";
-constexpr std::string_view ROTATION_FILE_NAME = "zep.qx2";
 constexpr std::string_view FONT_MISSING = "Where is file ZEP.QX1?\n";
 constexpr std::string_view ROTATION_MISSING = "Where is file ZEP.QX2?\n";
 // Glyph 0 (the space) always runs its point loop over the whole table, so
@@ -68,7 +67,7 @@ int16_t read_word(int handle) {
 }  // namespace
 
 bool load_font() {
-    const int handle = pc::dos::open_file(FONT_FILE_NAME);
+    const int handle = pc::dos::open_file(formats::FONT_OPEN_NAME);
     if (handle == pc::dos::NO_FILE) {
         pc::dos::write_stdout(FONT_MISSING);
         return false;
@@ -81,7 +80,7 @@ bool load_font() {
 }
 
 bool load_rotation_table() {
-    const int handle = pc::dos::open_file(ROTATION_FILE_NAME);
+    const int handle = pc::dos::open_file(formats::ROTATION_OPEN_NAME);
     if (handle == pc::dos::NO_FILE) {
         pc::dos::write_stdout(ROTATION_MISSING);
         return false;
@@ -100,4 +99,4 @@ void reset_font_state() {
     rotation_table = RotationTable{};
 }
 
-}  // namespace zep
+}  // namespace demo

@@ -2,13 +2,13 @@
 // start-up byte by byte through DOS.
 #pragma once
 
-#include "formats/rotation_format.hpp"
 #include "formats/font_format.hpp"
+#include "formats/rotation_format.hpp"
 
 #include <array>
 #include <cstdint>
 
-namespace zep {
+namespace demo {
 
 struct GlyphPoint {
     int16_t x, y;
@@ -22,7 +22,8 @@ struct VectorFont {
     std::array<int16_t, formats::FONT_GLYPHS> point_count;
     std::array<std::array<GlyphPoint, formats::GLYPH_POINT_LIMIT>, formats::FONT_GLYPHS> points;
     std::array<int16_t, formats::FONT_GLYPHS> segment_count;
-    std::array<std::array<GlyphSegment, formats::GLYPH_SEGMENT_LIMIT>, formats::FONT_GLYPHS> segments;
+    std::array<std::array<GlyphSegment, formats::GLYPH_SEGMENT_LIMIT>, formats::FONT_GLYPHS>
+        segments;
 };
 
 // 1000 sin d and 1000 cos d for d = 0..359 degrees.
@@ -41,4 +42,4 @@ bool load_rotation_table();
 // Both tables zeroed.
 void reset_font_state();
 
-}  // namespace zep
+}  // namespace demo

@@ -14,7 +14,7 @@
 #include "pc/dos.hpp"
 #include "pc/machine.hpp"
 
-namespace zep {
+namespace demo {
 
 namespace {
 
@@ -117,4 +117,4 @@ bool load_logo_frames() {
     return true;
 }
 
-}  // namespace zep
+}  // namespace demo

@@ -7,7 +7,7 @@
 #include <array>
 #include <cstdint>
 
-namespace zep {
+namespace demo {
 
 inline constexpr uint16_t FIRST_LOGO_OFFSET = 0x4000;
 inline constexpr uint16_t LOGO_FRAME_STRIDE = 0x2000;
@@ -22,4 +22,4 @@ void select_write_plane(uint16_t mask);
 // False (after writing "Where is file <name>?") when a file cannot be opened.
 bool load_logo_frames();
 
-}  // namespace zep
+}  // namespace demo

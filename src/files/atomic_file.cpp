@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <random>
 
-#include "files/errors.hpp"
+#include "errors/errors.hpp"
 #include "files/quoted_text.hpp"
 
 namespace files {
@@ -119,7 +119,8 @@ AtomicFile::~AtomicFile() {
 }
 
 void AtomicFile::fail(int error) const {
-    throw OutputError("cannot write " + quoted_text(path_.string()) + ": " + errno_text(error));
+    throw errors::OutputError("cannot write " + quoted_text(path_.string()) + ": " +
+                              errors::errno_text(error));
 }
 
 void AtomicFile::write(std::span<const uint8_t> bytes) {

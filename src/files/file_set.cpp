@@ -11,8 +11,8 @@
 #include <string>
 #include <system_error>
 
+#include "errors/errors.hpp"
 #include "files/atomic_file.hpp"
-#include "files/errors.hpp"
 #include "files/file_descriptor.hpp"
 #include "files/quoted_text.hpp"
 
@@ -24,8 +24,8 @@ constexpr int MAX_BACKUP_ATTEMPTS = 1000;
 constexpr long DEFAULT_NAME_MAX = 255;
 
 [[noreturn]] void cannot_keep(const std::filesystem::path& path, int error) {
-    throw OutputError("cannot write " + quoted_text(path.string()) +
-                      ": cannot keep the old file: " + errno_text(error));
+    throw errors::OutputError("cannot write " + quoted_text(path.string()) +
+                              ": cannot keep the old file: " + errors::errno_text(error));
 }
 
 // A file about to be replaced, kept under a second name until the whole set
@@ -57,7 +57,8 @@ Replaced keep_old_file(const std::filesystem::path& path) {
         cannot_keep(path, errno);
     }
     if (S_ISDIR(status.st_mode)) {
-        throw OutputError("cannot write " + quoted_text(path.string()) + ": it is a directory");
+        throw errors::OutputError("cannot write " + quoted_text(path.string()) +
+                                  ": it is a directory");
     }
     // A second name of its own, never one that is taken already, and never
     // longer than the directory allows (the file's name is cut short for it).
@@ -126,8 +127,8 @@ class MadeDirectories {
         }
         std::filesystem::create_directories(parent, error);
         if (error) {
-            throw OutputError(quoted_text(file.string()) +
-                              ": cannot create its directory: " + error.message());
+            throw errors::OutputError(quoted_text(file.string()) +
+                                      ": cannot create its directory: " + error.message());
         }
         made_.insert(made_.end(), missing.rbegin(), missing.rend());
     }
@@ -156,7 +157,7 @@ void write_files_atomically(const std::vector<OutputFile>& files) {
         try {
             kept = keep_old_file(output.path());
             output.publish();
-        } catch (const OutputError&) {
+        } catch (const errors::OutputError&) {
             // This file is still the old one (or goes back to its name);
             // those before it move back.
             if (kept && kept->moved_aside) {

@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "files/errors.hpp"
+#include "errors/errors.hpp"
 #include "files/free_space.hpp"
 #include "files/read_file.hpp"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <system_error>
 
-#include "files/errors.hpp"
+#include "errors/errors.hpp"
 #include "files/quoted_text.hpp"
 
 namespace files {
@@ -49,10 +49,10 @@ void require_free_space(const std::filesystem::path& path, std::span<const Files
     if (!space) return;
     const uintmax_t needed = bytes_on_disk(files, space->block_bytes);
     if (needed <= space->available_bytes) return;
-    throw Failure(STATUS_FAILED, "cannot write " + quoted_text(path.string()) + ": it needs " +
-                                     size_text(needed) + " but its file system has " +
-                                     size_text(space->available_bytes) +
-                                     " free (--force tries anyway)");
+    throw errors::Failure(errors::STATUS_FAILED,
+                          "cannot write " + quoted_text(path.string()) + ": it needs " +
+                              size_text(needed) + " but its file system has " +
+                              size_text(space->available_bytes) + " free (--force tries anyway)");
 }
 
 std::string size_text(uintmax_t bytes) {

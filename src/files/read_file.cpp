@@ -9,7 +9,7 @@
 #include <cerrno>
 #include <string>
 
-#include "files/errors.hpp"
+#include "errors/errors.hpp"
 #include "files/file_descriptor.hpp"
 #include "files/quoted_text.hpp"
 
@@ -20,13 +20,14 @@ namespace {
 constexpr size_t CHUNK_BYTES = 64 * 1024;
 
 [[noreturn]] void too_long(const std::filesystem::path& path, InputBound bound) {
-    throw InputError(quoted_text(path.string()) + ": is longer than the " +
-                     std::to_string(bound.max_bytes) + " bytes " + std::string(bound.what) +
-                     " can have");
+    throw errors::InputError(quoted_text(path.string()) + ": is longer than the " +
+                             std::to_string(bound.max_bytes) + " bytes " + std::string(bound.what) +
+                             " can have");
 }
 
 [[noreturn]] void unreadable(const std::filesystem::path& path, int error) {
-    throw InputError(quoted_text(path.string()) + ": cannot read: " + errno_text(error));
+    throw errors::InputError(quoted_text(path.string()) +
+                             ": cannot read: " + errors::errno_text(error));
 }
 
 }  // namespace
@@ -37,7 +38,7 @@ Bytes read_file(const std::filesystem::path& path, InputBound bound) {
     struct stat status {};
     if (::fstat(file.get(), &status) != 0) unreadable(path, errno);
     if (S_ISDIR(status.st_mode)) {
-        throw InputError(quoted_text(path.string()) + ": is a directory, not a file");
+        throw errors::InputError(quoted_text(path.string()) + ": is a directory, not a file");
     }
     if (S_ISREG(status.st_mode) && static_cast<uintmax_t>(status.st_size) > bound.max_bytes) {
         too_long(path, bound);

@@ -6,7 +6,7 @@
 #include <string>
 #include <system_error>
 
-#include "files/errors.hpp"
+#include "errors/errors.hpp"
 #include "files/quoted_text.hpp"
 
 namespace files {
@@ -14,8 +14,8 @@ namespace files {
 ScratchDirectory::ScratchDirectory() {
     std::string pattern = (std::filesystem::temp_directory_path() / "zeptool-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) {
-        throw OutputError(quoted_text(pattern) +
-                          ": cannot make a scratch directory: " + errno_text(errno));
+        throw errors::OutputError(quoted_text(pattern) + ": cannot make a scratch directory: " +
+                                  errors::errno_text(errno));
     }
     path_ = pattern;
 }

@@ -1,11 +1,14 @@
 // DOS services: standard output, the standard-input status check and binary
-// files in the current directory, read byte by byte through a buffer.
+// files in the machine's current directory, read byte by byte through a
+// buffer of the machine's file table.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string_view>
+
+#include "pc/dos_files.hpp"
 
 namespace pc::dos {
 
@@ -15,7 +18,6 @@ void write_stdout(std::string_view text);
 // Function 0Bh: true when a key is waiting.
 bool key_available();
 
-inline constexpr int NO_FILE = -1;
 // Opens a file of the current directory for binary reading. The name is
 // matched without regard to case. Returns a handle, or NO_FILE.
 int open_file(std::string_view name);
@@ -28,7 +30,5 @@ size_t read_block(int handle, std::span<uint8_t> buffer);
 // moving the read position; 0 for a handle that is not open.
 uint64_t file_size(int handle);
 void close_file(int handle);
-// Closes every open file (the machine's reset).
-void close_all_files();
 
 }  // namespace pc::dos

@@ -10,15 +10,15 @@ namespace pc {
 
 // Key words as the BIOS delivers them for a US keyboard.
 inline constexpr uint16_t KEY_ESC = 0x011B;
-inline constexpr uint16_t KEY_PLUS = 0x0D2B;         // main keys, shift + '='
-inline constexpr uint16_t KEY_MINUS = 0x0C2D;        // main keys
+inline constexpr uint16_t KEY_PLUS = 0x0D2B;   // main keys, shift + '='
+inline constexpr uint16_t KEY_MINUS = 0x0C2D;  // main keys
 inline constexpr uint16_t KEY_KEYPAD_PLUS = 0x4E2B;
 inline constexpr uint16_t KEY_KEYPAD_MINUS = 0x4A2D;
 // The key word for a printable ASCII character typed on a US keyboard.
 uint16_t key_word_for_char(char c);
 
 class Keyboard {
-public:
+  public:
     static constexpr int CAPACITY = 15;
 
     // False when the buffer was full and the key was dropped.
@@ -39,7 +39,7 @@ public:
     }
     void clear() { head_ = count_ = 0; }
 
-private:
+  private:
     std::array<uint16_t, CAPACITY> keys_{};
     int head_ = 0;
     int count_ = 0;

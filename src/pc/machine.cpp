@@ -1,6 +1,6 @@
 // The machine: its reset, the display timing on the virtual and the real
-// clock, the latching of the display start at each vertical retrace with the
-// hand-over of the displayed picture to the monitor, and the console teletype.
+// clock, and the latching of the display start at each vertical retrace with
+// the hand-over of the displayed picture to the monitor.
 #include "pc/machine.hpp"
 
 #include <algorithm>
@@ -8,45 +8,29 @@
 #include <iostream>
 #include <thread>
 
-#include "pc/console_font.hpp"
-#include "pc/dos.hpp"
 #include "pc/page_geometry.hpp"
 #include "pc/scanout.hpp"
 
 namespace pc {
 
-Machine the_machine;
+Machine detail::the_machine;
 
 namespace {
 
 constexpr uint8_t VERTICAL_RETRACE_BIT = 0x08;  // Input Status 1, bit 3
-constexpr uint64_t NS_PER_SECOND = 1'000'000'000;
-
-int64_t steady_now_ns() {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
+constexpr uint64_t NS_PER_SECOND_UNSIGNED = NS_PER_SECOND;
 
 // Whole dots in `ns` nanoseconds, rounded down; split so that nothing overflows.
 uint64_t ns_to_dots(uint64_t ns) {
-    return (ns / NS_PER_SECOND) * DOT_CLOCK_HZ +
-           (ns % NS_PER_SECOND) * DOT_CLOCK_HZ / NS_PER_SECOND;
+    return (ns / NS_PER_SECOND_UNSIGNED) * DOT_CLOCK_HZ +
+           (ns % NS_PER_SECOND_UNSIGNED) * DOT_CLOCK_HZ / NS_PER_SECOND_UNSIGNED;
 }
 
 // Nanoseconds until dot `dots`, rounded up so that a wake-up is never early.
 uint64_t dots_to_ns(uint64_t dots) {
-    return (dots / DOT_CLOCK_HZ) * NS_PER_SECOND +
-           ((dots % DOT_CLOCK_HZ) * NS_PER_SECOND + DOT_CLOCK_HZ - 1) / DOT_CLOCK_HZ;
+    return (dots / DOT_CLOCK_HZ) * NS_PER_SECOND_UNSIGNED +
+           ((dots % DOT_CLOCK_HZ) * NS_PER_SECOND_UNSIGNED + DOT_CLOCK_HZ - 1) / DOT_CLOCK_HZ;
 }
-
-// The console: a BIOS teletype in mode 0Dh, 40 x 25 cells of 8 x 8 pixels.
-constexpr int CONSOLE_COLUMNS = 40;
-constexpr int CONSOLE_ROWS = 25;
-constexpr int CELL_PIXELS = 8;
-constexpr uint16_t CELL_ROW_BYTES = CONSOLE_COLUMNS * CELL_PIXELS;  // 320: one text row per plane
-constexpr uint8_t CONSOLE_COLOUR = 7;     // light grey, the BIOS's default text attribute
-constexpr int TAB_STOP = 8;               // DOS expands a tab to the next multiple of 8
 
 }  // namespace
 
@@ -54,7 +38,7 @@ void Machine::reset() {
     adapter.reset();
     keyboard.clear();
     library = GraphicsLibraryState{};
-    dos::close_all_files();
+    dos_files.close_all();
     monitor_ = nullptr;
     clock_kind_ = ClockKind::Virtual;
     directory_ = ".";
@@ -65,8 +49,7 @@ void Machine::reset() {
     bit_repeated_ = false;
     displayed_start_ = 0;
     graphics_mode_ = false;
-    console_column_ = 0;
-    console_row_ = 0;
+    console_.home();
     picture_.fill(0);
 }
 
@@ -75,6 +58,10 @@ void Machine::set_clock(ClockKind kind) {
     // The real clock continues from the machine's present time, so that
     // time never runs backwards and no retrace is replayed.
     real_start_ns_ = steady_now_ns() - static_cast<int64_t>(dots_to_ns(now_dots_));
+}
+
+void Machine::restart_real_clock() {
+    if (clock_kind_ == ClockKind::Real) set_clock(ClockKind::Real);
 }
 
 uint8_t Machine::read_input_status() {
@@ -123,64 +110,7 @@ void Machine::scan_out_to_monitor() {
 }
 
 void Machine::console_write(std::string_view text) {
-    if (graphics_mode_) {
-        const uint16_t base = page_offset(library.active_page);
-        const auto new_line = [&] {
-            if (++console_row_ < CONSOLE_ROWS) return;
-            console_row_ = CONSOLE_ROWS - 1;
-            // Scroll the page up by one text row and blank the bottom row.
-            for (uint16_t i = 0; i < PAGE_PLANE_BYTES; ++i) {
-                const uint16_t to = static_cast<uint16_t>(base + i);
-                const bool from_page = i + CELL_ROW_BYTES < PAGE_PLANE_BYTES;
-                for (int plane = 0; plane < 4; ++plane) {
-                    const uint8_t byte =
-                        from_page
-                            ? adapter.plane_byte(plane, static_cast<uint16_t>(to + CELL_ROW_BYTES))
-                            : 0;
-                    adapter.set_plane_byte(plane, to, byte);
-                }
-            }
-        };
-        const auto put_glyph = [&](char c) {
-            const ConsoleGlyph& glyph = console_glyph(c);
-            const uint16_t cell =
-                static_cast<uint16_t>(base + console_row_ * CELL_ROW_BYTES + console_column_);
-            for (int line = 0; line < CELL_PIXELS; ++line) {
-                const uint16_t offset = static_cast<uint16_t>(cell + line * CONSOLE_COLUMNS);
-                for (int plane = 0; plane < 4; ++plane) {
-                    const bool lit = (CONSOLE_COLOUR >> plane) & 1;
-                    adapter.set_plane_byte(plane, offset, lit ? glyph[line] : 0);
-                }
-            }
-            if (++console_column_ == CONSOLE_COLUMNS) {
-                console_column_ = 0;
-                new_line();
-            }
-        };
-        for (const char c : text) {
-            switch (c) {
-                case '\n':
-                    new_line();
-                    break;
-                case '\r':
-                    console_column_ = 0;
-                    break;
-                case '\b':
-                    if (console_column_ > 0) --console_column_;
-                    break;
-                case '\a':
-                    break;  // the bell makes no picture
-                case '\t':
-                    do {
-                        put_glyph(' ');
-                    } while (console_column_ % TAB_STOP != 0);
-                    break;
-                default:
-                    put_glyph(c);
-                    break;
-            }
-        }
-    }
+    if (graphics_mode_) console_.write(adapter, page_offset(library.active_page), text);
     if (monitor_ != nullptr) {
         monitor_->console_output(text);
     } else {

@@ -13,8 +13,10 @@
 #include <string_view>
 
 #include "pc/adapter.hpp"
-#include "pc/monitor.hpp"
+#include "pc/console.hpp"
+#include "pc/dos_files.hpp"
 #include "pc/keyboard.hpp"
+#include "pc/monitor.hpp"
 #include "pc/timing.hpp"
 
 namespace pc {
@@ -30,6 +32,7 @@ class Machine {
     Adapter adapter;
     Keyboard keyboard;
     GraphicsLibraryState library;
+    dos::FileTable dos_files;  // the files the demo has open
 
     // Power-on: adapter cleared, text mode, clock at 0, keyboard empty, every
     // file closed, console at its first cell, no monitor, virtual clock, the
@@ -40,6 +43,11 @@ class Machine {
     Monitor* monitor() const { return monitor_; }
     void set_clock(ClockKind kind);
     ClockKind clock() const { return clock_kind_; }
+    // On the real clock, time goes on from the machine's present time as if
+    // none had passed since the last poll: the time a front end spent
+    // paused is no time of the demo's, and no retrace of it is replayed.
+    // The virtual clock has no time but the demo's, and is left as it is.
+    void restart_real_clock();
     // The DOS current directory, where data files are looked for.
     void set_directory(const std::filesystem::path& directory) { directory_ = directory; }
     const std::filesystem::path& directory() const { return directory_; }
@@ -68,10 +76,7 @@ class Machine {
     // passed on to the monitor.
     void console_write(std::string_view text);
     // Puts the console's cursor on its first cell (a mode set does this).
-    void console_home() { console_column_ = console_row_ = 0; }
-
-    // The picture handed to the monitor at the last frame.
-    const Picture& picture() const { return picture_; }
+    void console_home() { console_.home(); }
 
   private:
     void advance_to(uint64_t dots);
@@ -87,28 +92,30 @@ class Machine {
     bool bit_repeated_ = false;  // the last poll returned the same bit as the one before
     uint16_t displayed_start_ = 0;
     bool graphics_mode_ = false;
-    int console_column_ = 0;
-    int console_row_ = 0;
-    Picture picture_{};
+    Console console_;
+    Picture picture_{};  // the picture handed to the monitor at the last frame
 };
 
-extern Machine the_machine;
+namespace detail {
+extern Machine the_machine;  // reached through machine()
+}  // namespace detail
+// The one machine of the process.
 inline Machine& machine() {
-    return the_machine;
+    return detail::the_machine;
 }
 
 // --- What the demo sees -----------------------------------------------------
 
 inline uint8_t in_byte(uint16_t port) {
-    if (port == INPUT_STATUS_1) return the_machine.read_input_status();
-    return the_machine.adapter.read_port(port);
+    if (port == INPUT_STATUS_1) return machine().read_input_status();
+    return machine().adapter.read_port(port);
 }
 inline void out_byte(uint16_t port, uint8_t value) {
-    the_machine.adapter.write_port(port, value);
+    machine().adapter.write_port(port, value);
 }
 // A 16-bit OUT: low byte to `port`, high byte to `port + 1`.
 inline void out_word(uint16_t port, uint16_t value) {
-    the_machine.adapter.write_port16(port, value);
+    machine().adapter.write_port16(port, value);
 }
 
 inline constexpr uint32_t VIDEO_WINDOW_BASE = 0xA0000;  // segment A000h
@@ -119,12 +126,12 @@ inline constexpr uint32_t VIDEO_WINDOW_SIZE = 0x10000;
 inline uint8_t read_video(uint16_t segment, uint16_t offset) {
     const uint32_t linear = ((uint32_t{segment} << 4) + offset) & 0xFFFFF;
     if (linear - VIDEO_WINDOW_BASE >= VIDEO_WINDOW_SIZE) return 0xFF;
-    return the_machine.adapter.cpu_read(static_cast<uint16_t>(linear - VIDEO_WINDOW_BASE));
+    return machine().adapter.cpu_read(static_cast<uint16_t>(linear - VIDEO_WINDOW_BASE));
 }
 inline void write_video(uint16_t segment, uint16_t offset, uint8_t value) {
     const uint32_t linear = ((uint32_t{segment} << 4) + offset) & 0xFFFFF;
     if (linear - VIDEO_WINDOW_BASE >= VIDEO_WINDOW_SIZE) return;
-    the_machine.adapter.cpu_write(static_cast<uint16_t>(linear - VIDEO_WINDOW_BASE), value);
+    machine().adapter.cpu_write(static_cast<uint16_t>(linear - VIDEO_WINDOW_BASE), value);
 }
 
 // REP MOVSB: `count` bytes from source_segment:source to
@@ -136,8 +143,8 @@ inline void move_bytes(uint16_t destination_segment, uint16_t destination, uint1
     const uint32_t from = ((uint32_t{source_segment} << 4) + source) & 0xFFFFF;
     if (to >= VIDEO_WINDOW_BASE && to + count <= VIDEO_WINDOW_BASE + VIDEO_WINDOW_SIZE &&
         from >= VIDEO_WINDOW_BASE && from + count <= VIDEO_WINDOW_BASE + VIDEO_WINDOW_SIZE) {
-        the_machine.adapter.cpu_copy(static_cast<uint16_t>(to - VIDEO_WINDOW_BASE),
-                                     static_cast<uint16_t>(from - VIDEO_WINDOW_BASE), count);
+        machine().adapter.cpu_copy(static_cast<uint16_t>(to - VIDEO_WINDOW_BASE),
+                                   static_cast<uint16_t>(from - VIDEO_WINDOW_BASE), count);
         return;
     }
     for (uint16_t i = 0; i < count; ++i) {

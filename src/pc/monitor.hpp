@@ -17,7 +17,7 @@ class Keyboard;
 struct RunEnded {};
 
 class Monitor {
-public:
+  public:
     virtual ~Monitor() = default;
 
     // The picture the display start selected at the start of this vertical

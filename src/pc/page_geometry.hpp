@@ -9,7 +9,7 @@
 
 namespace pc {
 
-inline constexpr uint16_t PAGE_ROW_BYTES = SCREEN_WIDTH / 8;                 // 40
+inline constexpr uint16_t PAGE_ROW_BYTES = SCREEN_WIDTH / 8;                  // 40
 inline constexpr uint16_t PAGE_PLANE_BYTES = PAGE_ROW_BYTES * SCREEN_HEIGHT;  // 8000
 inline constexpr uint16_t PAGE_STRIDE = 0x2000;
 

@@ -16,7 +16,6 @@
 
 namespace pc {
 
-
 // Converts the page at `start` of `memory` (one word per offset, byte k =
 // plane k) into colour indices.
 void scan_out(const std::array<uint32_t, PLANE_BYTES>& memory, uint16_t start, Picture& picture);

@@ -17,6 +17,16 @@
 
 namespace pc {
 
+inline constexpr int64_t NS_PER_SECOND = 1'000'000'000;
+
+// The computer's steady clock in nanoseconds since an arbitrary start: the
+// one time source of the real clock and of the front ends' pacing.
+inline int64_t steady_now_ns() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
 inline constexpr uint64_t DOT_CLOCK_HZ = 25'175'000;
 inline constexpr uint64_t DOTS_PER_LINE = 800;
 inline constexpr uint64_t LINES_PER_FRAME = 449;

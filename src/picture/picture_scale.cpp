@@ -3,16 +3,16 @@
 #include <charconv>
 #include <string>
 
-#include "files/errors.hpp"
+#include "errors/errors.hpp"
 #include "files/quoted_text.hpp"
 
 namespace picture {
 
 Scale parse_scale(std::string_view text) {
     const auto bad = [&] {
-        return files::InputError("scale '" + files::quoted_text(text) +
-                                 "' is not N or XxY with whole factors from 1 to " +
-                                 std::to_string(MAX_SCALE));
+        return errors::InputError("scale '" + files::quoted_text(text) +
+                                  "' is not N or XxY with whole factors from 1 to " +
+                                  std::to_string(MAX_SCALE));
     };
     const auto factor = [&](std::string_view part) {
         int value = 0;

@@ -15,7 +15,7 @@ struct Scale {
 };
 
 // "N" or "XxY" (also "X*Y" and "X×Y"), each factor 1 to 16. Throws
-// files::InputError naming the text.
+// errors::InputError naming the text.
 Scale parse_scale(std::string_view text);
 
 }  // namespace picture

@@ -8,7 +8,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "files/errors.hpp"
+#include "errors/errors.hpp"
 #include "play/window_front_end.hpp"
 #include "terminal/terminal_monitor.hpp"
 
@@ -23,9 +23,9 @@ terminal::Graphics terminal_graphics(const PlayOptions& options) {
     const char* name = std::getenv(terminal::GRAPHICS_ENVIRONMENT.data());
     if (name == nullptr || *name == '\0') return terminal::Graphics::Auto;
     if (const auto graphics = terminal::parse_graphics(name)) return *graphics;
-    throw files::Failure(files::STATUS_BAD_INPUT,
-                         std::string(terminal::GRAPHICS_ENVIRONMENT) + "=" + name +
-                             " is none of auto, kitty, sixel, iterm, blocks, sextants");
+    throw errors::Failure(errors::STATUS_BAD_INPUT,
+                          std::string(terminal::GRAPHICS_ENVIRONMENT) + "=" + name +
+                              " is none of auto, kitty, sixel, iterm, blocks, sextants");
 }
 
 int play_in_terminal(const PlayOptions& options, terminal::Graphics graphics) {
@@ -72,7 +72,7 @@ int play_demo(const PlayOptions& options) {
         std::string why_not;
         if (const auto status = play_in_window(options, why_not)) return *status;
         if (options.front_end == FrontEnd::Window) {
-            throw files::Failure(files::STATUS_BAD_INPUT, why_not);
+            throw errors::Failure(errors::STATUS_BAD_INPUT, why_not);
         }
     }
     if (::isatty(STDOUT_FILENO) == 1) {
@@ -80,17 +80,17 @@ int play_demo(const PlayOptions& options) {
         try {
             return play_in_terminal(options, graphics);
         } catch (const std::runtime_error& error) {
-            throw files::Failure(files::STATUS_FAILED, error.what());
+            throw errors::Failure(errors::STATUS_FAILED, error.what());
         }
     }
     if (options.front_end == FrontEnd::Terminal) {
-        throw files::Failure(
-            files::STATUS_BAD_INPUT,
+        throw errors::Failure(
+            errors::STATUS_BAD_INPUT,
             "cannot show the demo in the terminal: standard output is not a terminal");
     }
-    throw files::Failure(files::STATUS_BAD_INPUT,
-                         "nowhere to show the demo: there is no display for a window and standard "
-                         "output is not a terminal (zeptool record writes the demo to a file)");
+    throw errors::Failure(errors::STATUS_BAD_INPUT,
+                          "nowhere to show the demo: there is no display for a window and standard "
+                          "output is not a terminal (zeptool record writes the demo to a file)");
 }
 
 }  // namespace play

@@ -33,7 +33,7 @@ struct PlayOptions {
 };
 
 // Returns the demo's exit status (0 when the window was closed). Throws
-// files::Failure when there is nowhere to show it or the front end fails. A
+// errors::Failure when there is nowhere to show it or the front end fails. A
 // run ended by SIGINT, SIGTERM or SIGHUP in the terminal ends the process by
 // that signal, once the terminal has been given back.
 int play_demo(const PlayOptions& options);

@@ -12,7 +12,7 @@ namespace play {
 bool window_possible();
 
 // Runs the demo in a window and returns its exit status, or nullopt (with
-// the reason in `why_not`) when no window can be opened. Throws files::Failure
+// the reason in `why_not`) when no window can be opened. Throws errors::Failure
 // when the window fails once it is open.
 std::optional<int> play_in_window(const PlayOptions& options, std::string& why_not);
 

@@ -14,7 +14,7 @@
 
 namespace present {
 
-inline constexpr int64_t NS_PER_SECOND = 1'000'000'000;
+using pc::NS_PER_SECOND;
 
 class FrameClock {
   public:

@@ -11,7 +11,7 @@ extern "C" {
 #include <cerrno>
 #include <cstring>
 
-#include "files/errors.hpp"
+#include "errors/errors.hpp"
 #include "files/quoted_text.hpp"
 
 namespace record {
@@ -108,7 +108,7 @@ void AvOutput::commit() {
 }
 
 void AvOutput::fail(int error) const {
-    throw files::OutputError("cannot write " + quoted_name() + ": " + std::strerror(error));
+    throw errors::OutputError("cannot write " + quoted_name() + ": " + std::strerror(error));
 }
 
 int AvOutput::write_bytes(void* opaque, uint8_t* bytes, int size) {

@@ -21,7 +21,7 @@ namespace record {
 
 class AvOutput {
   public:
-    // Throws files::OutputError naming the file when it cannot be made.
+    // Throws errors::OutputError naming the file when it cannot be made.
     explicit AvOutput(const std::filesystem::path& path);
     ~AvOutput();
     AvOutput(const AvOutput&) = delete;
@@ -40,7 +40,7 @@ class AvOutput {
     int write_error() const { return write_error_; }
     // Writes out the muxer's buffer: 0, or the library's error code.
     int flush();
-    // Completes the file; throws files::OutputError after a failed write.
+    // Completes the file; throws errors::OutputError after a failed write.
     void commit();
     [[noreturn]] void fail(int error) const;
 

@@ -7,7 +7,7 @@
 #include <numeric>
 #include <string>
 
-#include "files/errors.hpp"
+#include "errors/errors.hpp"
 #include "files/quoted_text.hpp"
 #include "pc/timing.hpp"
 
@@ -56,7 +56,7 @@ FrameRate parse_fps(double fps, int64_t max_thousandths, std::string_view limit_
         std::string message =
             "--fps must be more than 0 and at most " + thousandths_text(max_thousandths);
         if (!limit_note.empty()) message += ", " + std::string(limit_note);
-        throw files::InputError(message);
+        throw errors::InputError(message);
     }
     const int64_t thousandths = std::llround(units);
     const int64_t common = std::gcd(thousandths, FPS_UNITS);
@@ -66,8 +66,8 @@ FrameRate parse_fps(double fps, int64_t max_thousandths, std::string_view limit_
 Resample parse_resample(std::string_view text) {
     if (text == "drop") return Resample::Drop;
     if (text == "blend") return Resample::Blend;
-    throw files::InputError("--resample must be blend or drop, not '" + files::quoted_text(text) +
-                            "'");
+    throw errors::InputError("--resample must be blend or drop, not '" + files::quoted_text(text) +
+                             "'");
 }
 
 int64_t output_frames_before(FrameRate rate, int64_t frame) {

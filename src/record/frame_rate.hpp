@@ -33,7 +33,7 @@ FrameRate demo_frame_rate();
 // --fps is taken to a thousandth of a frame a second (59.94 is 59940/1000).
 inline constexpr int64_t FPS_UNITS = 1000;
 
-// `fps` as a rate, or files::InputError ("--fps must be more than 0 and at
+// `fps` as a rate, or errors::InputError ("--fps must be more than 0 and at
 // most MAX" and `limit_note` after it) unless it is more than 0 and at most
 // `max_thousandths` / 1000 once taken to a thousandth.
 FrameRate parse_fps(double fps, int64_t max_thousandths, std::string_view limit_note = {});
@@ -43,7 +43,7 @@ enum class Resample {
     Blend,  // each output frame mixes the two demo frames that cover most of it
 };
 
-// "drop" or "blend"; files::InputError naming --resample otherwise.
+// "drop" or "blend"; errors::InputError naming --resample otherwise.
 Resample parse_resample(std::string_view text);
 
 // Output frames that start before demo frame `frame` starts, at `rate`:

@@ -1,7 +1,7 @@
 // Receives the frames of a recording one by one. Every writer that names
 // regular files writes them atomically (they appear under their names only
 // when finish() succeeds; a PNG sequence written in place is the one
-// exception the user asks for); failures are files::OutputError naming the
+// exception the user asks for); failures are errors::OutputError naming the
 // file.
 #pragma once
 

@@ -15,7 +15,7 @@ class GifTiming {
   public:
     // Every second frame: 35.04 frames a second.
     GifTiming();
-    // Throws files::InputError unless 0 < fps <= 70.086.
+    // Throws errors::InputError unless 0 < fps <= 70.086.
     explicit GifTiming(double fps);
     bool keeps(int64_t frame) const;
     // Hundredths of a second from the start to the start of `frame`, rounded.

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "files/errors.hpp"
+#include "errors/errors.hpp"
 #include "files/quoted_text.hpp"
+#include "png/picture_png.hpp"
 #include "record/output_stream.hpp"
-#include "picture/picture_png.hpp"
 
 namespace record {
 
@@ -24,8 +24,8 @@ constexpr int BITS_PER_PIXEL = 4;  // 16 colours
 // repeated two or three times.
 constexpr int GIF_DEFAULT_WIDTH = 640;
 constexpr int GIF_DEFAULT_HEIGHT = 480;
-using picture::PIXEL_ASPECT_HEIGHT;
-using picture::PIXEL_ASPECT_WIDTH;
+using png::PIXEL_ASPECT_HEIGHT;
+using png::PIXEL_ASPECT_WIDTH;
 
 int gif_output(GifFileType* gif, const GifByteType* bytes, int length) {
     auto* file = static_cast<OutputStream*>(gif->UserData);
@@ -37,7 +37,8 @@ int gif_output(GifFileType* gif, const GifByteType* bytes, int length) {
 // stored, over the previous one.
 class GifWriter final : public FrameWriter {
   public:
-    GifWriter(const std::filesystem::path& path, std::optional<picture::Scale> scale, GifTiming timing)
+    GifWriter(const std::filesystem::path& path, std::optional<picture::Scale> scale,
+              GifTiming timing)
         : file_(path), timing_(timing) {
         if (scale) {
             width_ = pc::SCREEN_WIDTH * scale->x;
@@ -177,8 +178,8 @@ class GifWriter final : public FrameWriter {
     [[noreturn]] void fail(int gif_error) {
         file_.check();  // a failed write says more than giflib's code
         const char* text = GifErrorString(gif_error);
-        throw files::OutputError("cannot write " + files::quoted_text(file_.name()) + ": " +
-                                 (text != nullptr ? text : "GIF encoder failed"));
+        throw errors::OutputError("cannot write " + files::quoted_text(file_.name()) + ": " +
+                                  (text != nullptr ? text : "GIF encoder failed"));
     }
 
     OutputStream file_;
@@ -199,7 +200,8 @@ class GifWriter final : public FrameWriter {
 }  // namespace
 
 std::unique_ptr<FrameWriter> open_gif_writer(const std::filesystem::path& path,
-                                             std::optional<picture::Scale> scale, GifTiming timing) {
+                                             std::optional<picture::Scale> scale,
+                                             GifTiming timing) {
     return std::make_unique<GifWriter>(path, scale, timing);
 }
 

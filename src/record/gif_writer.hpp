@@ -7,9 +7,9 @@
 #include <memory>
 #include <optional>
 
+#include "picture/picture_scale.hpp"
 #include "record/frame_writer.hpp"
 #include "record/gif_timing.hpp"
-#include "picture/picture_scale.hpp"
 
 namespace record {
 

@@ -1,6 +1,6 @@
 #include "record/number_pattern.hpp"
 
-#include "files/errors.hpp"
+#include "errors/errors.hpp"
 #include "files/quoted_text.hpp"
 
 namespace record {
@@ -39,8 +39,8 @@ std::optional<NumberPattern> parse_number_pattern(std::string_view name) {
             ++j;
         }
         if (j >= name.size() || name[j] != 'd' || found || width > 9) {
-            throw files::InputError("'" + files::quoted_text(name) +
-                                    "' must have exactly one number conversion such as %04d");
+            throw errors::InputError("'" + files::quoted_text(name) +
+                                     "' must have exactly one number conversion such as %04d");
         }
         found = true;
         pattern.zero_pad = zero;

@@ -17,7 +17,7 @@ struct NumberPattern {
     std::string format(int number) const;
 };
 
-// Nullopt when the name has no conversion; files::InputError when it has
+// Nullopt when the name has no conversion; errors::InputError when it has
 // other ones.
 std::optional<NumberPattern> parse_number_pattern(std::string_view name);
 

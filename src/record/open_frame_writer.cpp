@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string_view>
 
-#include "files/errors.hpp"
+#include "errors/errors.hpp"
 #include "files/quoted_text.hpp"
 #include "record/gif_writer.hpp"
 #include "record/number_pattern.hpp"
@@ -29,31 +29,31 @@ std::string lower(std::string text) {
 std::unique_ptr<FrameWriter> open_frame_writer(const std::string& out, const RecordFormat& format) {
     const auto refuse_scale = [&](std::string_view what) {
         if (format.scale) {
-            throw files::InputError("--scale applies to pictures and video, not " +
-                                    std::string(what));
+            throw errors::InputError("--scale applies to pictures and video, not " +
+                                     std::string(what));
         }
     };
     const auto refuse_preset = [&] {
-        if (format.preset) throw files::InputError(preset_output_text(*format.preset));
+        if (format.preset) throw errors::InputError(preset_output_text(*format.preset));
     };
     const auto refuse_fps = [&](std::string_view what) {
         refuse_preset();
         if (format.resample) {
-            throw files::InputError("--resample applies to GIF and video files, not " +
-                                    std::string(what));
+            throw errors::InputError("--resample applies to GIF and video files, not " +
+                                     std::string(what));
         }
         if (format.fps) {
-            throw files::InputError("--fps applies to GIF and video files, not " +
-                                    std::string(what));
+            throw errors::InputError("--fps applies to GIF and video files, not " +
+                                     std::string(what));
         }
         if (format.crf) {
-            throw files::InputError("--crf applies to MP4, WebM and MKV video, not " +
-                                    std::string(what));
+            throw errors::InputError("--crf applies to MP4, WebM and MKV video, not " +
+                                     std::string(what));
         }
     };
     if (format.in_place && lower(std::filesystem::path(out).extension().string()) != ".png") {
-        throw files::InputError("--in-place applies to PNG sequences, not " +
-                                files::quoted_text(out));
+        throw errors::InputError("--in-place applies to PNG sequences, not " +
+                                 files::quoted_text(out));
     }
     if (out == "-") {
         refuse_fps("video on standard output");
@@ -74,9 +74,9 @@ std::unique_ptr<FrameWriter> open_frame_writer(const std::string& out, const Rec
     if (extension == ".gif") {
         refuse_preset();
         if (format.crf)
-            throw files::InputError("--crf applies to MP4, WebM and MKV video, not GIF");
+            throw errors::InputError("--crf applies to MP4, WebM and MKV video, not GIF");
         if (format.resample == Resample::Blend) {
-            throw files::InputError(
+            throw errors::InputError(
                 "--resample blend applies to video: a GIF keeps the 16 colours and drops frames");
         }
         const GifTiming timing = format.fps ? GifTiming(*format.fps) : GifTiming();
@@ -86,9 +86,9 @@ std::unique_ptr<FrameWriter> open_frame_writer(const std::string& out, const Rec
         refuse_fps("PNG pictures, which keep every frame");
         std::optional<NumberPattern> pattern = parse_number_pattern(path.filename().string());
         if (!pattern) {
-            throw files::InputError("a PNG recording needs a numbered name such as " +
-                                    files::quoted_text(path.stem().string()) +
-                                    "%04d.png (zeptool shot writes one picture)");
+            throw errors::InputError("a PNG recording needs a numbered name such as " +
+                                     files::quoted_text(path.stem().string()) +
+                                     "%04d.png (zeptool shot writes one picture)");
         }
         return open_png_sequence_writer(
             path.parent_path(), std::move(*pattern), format.scale.value_or(picture::Scale{}),
@@ -99,7 +99,7 @@ std::unique_ptr<FrameWriter> open_frame_writer(const std::string& out, const Rec
         if (format.preset) {
             const PresetSettings preset = preset_settings(*format.preset);
             if (*video_type != preset.format) {
-                throw files::InputError(preset_output_text(*format.preset));
+                throw errors::InputError(preset_output_text(*format.preset));
             }
             video = preset.video;
         }
@@ -111,16 +111,16 @@ std::unique_ptr<FrameWriter> open_frame_writer(const std::string& out, const Rec
         if (format.crf) video.crf = format.crf;
         if (format.resample) {
             if (!video.fps) {
-                throw files::InputError(
+                throw errors::InputError(
                     "--resample applies with --fps: without it every frame is kept");
             }
             video.resample = *format.resample;
         }
         return open_video_writer(path, video);
     }
-    throw files::InputError("cannot tell the format of '" + files::quoted_text(out) +
-                            "': name it .mp4, .webm, .mkv, .gif, .y4m, .raw or name%04d.png, or - "
-                            "for video on standard output");
+    throw errors::InputError("cannot tell the format of '" + files::quoted_text(out) +
+                             "': name it .mp4, .webm, .mkv, .gif, .y4m, .raw or name%04d.png, or - "
+                             "for video on standard output");
 }
 
 }  // namespace record

@@ -28,8 +28,8 @@ struct RecordFormat {
 };
 
 // The output named `out`: "-" (YUV4MPEG2 on standard output), *.mp4,
-// *.webm, *.mkv, *.y4m, *.gif, *.raw, or a PNG sequence "name%04d.png". Throws files::InputError
-// for names and options that do not fit, files::OutputError when the file cannot be made.
+// *.webm, *.mkv, *.y4m, *.gif, *.raw, or a PNG sequence "name%04d.png". Throws errors::InputError
+// for names and options that do not fit, errors::OutputError when the file cannot be made.
 std::unique_ptr<FrameWriter> open_frame_writer(const std::string& out, const RecordFormat& format);
 
 }  // namespace record

@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <system_error>
 
-#include "files/png_writer.hpp"
 #include "pc/picture.hpp"
+#include "png/png_writer.hpp"
 #include "record/video_writer.hpp"
 
 namespace record {
@@ -40,7 +40,7 @@ std::optional<files::FilesOfSize> output_size_bound(const std::string& out,
     const auto count = static_cast<uintmax_t>(frames);
     if (extension == ".png") {
         const uintmax_t bytes =
-            files::png_size_bound(static_cast<int>(width), static_cast<int>(height));
+            png::png_size_bound(static_cast<int>(width), static_cast<int>(height));
         return files::FilesOfSize{bytes, count};
     }
     if (!regular_or_new(path)) return std::nullopt;

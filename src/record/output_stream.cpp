@@ -3,7 +3,7 @@
 #include <cerrno>
 #include <system_error>
 
-#include "files/errors.hpp"
+#include "errors/errors.hpp"
 #include "files/quoted_text.hpp"
 
 namespace record {
@@ -49,7 +49,7 @@ std::string OutputStream::name() const {
 void OutputStream::fail(int error) const {
     const std::string what =
         owns_direct_ || file_ ? files::quoted_text(name()) : std::string("to standard output");
-    throw files::OutputError("cannot write " + what + ": " + files::errno_text(error));
+    throw errors::OutputError("cannot write " + what + ": " + errors::errno_text(error));
 }
 
 void OutputStream::write(std::span<const uint8_t> bytes) {

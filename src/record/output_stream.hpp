@@ -19,7 +19,7 @@ namespace record {
 
 class OutputStream {
   public:
-    // Throws files::OutputError naming the file when it cannot be opened.
+    // Throws errors::OutputError naming the file when it cannot be opened.
     explicit OutputStream(const std::filesystem::path& path);
     OutputStream();  // standard output
     ~OutputStream();
@@ -35,7 +35,7 @@ class OutputStream {
     void write(std::string_view text) {
         write(std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
     }
-    // Throws files::OutputError when an earlier write went wrong.
+    // Throws errors::OutputError when an earlier write went wrong.
     void check() const;
     void finish();
 

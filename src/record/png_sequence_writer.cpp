@@ -12,9 +12,9 @@
 #include <utility>
 #include <vector>
 
-#include "files/errors.hpp"
+#include "errors/errors.hpp"
 #include "files/quoted_text.hpp"
-#include "picture/picture_png.hpp"
+#include "png/picture_png.hpp"
 
 namespace record {
 
@@ -27,8 +27,8 @@ constexpr std::string_view HIDDEN_SUFFIX = ".XXXXXX";
 constexpr std::string_view BACKUP_PREFIX = "old";
 
 [[noreturn]] void fail(const std::filesystem::path& path, int error) {
-    throw files::OutputError("cannot write " + files::quoted_text(path.string()) + ": " +
-                             files::errno_text(error));
+    throw errors::OutputError("cannot write " + files::quoted_text(path.string()) + ": " +
+                              errors::errno_text(error));
 }
 
 // The hidden directory beside the pictures, removed with what it holds
@@ -72,8 +72,8 @@ class PngSequenceWriter final : public FrameWriter {
         // Each picture appears whole under its name; waiting for the disk
         // after every one would cost more than encoding it.
         const std::filesystem::path& where = hidden_ ? hidden_->path() : directory_;
-        picture::save_picture_png(where / pattern_.format(next_++), picture, scale_,
-                                  files::Durability::Unsynced);
+        png::save_picture_png(where / pattern_.format(next_++), picture, scale_,
+                              files::Durability::Unsynced);
     }
 
     void finish() override {
@@ -85,7 +85,7 @@ class PngSequenceWriter final : public FrameWriter {
             const std::filesystem::path target = directory_ / name;
             try {
                 moved.push_back(move_into_place(number, name, target));
-            } catch (const files::OutputError&) {
+            } catch (const errors::OutputError&) {
                 put_back(moved);
                 throw;
             }

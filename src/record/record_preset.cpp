@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "files/errors.hpp"
+#include "errors/errors.hpp"
 #include "files/quoted_text.hpp"
 
 namespace record {
@@ -53,8 +53,8 @@ Preset parse_preset(std::string_view name) {
     for (const Preset preset : PRESETS) {
         if (name == preset_settings(preset).name) return preset;
     }
-    throw files::InputError("--preset must be site, chat or archive, not '" +
-                            files::quoted_text(name) + "'");
+    throw errors::InputError("--preset must be site, chat or archive, not '" +
+                             files::quoted_text(name) + "'");
 }
 
 std::string preset_output_text(Preset preset) {

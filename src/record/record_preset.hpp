@@ -36,7 +36,7 @@ struct PresetSettings {
     VideoOptions video;
 };
 
-// "site", "chat" or "archive"; files::InputError naming --preset otherwise.
+// "site", "chat" or "archive"; errors::InputError naming --preset otherwise.
 Preset parse_preset(std::string_view name);
 PresetSettings preset_settings(Preset preset);
 // "--preset NAME writes MP4 video: name the output *.mp4"

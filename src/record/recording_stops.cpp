@@ -39,23 +39,23 @@ void RecordingStops::before_frame() const {
 void RecordingStops::before_finish() const {
     if (const int signal = signals_.abandon_signal(); signal != 0) abandon(signal);
     if (signals_.stop_requested() && frames_written_ == 0) {
-        throw files::Failure(128 + SIGINT, "stopped by Ctrl-C before the first frame: " + name_ +
-                                               (direct_ ? " got nothing" : " not written"));
+        throw errors::Failure(128 + SIGINT, "stopped by Ctrl-C before the first frame: " + name_ +
+                                                (direct_ ? " got nothing" : " not written"));
     }
 }
 
 void RecordingStops::after_finish(int frames_wanted) const {
     if (!signals_.stop_requested() || frames_written_ >= frames_wanted) return;
-    throw files::Failure(files::STATUS_ENDED_EARLY,
-                         "stopped by Ctrl-C: " + std::to_string(frames_written_) + " of " +
-                             frames_text(frames_wanted) + " written to " + name_);
+    throw errors::Failure(errors::STATUS_ENDED_EARLY,
+                          "stopped by Ctrl-C: " + std::to_string(frames_written_) + " of " +
+                              frames_text(frames_wanted) + " written to " + name_);
 }
 
-void RecordingStops::explain(const files::OutputError& error) const {
+void RecordingStops::explain(const errors::OutputError& error) const {
     if (const int signal = signals_.abandon_signal(); signal != 0) abandon(signal);
     if (direct_ && signals_.output_closed()) {
-        throw files::Failure(
-            files::STATUS_OUTPUT_CLOSED,
+        throw errors::Failure(
+            errors::STATUS_OUTPUT_CLOSED,
             "the reader of " + name_ + " went away after " + frames_text(frames_written_));
     }
     throw error;
@@ -67,7 +67,7 @@ void RecordingStops::abandon(int signal) const {
     std::string fate = ", " + name_ + " left as it was";
     if (direct_) fate = " sent to " + name_;
     if (in_place_) fate = ", the pictures written kept as " + name_;
-    throw files::Failure(128 + signal, what + fate);
+    throw errors::Failure(128 + signal, what + fate);
 }
 
 }  // namespace record

@@ -9,13 +9,13 @@
 //    the signal's number.
 //  - The reader of a pipe or FIFO went away: "the reader of "p.y4m" went
 //    away after 812 frames", STATUS_OUTPUT_CLOSED.
-// Its calls go around the writer's; each throws files::Failure when the
+// Its calls go around the writer's; each throws errors::Failure when the
 // recording must end.
 #pragma once
 
 #include <string>
 
-#include "files/errors.hpp"
+#include "errors/errors.hpp"
 #include "record/stop_signals.hpp"
 
 namespace record {
@@ -38,7 +38,7 @@ class RecordingStops {
     void after_finish(int frames_wanted) const;
     // A failed write, told as what caused it: an abandoning signal that
     // interrupted it, or a reader gone; else `error` itself.
-    [[noreturn]] void explain(const files::OutputError& error) const;
+    [[noreturn]] void explain(const errors::OutputError& error) const;
 
     int frames_written() const { return frames_written_; }
 

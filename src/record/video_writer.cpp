@@ -23,12 +23,12 @@ extern "C" {
 #include <string>
 #include <vector>
 
-#include "files/errors.hpp"
+#include "errors/errors.hpp"
 #include "files/quoted_text.hpp"
 #include "pc/picture.hpp"
 #include "picture/picture_area.hpp"
 #include "picture/picture_blend.hpp"
-#include "picture/picture_png.hpp"
+#include "png/picture_png.hpp"
 #include "record/av_output.hpp"
 #include "record/av_resources.hpp"
 #include "record/ffmpeg_log.hpp"
@@ -446,7 +446,7 @@ class VideoWriter final : public FrameWriter {
         if (const std::string detail = take_ffmpeg_error(); !detail.empty()) {
             message += " (" + files::quoted_text(detail) + ")";
         }
-        throw files::OutputError(message);
+        throw errors::OutputError(message);
     }
 
     FormatSettings settings_;
@@ -479,16 +479,16 @@ void check_size(const VideoOptions& options) {
         if (size.width < 2 || size.height < 2 || size.width % 2 != 0 || size.height % 2 != 0 ||
             size.width > pc::SCREEN_WIDTH * picture::MAX_SCALE ||
             size.height > pc::SCREEN_HEIGHT * picture::MAX_SCALE) {
-            throw files::InputError("a video's frame size must be even and at most " +
-                                    std::to_string(pc::SCREEN_WIDTH * picture::MAX_SCALE) + "x" +
-                                    std::to_string(pc::SCREEN_HEIGHT * picture::MAX_SCALE));
+            throw errors::InputError("a video's frame size must be even and at most " +
+                                     std::to_string(pc::SCREEN_WIDTH * picture::MAX_SCALE) + "x" +
+                                     std::to_string(pc::SCREEN_HEIGHT * picture::MAX_SCALE));
         }
         return;
     }
     for (const int factor : {options.scale.x, options.scale.y}) {
         if (factor < 1 || factor > picture::MAX_SCALE) {
-            throw files::InputError("--scale factors must be whole numbers from 1 to " +
-                                    std::to_string(picture::MAX_SCALE));
+            throw errors::InputError("--scale factors must be whole numbers from 1 to " +
+                                     std::to_string(picture::MAX_SCALE));
         }
     }
 }
@@ -506,16 +506,16 @@ std::optional<VideoFormat> video_format(const fs::path& path) {
 std::unique_ptr<FrameWriter> open_video_writer(const fs::path& path, const VideoOptions& options) {
     const std::optional<VideoFormat> format = video_format(path);
     if (!format) {
-        throw files::InputError("'" + files::quoted_text(path.string()) +
-                                "' is not a video name: name it .mp4, .webm or .mkv");
+        throw errors::InputError("'" + files::quoted_text(path.string()) +
+                                 "' is not a video name: name it .mp4, .webm or .mkv");
     }
     const FormatSettings settings = settings_for(*format);
     check_size(options);
     const int crf = options.crf.value_or(settings.default_crf);
     if (crf < 0 || crf > settings.max_crf) {
-        throw files::InputError("--crf must be from 0 (lossless) to " +
-                                std::to_string(settings.max_crf) + " for " + settings.what +
-                                " video");
+        throw errors::InputError("--crf must be from 0 (lossless) to " +
+                                 std::to_string(settings.max_crf) + " for " + settings.what +
+                                 " video");
     }
     const FrameRate frame_rate =
         options.fps ? parse_fps(*options.fps, MAX_VIDEO_THOUSANDTHS) : demo_frame_rate();

@@ -10,13 +10,11 @@
 // container), so players show the 4:3 picture the demo was made for (WebM
 // stores a display size in whole pixels: 536x402 at 2x2, exactly 4:3
 // (record/webm_display_size); 533x400 when written directly into a pipe,
-// 0.06% short of 4:3; 5x6 gives square pixels and needs none). A frame size may be given instead of factors
-// (640x480 for chat apps: square pixels, rows 2 or 3 tall in turn, as in the
-// GIF), and
-// the time base is one frame of the demo, 359200 / 25175000 s, so the frame
-// rate is the demo's own 70.086 Hz exactly. (Matroska and WebM count time in
-// milliseconds: there each frame's time is rounded to the nearest one.)
-// Another rate resamples the frames (record/frame_rate): blended, each
+// 0.06% short of 4:3; 5x6 gives square pixels and needs none). A frame size may be given instead of
+// factors (640x480 for chat apps: square pixels, rows 2 or 3 tall in turn, as in the GIF), and the
+// time base is one frame of the demo, 359200 / 25175000 s, so the frame rate is the demo's
+// own 70.086 Hz exactly. (Matroska and WebM count time in milliseconds: there each frame's time is
+// rounded to the nearest one.) Another rate resamples the frames (record/frame_rate): blended, each
 // frame of the file mixes the two demo frames that cover most of its time.
 //
 // Settings, each picked for every pixel shown as the demo drew it, at the
@@ -102,11 +100,11 @@ struct VideoOptions {
 };
 
 // Opens `path` for a video in the format of its extension. Throws
-// files::InputError (one line, naming the option or name) for an
+// errors::InputError (one line, naming the option or name) for an
 // extension that is not a video's or options out of range, and
-// files::OutputError ("cannot write PATH: reason") when the file cannot be
+// errors::OutputError ("cannot write PATH: reason") when the file cannot be
 // made or the encoder cannot be opened; add_frame and finish throw
-// files::OutputError too. FFmpeg's own log is kept off the terminal from the
+// errors::OutputError too. FFmpeg's own log is kept off the terminal from the
 // first call on: its last error line is added to such a message instead.
 std::unique_ptr<FrameWriter> open_video_writer(const std::filesystem::path& path,
                                                const VideoOptions& options = {});

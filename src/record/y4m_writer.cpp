@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "pc/timing.hpp"
-#include "picture/picture_png.hpp"
+#include "png/picture_png.hpp"
 #include "record/output_stream.hpp"
 
 namespace record {
@@ -17,8 +17,8 @@ namespace record {
 namespace {
 
 constexpr int PALETTE_SIZE = 16;
-using picture::PIXEL_ASPECT_HEIGHT;
-using picture::PIXEL_ASPECT_WIDTH;
+using png::PIXEL_ASPECT_HEIGHT;
+using png::PIXEL_ASPECT_WIDTH;
 
 // Studio-range BT.601 (what a Y4M reader assumes), with 4:2:0 chroma taken
 // as the mean of each 2x2 block of the enlarged picture, centred as in JPEG.

@@ -4,28 +4,27 @@
 #include <cctype>
 #include <system_error>
 
-#include "files/errors.hpp"
+#include "errors/errors.hpp"
 #include "files/quoted_text.hpp"
 #include "formats/data_files.hpp"
-#include "pc/dos.hpp"
-#include "pc/machine.hpp"
+#include "pc/dos_files.hpp"
 
 namespace run {
 
 void require_data_directory(const std::filesystem::path& directory) {
     std::error_code error;
     if (!std::filesystem::is_directory(directory, error)) {
-        throw files::InputError(files::quoted_text(directory.string()) + ": not a directory");
+        throw errors::InputError(files::quoted_text(directory.string()) + ": not a directory");
     }
 }
 
 std::optional<std::string_view> first_missing_data_file(const std::filesystem::path& directory) {
-    pc::machine().reset();
-    pc::machine().set_directory(directory);
+    // Looked for as the demo's DOS looks for them, leaving the machine be.
+    pc::dos::FileTable table;
     for (const std::string_view name : formats::DATA_FILE_NAMES) {
-        const int handle = pc::dos::open_file(name);
+        const int handle = table.open(directory, name);
         if (handle == pc::dos::NO_FILE) return name;
-        pc::dos::close_file(handle);
+        table.close(handle);
     }
     return std::nullopt;
 }

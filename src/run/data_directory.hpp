@@ -12,7 +12,7 @@
 
 namespace run {
 
-// Throws files::InputError "DIR: not a directory" when `directory` is none.
+// Throws errors::InputError "DIR: not a directory" when `directory` is none.
 void require_data_directory(const std::filesystem::path& directory);
 
 // The first of ZEP.QX1 .. ZEP.QX6, in the order the demo opens them, that

@@ -1,11 +1,11 @@
 #include "run/headless_run.hpp"
 
-#include <algorithm>
 #include <iostream>
 
 #include "pc/keyboard.hpp"
 #include "pc/machine.hpp"
 #include "pc/monitor.hpp"
+#include "run/key_feeder.hpp"
 #include "run/session.hpp"
 
 namespace run {
@@ -17,19 +17,10 @@ namespace {
 class HeadlessMonitor final : public pc::Monitor {
   public:
     HeadlessMonitor(const HeadlessRun& run, const FrameSink& on_frame)
-        : run_(run), on_frame_(on_frame), keys_(run.keys) {
-        std::stable_sort(
-            keys_.begin(), keys_.end(),
-            [](const ScriptedKey& a, const ScriptedKey& b) { return a.frame < b.frame; });
-    }
+        : run_(run), on_frame_(on_frame), keys_(run.keys) {}
 
     // Keys for frame `frame` enter the buffer; a full buffer drops them.
-    void deliver_keys_for(int frame, pc::Keyboard& keyboard) {
-        while (next_key_ < keys_.size() && keys_[next_key_].frame <= frame) {
-            keyboard.push(keys_[next_key_].key_word);
-            ++next_key_;
-        }
-    }
+    void deliver_keys_for(int frame, pc::Keyboard& keyboard) { keys_.deliver(frame, keyboard); }
 
     void show_frame(const pc::Picture& picture, pc::Keyboard& keyboard) override {
         const int index = captured_++;
@@ -51,8 +42,7 @@ class HeadlessMonitor final : public pc::Monitor {
   private:
     const HeadlessRun& run_;
     const FrameSink& on_frame_;
-    std::vector<ScriptedKey> keys_;
-    size_t next_key_ = 0;
+    KeyFeeder keys_;
     int captured_ = 0;
 };
 

@@ -4,7 +4,7 @@
 #include <cctype>
 #include <string>
 
-#include "files/errors.hpp"
+#include "errors/errors.hpp"
 #include "files/quoted_text.hpp"
 #include "pc/keyboard.hpp"
 
@@ -23,8 +23,8 @@ uint16_t key_word_for_name(std::string_view name) {
     if (name.size() == 1 && name[0] >= 0x20 && name[0] <= 0x7E) {
         return pc::key_word_for_char(name[0]);
     }
-    throw files::InputError("unknown key '" + files::quoted_text(name) +
-                            "' (use +, -, esc or one printable character)");
+    throw errors::InputError("unknown key '" + files::quoted_text(name) +
+                             "' (use +, -, esc or one printable character)");
 }
 
 }  // namespace
@@ -35,22 +35,22 @@ std::vector<ScriptedKey> parse_key_script(std::string_view script) {
     while (at < script.size()) {
         const size_t colon = script.find(':', at);
         if (colon == std::string_view::npos) {
-            throw files::InputError("key entry '" + files::quoted_text(script.substr(at)) +
-                                    "' is not FRAME:KEY");
+            throw errors::InputError("key entry '" + files::quoted_text(script.substr(at)) +
+                                     "' is not FRAME:KEY");
         }
         const std::string_view frame_text = script.substr(at, colon - at);
         if (frame_text.empty() || frame_text.size() > 9 ||
             !std::all_of(frame_text.begin(), frame_text.end(),
                          [](char c) { return c >= '0' && c <= '9'; })) {
-            throw files::InputError("key entry frame '" + files::quoted_text(frame_text) +
-                                    "' is not a frame number");
+            throw errors::InputError("key entry frame '" + files::quoted_text(frame_text) +
+                                     "' is not a frame number");
         }
         const int frame = std::stoi(std::string(frame_text));
         // The key is one character (which may itself be ',' or ':'), or "esc".
         const size_t key_start = colon + 1;
         if (key_start >= script.size()) {
-            throw files::InputError("key entry '" + files::quoted_text(script.substr(at)) +
-                                    "' has no key");
+            throw errors::InputError("key entry '" + files::quoted_text(script.substr(at)) +
+                                     "' has no key");
         }
         size_t key_end = key_start + 1;
         const size_t comma = script.find(',', key_start + 1);
@@ -58,8 +58,8 @@ std::vector<ScriptedKey> parse_key_script(std::string_view script) {
         if (entry_end - key_start > 1) key_end = entry_end;
         keys.push_back({frame, key_word_for_name(script.substr(key_start, key_end - key_start))});
         if (key_end < script.size() && script[key_end] != ',') {
-            throw files::InputError("key entry '" + files::quoted_text(script.substr(at)) +
-                                    "' is not FRAME:KEY");
+            throw errors::InputError("key entry '" + files::quoted_text(script.substr(at)) +
+                                     "' is not FRAME:KEY");
         }
         at = key_end + 1;
     }

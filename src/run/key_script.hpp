@@ -16,7 +16,7 @@ struct ScriptedKey {
     uint16_t key_word;
 };
 
-// Throws files::InputError naming the bad entry.
+// Throws errors::InputError naming the bad entry.
 std::vector<ScriptedKey> parse_key_script(std::string_view script);
 
 }  // namespace run

@@ -9,8 +9,8 @@ namespace run {
 Session::Session(const RunSetup& setup, pc::Monitor& monitor) {
     pc::Machine& machine = pc::machine();
     machine.reset();
-    zep::reset_demo_state();
-    if (setup.text) zep::set_scroll_text(setup.text->data());
+    demo::reset_demo_state();
+    if (setup.text) demo::set_scroll_text(setup.text->data());
     machine.set_directory(setup.data_dir);
     machine.set_clock(setup.clock);
     machine.attach_monitor(&monitor);
@@ -18,13 +18,13 @@ Session::Session(const RunSetup& setup, pc::Monitor& monitor) {
 
 Session::~Session() {
     pc::machine().attach_monitor(nullptr);
-    zep::set_scroll_text(nullptr);
+    demo::set_scroll_text(nullptr);
 }
 
 RunOutcome Session::run() {
     RunOutcome outcome;
     try {
-        outcome.exit_status = zep::run_demo();
+        outcome.exit_status = demo::run_demo();
         outcome.demo_ended = true;
     } catch (const pc::RunEnded&) {
         outcome.demo_ended = false;

@@ -12,7 +12,7 @@
 
 #include "scroller/scroll_text.hpp"
 
-namespace zep {
+namespace demo {
 
 namespace {
 
@@ -151,4 +151,4 @@ std::span<const uint8_t> builtin_scroll_text() {
     return BUILTIN_TEXT;
 }
 
-}  // namespace zep
+}  // namespace demo

@@ -12,18 +12,23 @@
 #include <algorithm>
 
 #include "driver/font_files.hpp"
+#include "planar/thick_line.hpp"
 #include "scroller/scroller.hpp"
-#include "video/thick_line.hpp"
 
-namespace zep {
+namespace demo {
 
 std::array<int16_t, 17> transformed_x{};
 std::array<int16_t, 17> transformed_y{};
 
+void reset_glyph_state() {
+    transformed_x = {};
+    transformed_y = {};
+}
+
 namespace {
 
-constexpr int32_t PERCENT = 100;       // wave_amplitude is in percent
-constexpr int32_t TABLE_SCALE = 1000;  // the table holds sin and cos times 1000
+constexpr int32_t PERCENT = 100;                         // wave_amplitude is in percent
+constexpr int32_t TABLE_SCALE = 1000;                    // the table holds sin and cos times 1000
 constexpr int32_t FULL_TURN = formats::ROTATION_ANGLES;  // degrees
 
 int16_t wrap16(int64_t value) {
@@ -57,7 +62,8 @@ void draw_glyph(int16_t glyph, int16_t x, int16_t y, int16_t tilt) {
     // The loader already holds the counts to the tables' room; holding them
     // again here keeps the renderer inside its arrays whoever filled the font.
     const int16_t point_count = std::min(vector_font.point_count[g], formats::GLYPH_POINT_LIMIT);
-    const int16_t segment_count = std::min(vector_font.segment_count[g], formats::GLYPH_SEGMENT_LIMIT);
+    const int16_t segment_count =
+        std::min(vector_font.segment_count[g], formats::GLYPH_SEGMENT_LIMIT);
 
     for (int16_t j = 0; j < point_count; ++j) {
         const auto [px, py] = vector_font.points[g][static_cast<size_t>(j)];
@@ -79,4 +85,4 @@ void draw_glyph(int16_t glyph, int16_t x, int16_t y, int16_t tilt) {
     }
 }
 
-}  // namespace zep
+}  // namespace demo

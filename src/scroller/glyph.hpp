@@ -4,7 +4,7 @@
 #include <array>
 #include <cstdint>
 
-namespace zep {
+namespace demo {
 
 inline constexpr uint16_t LETTER_COLOUR = 12;
 
@@ -15,4 +15,7 @@ extern std::array<int16_t, 17> transformed_y;
 // The glyph's origin at (x, y), turned by tilt * wave_amplitude / 100 degrees.
 void draw_glyph(int16_t glyph, int16_t x, int16_t y, int16_t tilt);
 
-}  // namespace zep
+// transformed_x and transformed_y as at start-up.
+void reset_glyph_state();
+
+}  // namespace demo

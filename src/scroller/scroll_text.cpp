@@ -12,7 +12,7 @@
 #include "formats/scroll_text_format.hpp"
 #include "scroller/scroller.hpp"
 
-namespace zep {
+namespace demo {
 
 namespace {
 
@@ -54,7 +54,8 @@ constexpr std::array<int16_t, 256> make_glyph_table() {
     std::array<int16_t, 256> table{};
     for (int c = 0; c < 256; ++c) {
         const int glyph = c - DEFAULT_GLYPH_BASE;
-        table[c] = glyph >= 0 && glyph < formats::FONT_GLYPHS ? static_cast<int16_t>(glyph) : BLANK_GLYPH;
+        table[c] =
+            glyph >= 0 && glyph < formats::FONT_GLYPHS ? static_cast<int16_t>(glyph) : BLANK_GLYPH;
     }
     for (int c = '0'; c <= '9'; ++c) table[c] = static_cast<int16_t>(c - DIGIT_GLYPH_BASE);
     for (const GlyphOfByte& special : SPECIAL_GLYPHS) table[special.byte] = special.glyph;
@@ -130,4 +131,4 @@ void reset_scroll_text_state() {
     text_index = 0;
 }
 
-}  // namespace zep
+}  // namespace demo

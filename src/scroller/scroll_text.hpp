@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <span>
 
-namespace zep {
+namespace demo {
 
 // The built-in text: 4484 bytes and its NUL (the span includes the NUL).
 std::span<const uint8_t> builtin_scroll_text();
@@ -27,4 +27,4 @@ bool fetch_character(int16_t slot);
 // text_index 0, the built-in text.
 void reset_scroll_text_state();
 
-}  // namespace zep
+}  // namespace demo

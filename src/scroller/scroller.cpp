@@ -12,7 +12,7 @@
 #include "scroller/glyph.hpp"
 #include "scroller/scroll_text.hpp"
 
-namespace zep {
+namespace demo {
 
 namespace {
 
@@ -242,4 +242,4 @@ void reset_scroller_state() {
     ramp_step = 0;
 }
 
-}  // namespace zep
+}  // namespace demo

@@ -5,7 +5,7 @@
 #include <array>
 #include <cstdint>
 
-namespace zep {
+namespace demo {
 
 inline constexpr int16_t SLOT_COUNT = 10;
 inline constexpr int16_t SLOT_SPACING = 35;
@@ -36,4 +36,4 @@ void fly_off();
 // Slots blank at x 0, amplitude 100, phase, pause and ramp 0.
 void reset_scroller_state();
 
-}  // namespace zep
+}  // namespace demo

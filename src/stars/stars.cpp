@@ -7,9 +7,9 @@
 #include "stars/stars.hpp"
 
 #include "pc/graphics.hpp"
-#include "video/primitives.hpp"
+#include "planar/primitives.hpp"
 
-namespace zep {
+namespace demo {
 
 namespace {
 
@@ -77,4 +77,4 @@ void reset_star_state() {
     random_state = RANDOM_SEED;
 }
 
-}  // namespace zep
+}  // namespace demo

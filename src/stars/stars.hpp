@@ -5,7 +5,7 @@
 #include <array>
 #include <cstdint>
 
-namespace zep {
+namespace demo {
 
 inline constexpr int16_t STAR_COUNT = 24;
 
@@ -28,4 +28,4 @@ void update_stars();
 // Stars zeroed, random state 1.
 void reset_star_state();
 
-}  // namespace zep
+}  // namespace demo

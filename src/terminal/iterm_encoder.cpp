@@ -2,8 +2,8 @@
 
 #include <charconv>
 
-#include "files/png_writer.hpp"
-#include "picture/picture_png.hpp"
+#include "png/picture_png.hpp"
+#include "png/png_writer.hpp"
 #include "terminal/base64.hpp"
 
 namespace terminal {
@@ -29,19 +29,19 @@ void ItermEncoder::render(const pc::Picture& picture, std::string& out) {
     if (repaint_) out += "\x1b[0m\x1b[2J";
     repaint_ = false;
     previous_ = picture;
-    const files::Bytes png = files::encode_png(picture::picture_image(picture));
+    const files::Bytes encoded = png::encode_png(png::picture_image(picture));
     out += "\x1b[";
     append_number(out, static_cast<size_t>(cells_.top + 1));
     out += ';';
     append_number(out, static_cast<size_t>(cells_.left + 1));
     out += "H\x1b]1337;File=inline=1;size=";
-    append_number(out, png.size());
+    append_number(out, encoded.size());
     out += ";width=";
     append_number(out, static_cast<size_t>(cells_.columns));
     out += ";height=";
     append_number(out, static_cast<size_t>(cells_.rows));
     out += ";preserveAspectRatio=0:";
-    append_base64(std::span(png.data(), png.size()), out);
+    append_base64(std::span(encoded.data(), encoded.size()), out);
     out += '\a';
 }
 

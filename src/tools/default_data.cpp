@@ -2,8 +2,9 @@
 
 #include <string>
 
+#include "checks/logo_codec.hpp"
+#include "formats/data_files.hpp"
 #include "tools/font_source.hpp"
-#include "tools/logo_codec.hpp"
 #include "tools/png_io.hpp"
 #include "tools/rotation_file.hpp"
 
@@ -23,11 +24,11 @@ pc::Picture default_logo_picture(int frame) {
 
 std::vector<files::OutputFile> default_data_set(const std::filesystem::path& directory) {
     std::vector<files::OutputFile> files;
-    files.push_back({directory / DATA_FILE_NAMES[0], default_font_file()});
-    files.push_back({directory / DATA_FILE_NAMES[1], rotation_file_bytes()});
+    files.push_back({directory / formats::DATA_FILE_NAMES[0], default_font_file()});
+    files.push_back({directory / formats::DATA_FILE_NAMES[1], rotation_file_bytes()});
     for (int frame = 0; frame < formats::LOGO_FRAMES; ++frame) {
-        files.push_back({directory / DATA_FILE_NAMES[static_cast<size_t>(2 + frame)],
-                         encode_logo(planes_from_picture(default_logo_picture(frame)))});
+        files.push_back({directory / formats::DATA_FILE_NAMES[static_cast<size_t>(2 + frame)],
+                         checks::encode_logo(checks::planes_from_picture(default_logo_picture(frame)))});
     }
     return files;
 }

@@ -2,17 +2,18 @@
 
 #include <algorithm>
 
+#include "checks/glyph_names.hpp"
 #include "driver/font_files.hpp"
 #include "files/scratch_directory.hpp"
 #include "pc/graphics.hpp"
 #include "pc/machine.hpp"
+#include "planar/primitives.hpp"
 #include "scroller/glyph.hpp"
 #include "scroller/scroller.hpp"
 #include "tools/font_source.hpp"
 #include "tools/label_font.hpp"
 #include "tools/png_io.hpp"
 #include "tools/rotation_file.hpp"
-#include "video/primitives.hpp"
 
 namespace tools {
 
@@ -81,15 +82,15 @@ void load_into_demo(std::span<const uint8_t> font_file) {
     pc::machine().reset();
     pc::machine().set_directory(scratch.path());
     pc::graphics::set_video_mode(pc::graphics::MODE_16_COLOUR_320X200);
-    zep::reset_font_state();
-    if (!zep::load_font() || !zep::load_rotation_table()) {
-        throw files::OutputError("the demo's loader could not read the font");
+    demo::reset_font_state();
+    if (!demo::load_font() || !demo::load_rotation_table()) {
+        throw errors::OutputError("the demo's loader could not read the font");
     }
-    for (size_t y = 0; y < zep::row_table.size(); ++y) {
-        zep::row_table[y] = static_cast<uint16_t>(y * ROW_BYTES);
+    for (size_t y = 0; y < demo::row_table.size(); ++y) {
+        demo::row_table[y] = static_cast<uint16_t>(y * ROW_BYTES);
     }
-    zep::set_video_segment(PAGE_ZERO_SEGMENT);
-    zep::wave_amplitude = FULL_AMPLITUDE;
+    demo::set_video_segment(PAGE_ZERO_SEGMENT);
+    demo::wave_amplitude = FULL_AMPLITUDE;
 }
 
 uint8_t page_pixel(int x, int y) {
@@ -117,7 +118,7 @@ void draw_guides(Canvas& canvas, int origin_x, int origin_y) {
 void draw_glyph_box(Canvas& canvas, int glyph, int tilt, int box_x, int box_y) {
     pc::graphics::set_active_page(0);
     pc::graphics::clear_screen();
-    zep::draw_glyph(static_cast<int16_t>(glyph), DRAW_X, DRAW_Y, static_cast<int16_t>(tilt));
+    demo::draw_glyph(static_cast<int16_t>(glyph), DRAW_X, DRAW_Y, static_cast<int16_t>(tilt));
     draw_guides(canvas, box_x + BOX_HALF, box_y + BOX_HALF);
     for (int dy = -BOX_HALF; dy < BOX_HALF; ++dy) {
         for (int dx = -BOX_HALF; dx < BOX_HALF; ++dx) {
@@ -129,10 +130,10 @@ void draw_glyph_box(Canvas& canvas, int glyph, int tilt, int box_x, int box_y) {
 
 std::string cell_label(int glyph) {
     std::string label = std::to_string(glyph) + " ";
-    const std::string name = glyph_name(glyph);
+    const std::string name = checks::glyph_name(glyph);
     if (glyph == 0) return label + "SPACE";
     if (name.front() != '#') return label + name;
-    const auto byte = glyph_text_byte(glyph);
+    const auto byte = checks::glyph_text_byte(glyph);
     if (!byte) return label + "(NONE)";
     constexpr char HEX[] = "0123456789ABCDEF";
     return label + HEX[*byte >> 4] + HEX[*byte & 15] + "H";

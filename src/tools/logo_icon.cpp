@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <vector>
 
-#include "files/errors.hpp"
-#include "files/png_writer.hpp"
-#include "picture/picture_png.hpp"
+#include "errors/errors.hpp"
+#include "png/picture_png.hpp"
+#include "png/png_writer.hpp"
 
 namespace tools {
 
@@ -42,10 +42,10 @@ Bounds lit_bounds(const pc::Picture& picture) {
 
 files::Bytes logo_icon_png(const pc::Picture& logo, int size_px) {
     const Bounds bounds = lit_bounds(logo);
-    if (bounds.right < 0) throw files::InputError("the logo frame is all black: no icon to draw");
+    if (bounds.right < 0) throw errors::InputError("the logo frame is all black: no icon to draw");
     // The lettering's size in screen units, where a pixel is 5 wide and 6 tall.
-    const long width_units = long{bounds.right - bounds.left + 1} * picture::PIXEL_ASPECT_WIDTH;
-    const long height_units = long{bounds.bottom - bounds.top + 1} * picture::PIXEL_ASPECT_HEIGHT;
+    const long width_units = long{bounds.right - bounds.left + 1} * png::PIXEL_ASPECT_WIDTH;
+    const long height_units = long{bounds.bottom - bounds.top + 1} * png::PIXEL_ASPECT_HEIGHT;
     const long inner_px = size_px - 2L * size_px * MARGIN_PERCENT / 100;
     const long largest_units = std::max(width_units, height_units);
     // Icon pixels across and down that the lettering covers.
@@ -67,12 +67,12 @@ files::Bytes logo_icon_png(const pc::Picture& logo, int size_px) {
                 logo[static_cast<size_t>(source_y * pc::SCREEN_WIDTH + source_x)];
         }
     }
-    files::IndexedImage image;
+    png::IndexedImage image;
     image.width = size_px;
     image.height = size_px;
     image.indices = indices;
-    image.palette = picture::default_palette_colours();
-    return files::encode_png(image);
+    image.palette = png::default_palette_colours();
+    return png::encode_png(image);
 }
 
 }  // namespace tools

@@ -13,7 +13,7 @@ inline constexpr int DEFAULT_ICON_SIZE_PX = 256;
 inline constexpr int MIN_ICON_SIZE_PX = 16;
 inline constexpr int MAX_ICON_SIZE_PX = 1024;
 
-// Throws files::InputError when the picture is all black (nothing to show).
+// Throws errors::InputError when the picture is all black (nothing to show).
 files::Bytes logo_icon_png(const pc::Picture& logo, int size_px);
 
 }  // namespace tools

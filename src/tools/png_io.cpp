@@ -1,8 +1,8 @@
 #include "tools/png_io.hpp"
 
-#include "files/png_writer.hpp"
 #include "files/quoted_text.hpp"
-#include "picture/picture_png.hpp"
+#include "png/picture_png.hpp"
+#include "png/png_writer.hpp"
 
 #include <png.h>
 
@@ -38,21 +38,21 @@ RgbImage decode_png(std::span<const uint8_t> png, const std::string& name,
     image.version = PNG_IMAGE_VERSION;
     ImageGuard guard{image};
     if (png.empty() || !png_image_begin_read_from_memory(&image, png.data(), png.size())) {
-        throw files::InputError(
+        throw errors::InputError(
             files::quoted_text(name) + ": not a PNG picture" +
             (png.empty() ? std::string(" (empty file)") : std::string(": ") + image.message));
     }
     const long width = image.width;
     const long height = image.height;
     if (required && (width != required->width || height != required->height)) {
-        throw files::InputError(files::quoted_text(name) + ": the picture is " +
-                                size_text(width, height) + ", " + required->what + " is " +
-                                size_text(required->width, required->height));
+        throw errors::InputError(files::quoted_text(name) + ": the picture is " +
+                                 size_text(width, height) + ", " + required->what + " is " +
+                                 size_text(required->width, required->height));
     }
     if (width * height > MAX_PICTURE_PIXELS) {
-        throw files::InputError(files::quoted_text(name) + ": the picture is " +
-                                size_text(width, height) + ", more than " +
-                                std::to_string(MAX_PICTURE_PIXELS) + " pixels");
+        throw errors::InputError(files::quoted_text(name) + ": the picture is " +
+                                 size_text(width, height) + ", more than " +
+                                 std::to_string(MAX_PICTURE_PIXELS) + " pixels");
     }
     image.format = PNG_FORMAT_RGB;
     RgbImage result;
@@ -61,8 +61,8 @@ RgbImage decode_png(std::span<const uint8_t> png, const std::string& name,
     result.rgb.resize(PNG_IMAGE_SIZE(image));
     const png_color black{0, 0, 0};
     if (!png_image_finish_read(&image, &black, result.rgb.data(), 0, nullptr)) {
-        throw files::InputError(files::quoted_text(name) +
-                                ": cannot decode the PNG picture: " + image.message);
+        throw errors::InputError(files::quoted_text(name) +
+                                 ": cannot decode the PNG picture: " + image.message);
     }
     return result;
 }
@@ -90,10 +90,10 @@ uint8_t nearest_palette_index(uint8_t r, uint8_t g, uint8_t b) {
 
 pc::Picture picture_from_image(const RgbImage& image, bool nearest, const std::string& name) {
     if (image.width != pc::SCREEN_WIDTH || image.height != pc::SCREEN_HEIGHT) {
-        throw files::InputError(files::quoted_text(name) + ": the picture is " +
-                                std::to_string(image.width) + "x" + std::to_string(image.height) +
-                                ", a logo frame is " + std::to_string(pc::SCREEN_WIDTH) + "x" +
-                                std::to_string(pc::SCREEN_HEIGHT));
+        throw errors::InputError(files::quoted_text(name) + ": the picture is " +
+                                 std::to_string(image.width) + "x" + std::to_string(image.height) +
+                                 ", a logo frame is " + std::to_string(pc::SCREEN_WIDTH) + "x" +
+                                 std::to_string(pc::SCREEN_HEIGHT));
     }
     pc::Picture picture{};
     for (size_t pixel = 0; pixel < picture.size(); ++pixel) {
@@ -103,11 +103,11 @@ pc::Picture picture_from_image(const RgbImage& image, bool nearest, const std::s
         const uint8_t index = nearest_palette_index(r, g, b);
         const auto& entry = pc::DEFAULT_PALETTE[index];
         if (!nearest && (entry.r != r || entry.g != g || entry.b != b)) {
-            throw files::InputError(files::quoted_text(name) + ": pixel (" +
-                                    std::to_string(pixel % pc::SCREEN_WIDTH) + "," +
-                                    std::to_string(pixel / pc::SCREEN_WIDTH) + ") has the colour " +
-                                    colour_text(r, g, b) +
-                                    ", which is not in the 16-colour palette (--nearest maps it)");
+            throw errors::InputError(files::quoted_text(name) + ": pixel (" +
+                                     std::to_string(pixel % pc::SCREEN_WIDTH) + "," +
+                                     std::to_string(pixel / pc::SCREEN_WIDTH) +
+                                     ") has the colour " + colour_text(r, g, b) +
+                                     ", which is not in the 16-colour palette (--nearest maps it)");
         }
         picture[pixel] = index;
     }
@@ -115,11 +115,11 @@ pc::Picture picture_from_image(const RgbImage& image, bool nearest, const std::s
 }
 
 files::Bytes encode_indexed_png(int width, int height, std::span<const uint8_t> indices) {
-    return files::encode_png({width, height, indices, picture::default_palette_colours()});
+    return png::encode_png({width, height, indices, png::default_palette_colours()});
 }
 
 files::Bytes encode_picture_png(const pc::Picture& picture) {
-    return files::encode_png(picture::picture_image(picture));
+    return png::encode_png(png::picture_image(picture));
 }
 
 }  // namespace tools

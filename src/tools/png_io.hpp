@@ -34,7 +34,7 @@ inline constexpr ImageSize LOGO_PICTURE_SIZE{pc::SCREEN_WIDTH, pc::SCREEN_HEIGHT
 inline constexpr long MAX_PICTURE_PIXELS = 1L << 24;
 
 // Any PNG, converted to 8-bit RGB (alpha dropped, composed onto black).
-// files::InputError "NAME: ..." when it cannot be decoded, when its header
+// errors::InputError "NAME: ..." when it cannot be decoded, when its header
 // gives more than MAX_PICTURE_PIXELS, or, with `required`, another size:
 // those are refused from the header, before any pixel is decoded.
 RgbImage decode_png(std::span<const uint8_t> png, const std::string& name,

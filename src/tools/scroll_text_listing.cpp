@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string_view>
 
+#include "checks/glyph_names.hpp"
 #include "tools/font_source.hpp"
 
 namespace tools {
@@ -46,7 +47,8 @@ class Listing {
             if (command->ends_line) end_line();
             return;
         }
-        if (const auto shown = text_byte_as_utf8(value); shown && value != '{' && value != '|') {
+        if (const auto shown = checks::text_byte_as_utf8(value);
+            shown && value != '{' && value != '|') {
             line_ += *shown;
         } else {
             char escaped[8];

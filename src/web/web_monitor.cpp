@@ -23,18 +23,11 @@ WebMonitor::WebMonitor(PageLink& page, MonitorOptions options)
       options_(std::move(options)),
       presenter_(present::PresenterOptions{present::PacingMode::Vsync, 0}),
       last_refresh_ns_(ms_to_ns(page.now_ms())),
-      last_turn_ms_(page.now_ms()) {
-    std::stable_sort(
-        options_.keys.begin(), options_.keys.end(),
-        [](const run::ScriptedKey& a, const run::ScriptedKey& b) { return a.frame < b.frame; });
-}
+      scripted_keys_(options_.keys),
+      last_turn_ms_(page.now_ms()) {}
 
 void WebMonitor::deliver_scripted_keys(int frame, pc::Keyboard& keyboard) {
-    while (next_scripted_key_ < options_.keys.size() &&
-           options_.keys[next_scripted_key_].frame <= frame) {
-        keyboard.push(options_.keys[next_scripted_key_].key_word);
-        ++next_scripted_key_;
-    }
+    scripted_keys_.deliver(frame, keyboard);
 }
 
 void WebMonitor::take_page_keys(pc::Keyboard& keyboard) {
@@ -105,7 +98,7 @@ void WebMonitor::wait_for_refresh() {
 void WebMonitor::show_frame(const pc::Picture& picture, pc::Keyboard& keyboard) {
     unpresented_ = &picture;
     ++frames_shown_;
-    page_.frame_shown(frames_shown_, zep::scroll_speed);
+    page_.frame_shown(frames_shown_, demo::scroll_speed);
     if (!paced() && frames_shown_ >= static_cast<uint64_t>(options_.frames)) {
         present_newest();
         throw pc::RunEnded{};

@@ -16,6 +16,7 @@
 
 #include "pc/monitor.hpp"
 #include "present/presenter.hpp"
+#include "run/key_feeder.hpp"
 #include "run/key_script.hpp"
 #include "web/page_link.hpp"
 
@@ -67,7 +68,7 @@ class WebMonitor final : public pc::Monitor {
     MonitorOptions options_;
     present::Presenter presenter_;
     int64_t last_refresh_ns_ = 0;
-    size_t next_scripted_key_ = 0;
+    run::KeyFeeder scripted_keys_;
     uint64_t frames_shown_ = 0;
     // The machine's picture of the last frame while it waits to be
     // presented; the machine keeps it until the next frame.

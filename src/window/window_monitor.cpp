@@ -11,10 +11,10 @@
 #include <string_view>
 #include <thread>
 
-#include "files/errors.hpp"
+#include "errors/errors.hpp"
 #include "pc/keyboard.hpp"
 #include "picture/picture_area.hpp"
-#include "picture/picture_png.hpp"
+#include "png/picture_png.hpp"
 
 namespace window {
 
@@ -158,10 +158,10 @@ void WindowMonitor::save_screenshot() const {
     if (!have_picture_) return;
     try {
         const std::filesystem::path path =
-            picture::save_numbered_picture_png(options_.screenshot_dir, "zep-", on_screen_);
+            png::save_numbered_picture_png(options_.screenshot_dir, "zep-", on_screen_);
         std::fprintf(stderr, "zep: screenshot saved as %s\n",
                      std::filesystem::absolute(path).lexically_normal().c_str());
-    } catch (const files::OutputError& error) {
+    } catch (const errors::OutputError& error) {
         std::fprintf(stderr, "zep: %s\n", error.what());
     }
 }

@@ -14,12 +14,12 @@
 #include <string>
 #include <vector>
 
-#include "files/errors.hpp"
+#include "errors/errors.hpp"
 #include "files/quoted_text.hpp"
+#include "picture/picture_scale.hpp"
 #include "record/gif_timing.hpp"
 #include "record/number_pattern.hpp"
 #include "run/key_script.hpp"
-#include "picture/picture_scale.hpp"
 #include "target_support.hpp"
 #include "zeptool/commands.hpp"
 
@@ -52,7 +52,7 @@ template <typename Parse>
 void parse_safely(Parse parse) {
     try {
         parse();
-    } catch (const files::InputError& error) {
+    } catch (const errors::InputError& error) {
         fuzz::require_one_line(error.what());
     }
 }

@@ -12,18 +12,18 @@
 #include <filesystem>
 #include <string>
 
+#include "checks/data_check.hpp"
+#include "checks/logo_codec.hpp"
 #include "driver/logo_files.hpp"
 #include "formats/data_files.hpp"
 #include "formats/logo_format.hpp"
 #include "pc/graphics.hpp"
 #include "pc/machine.hpp"
 #include "target_support.hpp"
-#include "tools/data_check.hpp"
-#include "tools/logo_codec.hpp"
 
 namespace {
 
-std::string findings_text(const std::vector<tools::Finding>& findings) {
+std::string findings_text(const std::vector<checks::Finding>& findings) {
     std::string text;
     for (const auto& finding : findings) {
         text +=
@@ -32,19 +32,19 @@ std::string findings_text(const std::vector<tools::Finding>& findings) {
     return text;
 }
 
-bool same_decoding(const tools::LogoDecoding& a, const tools::LogoDecoding& b) {
+bool same_decoding(const checks::LogoDecoding& a, const checks::LogoDecoding& b) {
     return a.planes == b.planes && a.bytes_used == b.bytes_used && a.ended_early == b.ended_early &&
            a.decoded_at_end == b.decoded_at_end && a.ended_in_run == b.ended_in_run &&
            a.overrun_offset == b.overrun_offset && a.overrun_bytes == b.overrun_bytes;
 }
 
-tools::LogoPlanes frame_zero_in_video_memory() {
-    tools::LogoPlanes planes{};
+checks::LogoPlanes frame_zero_in_video_memory() {
+    checks::LogoPlanes planes{};
     for (size_t part = 0; part < formats::LOGO_PLANES; ++part) {
         for (uint16_t offset = 0; offset < formats::LOGO_PLANE_BYTES; ++offset) {
             planes[part * formats::LOGO_PLANE_BYTES + offset] = pc::machine().adapter.plane_byte(
                 formats::plane_of_file_part(part),
-                static_cast<uint16_t>(zep::FIRST_LOGO_OFFSET + offset));
+                static_cast<uint16_t>(demo::FIRST_LOGO_OFFSET + offset));
         }
     }
     return planes;
@@ -63,10 +63,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::empty_scratch_directory();
     for (const std::string_view name : formats::DATA_FILE_NAMES)
         fuzz::write_scratch_file(name, file);
-    const auto reports = tools::check_data_set(fuzz::scratch_directory());
-    const std::string whole[] = {findings_text(tools::check_font_file(file)),
-                                 findings_text(tools::check_rotation_file(file)),
-                                 findings_text(tools::check_logo_file(file))};
+    const auto reports = checks::check_data_set(fuzz::scratch_directory());
+    const std::string whole[] = {findings_text(checks::check_font_file(file)),
+                                 findings_text(checks::check_rotation_file(file)),
+                                 findings_text(checks::check_logo_file(file))};
     for (size_t index = 0; index < reports.size(); ++index) {
         const std::string& expected = whole[index < 2 ? index : 2];
         if (findings_text(reports[index].findings) != expected ||
@@ -78,8 +78,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (const auto& finding : report.findings) fuzz::require_one_line(finding.message);
     }
 
-    const tools::LogoDecoding decoding = tools::decode_logo(file);
-    tools::LogoDecoder pieces;
+    const checks::LogoDecoding decoding = checks::decode_logo(file);
+    checks::LogoDecoder pieces;
     for (size_t at = 0; at < file.size() && !pieces.complete(); at += piece) {
         pieces.feed(file.subspan(at, std::min(piece, file.size() - at)));
     }
@@ -95,7 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::QuietMonitor quiet;
     pc::machine().attach_monitor(&quiet);
     pc::graphics::set_video_mode(pc::graphics::MODE_16_COLOUR_320X200);
-    const bool loaded = zep::load_logo_frames();
+    const bool loaded = demo::load_logo_frames();
     pc::machine().attach_monitor(nullptr);
     if (loaded) fuzz::finding("the demo's loader read a removed file");
     if (frame_zero_in_video_memory() != decoding.planes) {

@@ -22,7 +22,7 @@
 #include <system_error>
 #include <vector>
 
-#include "files/errors.hpp"
+#include "errors/errors.hpp"
 #include "files/file_set.hpp"
 #include "files/read_file.hpp"
 #include "target_support.hpp"
@@ -121,7 +121,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const auto before = snapshot();
     try {
         files::write_files_atomically(outputs);
-    } catch (const files::OutputError& error) {
+    } catch (const errors::OutputError& error) {
         fuzz::require_one_line(error.what());
         if (snapshot() != before) fuzz::finding("a set that failed changed the tree");
         return 0;

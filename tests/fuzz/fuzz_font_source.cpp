@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <string>
 
-#include "files/errors.hpp"
+#include "checks/data_check.hpp"
+#include "errors/errors.hpp"
 #include "target_support.hpp"
-#include "tools/data_check.hpp"
 #include "tools/font_source.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -17,10 +17,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     try {
         const tools::FontDesign font = tools::parse_font_source(text, "fuzz.zft");
         const files::Bytes compiled = tools::font_file_bytes(font);
-        if (!tools::check_font_file(compiled).empty()) {
+        if (!checks::check_font_file(compiled).empty()) {
             fuzz::finding("a compiled font has findings");
         }
-    } catch (const files::InputError& error) {
+    } catch (const errors::InputError& error) {
         const std::string message = error.what();
         fuzz::require_one_line(message);
         if (message.rfind("fuzz.zft", 0) != 0) fuzz::finding("a refusal does not name the source");

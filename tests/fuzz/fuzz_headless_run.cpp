@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <string>
 
-#include "files/errors.hpp"
+#include "errors/errors.hpp"
 #include "formats/data_files.hpp"
 #include "run/data_directory.hpp"
 #include "run/headless_run.hpp"
@@ -43,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     run.frames = 1 + (control.empty() ? 0 : control[0] % MAX_FRAMES);
     try {
         run.keys = run::parse_key_script(fuzz::as_text(fuzz::part_or_empty(parts, 1)));
-    } catch (const files::InputError& error) {
+    } catch (const errors::InputError& error) {
         fuzz::require_one_line(error.what());
     }
     std::string console;

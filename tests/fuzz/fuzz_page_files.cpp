@@ -1,6 +1,6 @@
 // The web page's handling of a visitor's files, natively: the data files and
 // scroll text a visitor drops onto the page are checked as the page checks
-// them (tools::check_data_set, run::load_scroll_text_file) and then shown
+// them (checks::check_data_set, run::load_scroll_text_file) and then shown
 // by a run in the page (web::run_in_page), paced by its refreshes or
 // unpaced to a frame, as the page's test entry does.
 //
@@ -19,12 +19,12 @@
 #include <string>
 #include <vector>
 
-#include "files/errors.hpp"
+#include "checks/data_check.hpp"
+#include "errors/errors.hpp"
 #include "formats/data_files.hpp"
 #include "run/key_script.hpp"
 #include "run/scroll_text_file.hpp"
 #include "target_support.hpp"
-#include "tools/data_check.hpp"
 #include "web/page_run.hpp"
 
 namespace {
@@ -100,7 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (text_given) fuzz::write_scratch_file("text.txt", fuzz::part_or_empty(parts, 7));
 
     // What the page shows the visitor about the files.
-    require_lines(tools::format_report(tools::check_data_set(fuzz::scratch_directory())));
+    require_lines(checks::format_report(checks::check_data_set(fuzz::scratch_directory())));
     web::PageRun run;
     run.data_dir = fuzz::scratch_directory();
     try {
@@ -112,7 +112,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             }
         }
         run.monitor.keys = run::parse_key_script(keys);
-    } catch (const files::InputError& error) {
+    } catch (const errors::InputError& error) {
         fuzz::require_one_line(error.what());
         return 0;
     }

@@ -16,9 +16,9 @@
 
 #include <zlib.h>
 
-#include "files/errors.hpp"
+#include "checks/logo_codec.hpp"
+#include "errors/errors.hpp"
 #include "target_support.hpp"
-#include "tools/logo_codec.hpp"
 #include "tools/png_io.hpp"
 
 namespace {
@@ -53,14 +53,14 @@ std::vector<uint8_t> with_right_crcs(std::span<const uint8_t> png) {
     return fixed;
 }
 
-void round_trip(const tools::LogoPlanes& planes) {
-    const files::Bytes coded = tools::encode_logo(planes);
-    const tools::LogoDecoding decoding = tools::decode_logo(coded);
+void round_trip(const checks::LogoPlanes& planes) {
+    const files::Bytes coded = checks::encode_logo(planes);
+    const checks::LogoDecoding decoding = checks::decode_logo(coded);
     if (decoding.planes != planes || decoding.bytes_used != coded.size() || decoding.ended_early ||
         decoding.overrun_bytes != 0) {
         fuzz::finding("a coded logo does not decode to its planes");
     }
-    if (coded.size() > tools::literal_logo_coding(planes).size()) {
+    if (coded.size() > checks::literal_logo_coding(planes).size()) {
         fuzz::finding("the coding is longer than the plain one");
     }
 }
@@ -78,17 +78,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             const tools::RgbImage image =
                 tools::decode_png(png, "fuzz.png", tools::LOGO_PICTURE_SIZE);
             const pc::Picture picture = tools::picture_from_image(image, nearest, "fuzz.png");
-            const tools::LogoPlanes planes = tools::planes_from_picture(picture);
-            if (tools::picture_from_planes(planes) != picture) {
+            const checks::LogoPlanes planes = checks::planes_from_picture(picture);
+            if (checks::picture_from_planes(planes) != picture) {
                 fuzz::finding("a picture does not survive its planes");
             }
             round_trip(planes);
-        } catch (const files::InputError& error) {
+        } catch (const errors::InputError& error) {
             fuzz::require_one_line(error.what());
         }
         return 0;
     }
-    tools::LogoPlanes planes{};
+    checks::LogoPlanes planes{};
     std::copy_n(input.begin(), std::min(input.size(), planes.size()), planes.begin());
     round_trip(planes);
     return 0;

@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <string>
 
-#include "files/errors.hpp"
+#include "errors/errors.hpp"
 #include "files/read_file.hpp"
 #include "pc/picture.hpp"
 #include "record/open_frame_writer.hpp"
@@ -76,7 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             written.insert(written.end(), picture.begin(), picture.end());
         }
         writer->finish();
-    } catch (const files::InputError& error) {
+    } catch (const errors::InputError& error) {
         fuzz::require_one_line(error.what());
         return 0;
     }

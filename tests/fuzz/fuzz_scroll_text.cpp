@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <string>
 
-#include "files/errors.hpp"
+#include "errors/errors.hpp"
 #include "files/file_set.hpp"
 #include "pc/keyboard.hpp"
 #include "run/headless_run.hpp"
@@ -48,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::write_scratch_file("text.txt", parts[0]);
     try {
         run.text = run::load_scroll_text_file(fuzz::scratch_directory() / "text.txt");
-    } catch (const files::InputError& error) {
+    } catch (const errors::InputError& error) {
         fuzz::require_one_line(error.what());
         return 0;
     }

@@ -16,7 +16,7 @@
 #include <string>
 #include <system_error>
 
-#include "files/errors.hpp"
+#include "errors/errors.hpp"
 #include "pc/picture.hpp"
 #include "record/video_writer.hpp"
 #include "target_support.hpp"
@@ -95,11 +95,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             writer->add_frame(picture);
         }
         writer->finish();
-    } catch (const files::InputError& error) {
+    } catch (const errors::InputError& error) {
         fuzz::require_one_line(error.what());
         if (entries_in(fuzz::scratch_directory()) != 0) fuzz::finding("a refusal left a file");
         return 0;
-    } catch (const files::OutputError& error) {
+    } catch (const errors::OutputError& error) {
         fuzz::require_one_line(error.what());
         if (entries_in(fuzz::scratch_directory()) != 0) fuzz::finding("a failure left a file");
         return 0;

@@ -34,8 +34,8 @@ std::span<const uint8_t> part_or_empty(const std::vector<std::span<const uint8_t
 
 void reset_state() {
     pc::machine().reset();
-    zep::reset_demo_state();
-    zep::set_scroll_text(nullptr);
+    demo::reset_demo_state();
+    demo::set_scroll_text(nullptr);
 }
 
 const std::filesystem::path& scratch_directory() {

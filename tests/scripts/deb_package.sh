@@ -11,7 +11,7 @@ set -euo pipefail
 
 build=$(realpath "$1")
 prefix=$2
-golden_test=$(realpath "$3")
+run_golden_test=$(realpath "$3")
 . "$(dirname "$(realpath "$0")")/common.sh"
 require_tools cpack dpkg-deb dpkg-shlibdeps readelf
 
@@ -53,7 +53,7 @@ for program in $programs; do
 done
 
 ZEP_GOLDEN_ZEPTOOL="$root/bin/zeptool" ZEP_GOLDEN_DATA="$root/share/zep" \
-  "$golden_test" --gtest_filter='*ZeptoolRecordsTheSameFrames*' >"$work/golden.log" 2>&1 ||
+  "$run_golden_test" --gtest_filter='*ZeptoolRecordsTheSameFrames*' >"$work/golden.log" 2>&1 ||
   fail "the unpacked zeptool's frames: $(grep -E 'Failure|Expected|Which is|FAILED' "$work/golden.log" | head -10)"
 grep -q "PASSED.* 2 tests" "$work/golden.log" || fail "the golden runs did not run: $(tail -3 "$work/golden.log")"
 echo "$(basename "$deb"): fields, copyright, changelog and stripped programs as they should be; its zeptool records the golden frames"

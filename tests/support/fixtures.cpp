@@ -7,10 +7,6 @@
 #include <iterator>
 #include <stdexcept>
 
-#include "pc/graphics.hpp"
-#include "pc/machine.hpp"
-#include "video/primitives.hpp"
-
 namespace testing_support {
 
 TempDir::TempDir() {
@@ -95,51 +91,6 @@ void write_data_set(const std::filesystem::path& dir, const DataSet& data) {
     for (int i = 0; i < 4; ++i) {
         write_file(dir / ("ZEP.QX" + std::to_string(3 + i)), data.logos[static_cast<size_t>(i)]);
     }
-}
-
-Recording record(const std::filesystem::path& data_dir, int frames,
-                 const std::vector<run::ScriptedKey>& keys, const std::vector<uint8_t>* text) {
-    Recording recording;
-    run::HeadlessRun run;
-    run.data_dir = data_dir;
-    run.frames = frames;
-    run.keys = keys;
-    if (text != nullptr) {
-        run.text = *text;
-        if (run.text->empty() || run.text->back() != 0) run.text->push_back(0);
-    }
-    run.console = [&recording](std::string_view chunk) { recording.console += chunk; };
-    recording.outcome = run::run_headless(run, [&recording](int, const pc::Picture& picture) {
-        recording.frames.push_back(picture);
-    });
-    return recording;
-}
-
-void prepare_drawing_page() {
-    pc::machine().reset();
-    pc::graphics::set_video_mode(pc::graphics::MODE_16_COLOUR_320X200);
-    zep::reset_video_state();
-    for (uint16_t y = 0; y < 200; ++y) zep::row_table[y] = static_cast<uint16_t>(y * 40);
-    zep::set_video_segment(0xA000);
-}
-
-int colour_at(int x, int y, uint16_t page_offset) {
-    const auto offset = static_cast<uint16_t>(page_offset + y * 40 + x / 8);
-    int colour = 0;
-    for (int plane = 0; plane < 4; ++plane) {
-        colour |= ((pc::machine().adapter.plane_byte(plane, offset) >> (7 - x % 8)) & 1) << plane;
-    }
-    return colour;
-}
-
-Pixels lit_pixels(uint16_t page_offset) {
-    Pixels lit;
-    for (int y = 0; y < 200; ++y) {
-        for (int x = 0; x < 320; ++x) {
-            if (colour_at(x, y, page_offset) != 0) lit.insert({x, y});
-        }
-    }
-    return lit;
 }
 
 pc::Picture pattern(int seed) {

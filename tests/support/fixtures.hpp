@@ -1,11 +1,12 @@
-// Small data sets and helpers for tests: a temporary directory, the six data
-// files built from bytes, and headless runs that collect their frames.
+// Small data sets and helpers for tests of every layer: a temporary
+// directory, the six data files built from bytes, and test pictures. Tests
+// of the demo's drawing add support/drawing.hpp, tests that run the demo
+// support/recording.hpp.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <filesystem>
-#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -13,7 +14,6 @@
 
 #include "files/read_file.hpp"
 #include "pc/picture.hpp"
-#include "run/headless_run.hpp"
 
 namespace testing_support {
 
@@ -59,29 +59,6 @@ struct DataSet {
 };
 // Writes ZEP.QX1 .. ZEP.QX6 into `dir`.
 void write_data_set(const std::filesystem::path& dir, const DataSet& data);
-
-// Runs the demo headless and returns every captured frame. A text replaces
-// the built-in scroll text (a NUL is added when it has none).
-struct Recording {
-    run::HeadlessOutcome outcome;
-    std::vector<pc::Picture> frames;
-    std::string console;
-};
-Recording record(const std::filesystem::path& data_dir, int frames,
-                 const std::vector<run::ScriptedKey>& keys = {},
-                 const std::vector<uint8_t>* text = nullptr);
-
-// The machine in mode 0Dh with the RowTable filled and pixel writes going to
-// page 0, as the driver leaves it before its first frame.
-void prepare_drawing_page();
-
-// Colour of pixel (x, y) of the page at `page_offset`, read from the planes.
-int colour_at(int x, int y, uint16_t page_offset = 0);
-
-using Pixel = std::pair<int, int>;  // (x, y)
-using Pixels = std::set<Pixel>;
-// Every pixel of the page at `page_offset` that is not black.
-Pixels lit_pixels(uint16_t page_offset = 0);
 
 // A picture whose colour changes along both axes at different rates, so a
 // swapped axis, a lost row or a shifted column shows.

@@ -1,0 +1,101 @@
+# zep's libraries, declared once for every build: the native one
+# (CMakeLists.txt) and the browser's (web/CMakeLists.txt, emscripten) include
+# this file, so both link the same libraries from the same directories with
+# the same include roots. The libraries that need the host's own libraries
+# (libpng, giflib, FFmpeg, SDL2) or a POSIX terminal exist in the native build
+# only; the browser build has the rest.
+#
+# The layers point one way (docs/ARCHITECTURE.md). Each library sees only
+# the headers of its own directories and of the libraries it links: its
+# directories are linked into an include root of its own, so an #include
+# that reaches a layer it does not depend on fails to compile.
+
+get_filename_component(ZEP_SOURCE_ROOT ${CMAKE_CURRENT_LIST_DIR}/.. ABSOLUTE)
+
+# zep_library(NAME STATIC|INTERFACE|EXECUTABLE DIRS dir... DEPENDS target...)
+# builds every .cpp of src/<dir> for each dir (not those of its
+# subdirectories, which name a dir of their own: play/window). Its include
+# root holds src/<top> as <top>/ for the top directory of each dir.
+function(zep_library name kind)
+  cmake_parse_arguments(PARSE_ARGV 2 arg "" "" "DIRS;DEPENDS")
+  set(root ${CMAKE_BINARY_DIR}/include/${name})
+  file(MAKE_DIRECTORY ${root})
+  set(sources "")
+  foreach(dir ${arg_DIRS})
+    string(REGEX REPLACE "/.*" "" top ${dir})
+    if(NOT EXISTS ${root}/${top})
+      file(CREATE_LINK ${ZEP_SOURCE_ROOT}/src/${top} ${root}/${top} SYMBOLIC)
+    endif()
+    file(GLOB dir_sources CONFIGURE_DEPENDS ${ZEP_SOURCE_ROOT}/src/${dir}/*.cpp)
+    list(APPEND sources ${dir_sources})
+  endforeach()
+  if(kind STREQUAL INTERFACE)
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${root})
+    target_link_libraries(${name} INTERFACE ${arg_DEPENDS})
+  elseif(kind STREQUAL EXECUTABLE)
+    add_executable(${name} ${sources})
+    target_include_directories(${name} PRIVATE ${root})
+    target_link_libraries(${name} PRIVATE ${arg_DEPENDS})
+  else()
+    add_library(${name} STATIC ${sources})
+    target_include_directories(${name} PUBLIC ${root})
+    target_link_libraries(${name} PUBLIC ${arg_DEPENDS})
+    if(EMSCRIPTEN)
+      # The browser build makes only what its module links.
+      set_target_properties(${name} PROPERTIES EXCLUDE_FROM_ALL ON)
+    endif()
+  endif()
+endfunction()
+
+# Bottom: the machine model, the data formats, file input and output.
+zep_library(zep_pc STATIC DIRS pc)
+zep_library(zep_formats INTERFACE DIRS formats)
+# The error types and exit statuses of every command.
+zep_library(zep_errors STATIC DIRS errors)
+zep_library(zep_files STATIC DIRS files DEPENDS zep_errors)
+# The demo itself.
+zep_library(zep_demo STATIC DIRS driver scroller stars planar DEPENDS zep_pc zep_formats)
+# Running it, and what each display refresh shows.
+zep_library(zep_run STATIC DIRS run DEPENDS zep_demo zep_files)
+zep_library(zep_present STATIC DIRS present DEPENDS zep_pc)
+# The checks of a data set as the demo reads it (zeptool check, and the page
+# for the viewer's files), with the logo codec and the glyphs' names.
+zep_library(zep_checks STATIC DIRS checks DEPENDS zep_pc zep_formats zep_files)
+# Picture arithmetic every output shares: scales, the sharp enlargement and
+# the two-frame blend.
+zep_library(zep_picture STATIC DIRS picture DEPENDS zep_pc zep_files)
+# The web page's monitor and pacing (src/web; its browser-only part, in
+# src/web/browser, is the module of web/CMakeLists.txt). Built natively too,
+# for its tests.
+zep_library(zep_web_page STATIC DIRS web DEPENDS zep_run zep_present)
+
+if(NOT EMSCRIPTEN)
+  find_package(PkgConfig REQUIRED)
+  find_package(PNG REQUIRED)
+  find_package(GIF REQUIRED)
+  find_package(ZLIB REQUIRED)
+  # The window is built where SDL2's development files are; without them zep
+  # shows itself in the terminal only and zeptool keeps every other command.
+  find_package(SDL2 CONFIG)
+  # Video files (MP4, WebM, Matroska) through FFmpeg's libraries.
+  pkg_check_modules(LIBAV REQUIRED IMPORTED_TARGET libavformat libavcodec libavutil)
+
+  # Pictures as PNG, through the one PNG encoder (libpng).
+  zep_library(zep_png STATIC DIRS png DEPENDS zep_picture zep_files PNG::PNG)
+  # Recording the demo; making its data.
+  zep_library(zep_record STATIC DIRS record DEPENDS zep_run zep_png GIF::GIF PkgConfig::LIBAV)
+  zep_library(zep_tools STATIC DIRS tools DEPENDS zep_run zep_png zep_checks PNG::PNG)
+  # Front ends; play chooses between them, with a window where SDL2 is.
+  zep_library(zep_terminal STATIC DIRS terminal DEPENDS zep_run zep_present zep_picture zep_png
+              ZLIB::ZLIB)
+  if(SDL2_FOUND)
+    # Xlib, to ask the X server whether a window manager does fullscreen.
+    find_package(X11 REQUIRED)
+    zep_library(zep_window STATIC DIRS window DEPENDS zep_run zep_present zep_png SDL2::SDL2
+                X11::X11)
+    zep_library(zep_play STATIC DIRS play play/window DEPENDS zep_terminal zep_window)
+  else()
+    zep_library(zep_play STATIC DIRS play play/no_window DEPENDS zep_terminal zep_present)
+  endif()
+endif()

@@ -1,0 +1,56 @@
+// The DOS file table: binary files of a directory, opened by a plain name
+// matched without regard to case and read byte by byte through a buffer.
+// The machine holds the demo's table; a look-up that reads files as the demo
+// would (zeptool check, the data directory's check) holds one of its own.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <string_view>
+
+namespace pc::dos {
+
+inline constexpr int NO_FILE = -1;
+
+class FileTable {
+  public:
+    FileTable() = default;
+    ~FileTable() { close_all(); }
+    FileTable(const FileTable&) = delete;
+    FileTable& operator=(const FileTable&) = delete;
+
+    // Opens file `name` of `directory` for binary reading: the exact name,
+    // else the first in byte order that differs from it only in ASCII case.
+    // Returns a handle, or NO_FILE (a path, no such file, every handle taken).
+    int open(const std::filesystem::path& directory, std::string_view name);
+    // The next byte (0-255), or -1 at and past the end of the file.
+    int16_t read_byte(int handle);
+    // Up to buffer.size() next bytes into `buffer`; returns how many, 0 at
+    // the end of the file. Mixes freely with read_byte.
+    size_t read_block(int handle, std::span<uint8_t> buffer);
+    // The file's length in bytes, without moving the read position; 0 for a
+    // handle that is not open.
+    uint64_t size(int handle);
+    void close(int handle);
+    void close_all();
+
+  private:
+    static constexpr int MAX_OPEN_FILES = 8;
+    static constexpr size_t FILE_BUFFER_BYTES = 4096;
+
+    struct OpenFile {
+        int fd = -1;
+        size_t position = 0;  // next byte in buffer
+        size_t length = 0;    // bytes valid in buffer
+        bool at_end = false;  // the file has no more bytes (or could not be read)
+        std::array<uint8_t, FILE_BUFFER_BYTES> buffer{};
+    };
+    OpenFile* file_for(int handle);
+
+    std::array<OpenFile, MAX_OPEN_FILES> files_{};
+};
+
+}  // namespace pc::dos

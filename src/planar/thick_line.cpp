@@ -1,0 +1,117 @@
+// The thick-line rasterizer of the vector letters.
+//
+// A line is walked one pixel row at a time from its upper end down. Its x
+// advances per row by a whole step plus a 16-bit fraction that is summed in
+// an unsigned 16-bit accumulator; each carry out of the accumulator moves x
+// one more pixel and lengthens the row it enters by one wide pixel. The
+// per-row advance is width / rows with both counted inclusively, computed by
+// unsigned 16-bit division against a dividend of 65535, so lines can stop up
+// to two origins short of their end column; the letters' shapes depend on
+// exactly these truncations.
+//
+// Every wide pixel is three pixels to the right of its origin, clipped as a
+// whole, and each of its pixels is written with its own Bit Mask, Mode and
+// latch read, as plot_pixel writes one.
+#include "planar/thick_line.hpp"
+
+#include <cstdlib>
+
+#include "planar/primitives.hpp"
+
+namespace demo {
+
+namespace {
+
+// The last origin whose three pixels all lie left of column 320: the clip is
+// made on the origin alone, so no line ever colours column 319.
+constexpr int16_t WIDE_PIXEL_LAST_X = SCREEN_LAST_X - 3;
+constexpr int16_t WIDE_PIXEL_WIDTH = 3;
+// 16-bit counts of columns and rows reach at most this; a span of 65536 wraps.
+constexpr int32_t SPAN_LIMIT = 0xFFFF;
+// The reciprocal's dividend: 65535, not 65536, which would not fit 16 bits.
+constexpr uint16_t FRACTION_DIVIDEND = 0xFFFF;
+// The lowest row a line may end on: the row counter must be able to step once
+// past the lower end without leaving the signed 16-bit range.
+constexpr int16_t LAST_END_ROW = 32766;
+
+int16_t wrap16(int32_t value) {
+    return static_cast<int16_t>(static_cast<uint16_t>(value));
+}
+
+// A line the 16-bit walk cannot represent: 65536 columns, or a lower end on
+// row 32767 (which would also be needed for 65536 rows). Such a line is not
+// drawn at all.
+bool span_fits(int16_t upper_x, int16_t lower_x, int16_t lower_y) {
+    const int32_t width = std::abs(int32_t{lower_x} - upper_x) + 1;
+    return width <= SPAN_LIMIT && lower_y <= LAST_END_ROW;
+}
+
+}  // namespace
+
+LineSteps current_steps{};
+
+void reset_line_state() {
+    current_steps = LineSteps{};
+}
+
+LineSteps line_steps(int16_t start_x, int16_t end_x, int16_t start_y, int16_t end_y) {
+    const int16_t direction = start_x < end_x ? 1 : -1;
+    if (start_x == end_x) return LineSteps{0, 0, 0, 0};
+    const auto width = static_cast<uint16_t>(std::abs(int32_t{end_x} - start_x) + 1);
+    const auto rows = static_cast<uint16_t>(int32_t{end_y} - start_y + 1);
+    // A span of 65536 columns or rows has wrapped to 0 and has no step.
+    if (width == 0 || rows == 0) return LineSteps{0, 0, 0, 0};
+    const auto q = static_cast<uint16_t>(width / rows);
+    const auto r = static_cast<uint16_t>(width % rows);
+    // r < rows keeps the product below 65536.
+    const auto fraction = static_cast<uint16_t>((FRACTION_DIVIDEND / rows) * r);
+    const int16_t whole_step = direction > 0 ? wrap16(q) : wrap16(-int32_t{q});
+    return LineSteps{fraction, whole_step, q, direction};
+}
+
+void draw_thick_line(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint16_t colour) {
+    const bool first_is_upper = y1 < y2;
+    const int16_t start_x = first_is_upper ? x1 : x2;
+    const int16_t start_y = first_is_upper ? y1 : y2;
+    const int16_t end_x = first_is_upper ? x2 : x1;
+    const int16_t end_y = first_is_upper ? y2 : y1;
+    if (!span_fits(start_x, end_x, end_y)) return;
+
+    current_steps = line_steps(start_x, end_x, start_y, end_y);
+    int16_t x = start_x;
+    int16_t y = start_y;
+    uint16_t accumulator = 0;
+    uint16_t count = current_steps.run_length;
+    while (true) {
+        if (count == 0) {
+            plot_wide_pixel(x, y, colour);
+        } else {
+            int16_t origin = x;
+            for (uint16_t i = 0; i < count; ++i) {
+                plot_wide_pixel(origin, y, colour);
+                origin = wrap16(int32_t{origin} + current_steps.direction);
+            }
+        }
+        ++y;
+        if (y > end_y) break;
+        x = wrap16(int32_t{x} + current_steps.whole_step);
+        const uint32_t sum = uint32_t{accumulator} + current_steps.fraction;
+        accumulator = static_cast<uint16_t>(sum);
+        if (sum > 0xFFFF) {
+            x = wrap16(int32_t{x} + current_steps.direction);
+            count = static_cast<uint16_t>(current_steps.run_length + 1);
+        } else {
+            count = current_steps.run_length;
+        }
+    }
+}
+
+void plot_wide_pixel(int16_t x, int16_t y, uint16_t colour) {
+    if (x > WIDE_PIXEL_LAST_X || x < 0 || y > SCREEN_LAST_Y || y < 0) return;
+    const uint16_t row_offset = row_table[static_cast<uint16_t>(y)];
+    for (int16_t i = 0; i < WIDE_PIXEL_WIDTH; ++i) {
+        write_planar_pixel(row_offset, static_cast<int16_t>(x + i), colour);
+    }
+}
+
+}  // namespace demo

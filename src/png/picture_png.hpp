@@ -1,0 +1,33 @@
+// The demo's pictures as PNGs: in the adapter's default palette, enlarged
+// by a whole factor per axis, with the shape of a mode 0Dh pixel on a 4:3
+// screen (5 wide by 6 tall) stored in the file.
+#pragma once
+
+#include <filesystem>
+#include <span>
+#include <string_view>
+
+#include "pc/picture.hpp"
+#include "picture/picture_scale.hpp"
+#include "png/png_writer.hpp"
+
+namespace png {
+
+// Mode 0Dh fills a 4:3 screen with 320x200 pixels: each pixel is 5 units
+// wide and 6 units tall.
+inline constexpr int PIXEL_ASPECT_WIDTH = 5;
+inline constexpr int PIXEL_ASPECT_HEIGHT = 6;
+
+// The adapter's 16 default colours as PNG palette entries.
+std::span<const png::PaletteColour> default_palette_colours();
+
+png::IndexedImage picture_image(const pc::Picture& picture, picture::Scale scale = {});
+void save_picture_png(const std::filesystem::path& path, const pc::Picture& picture,
+                      picture::Scale scale = {},
+                      files::Durability durability = files::Durability::Synced);
+// `dir`/`prefix`NNNN.png, the first number not taken; returns the path.
+std::filesystem::path save_numbered_picture_png(const std::filesystem::path& dir,
+                                                std::string_view prefix,
+                                                const pc::Picture& picture);
+
+}  // namespace png

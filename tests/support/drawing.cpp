@@ -1,0 +1,36 @@
+#include "support/drawing.hpp"
+
+#include "pc/graphics.hpp"
+#include "pc/machine.hpp"
+#include "planar/primitives.hpp"
+
+namespace testing_support {
+
+void prepare_drawing_page() {
+    pc::machine().reset();
+    pc::graphics::set_video_mode(pc::graphics::MODE_16_COLOUR_320X200);
+    demo::reset_video_state();
+    for (uint16_t y = 0; y < 200; ++y) demo::row_table[y] = static_cast<uint16_t>(y * 40);
+    demo::set_video_segment(0xA000);
+}
+
+int colour_at(int x, int y, uint16_t page_offset) {
+    const auto offset = static_cast<uint16_t>(page_offset + y * 40 + x / 8);
+    int colour = 0;
+    for (int plane = 0; plane < 4; ++plane) {
+        colour |= ((pc::machine().adapter.plane_byte(plane, offset) >> (7 - x % 8)) & 1) << plane;
+    }
+    return colour;
+}
+
+Pixels lit_pixels(uint16_t page_offset) {
+    Pixels lit;
+    for (int y = 0; y < 200; ++y) {
+        for (int x = 0; x < 320; ++x) {
+            if (colour_at(x, y, page_offset) != 0) lit.insert({x, y});
+        }
+    }
+    return lit;
+}
+
+}  // namespace testing_support

@@ -1,0 +1,23 @@
+#include "support/recording.hpp"
+
+namespace testing_support {
+
+Recording record(const std::filesystem::path& data_dir, int frames,
+                 const std::vector<run::ScriptedKey>& keys, const std::vector<uint8_t>* text) {
+    Recording recording;
+    run::HeadlessRun run;
+    run.data_dir = data_dir;
+    run.frames = frames;
+    run.keys = keys;
+    if (text != nullptr) {
+        run.text = *text;
+        if (run.text->empty() || run.text->back() != 0) run.text->push_back(0);
+    }
+    run.console = [&recording](std::string_view chunk) { recording.console += chunk; };
+    recording.outcome = run::run_headless(run, [&recording](int, const pc::Picture& picture) {
+        recording.frames.push_back(picture);
+    });
+    return recording;
+}
+
+}  // namespace testing_support

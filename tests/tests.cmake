@@ -1,0 +1,74 @@
+# The unit tests: one program per test file, linked to the library of the
+# layer it tests and to nothing above it. A test file is named by that layer
+# (pc_adapter_test.cpp, run_golden_test.cpp, zeptool_input_test.cpp): the
+# prefix before the first underscore chooses the library, so a new file
+# needs no line here. docs/ARCHITECTURE.md has the convention.
+
+# The tests' own helpers, layered as what they help test.
+#   support/fixtures    temporary directories, data files from bytes, test pictures
+#   support/drawing     the demo's drawing page and its colours
+#   support/recording   headless runs that collect their frames
+#   support/picture_reference  the sharp enlargement done the slow, obvious way
+#   support/program_run        a program run as a user runs it
+#   support/video_tools        ffprobe and ffmpeg read recordings back
+add_library(zep_test_support STATIC tests/support/fixtures.cpp tests/support/program_run.cpp)
+target_link_libraries(zep_test_support PUBLIC zep_pc zep_files GTest::gtest)
+target_include_directories(zep_test_support PUBLIC tests)
+add_library(zep_test_drawing STATIC tests/support/drawing.cpp)
+target_link_libraries(zep_test_drawing PUBLIC zep_demo zep_test_support)
+add_library(zep_test_recording STATIC tests/support/recording.cpp)
+target_link_libraries(zep_test_recording PUBLIC zep_run zep_test_drawing)
+add_library(zep_test_video STATIC tests/support/video_tools.cpp)
+target_link_libraries(zep_test_video PUBLIC zep_pc zep_test_support)
+add_library(zep_test_picture STATIC tests/support/picture_reference.cpp)
+target_link_libraries(zep_test_picture PUBLIC zep_picture zep_test_support)
+
+# zep_test_layer(PREFIX LIBRARY SUPPORT...): test files named PREFIX_*_test.cpp
+# link LIBRARY and the helpers SUPPORT.
+set(ZEP_TEST_PREFIXES "")
+macro(zep_test_layer prefix library)
+  list(APPEND ZEP_TEST_PREFIXES ${prefix})
+  set(ZEP_TEST_LIBRARIES_${prefix} ${library} ${ARGN})
+endmacro()
+zep_test_layer(pc zep_pc zep_test_support)
+zep_test_layer(errors zep_errors zep_test_support)
+zep_test_layer(files zep_files zep_test_support)
+zep_test_layer(picture zep_picture zep_test_picture)
+zep_test_layer(png zep_png zep_test_picture)
+zep_test_layer(demo zep_demo zep_test_drawing)
+zep_test_layer(run zep_run zep_test_recording)
+zep_test_layer(present zep_present zep_test_support)
+zep_test_layer(checks zep_checks zep_test_support)
+zep_test_layer(record zep_record zep_test_recording zep_test_picture zep_test_video)
+zep_test_layer(tools zep_tools zep_test_recording zep_test_picture)
+zep_test_layer(terminal zep_terminal zep_test_recording zep_test_picture)
+zep_test_layer(window zep_window zep_test_recording zep_test_picture)
+zep_test_layer(web zep_web_page zep_test_recording)
+zep_test_layer(play zep_play zep_test_recording zep_test_picture)
+zep_test_layer(zeptool zeptool_commands zep_test_recording zep_test_picture)
+zep_test_layer(cli zep_cli zep_test_support)
+
+file(GLOB ZEP_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*_test.cpp)
+foreach(test_source ${ZEP_TEST_SOURCES})
+  get_filename_component(test_name ${test_source} NAME_WE)
+  string(REGEX REPLACE "_.*" "" prefix ${test_name})
+  if(NOT prefix IN_LIST ZEP_TEST_PREFIXES)
+    list(JOIN ZEP_TEST_PREFIXES "_, " known)
+    message(FATAL_ERROR "tests/${test_name}.cpp: a test file's name starts with the layer it "
+                        "tests: ${known}_")
+  endif()
+  # The window's tests where zep has no window (built without SDL2).
+  list(GET ZEP_TEST_LIBRARIES_${prefix} 0 library)
+  if(NOT TARGET ${library})
+    continue()
+  endif()
+  add_executable(${test_name} ${test_source})
+  target_link_libraries(${test_name} PRIVATE ${ZEP_TEST_LIBRARIES_${prefix}} GTest::gtest_main
+                                             GTest::gmock)
+  target_compile_definitions(${test_name} PRIVATE
+    ZEP_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}" ZEP_BINARY_DIR="${CMAKE_BINARY_DIR}")
+  gtest_discover_tests(${test_name} DISCOVERY_TIMEOUT 300)
+endforeach()
+# The tests that run the programs themselves.
+add_dependencies(record_recorder_test zep zeptool)
+add_dependencies(zeptool_input_test zeptool)
