@@ -77,9 +77,19 @@ build() {
 # zeptool (in build/) writes, and the page around it: static files in
 # build-web/site.
 build_web_page() {
+  install_web_page_packages &&
   NODE_PATH=/usr/share/nodejs emcmake cmake -G Ninja -S web -B build-web \
     -DCMAKE_BUILD_TYPE=Release -DCMAKE_CROSSCOMPILING_EMULATOR="$(command -v node)" \
     -DZEPTOOL="$PWD/build/zeptool" >/dev/null && cmake --build build-web -j "$jobs"
+}
+# The page's own npm packages (web/package.json: the muxer of its video
+# exports), installed again whenever web/package-lock.json changes; the web
+# build copies their browser builds into the site.
+install_web_page_packages() {
+  if ! cmp -s web/package-lock.json web/node_modules/.zep-installed-lock; then
+    (cd web && npm ci --no-audit --no-fund --loglevel=error &&
+      cp package-lock.json node_modules/.zep-installed-lock)
+  fi
 }
 # playwright-core in tests/web, which drives Debian's chromium (it downloads
 # no browser of its own). Installed again whenever the lockfile changes, so a

@@ -142,6 +142,7 @@ TypedText scroll_text_from_utf8(std::string_view typed) {
         text.bytes.push_back(*byte);
         text.character_of_byte.push_back(character);
     }
+    text.characters = character;
     return text;
 }
 

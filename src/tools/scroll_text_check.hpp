@@ -25,6 +25,7 @@ struct TypedText {
     std::vector<uint8_t> bytes;             // without a NUL
     std::vector<size_t> character_of_byte;  // the character each byte came from
     std::vector<Finding> unwritable;        // offsets are character positions
+    size_t characters = 0;                  // in the typed text, counted in code points
 };
 
 // The bytes of UTF-8 `typed`; characters the demo cannot show in any way

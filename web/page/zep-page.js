@@ -43,6 +43,8 @@
   const testEntry = params.get('test') === '1';
   const testFrames = testEntry ? Number(params.get('frames') ?? '1') : 0;
   const testKeys = testEntry ? (params.get('keys') ?? '') : '';
+  // The key script of each run: the test entry's, and the editor's (its speed).
+  let editorKeys = '';
 
   // What the page knows, for the viewer's status line and for tests.
   const state = {
@@ -455,6 +457,9 @@
 
   async function startNextRun(notes) {
     await stopRun();
+    if (held) return;
+    const quiet = notes === null;
+    notes = notes ?? [];
     $('notice').hidden = true;
     let textName;
     try {
@@ -464,7 +469,7 @@
       showMessages(notes);
       return;
     }
-    showMessages(notes);
+    if (!quiet) showMessages(notes);
     $('builtin').hidden = userData.size === 0 && !userText;
 
     Object.assign(state, {
@@ -477,7 +482,8 @@
     context.fillRect(0, 0, PICTURE_WIDTH, PICTURE_HEIGHT);
     const run = module.ccall('zep_web_run', 'number',
       ['string', 'string', 'string', 'number', 'string'],
-      [DATA_DIR, TEXT_DIR, textName, testFrames, testKeys], { async: true });
+      [DATA_DIR, TEXT_DIR, textName, testFrames, [editorKeys, testKeys].filter(Boolean).join(',')],
+      { async: true });
     currentRun = run.then(finishRun, (error) => fail(error.message ?? error)).finally(() => {
       currentRun = null;
     });
@@ -510,6 +516,44 @@
     showStatus();
   }
 
+  // --- The editor's hooks (zep-editor.js) --------------------------------------
+
+  // While held (an export has the module), no run starts.
+  let held = false;
+  const domReady = new Promise((resolve) => {
+    if (document.readyState === 'loading') {
+      document.addEventListener('DOMContentLoaded', resolve, { once: true });
+    } else {
+      resolve();
+    }
+  });
+  let resolveReady;
+  window.zepPage = {
+    ready: new Promise((resolve) => { resolveReady = resolve; }),
+    state,
+    canvas,
+    testEntry,
+    dataDir: DATA_DIR,
+    // The scroll text of the next runs (null: the built-in one) and the key
+    // script that sets their speed.
+    setText(bytes, keys) {
+      userText = bytes ? { source: 'your text', bytes } : null;
+      editorKeys = keys;
+    },
+    // Starts the demo again from its first frame; `quiet` leaves the list of
+    // messages about the viewer's files as it is.
+    restart(quiet) {
+      held = false;
+      return startRun(quiet ? null : []);
+    },
+    // Ends the run and starts none until restart: the module is free.
+    async hold() {
+      held = true;
+      await starting;
+      await stopRun();
+    },
+  };
+
   // --- Start ------------------------------------------------------------------
 
   fitCanvas();
@@ -528,8 +572,11 @@
     const word = (index) => module.ccall('zep_web_key_word', 'number', ['number'], [index]);
     keyWords = { esc: word(0), plus: word(1), minus: word(2), keypadPlus: word(3), keypadMinus: word(4) };
     state.ready = true;
+    resolveReady(module);
     requestAnimationFrame(onAnimationFrame);
-    startRun([]);
+    // The editor's module scripts have run by DOMContentLoaded; a text that
+    // came with the page's link is in place before the first run.
+    domReady.then(() => window.zepPage.beforeFirstRun).then(() => startRun([]));
   }, (error) => {
     state.error = `The demo could not be loaded: ${error.message ?? error}`;
     showStatus();

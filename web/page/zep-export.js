@@ -1,0 +1,281 @@
+// The editor's exports, made on the visitor's machine: a video (MP4 or
+// WebM) of the demo run headless in the module on its virtual clock, faster
+// than real time, with the choices of `zeptool record` (length, scale,
+// 70.086 frames a second or 60 with the window's vsync or blend schedule),
+// a progress bar with frames a second and Cancel; a PNG of the picture on
+// the screen; and the data set with the text as a zip. File names come from
+// the text's first words.
+import { VIDEO_FORMATS, openVideo } from './zep-video.js';
+import { storedZip } from './zep-zip.js';
+import { callNowForString } from './zep-module.js';
+
+const PICTURE_WIDTH = 320;
+const PICTURE_HEIGHT = 200;
+const DEMO_FPS = 25175000 / 359200;
+const DEFAULT_FRAMES = 2100;  // 30 seconds, as README's example
+const MAX_FRAMES = 700000;
+const EXPORT_DIR = '/zep/export';
+const EXPORT_TEXT = 'text';
+const DATA_FILE_NAMES = ['ZEP.QX1', 'ZEP.QX2', 'ZEP.QX3', 'ZEP.QX4', 'ZEP.QX5', 'ZEP.QX6'];
+const TEXT_FILE_NAME = 'SCROLL.TXT';
+const README_NAME = 'README.TXT';
+const README = `The data set of a zep scroller, and its scroll text.
+
+Unpack it into a folder and run zep there: it reads ZEP.QX1 ... ZEP.QX6 from
+the folder it runs in. zep itself shows its built-in text; the text of this
+scroller is SCROLL.TXT, which zeptool plays and records:
+
+    zeptool play --data . --text SCROLL.TXT
+    zeptool record --data . --text SCROLL.TXT --frames 2100 -o scroller.mp4
+`;
+// The progress line is rewritten this often, and the page gets a turn.
+const PROGRESS_MS = 100;
+const RUN_REFUSED = -2;
+const FILE_NAME_WORDS = 4;
+const MAX_FILE_NAME_CHARS = 40;
+
+const SCALES = ['1x1', '2x2', '3x3', '4x4', '5x6'];
+const DEFAULT_SCALE = '2x2';
+const RATES = [
+  { value: 'demo', label: '70.086 a second (every frame)', fps: 0, pacing: 0 },
+  { value: 'vsync', label: '60 a second, as a 60 Hz screen shows it (vsync)', fps: 60, pacing: 0 },
+  { value: 'blend', label: '60 a second, frames mixed as the window blends them', fps: 60, pacing: 1 },
+];
+const KINDS = [
+  { value: 'mp4', label: VIDEO_FORMATS.mp4.label },
+  { value: 'webm', label: VIDEO_FORMATS.webm.label },
+  { value: 'png', label: 'PNG of the picture on the screen' },
+  { value: 'zip', label: 'Data set and text (zip)' },
+];
+
+// The text's first words as a file name: the command letters are no words.
+export function fileStem(text) {
+  const words = text.replace(/[abcdfgz]/g, ' ').toLowerCase().normalize('NFKD')
+    .replace(/[^a-z0-9]+/g, ' ').trim().split(' ').filter(Boolean).slice(0, FILE_NAME_WORDS);
+  const stem = words.join('-').slice(0, MAX_FILE_NAME_CHARS).replace(/-+$/, '');
+  return stem || 'zep';
+}
+
+function download(blob, name) {
+  const link = document.createElement('a');
+  link.href = URL.createObjectURL(blob);
+  link.download = name;
+  document.body.append(link);
+  link.click();
+  link.remove();
+  setTimeout(() => URL.revokeObjectURL(link.href), 60_000);
+}
+
+const element = (tag, props = {}, ...children) => {
+  const node = document.createElement(tag);
+  Object.assign(node, props);
+  node.append(...children);
+  return node;
+};
+
+function select(id, options, chosen) {
+  const field = element('select', { id });
+  field.append(...options.map((o) => element('option', { value: o.value, textContent: o.label, selected: o.value === chosen })));
+  return field;
+}
+
+// `editor`: { page, moduleReady, text(), speedKeys(), editorText() }.
+export function mountExport(panel, editor) {
+  const state = {
+    running: false,
+    frames: 0,          // file frames made so far
+    total: 0,
+    fps: 0,             // file frames a second of the last export
+    seconds: 0,
+    fileName: '',
+    bytes: 0,
+    error: '',
+    blob: null,         // the last file, for the test
+  };
+  window.zepExport = state;
+
+  const kind = select('zep-export-kind', KINDS, 'mp4');
+  const frames = element('input', { id: 'zep-export-frames', type: 'number', min: 1, max: MAX_FRAMES, value: DEFAULT_FRAMES });
+  const seconds = element('span', { id: 'zep-export-seconds' });
+  const scale = select('zep-export-scale', SCALES.map((s) => ({ value: s, label: s.replace('x', '×') })), DEFAULT_SCALE);
+  const rate = select('zep-export-rate', RATES, 'demo');
+  const start = element('button', { type: 'button', id: 'zep-export-start', textContent: 'Export' });
+  const cancel = element('button', { type: 'button', id: 'zep-export-cancel', textContent: 'Cancel', hidden: true });
+  const bar = element('progress', { id: 'zep-export-progress', max: 1, value: 0, hidden: true });
+  const status = element('p', { id: 'zep-export-status', role: 'status' });
+
+  const showSeconds = () => {
+    seconds.textContent = ` frames (${(Number(frames.value) / DEMO_FPS).toFixed(1)} s)`;
+  };
+  frames.addEventListener('input', showSeconds);
+  showSeconds();
+  const videoOnly = [frames, rate];
+  const showKind = () => {
+    const video = kind.value === 'mp4' || kind.value === 'webm';
+    for (const field of videoOnly) field.disabled = !video;
+    scale.disabled = kind.value === 'zip';
+  };
+  kind.addEventListener('change', showKind);
+  showKind();
+
+  panel.append(
+    element('h3', { textContent: 'Export' }),
+    element('p', { className: 'zep-row' }, element('label', {}, 'Make ', kind)),
+    element('p', { className: 'zep-row' }, element('label', {}, 'Length ', frames), seconds),
+    element('p', { className: 'zep-row' }, element('label', {}, 'Scale ', scale),
+      element('label', {}, ' Rate ', rate)),
+    element('p', { className: 'zep-row' }, start, cancel),
+    bar,
+    status,
+  );
+
+  let cancelled = false;
+  cancel.addEventListener('click', () => {
+    cancelled = true;
+  });
+
+  function parsedScale() {
+    const [across, down] = scale.value.split('x').map(Number);
+    return { across, down };
+  }
+
+  // The scroll text file of the export in the module's file system: the
+  // editor's text, or '' for the built-in one.
+  function writeText(module) {
+    module.FS.mkdirTree(EXPORT_DIR);
+    const bytes = editor.editorText();
+    if (!bytes) return { name: '', bytes: null };
+    module.FS.writeFile(`${EXPORT_DIR}/${EXPORT_TEXT}`, bytes);
+    return { name: EXPORT_TEXT, bytes };
+  }
+
+  async function exportVideo(module, format) {
+    const wanted = Math.floor(Number(frames.value));
+    if (!(wanted >= 1 && wanted <= MAX_FRAMES)) {
+      throw new Error(`the length must be a whole number of frames from 1 to ${MAX_FRAMES}`);
+    }
+    const chosenRate = RATES.find((r) => r.value === rate.value);
+    const fps = chosenRate.fps || DEMO_FPS;
+    state.total = chosenRate.fps ? Math.ceil((wanted * chosenRate.fps) / DEMO_FPS) : wanted;
+    const video = await openVideo(format, parsedScale(), fps);
+    const text = writeText(module);
+    await editor.page.hold();
+    const began = performance.now();
+    let lastShown = began;
+    module.zepExport = {
+      async frame(rgba, index) {
+        if (cancelled) return false;
+        await video.add(rgba, index);
+        state.frames = index + 1;
+        const now = performance.now();
+        if (now - lastShown >= PROGRESS_MS) {
+          lastShown = now;
+          showProgress(now - began);
+          await new Promise((resolve) => setTimeout(resolve, 0));
+        }
+        return !cancelled;
+      },
+    };
+    let made;
+    try {
+      made = await module.ccall('zep_web_export', 'number',
+        ['string', 'string', 'string', 'number', 'string', 'number', 'number'],
+        [editor.page.dataDir, EXPORT_DIR, text.name, wanted, editor.speedKeys(), chosenRate.fps, chosenRate.pacing],
+        { async: true });
+    } finally {
+      module.zepExport = null;
+    }
+    if (made === RUN_REFUSED) {
+      video.cancel();
+      throw new Error(callNowForString(module, 'zep_web_error'));
+    }
+    if (cancelled) {
+      video.cancel();
+      return null;
+    }
+    if (made === 0) {
+      video.cancel();
+      throw new Error('the demo made no frames: a data file is missing (the messages above say which)');
+    }
+    const bytes = await video.finish();
+    const elapsed = performance.now() - began;
+    state.frames = made;
+    state.seconds = elapsed / 1000;
+    state.fps = made / state.seconds;
+    return new Blob([bytes], { type: format.mime });
+  }
+
+  function showProgress(elapsedMs) {
+    bar.value = state.total > 0 ? state.frames / state.total : 0;
+    const fps = state.frames / (elapsedMs / 1000);
+    status.textContent = `Frame ${state.frames} of ${state.total} · ${Math.round(fps)} frames a second`;
+  }
+
+  async function pngOfScreen() {
+    const { across, down } = parsedScale();
+    const canvas = new OffscreenCanvas(PICTURE_WIDTH * across, PICTURE_HEIGHT * down);
+    const context = canvas.getContext('2d');
+    context.imageSmoothingEnabled = false;
+    context.drawImage(editor.page.canvas, 0, 0, canvas.width, canvas.height);
+    return canvas.convertToBlob({ type: 'image/png' });
+  }
+
+  function dataSetZip(module) {
+    const files = DATA_FILE_NAMES.map((name) => ({ name, bytes: module.FS.readFile(`${editor.page.dataDir}/${name}`) }));
+    const text = editor.editorText();
+    if (text) files.push({ name: TEXT_FILE_NAME, bytes: text });
+    files.push({ name: README_NAME, bytes: new TextEncoder().encode(README.replaceAll('\n', '\r\n')) });
+    return storedZip(files);
+  }
+
+  start.addEventListener('click', async () => {
+    if (state.running) return;
+    const module = await editor.moduleReady;
+    const stem = fileStem(editor.text());
+    Object.assign(state, { running: true, frames: 0, total: 0, fps: 0, seconds: 0, error: '', blob: null });
+    cancelled = false;
+    start.disabled = true;
+    status.textContent = '';
+    let blob = null;
+    let name = '';
+    try {
+      if (kind.value === 'png') {
+        blob = await pngOfScreen();
+        name = `${stem}.png`;
+      } else if (kind.value === 'zip') {
+        blob = dataSetZip(module);
+        name = `${stem}.zip`;
+      } else {
+        const format = VIDEO_FORMATS[kind.value];
+        cancel.hidden = false;
+        bar.hidden = false;
+        bar.value = 0;
+        try {
+          blob = await exportVideo(module, format);
+        } finally {
+          await editor.page.restart(true);
+        }
+        name = `${stem}.${format.extension}`;
+      }
+      if (blob) {
+        state.fileName = name;
+        state.bytes = blob.size;
+        state.blob = blob;
+        const speed = state.fps > 0 ? `, ${state.frames} frames in ${state.seconds.toFixed(1)} s ` +
+                                      `(${Math.round(state.fps)} frames a second)` : '';
+        status.textContent = `Saved ${name}: ${blob.size} bytes${speed}.`;
+        download(blob, name);
+      } else {
+        status.textContent = 'Export cancelled.';
+      }
+    } catch (error) {
+      state.error = error.message ?? String(error);
+      status.textContent = `The export failed: ${state.error}`;
+    } finally {
+      state.running = false;
+      start.disabled = false;
+      cancel.hidden = true;
+      bar.hidden = true;
+    }
+  });
+}
