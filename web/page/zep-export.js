@@ -51,7 +51,7 @@ const KINDS = [
 // The text's first words as a file name: the command letters are no words.
 export function fileStem(text) {
   const words = text.replace(/[abcdfgz]/g, ' ').toLowerCase().normalize('NFKD')
-    .replace(/[^a-z0-9]+/g, ' ').trim().split(' ').filter(Boolean).slice(0, FILE_NAME_WORDS);
+    .replace(/[\u0300-\u036f]/g, '').replace(/[^a-z0-9]+/g, ' ').trim().split(' ').filter(Boolean).slice(0, FILE_NAME_WORDS);
   const stem = words.join('-').slice(0, MAX_FILE_NAME_CHARS).replace(/-+$/, '');
   return stem || 'zep';
 }

@@ -520,12 +520,10 @@
 
   // While held (an export has the module), no run starts.
   let held = false;
+  // This script is deferred: it runs before DOMContentLoaded, after which
+  // the page's module scripts have run too.
   const domReady = new Promise((resolve) => {
-    if (document.readyState === 'loading') {
-      document.addEventListener('DOMContentLoaded', resolve, { once: true });
-    } else {
-      resolve();
-    }
+    document.addEventListener('DOMContentLoaded', resolve, { once: true });
   });
   let resolveReady;
   window.zepPage = {
