@@ -1,7 +1,7 @@
 // The web page's side of the demo without a browser: the demo clock that
 // runs from the page's refreshes, and whole runs through the page's monitor
 // against a page of the test's own, which refreshes at a chosen rate,
-// presses keys, hides and asks for the run to end.
+// presses keys, pauses and steps, hides and asks for the run to end.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -52,6 +52,8 @@ class TestPage final : public web::PageLink {
     std::multimap<uint64_t, uint16_t> keys_at_frame;
     // Refreshes before which the page was hidden for `hidden_ms`.
     std::map<int, double> hidden_before_refresh;
+    // Pause and step, given just before the refresh with that number.
+    std::multimap<int, web::PageCommand> commands_at_refresh;
 
     int refreshes = 0;
     int turns = 0;
@@ -62,6 +64,9 @@ class TestPage final : public web::PageLink {
     pc::Picture last_presented{};
     std::string console;
     int restored = 0;
+    // The frame count as each refresh was asked for, from refresh 1.
+    std::vector<uint64_t> frames_at_refresh{0};
+    std::vector<bool> pause_reports;
 
     double next_refresh() override {
         ++refreshes;
@@ -74,6 +79,11 @@ class TestPage final : public web::PageLink {
         for (auto [key, end] = keys_at_refresh.equal_range(refreshes); key != end; ++key) {
             pending_.push_back(key->second);
         }
+        for (auto [command, end] = commands_at_refresh.equal_range(refreshes); command != end;
+             ++command) {
+            commands_.push_back(command->second);
+        }
+        frames_at_refresh.push_back(frames);
         return now_ms_;
     }
     void take_turn() override { ++turns; }
@@ -90,6 +100,12 @@ class TestPage final : public web::PageLink {
         pending_.erase(pending_.begin());
         return key;
     }
+    std::optional<web::PageCommand> take_command() override {
+        if (commands_.empty()) return std::nullopt;
+        const web::PageCommand command = commands_.front();
+        commands_.erase(commands_.begin());
+        return command;
+    }
     void present(const pc::Picture& picture) override {
         presented_frames.push_back(frames);
         presented_at_refresh.push_back(refreshes);
@@ -104,11 +120,13 @@ class TestPage final : public web::PageLink {
     }
     void console_output(std::string_view text) override { console += text; }
     void video_mode_restored() override { ++restored; }
+    void pause_changed(bool paused) override { pause_reports.push_back(paused); }
 
   private:
     double now_ms_ = 12345.5;
     bool was_hidden_ = false;
     std::vector<uint16_t> pending_;
+    std::vector<web::PageCommand> commands_;
 };
 
 web::PageRunOutcome run(TestPage& page, int frames = 0, std::vector<run::ScriptedKey> keys = {},
@@ -185,6 +203,57 @@ TEST(PacedRunKeys, TheViewersKeysChangeTheSpeedAndEscEndsTheDemo) {
     EXPECT_EQ(page.restored, 1);
     EXPECT_NEAR(static_cast<double>(outcome.frames_shown),
                 FRAME_RATE_HZ * (150.0 / 60.0 - measuring_seconds(60.0)), 3.0);
+}
+
+TEST(PacedRunPause, APauseStopsTheClockAndEachStepLetsOneFrameOn) {
+    // Given a page refreshing 30 times a second, so slowly that the pacing
+    // passes over more than half of the frames; a pause after two seconds,
+    // a step a second later and another one after that, and going on after
+    // five seconds, for seven in all
+    TestPage page;
+    page.refresh_interval_ms = 1000.0 / 30.0;
+    page.commands_at_refresh.insert({60, web::PageCommand::TogglePause});
+    page.commands_at_refresh.insert({90, web::PageCommand::StepFrame});
+    page.commands_at_refresh.insert({120, web::PageCommand::StepFrame});
+    page.commands_at_refresh.insert({150, web::PageCommand::TogglePause});
+    page.stop_at_refresh = 211;
+    // When the demo runs paced
+    const web::PageRunOutcome outcome = run(page);
+    // Then no frame comes while paused, but one for each step, half a second
+    // after it at the latest
+    ASSERT_GT(page.frames_at_refresh.size(), 150u);
+    const uint64_t paused = page.frames_at_refresh[61];
+    EXPECT_EQ(page.frames_at_refresh[90], paused);
+    EXPECT_EQ(page.frames_at_refresh[105], paused + 1);
+    EXPECT_EQ(page.frames_at_refresh[120], paused + 1);
+    EXPECT_EQ(page.frames_at_refresh[135], paused + 2);
+    EXPECT_EQ(page.frames_at_refresh[150], paused + 2);
+    // and each stepped frame is put on the screen, though the pacing would
+    // have passed over most
+    for (const uint64_t stepped : {paused + 1, paused + 2}) {
+        EXPECT_NE(std::find(page.presented_frames.begin(), page.presented_frames.end(), stepped),
+                  page.presented_frames.end())
+            << "frame " << stepped;
+    }
+    // and the clock goes on from where it stood: four seconds of frames,
+    // not seven
+    EXPECT_NEAR(static_cast<double>(outcome.frames_shown),
+                FRAME_RATE_HZ * (4.0 - measuring_seconds(30.0)) + 2.0, 4.0);
+    // and the page hears of the pause once and of going on once
+    EXPECT_EQ(page.pause_reports, (std::vector<bool>{true, false}));
+}
+
+TEST(PacedRunPause, AStepWhileRunningPausesAndAHiddenPauseStaysPaused) {
+    // Given a step after two seconds, then a minute hidden while paused
+    TestPage page;
+    page.commands_at_refresh.insert({120, web::PageCommand::StepFrame});
+    page.hidden_before_refresh[200] = 60'000.0;
+    page.stop_at_refresh = 300;
+    // When the demo runs paced
+    const web::PageRunOutcome outcome = run(page);
+    // Then it stood still from the step on, through the hidden minute
+    EXPECT_EQ(outcome.frames_shown, page.frames_at_refresh[121]);
+    EXPECT_EQ(page.pause_reports, (std::vector<bool>{true}));
 }
 
 TEST(PacedRunMissingFile, AMissingFileEndsTheRunWithTheDemosMessage) {

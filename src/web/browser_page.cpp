@@ -12,6 +12,10 @@ EM_ASYNC_JS(void, zep_page_take_turn, (), { await Module.page.takeTurn(); });
 EM_JS(int, zep_page_was_hidden, (), { return Module.page.wasHidden() ? 1 : 0; });
 EM_JS(int, zep_page_stop_requested, (), { return Module.page.stopRequested() ? 1 : 0; });
 EM_JS(int, zep_page_take_key, (), { return Module.page.takeKey(); });
+// 0 pause or go on, 1 one frame on; -1 means none.
+EM_JS(int, zep_page_take_command, (), { return Module.page.takeCommand(); });
+EM_JS(void, zep_page_pause_changed, (int paused),
+      { Module.page.pauseChanged(paused ? true : false); });
 EM_JS(void, zep_page_present, (const uint8_t* rgba, size_t bytes),
       { Module.page.present(HEAPU8.subarray(rgba, rgba + bytes)); });
 EM_JS(void, zep_page_frame_shown, (double frames, int scroll_speed),
@@ -35,6 +39,8 @@ constexpr std::array<uint32_t, 16> rgba_palette() {
 }
 constexpr std::array<uint32_t, 16> RGBA_PALETTE = rgba_palette();
 constexpr uint8_t COLOUR_INDEX_MASK = 0x0F;
+constexpr int COMMAND_TOGGLE_PAUSE = 0;
+constexpr int COMMAND_STEP_FRAME = 1;
 
 }  // namespace
 
@@ -66,6 +72,17 @@ std::optional<uint16_t> BrowserPage::take_key() {
     return static_cast<uint16_t>(key);
 }
 
+std::optional<PageCommand> BrowserPage::take_command() {
+    switch (zep_page_take_command()) {
+        case COMMAND_TOGGLE_PAUSE:
+            return PageCommand::TogglePause;
+        case COMMAND_STEP_FRAME:
+            return PageCommand::StepFrame;
+        default:
+            return std::nullopt;
+    }
+}
+
 void BrowserPage::present(const pc::Picture& picture) {
     for (size_t i = 0; i < picture.size(); ++i) {
         rgba_[i] = RGBA_PALETTE[picture[i] & COLOUR_INDEX_MASK];
@@ -83,6 +100,10 @@ void BrowserPage::console_output(std::string_view text) {
 
 void BrowserPage::video_mode_restored() {
     zep_page_video_mode_restored();
+}
+
+void BrowserPage::pause_changed(bool paused) {
+    zep_page_pause_changed(paused ? 1 : 0);
 }
 
 }  // namespace web

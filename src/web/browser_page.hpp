@@ -20,11 +20,13 @@ class BrowserPage final : public PageLink {
     bool was_hidden() override;
     bool stop_requested() override;
     std::optional<uint16_t> take_key() override;
+    std::optional<PageCommand> take_command() override;
     // Hands the page the picture as RGBA bytes in the default palette.
     void present(const pc::Picture& picture) override;
     void frame_shown(uint64_t frames, int scroll_speed) override;
     void console_output(std::string_view text) override;
     void video_mode_restored() override;
+    void pause_changed(bool paused) override;
 
   private:
     std::array<uint32_t, pc::SCREEN_PIXELS> rgba_{};

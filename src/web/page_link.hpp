@@ -12,6 +12,13 @@
 
 namespace web {
 
+// What the viewer asks of the run besides the demo's keys: as Pause (or F9)
+// and F10 in the window.
+enum class PageCommand {
+    TogglePause,  // stop the demo's clock, or let it go on
+    StepFrame,    // paused: one frame on, then stand still again; running: pause
+};
+
 class PageLink {
   public:
     virtual ~PageLink() = default;
@@ -30,6 +37,8 @@ class PageLink {
     virtual bool stop_requested() = 0;
     // The next key word the viewer pressed, oldest first.
     virtual std::optional<uint16_t> take_key() = 0;
+    // The next command the viewer gave, oldest first.
+    virtual std::optional<PageCommand> take_command() = 0;
 
     virtual void present(const pc::Picture& picture) = 0;
     // A frame was handed over: how many there have been and the scroll speed
@@ -37,6 +46,8 @@ class PageLink {
     virtual void frame_shown(uint64_t frames, int scroll_speed) = 0;
     virtual void console_output(std::string_view text) = 0;
     virtual void video_mode_restored() = 0;
+    // The demo's clock stood still (`paused`, a step included) or goes on.
+    virtual void pause_changed(bool paused) = 0;
 };
 
 }  // namespace web

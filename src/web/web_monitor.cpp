@@ -42,6 +42,43 @@ void WebMonitor::take_page_keys(pc::Keyboard& keyboard) {
     while (const auto key = page_.take_key()) keyboard.push(*key);
 }
 
+void WebMonitor::take_page_commands() {
+    while (const auto command = page_.take_command()) {
+        // An unpaced run follows its frame count and key script alone.
+        if (paced()) obey(*command);
+    }
+}
+
+void WebMonitor::obey(PageCommand command) {
+    const int64_t now = ms_to_ns(page_.now_ms());
+    switch (command) {
+        case PageCommand::TogglePause:
+            stepping_ = false;
+            if (presenter_.paused()) {
+                presenter_.resume(now);
+            } else {
+                presenter_.pause(now);
+            }
+            break;
+        case PageCommand::StepFrame:
+            if (!presenter_.paused()) {
+                presenter_.pause(now);
+            } else {
+                presenter_.resume(now);
+                stepping_ = true;
+            }
+            break;
+    }
+    report_pause();
+}
+
+void WebMonitor::report_pause() {
+    const bool paused = presenter_.paused() || stepping_;
+    if (paused == reported_paused_) return;
+    reported_paused_ = paused;
+    page_.pause_changed(paused);
+}
+
 void WebMonitor::present_newest() {
     if (unpresented_ == nullptr) return;
     page_.present(*unpresented_);
@@ -54,9 +91,10 @@ void WebMonitor::end_if_stop_requested() {
 
 void WebMonitor::wait_for_refresh() {
     const int64_t refresh_ns = ms_to_ns(page_.next_refresh());
-    if (page_.was_hidden()) {
+    // A paused clock stands still already.
+    if (page_.was_hidden() && !presenter_.paused()) {
         // The clock stood still from the last refresh seen to this one.
-        presenter_.pause(last_refresh_ns_);
+        presenter_.pause(ms_to_ns(page_.now_ms()));
         presenter_.resume(refresh_ns);
     }
     last_refresh_ns_ = std::max(last_refresh_ns_, refresh_ns);
@@ -81,10 +119,20 @@ void WebMonitor::show_frame(const pc::Picture& picture, pc::Keyboard& keyboard) 
             end_if_stop_requested();
         }
         take_page_keys(keyboard);
+        take_page_commands();
         return;
     }
     take_page_keys(keyboard);
+    take_page_commands();
     presenter_.frame_arrived();
+    if (stepping_) {
+        // The frame a step asked for goes up with the next refresh, even
+        // where the pacing would have passed it over, and the clock stands
+        // still again before it: going on, it is not shown twice as long.
+        stepping_ = false;
+        present_newest();
+        presenter_.pause(ms_to_ns(page_.now_ms()));
+    }
     for (;;) {
         const present::Step step = presenter_.next(last_refresh_ns_);
         if (step.action == present::Step::Action::NextFrame) return;
@@ -92,6 +140,7 @@ void WebMonitor::show_frame(const pc::Picture& picture, pc::Keyboard& keyboard) 
         // The picture goes up with the page's next refresh.
         wait_for_refresh();
         take_page_keys(keyboard);
+        take_page_commands();
     }
 }
 

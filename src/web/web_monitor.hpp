@@ -3,10 +3,11 @@
 // page as people watch it) a present::Presenter in vsync mode keeps the demo
 // on its own 70.086 Hz clock, measured against the timestamps of the page's
 // refreshes, and each refresh shows the newest frame that has come due; a
-// hidden page stops the clock. In an unpaced run (the page's test entry) frames follow each
-// other as fast as they are made, the page getting a turn now and then, up
-// to a given frame. Besides the viewer's keys, keys can come from a script at
-// given frames, exactly as in a recording.
+// hidden page stops the clock, and so does the viewer's pause, from which
+// a step lets one frame on, as in the window. In an unpaced run (the page's test entry) frames
+// follow each other as fast as they are made, the page getting a turn now and then, up to a given
+// frame. Besides the viewer's keys, keys can come from a script at given frames, exactly as in a
+// recording.
 #pragma once
 
 #include <cstdint>
@@ -55,6 +56,9 @@ class WebMonitor final : public pc::Monitor {
   private:
     bool paced() const { return options_.frames == 0; }
     void take_page_keys(pc::Keyboard& keyboard);
+    void take_page_commands();
+    void obey(PageCommand command);
+    void report_pause();
     void present_newest();
     void wait_for_refresh();
     void end_if_stop_requested();
@@ -69,6 +73,10 @@ class WebMonitor final : public pc::Monitor {
     // presented; the machine keeps it until the next frame.
     const pc::Picture* unpresented_ = nullptr;
     double last_turn_ms_ = 0;
+    // A step was asked for: the next frame to arrive is presented, and the
+    // clock stands still again.
+    bool stepping_ = false;
+    bool reported_paused_ = false;
 };
 
 }  // namespace web

@@ -103,19 +103,23 @@ function recordedFrames(frames, options) {
 
 const lastFrame = (raw) => raw.subarray(raw.length - PICTURE_BYTES);
 
-// The canvas as colour indices (255 where a pixel is no palette colour).
+// The picture on the screen (the page's currentPicture()) as colour
+// indices, 255 where a pixel is no palette colour.
 async function canvasPicture(page) {
-  const encoded = await page.evaluate((palette) => {
-    const canvas = document.getElementById('screen');
-    const rgba = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+  const encoded = await page.evaluate(async (palette) => {
+    const picture = (await import('./zep-page.js')).currentPicture();
+    if (!picture) return '';
     const lookup = new Map(palette.map(([r, g, b], index) => [(r << 16) | (g << 8) | b, index]));
     let text = '';
-    for (let i = 0; i < rgba.length; i += 4) {
+    for (let i = 0; i < picture.data.length; i += 4) {
+      const rgba = picture.data;
       text += String.fromCharCode(lookup.get((rgba[i] << 16) | (rgba[i + 1] << 8) | rgba[i + 2]) ?? 255);
     }
     return btoa(text);
   }, PALETTE);
-  return Buffer.from(encoded, 'base64');
+  const picture = Buffer.from(encoded, 'base64');
+  expect(picture.length === PICTURE_BYTES, 'there is no picture on the screen');
+  return picture;
 }
 
 function samePicture(got, want, what) {

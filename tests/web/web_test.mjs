@@ -1,21 +1,38 @@
 // The web page in a real browser: Debian's chromium, headless, driven by
 // playwright-core (no browser is downloaded), loading the page from a
 // server on 127.0.0.1 that the test starts and stops. It checks that
-//   - the page's frames equal the native recorder's for the same data, keys
-//     and frames (the page's test entry runs the virtual clock to frame N);
+//   - at 800x600, 1280x800, 1366x768, 1920x1080 and on a phone (390x844 at
+//     3 device pixels a CSS pixel, touch) the canvas, sampled at the centre
+//     of every source pixel, equals the native recorder's frame for the same
+//     data, keys and frames (the page's test entry runs the virtual clock to
+//     frame N; a + in its address is the + key); the picture is 4:3 within
+//     1 %, fills 95 % of the side that limits it, is centred and in device
+//     pixels, and blends only between source pixels (whole-factor nearest,
+//     then linear); "crisp" takes whole factors alone and is remembered;
+//   - unknown keys in the address are refused with a message;
 //   - a data set chosen with the file button and a scroll text dropped onto
 //     the page are used; files that are not what the demo expects get the
-//     messages zeptool check gives; a missing file gives the demo's own;
+//     messages zeptool check gives, a refused file none besides its own; a
+//     missing file gives the demo's own;
 //   - the page runs in real time at about 70 frames a second, + and - (main
 //     keys and keypad) change the speed and Esc ends the demo, through real
-//     key events, and the demo starts again;
+//     key events, and the demo starts again; Pause, F9 and F10 pause, go on
+//     and step; the overlaid controls come up for the keyboard's focus;
+//   - on a phone every control is at least 44 CSS px, named, on the screen,
+//     and does what it says when tapped (speed in the status, a paused
+//     canvas that does not change, a step that changes it once, end, start
+//     again, fullscreen, also where the Fullscreen API is missing);
 //   - a hidden page pauses the demo, which then goes on without catching up;
-//   - the picture is enlarged by whole factors in device pixels, 4:3, and
-//     goes fullscreen.
+//   - the page says what it is (title, description, heading, keys, icon,
+//     manifest, a line without JavaScript), no live region changes while
+//     the demo runs, and a module that fails to load gets a plain message
+//     and a Reload that works;
+//   - a second visit works offline, and a new build replaces the kept one;
+//   - the page's API for other tools restarts the demo with a text and speed.
 // Waits are for conditions, with generous time-outs; the rate bounds are
 // wide, so that a loaded machine passes.
 //
-// usage: node web_test.mjs ZEPTOOL SITE_DIR
+// usage: node web_test.mjs ZEPTOOL SITE_DIR   (ZEP_WEB_CHECK=WORDS: only the checks named so)
 import { spawn, spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
@@ -43,10 +60,14 @@ const MIN_REAL_TIME_FPS = 50;
 const MAX_REAL_TIME_FPS = 90;
 const RATE_SECONDS = 3;
 
+const PHONE = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, hasTouch: true, isMobile: true };
+
 const work = fs.mkdtempSync(path.join(os.tmpdir(), 'zep-web-'));
 let server = null;
 let browser = null;
 let failures = 0;
+let textFile = '';
+let bluePng = '';
 
 function run(command, args, options = {}) {
   const result = spawnSync(command, args, { encoding: 'buffer', ...options });
@@ -72,21 +93,40 @@ function recordedFrame(frames, options = []) {
   return raw.subarray(raw.length - PICTURE_BYTES);
 }
 
-// The canvas as colour indices (255 where a pixel is no palette colour).
+// The picture on the canvas as colour indices (255 where a pixel is no
+// palette colour), sampled at the centre of every source pixel: the canvas
+// holds the picture in device pixels, enlarged.
 async function canvasPicture(page) {
   const encoded = await page.evaluate((palette) => {
     const canvas = document.getElementById('screen');
-    const rgba = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+    const { width, height } = canvas;
+    const rgba = canvas.getContext('2d').getImageData(0, 0, width, height).data;
     const lookup = new Map(palette.map(([r, g, b], index) => [(r << 16) | (g << 8) | b, index]));
     let text = '';
-    for (let i = 0; i < rgba.length; i += 4) {
-      const index = lookup.get((rgba[i] << 16) | (rgba[i + 1] << 8) | rgba[i + 2]);
-      text += String.fromCharCode(index ?? 255);
+    for (let sy = 0; sy < 200; ++sy) {
+      const y = Math.floor(((sy + 0.5) * height) / 200);
+      for (let sx = 0; sx < 320; ++sx) {
+        const x = Math.floor(((sx + 0.5) * width) / 320);
+        const i = (y * width + x) * 4;
+        const index = lookup.get((rgba[i] << 16) | (rgba[i + 1] << 8) | rgba[i + 2]);
+        text += String.fromCharCode(index ?? 255);
+      }
     }
     return btoa(text);
   }, PALETTE);
   return Buffer.from(encoded, 'base64');
 }
+
+// A hash of the canvas's every pixel, to see whether it changed.
+const canvasHash = (page) => page.evaluate(() => {
+  const canvas = document.getElementById('screen');
+  const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+  let hash = 2166136261;
+  for (let i = 0; i < data.length; i += 4) {
+    hash = Math.imul(hash ^ data[i] ^ (data[i + 1] << 8) ^ (data[i + 2] << 16), 16777619);
+  }
+  return hash >>> 0;
+});
 
 function samePicture(got, want, what) {
   if (got.length !== want.length) throw new Error(`${what}: ${got.length} pixels, not ${want.length}`);
@@ -110,7 +150,10 @@ function expect(condition, message) {
   if (!condition) throw new Error(message);
 }
 
+// ZEP_WEB_CHECK=WORDS runs only the checks whose names hold WORDS.
+const ONLY = process.env.ZEP_WEB_CHECK ?? '';
 async function check(name, body) {
+  if (!name.includes(ONLY)) return;
   try {
     await body();
     console.log(`ok: ${name}`);
@@ -120,10 +163,10 @@ async function check(name, body) {
   }
 }
 
-function startServer() {
+function startServer(directory = siteDir) {
   return new Promise((resolve, reject) => {
     const child = spawn('python3', ['-u', '-m', 'http.server', '--bind', '127.0.0.1',
-                                    '--directory', siteDir, '0'],
+                                    '--directory', directory, '0'],
                         { stdio: ['ignore', 'pipe', 'pipe'] });
     let output = '';
     const timer = setTimeout(() => reject(new Error(`the server did not start: ${output}`)), WAIT_MS);
@@ -140,16 +183,24 @@ function startServer() {
   });
 }
 
-async function openPage(query = '', contextOptions = {}) {
-  const context = await browser.newContext(contextOptions);
+// A page that has loaded the demo's module (or failed to, with
+// `mayFail`), in a context of its own unless one is given. Responses of 400
+// and above are errors on the page, as a missing favicon would be.
+async function openPage(query = '', contextOptions = {}, context = null,
+                        { mayFail = false, url = server.url, before = null } = {}) {
+  context ??= await browser.newContext(contextOptions);
   const page = await context.newPage();
   page.errors = [];
   page.on('pageerror', (error) => page.errors.push(error.message));
-  await page.goto(`${server.url}index.html${query}`);
+  page.on('response', (response) => {
+    if (response.status() >= 400) page.errors.push(`${response.status()} for ${response.url()}`);
+  });
+  if (before) await before(page);
+  await page.goto(`${url}index.html${query}`);
   await page.waitForFunction(() => window.zep && (window.zep.ready || window.zep.error),
                              null, { timeout: WAIT_MS });
   const error = await page.evaluate(() => window.zep.error);
-  if (error) throw new Error(`the page did not start: ${error}`);
+  if (error && !mayFail) throw new Error(`the page did not start: ${error}`);
   return page;
 }
 
@@ -181,6 +232,79 @@ async function dropFiles(page, files) {
   }, encoded);
 }
 
+// The sizes the page is tried at: common laptop and desktop windows, and a
+// phone held upright.
+const VIEWS = [
+  { name: '800x600', contextOptions: { viewport: { width: 800, height: 600 } } },
+  { name: '1280x800', contextOptions: { viewport: { width: 1280, height: 800 } } },
+  { name: '1366x768', contextOptions: { viewport: { width: 1366, height: 768 } } },
+  { name: '1920x1080', contextOptions: { viewport: { width: 1920, height: 1080 } } },
+  { name: 'phone 390x844 at 3', contextOptions: PHONE },
+];
+
+// The canvas's pixels that are no palette colour: `blended` between two
+// source pixels, where the linear band after the whole-factor enlargement
+// puts them (the window's SharpScaler's taps say where), and `stray`
+// anywhere else, which a blur of the whole picture would give.
+const pixelKinds = (page) => page.evaluate((palette) => {
+  const canvas = document.getElementById('screen');
+  const { width, height } = canvas;
+  const data = canvas.getContext('2d').getImageData(0, 0, width, height).data;
+  const colours = new Set(palette.map(([r, g, b]) => (r << 16) | (g << 8) | b));
+  // Whether output pixel i lies between two source pixels.
+  const between = (out, source) => Array.from({ length: out }, (_, i) => {
+    const factor = Math.max(1, Math.floor(out / source));
+    const enlarged = factor * source;
+    const position = ((i + 0.5) * enlarged) / out - 0.5;
+    const first = Math.min(Math.max(Math.floor(position), 0), enlarged - 1);
+    const second = Math.min(first + 1, enlarged - 1);
+    return Math.floor(first / factor) !== Math.floor(second / factor) && position > first;
+  });
+  const columns = between(width, 320);
+  const rows = between(height, 200);
+  let blended = 0;
+  let stray = 0;
+  for (let y = 0; y < height; ++y) {
+    for (let x = 0; x < width; ++x) {
+      const i = (y * width + x) * 4;
+      if (colours.has((data[i] << 16) | (data[i + 1] << 8) | data[i + 2])) continue;
+      if (columns[x] || rows[y]) {
+        ++blended;
+      } else {
+        ++stray;
+      }
+    }
+  }
+  return { blended, stray, width, height };
+}, PALETTE);
+
+// The picture is 4:3 within 1 %, fills at least 95 % of the side of the
+// window that limits it, lies centred in its room, and is drawn sharp in
+// device pixels.
+async function expectShape(page, name, viewport) {
+  const seen = await page.evaluate(() => {
+    const canvas = document.getElementById('screen');
+    const box = canvas.getBoundingClientRect();
+    const stage = document.getElementById('stage').getBoundingClientRect();
+    return { width: box.width, height: box.height, left: box.left - stage.left,
+             right: stage.right - box.right, top: box.top - stage.top, bottom: stage.bottom - box.bottom,
+             deviceWidth: canvas.width, deviceHeight: canvas.height, ratio: devicePixelRatio,
+             layout: zep.layout };
+  });
+  const what = `${name}: ${JSON.stringify(seen)}`;
+  expect(Math.abs(seen.width / seen.height / (4 / 3) - 1) <= 0.01, `not 4:3: ${what}`);
+  const filled = Math.max(seen.width / viewport.width, seen.height / viewport.height);
+  expect(filled >= 0.95, `fills ${(filled * 100).toFixed(1)} % of its side: ${what}`);
+  expect(Math.min(seen.left, seen.right, seen.top, seen.bottom) >= -0.5, `does not fit: ${what}`);
+  expect(Math.abs(seen.left - seen.right) <= 1 && Math.abs(seen.top - seen.bottom) <= 1, `not centred: ${what}`);
+  expect(Math.abs(seen.deviceWidth - seen.width * seen.ratio) <= 1 &&
+         Math.abs(seen.deviceHeight - seen.height * seen.ratio) <= 1, `not in device pixels: ${what}`);
+  const pixels = await pixelKinds(page);
+  expect(pixels.stray === 0, `${pixels.stray} blurred pixels away from the edges of source pixels: ${what}`);
+  console.log(`  ${name}: ${seen.deviceWidth}x${seen.deviceHeight} device pixels (${seen.layout}), ` +
+              `${(filled * 100).toFixed(1)} % of its side, ${pixels.blended} blended pixels`);
+}
+
 const speedIs = (page, speed) => waitFor(page, (wanted) => zep.speed === wanted, speed);
 
 async function main() {
@@ -190,11 +314,11 @@ async function main() {
   // A logo filling the whole screen in blue (colour 1).
   const blue = path.join(work, 'blue');
   zeptoolOk('data', '-o', blue);
-  const bluePng = path.join(work, 'blue.png');
+  bluePng = path.join(work, 'blue.png');
   const converted = run('convert', ['-size', '320x200', 'xc:#0000AA', bluePng]);
   expect(converted.status === 0, `convert: ${converted.stderr}`);
   zeptoolOk('logo', 'encode', bluePng, bluePng, bluePng, bluePng, '-o', blue);
-  const textFile = path.join(work, 'hello.txt');
+  textFile = path.join(work, 'hello.txt');
   fs.writeFileSync(textFile, 'ZEP IN A BROWSER   z');
 
   server = await startServer();
@@ -205,18 +329,55 @@ async function main() {
     args: ['--disable-gpu', '--disable-dev-shm-usage', ...(root ? ['--no-sandbox'] : [])],
   });
 
-  await check('the page\'s frames equal the recorder\'s for the same data, keys and frames', async () => {
-    for (const { frames, keys } of [
-      { frames: 1, keys: '' },
-      { frames: 700, keys: '40:+,41:+,300:-,301:-,302:-,303:-' },
-    ]) {
-      const page = await openPage(`?test=1&frames=${frames}&keys=${encodeURIComponent(keys)}`);
+  await check('at every size the page shows the recorder\'s frames, exact 4:3, sharp, filling its side', async () => {
+    const frames = 700;
+    // + as written in the address is the + key.
+    const keys = '40:+,41:+,300:-,301:-,302:-,303:-';
+    const want = recordedFrame(frames, ['--data', data, '--keys', keys]);
+    for (const { name, contextOptions } of VIEWS) {
+      const page = await openPage(`?test=1&frames=${frames}&keys=${keys}`, contextOptions);
       await testRunDone(page, 1);
-      const options = ['--data', data, ...(keys ? ['--keys', keys] : [])];
-      samePicture(await canvasPicture(page), recordedFrame(frames, options),
-                  `frame ${frames - 1} with keys '${keys}'`);
+      samePicture(await canvasPicture(page), want, `${name}: frame ${frames - 1} with keys '${keys}'`);
+      await expectShape(page, name, contextOptions.viewport);
       await closePage(page);
     }
+  });
+
+  await check('crisp shows whole factors only, and is remembered', async () => {
+    const frames = 300;
+    const want = recordedFrame(frames, ['--data', data]);
+    const contextOptions = { viewport: { width: 1366, height: 768 } };
+    const context = await browser.newContext(contextOptions);
+    const page = await openPage(`?test=1&frames=${frames}`, contextOptions, context);
+    await testRunDone(page, 1);
+    await page.click('#crisp');
+    await waitFor(page, () => zep.crisp && zep.scale.crisp);
+    for (const round of ['clicked', 'after a reload']) {
+      const seen = await page.evaluate(() => {
+        const canvas = document.getElementById('screen');
+        return { width: canvas.width, height: canvas.height,
+                 pressed: document.getElementById('crisp').getAttribute('aria-pressed') };
+      });
+      expect(seen.width % 320 === 0 && seen.height % 200 === 0, `${round}: ${seen.width}x${seen.height} is no whole factor`);
+      expect(seen.pressed === 'true', `${round}: the button does not show crisp`);
+      samePicture(await canvasPicture(page), want, `crisp, ${round}`);
+      const pixels = await pixelKinds(page);
+      expect(pixels.blended === 0 && pixels.stray === 0, `${round}: ${JSON.stringify(pixels)}`);
+      await page.reload();
+      await page.waitForFunction(() => window.zep && zep.testDone, null, { timeout: WAIT_MS });
+    }
+    await page.click('#crisp');
+    await waitFor(page, () => !zep.crisp && !zep.scale.crisp);
+    await closePage(page);
+  });
+
+  await check('key scripts in the address: unknown keys are refused with a message', async () => {
+    const page = await openPage('?test=1&frames=50&keys=40:plus', {}, null, { mayFail: true });
+    await waitFor(page, () => zep.runs === 1 && !zep.running && zep.notice !== '');
+    const notice = await page.locator('#notice').innerText();
+    expect(/could not start: .*unknown key 'plus'/.test(notice), `the page says: ${notice}`);
+    expect(await page.evaluate(() => zep.presents) === 0, 'frames were shown');
+    await closePage(page);
   });
 
   await check('a data set chosen with the file button is used, and said to be', async () => {
@@ -367,54 +528,249 @@ async function main() {
     await closePage(page);
   });
 
-  await check('the picture is whole factors of device pixels at 4:3, and goes fullscreen', async () => {
-    for (const { viewport, deviceScaleFactor } of [
-      { viewport: { width: 1600, height: 1300 }, deviceScaleFactor: 1 },
-      { viewport: { width: 800, height: 650 }, deviceScaleFactor: 2 },
-      { viewport: { width: 1111, height: 777 }, deviceScaleFactor: 1.5 },
-    ]) {
-      const page = await openPage('', { viewport, deviceScaleFactor });
-      await waitFor(page, () => zep.frames > 1);
-      const seen = await page.evaluate(() => {
-        const canvas = document.getElementById('screen');
-        const box = canvas.getBoundingClientRect();
-        const stage = document.getElementById('stage').getBoundingClientRect();
-        return { width: box.width * devicePixelRatio, height: box.height * devicePixelRatio,
-                 stageWidth: stage.width, stageHeight: stage.height,
-                 cssWidth: box.width, cssHeight: box.height,
-                 rendering: getComputedStyle(canvas).imageRendering };
+
+  await check('on a phone each control works by touch, is large enough and is labelled', async () => {
+    const page = await openPage('', PHONE);
+    await waitFor(page, () => zep.frames > 10 && zep.speed === 5);
+    const buttons = await page.evaluate(() => Array.from(document.querySelectorAll('#controls button'))
+      .filter((button) => !button.hidden)
+      .map((button) => {
+        const box = button.getBoundingClientRect();
+        return { id: button.id, width: box.width, height: box.height, name: button.innerText.trim(),
+                 shown: box.bottom <= innerHeight && getComputedStyle(document.getElementById('dock')).opacity === '1' };
+      }));
+    for (const button of buttons) {
+      expect(button.width >= 44 && button.height >= 44, `${button.id} is ${button.width}x${button.height}`);
+      expect(button.name.length > 0, `${button.id} has no name`);
+      expect(button.shown, `${button.id} is not on the screen`);
+    }
+    const status = () => page.locator('#status').innerText();
+    await page.tap('#faster');
+    await waitFor(page, () => zep.speed === 6);
+    await waitFor(page, () => /speed 6/.test(document.getElementById('status').textContent));
+    await page.tap('#slower');
+    await page.tap('#slower');
+    await waitFor(page, () => zep.speed === 4);
+    // Paused, the demo stands still: neither frames nor the canvas change.
+    await page.tap('#pause');
+    await waitFor(page, () => zep.paused);
+    expect((await page.locator('#pause').innerText()).includes('Continue'), 'the button does not say Continue');
+    const paused = await page.evaluate(() => ({ frames: zep.frames, refreshes: zep.refreshes }));
+    const pausedCanvas = await canvasHash(page);
+    await waitFor(page, (count) => zep.refreshes >= count + 30, paused.refreshes);
+    expect(await page.evaluate(() => zep.frames) === paused.frames, 'frames came while paused');
+    expect(await canvasHash(page) === pausedCanvas, 'the canvas changed while paused');
+    expect(/paused/.test(await status()), `the status says ${await status()}`);
+    // One frame on: the canvas changes once.
+    await page.tap('#step');
+    await waitFor(page, (frames) => zep.frames === frames + 1, paused.frames);
+    const stepped = await page.evaluate(() => zep.refreshes);
+    await waitFor(page, (count) => zep.refreshes >= count + 30, stepped);
+    const steppedCanvas = await canvasHash(page);
+    expect(steppedCanvas !== pausedCanvas, 'the step did not change the canvas');
+    expect(await page.evaluate(() => zep.frames) === paused.frames + 1 && await page.evaluate(() => zep.paused),
+           'the step went on by more than one frame');
+    await page.tap('#pause');
+    await waitFor(page, (frames) => !zep.paused && zep.frames > frames + 10, paused.frames);
+    // End, and start again.
+    await page.tap('#end');
+    await waitFor(page, () => zep.ended && zep.exitStatus === 0);
+    expect((await page.locator('#end').innerText()).includes('Start again'), 'the button does not say Start again');
+    await page.tap('#end');
+    await waitFor(page, () => zep.runs === 2 && zep.running && zep.frames > 10);
+    await closePage(page);
+  });
+
+  await check('fullscreen: the browser\'s where it has one, else the page fills the viewport', async () => {
+    for (const api of [true, false]) {
+      const page = await openPage('', PHONE, null, {
+        before: (p) => api || p.addInitScript(() => {
+          delete Element.prototype.requestFullscreen;
+          Object.defineProperty(Document.prototype, 'fullscreenEnabled', { get: () => false });
+        }),
       });
-      const what = `${viewport.width}x${viewport.height} at ${deviceScaleFactor}: ${JSON.stringify(seen)}`;
-      const across = seen.width / 320;
-      const down = seen.height / 200;
-      expect(Math.abs(across - Math.round(across)) < 0.01 && Math.abs(down - Math.round(down)) < 0.01,
-             `not whole factors: ${what}`);
-      expect(Math.abs((seen.height / seen.width) / 0.75 - 1) <= 0.12, `not 4:3: ${what}`);
-      expect(seen.cssWidth <= seen.stageWidth && seen.cssHeight <= seen.stageHeight, `does not fit: ${what}`);
-      expect(seen.rendering === 'pixelated', `rendering ${seen.rendering}`);
-      // The largest such picture that fits the stage in device pixels.
-      const deviceWidth = Math.floor(seen.stageWidth * deviceScaleFactor);
-      const deviceHeight = Math.floor(seen.stageHeight * deviceScaleFactor);
-      let largest = 0;
-      for (let a = 1; a * 320 <= deviceWidth; ++a) {
-        for (let b = 1; b * 200 <= deviceHeight; ++b) {
-          if (Math.abs(b / a / 1.2 - 1) <= 0.12) largest = Math.max(largest, a * b);
-        }
+      await waitFor(page, () => zep.frames > 1);
+      await page.tap('#fullscreen');
+      if (api) {
+        await waitFor(page, () => document.fullscreenElement?.id === 'app');
+      } else {
+        await waitFor(page, () => document.body.classList.contains('filled') && zep.layout === 'overlay');
       }
-      expect(Math.round(across) * Math.round(down) === largest, `not the largest picture: ${what}`);
-      if (viewport.width === 1600) {
-        expect(seen.width === 1600 && seen.height === 1200, `not 1600x1200: ${what}`);
-      }
-      if (deviceScaleFactor === 2) {
-        await page.click('#fullscreen');
-        await waitFor(page, () => document.fullscreenElement?.id === 'stage');
-        // The bar is not on the screen then; a double click on the picture
-        // leaves fullscreen.
-        await page.dblclick('#screen');
-        await waitFor(page, () => document.fullscreenElement === null);
-      }
+      // The picture gets the whole screen's width; the controls stay reachable.
+      await waitFor(page, () => Math.abs(document.getElementById('screen').getBoundingClientRect().width - innerWidth) < 1);
+      await expectShape(page, `fullscreen ${api ? 'by the API' : 'filling the viewport'}`, PHONE.viewport);
+      await page.tap('#fullscreen');
+      await waitFor(page, () => !document.fullscreenElement && !document.body.classList.contains('filled'));
       await closePage(page);
     }
+  });
+
+  await check('Pause and F9 pause and continue, F10 goes one frame on; the dock is reached by the keyboard', async () => {
+    const page = await openPage('', { viewport: { width: 800, height: 600 } });
+    await waitFor(page, () => zep.frames > 10);
+    for (const [key, paused] of [['Pause', true], ['Pause', false], ['F9', true]]) {
+      await page.keyboard.press(key);
+      await waitFor(page, (wanted) => zep.paused === wanted, paused);
+    }
+    const at = await page.evaluate(() => zep.frames);
+    await page.keyboard.press('F10');
+    await waitFor(page, (frames) => zep.frames === frames + 1, at);
+    await page.keyboard.press('F10');
+    await waitFor(page, (frames) => zep.frames === frames + 2, at);
+    await page.keyboard.press('F9');
+    await waitFor(page, (frames) => !zep.paused && zep.frames > frames + 10, at);
+    // Overlaid on the picture here, the dock shows when a button has the focus.
+    await page.mouse.move(0, 0);
+    await waitFor(page, () => getComputedStyle(document.getElementById('dock')).opacity === '0');
+    await page.keyboard.press('Tab');
+    await waitFor(page, () => document.activeElement?.closest('#controls') !== null &&
+                              getComputedStyle(document.getElementById('dock')).opacity === '1');
+    await closePage(page);
+  });
+
+  await check('the page explains itself, and no live region chatters', async () => {
+    const page = await openPage();
+    await waitFor(page, () => zep.frames > 10);
+    const seen = await page.evaluate(async () => ({
+      title: document.title,
+      description: document.querySelector('meta[name="description"]')?.content ?? '',
+      heading: document.querySelector('h1')?.textContent ?? '',
+      about: document.getElementById('about').innerText,
+      icon: (await fetch(document.querySelector('link[rel="icon"]').href)).headers.get('content-type'),
+      manifest: await (await fetch(document.querySelector('link[rel="manifest"]').href)).json(),
+    }));
+    expect(/zep/.test(seen.title) && seen.title.length > 20, `title: ${seen.title}`);
+    expect(seen.description.length > 50, `description: ${seen.description}`);
+    expect(seen.heading === 'zep', `heading: ${seen.heading}`);
+    for (const key of ['F9', 'F10', 'Esc', 'Pause']) expect(seen.about.includes(key), `no ${key} in: ${seen.about}`);
+    expect(seen.icon === 'image/png', `the icon is ${seen.icon}`);
+    expect(seen.manifest.icons.some((icon) => icon.sizes === '512x512') && seen.manifest.start_url,
+           `manifest: ${JSON.stringify(seen.manifest)}`);
+    // What a screen reader would announce over two seconds of the demo.
+    const changes = await page.evaluate(() => new Promise((resolve) => {
+      let count = 0;
+      const observer = new MutationObserver((records) => { count += records.length; });
+      for (const region of document.querySelectorAll('[aria-live]:not([aria-live="off"]), [role="status"], [role="log"], [role="alert"]')) {
+        observer.observe(region, { childList: true, characterData: true, subtree: true });
+      }
+      setTimeout(() => resolve(count), 2000);
+    }));
+    expect(changes === 0, `${changes} changes of live regions while the demo ran`);
+    const statusText = await page.locator('#status').innerText();
+    expect(/^Frame \d+ · speed 5$/.test(statusText), `status: ${statusText}`);
+    await closePage(page);
+
+    const context = await browser.newContext({ javaScriptEnabled: false });
+    const still = await context.newPage();
+    await still.goto(`${server.url}index.html`);
+    const noscript = await still.locator('body').innerText();
+    expect(/JavaScript/.test(noscript) && !/Loading/.test(noscript), `without JavaScript the page says: ${noscript}`);
+    await context.close();
+  });
+
+  await check('the module failing to load gets a plain message and a Reload that works', async () => {
+    for (const file of ['zep.wasm', 'zep.js']) {
+      const context = await browser.newContext();
+      await context.route(`**/${file}`, (route) => route.abort());
+      const page = await openPage('', {}, context, { mayFail: true });
+      await waitFor(page, () => zep.loadFailed && zep.notice !== '');
+      const body = await page.locator('body').innerText();
+      expect(/could not be loaded/.test(body), `${file}: the page says ${body}`);
+      expect(!/ASSERTIONS|abort|RuntimeError/.test(body), `${file}: the runtime's words on the page: ${body}`);
+      expect(await page.locator('#reload').isVisible() && !(await page.locator('#restart').isVisible()),
+             `${file}: no Reload, or a Start again that cannot work`);
+      await context.unroute(`**/${file}`);
+      await page.click('#reload');
+      await page.waitForFunction(() => window.zep && zep.ready && zep.frames > 10, null, { timeout: WAIT_MS });
+      await context.close();
+    }
+  });
+
+  await check('offline: a second visit loads without the network, and a new build replaces the kept one', async () => {
+    // A site of its own, to build anew.
+    const site = path.join(work, 'site');
+    fs.cpSync(siteDir, site, { recursive: true });
+    const own = await startServer(site);
+    try {
+      const context = await browser.newContext();
+      const page = await openPage('', {}, context, { url: own.url });
+      await page.evaluate(() => navigator.serviceWorker.ready);
+      await waitFor(page, () => zep.frames > 10);
+      const firstCaches = await page.evaluate(() => caches.keys());
+      await context.setOffline(true);
+      await page.reload();
+      await page.waitForFunction(() => window.zep && zep.ready && zep.frames > 10, null, { timeout: WAIT_MS });
+      await context.setOffline(false);
+      // The next build: another page and another worker.
+      const index = path.join(site, 'index.html');
+      fs.writeFileSync(index, fs.readFileSync(index, 'utf8').replace('<h1>zep</h1>', '<h1>zep, built again</h1>'));
+      const worker = path.join(site, 'sw.js');
+      fs.writeFileSync(worker, fs.readFileSync(worker, 'utf8').replace(/const CACHE = 'zep-[0-9a-f]+'/, "const CACHE = 'zep-0123456789abcdef'"));
+      await page.reload();
+      await page.waitForFunction(() => window.zep && zep.ready, null, { timeout: WAIT_MS });
+      expect(await page.locator('h1').innerText() === 'zep, built again', 'the visit did not get the new build');
+      await page.waitForFunction(async () => {
+        const names = await caches.keys();
+        return names.length === 1 && names[0] === 'zep-0123456789abcdef';
+      }, null, { timeout: WAIT_MS, polling: 100 });
+      await context.setOffline(true);
+      await page.reload();
+      await page.waitForFunction(() => window.zep && zep.ready && zep.frames > 10, null, { timeout: WAIT_MS });
+      expect(await page.locator('h1').innerText() === 'zep, built again',
+             `offline, the old build came back (caches were ${firstCaches})`);
+      await context.close();
+    } finally {
+      own.child.kill();
+    }
+  });
+
+  await check('dropped files get exact messages: a refused file takes no scroll text\'s place', async () => {
+    const page = await openPage('?test=1&frames=20');
+    await testRunDone(page, 1);
+    await dropFiles(page, [{ name: 'big.txt', bytes: Buffer.alloc(2 << 20, 0x41) },
+                           { name: 'photo.png', bytes: fs.readFileSync(bluePng) }]);
+    await testRunDone(page, 2);
+    let messages = await page.evaluate(() => zep.messages);
+    expect(messages.length === 2, `messages: ${JSON.stringify(messages)}`);
+    expect(messages[0] === `big.txt: ${2 << 20} bytes is more than any file of the demo holds (at most ${1 << 20}); it is not taken in`,
+           `messages: ${JSON.stringify(messages)}`);
+    expect(messages[1].startsWith('photo.png: not one of ZEP.QX1 … ZEP.QX6, so taken as a scroll text, but '),
+           `messages: ${JSON.stringify(messages)}`);
+    await dropFiles(page, [{ name: 'hello.txt', bytes: fs.readFileSync(textFile) },
+                           { name: 'second.txt', bytes: Buffer.from('ANOTHER z') }]);
+    await testRunDone(page, 3);
+    messages = await page.evaluate(() => zep.messages);
+    expect(JSON.stringify(messages) === JSON.stringify([
+      'second.txt: not one of ZEP.QX1 … ZEP.QX6, and only one scroll text can be used (hello.txt); it is left out',
+      `Scroll text: hello.txt, ${fs.statSync(textFile).size} bytes`,
+    ]), `messages: ${JSON.stringify(messages)}`);
+    await closePage(page);
+  });
+
+  await check('the page\'s API restarts the demo with a given text and speed', async () => {
+    const frames = 400;
+    const page = await openPage(`?test=1&frames=${frames}`);
+    await testRunDone(page, 1);
+    const result = await page.evaluate(async () => {
+      const api = await import('./zep-page.js');
+      const seen = [];
+      api.onFrame(({ frames: count, speed }) => seen.push([count, speed]));
+      const refused = await api.restartWith({ text: 'NO ENDING' });
+      const started = await api.restartWith({ text: 'ZEP IN A BROWSER   z', speed: 8 });
+      await new Promise((resolve) => {
+        const wait = () => (zep.testDone && zep.runs === 3 ? resolve() : setTimeout(wait, 20));
+        wait();
+      });
+      const picture = api.currentPicture();
+      return { refused, started, last: seen[seen.length - 1], width: picture.width, panel: api.panel.id };
+    });
+    expect(!result.refused.ok && /z/.test(result.refused.problem), `refused: ${JSON.stringify(result.refused)}`);
+    expect(result.started.ok && result.last[1] === 8 && result.width === 320 && result.panel === 'zep-panel',
+           `API: ${JSON.stringify(result)}`);
+    samePicture(await canvasPicture(page),
+                recordedFrame(frames, ['--data', data, '--text', textFile, '--keys', '0:+,1:+,2:+']),
+                `frame ${frames - 1} of the API's run`);
+    await closePage(page);
   });
 
   await check('unpaced speed of the page (test entry, 20000 frames)', async () => {

@@ -6,9 +6,11 @@
 // built-in text one click away; the link that shares text and speed
 // (zep-share.js); the exports (zep-export.js).
 //
-// It drives the page through window.zepPage (zep-page.js). What it knows is
-// in window.zepEditor, which the browser test reads. Everything a visitor
-// or a link brings is shown with textContent, never as markup.
+// It drives the page through zep-page.js's API and fills its panel while the
+// visitor has the editor open. What it knows is in window.zepEditor, which
+// the browser test reads. Everything a visitor or a link brings is shown
+// with textContent, never as markup.
+import * as page from './zep-page.js';
 import { readFragment, shareAddress, shareFragment, MIN_SPEED, MAX_SPEED, START_SPEED } from './zep-share.js';
 import { mountExport } from './zep-export.js';
 import { callNow, callNowForString } from './zep-module.js';
@@ -30,7 +32,6 @@ const COMMANDS = [
   { letter: 'z', name: 'Restart', meaning: 'the text starts again from its first letter; a text must end with it' },
 ];
 
-const page = window.zepPage;
 const state = {
   open: false,
   applied: 0,         // texts handed to the demo
@@ -55,9 +56,12 @@ let pendingCheck = 0;
 
 // --- The panel ------------------------------------------------------------------
 
-const panel = document.getElementById('zep-panel');
-const toggle = element('button', { type: 'button', id: 'zep-write', textContent: 'Write your own…' });
-document.getElementById('bar').prepend(toggle);
+const toggleLabel = element('span', { className: 'label', textContent: 'Write your own' });
+const toggle = element('button', { type: 'button', id: 'zep-write', title: 'Write your own scroll text, share it, export it' },
+  element('span', { className: 'glyph', ariaHidden: 'true', textContent: '✎' }), toggleLabel);
+toggle.setAttribute('aria-controls', 'zep-panel');
+document.getElementById('controls').append(toggle);
+const root = element('div', { id: 'zep-editor' });
 
 const text = element('textarea', {
   id: 'zep-text', rows: 8, spellcheck: false, autocapitalize: 'characters',
@@ -85,7 +89,7 @@ const commandButtons = COMMANDS.map((command) => {
   return element('li', {}, button, element('span', { textContent: ` ${command.meaning}` }));
 });
 
-panel.append(
+root.append(
   element('h2', { textContent: 'Your scroller' }),
   linkProblem,
   element('label', { htmlFor: 'zep-text', textContent: 'Scroll text' }),
@@ -106,12 +110,17 @@ panel.append(
   linkField,
 );
 
+// The panel holds the editor while it is open; empty, it takes no room.
 function setOpen(open) {
   state.open = open;
-  panel.hidden = !open;
-  document.body.classList.toggle('zep-editing', open);
-  toggle.textContent = open ? 'Close the editor' : 'Write your own…';
+  if (open) {
+    page.panel.replaceChildren(root);
+  } else {
+    page.panel.replaceChildren();
+  }
+  toggleLabel.textContent = open ? 'Close the editor' : 'Write your own';
   toggle.setAttribute('aria-expanded', String(open));
+  toggle.setAttribute('aria-pressed', String(open));
 }
 toggle.addEventListener('click', () => {
   setOpen(!state.open);
@@ -120,9 +129,7 @@ toggle.addEventListener('click', () => {
 
 // The demo's keys are the page's: typing into the editor is not for them.
 for (const field of [text, linkField]) {
-  field.addEventListener('keydown', (event) => {
-    if (event.key !== 'Escape') event.stopPropagation();
-  });
+  field.addEventListener('keydown', (event) => event.stopPropagation());
 }
 
 // --- Typing ----------------------------------------------------------------------
@@ -220,7 +227,7 @@ function showFindings(value, findings, shown) {
 
 // The speed of the next run: the demo's now, or the link's before it ran.
 function currentSpeed() {
-  return page.state.runs > 0 && page.state.frames > 0 ? page.state.speed : speedFromLink;
+  return window.zep.runs > 0 && window.zep.frames > 0 ? window.zep.speed : speedFromLink;
 }
 
 // A key script that takes the demo from its start speed to `speed`, one key
@@ -249,12 +256,15 @@ async function applyText() {
   showFindings(value, findings, bytes !== null);
   state.shown = bytes !== null;
   if (!bytes) return;
-  const keys = speedKeys(currentSpeed());
-  page.setText(bytes, keys);
+  const speed = currentSpeed();
   ++state.applied;
-  const swapped = continueMode.checked && page.state.running &&
+  const swapped = continueMode.checked && window.zep.running &&
     callNow(module, 'zep_web_swap_text', EDITOR_DIR, 'text') === 0;
-  if (!swapped) await page.restart(true);
+  if (swapped) {
+    page.keepForNextRuns({ bytes, speed });
+  } else {
+    await page.restartWith({ text: bytes, speed });
+  }
 }
 
 // --- Sharing ----------------------------------------------------------------------------
@@ -276,7 +286,8 @@ copy.addEventListener('click', async () => {
 
 // The text and speed the page's link brings, in place before the first run.
 async function takeLink() {
-  module = await page.ready;
+  await page.ready;
+  module = page.demoModule();
   const shared = await readFragment(location.hash);
   if (shared === null) return;
   setOpen(true);
@@ -293,22 +304,22 @@ async function takeLink() {
   showFindings(value, checkText(value), bytes !== null);
   state.shown = bytes !== null;
   if (bytes) {
-    page.setText(bytes, speedKeys(speedFromLink));
+    page.keepForNextRuns({ bytes, speed: speedFromLink });
     state.fromLink = true;
   }
 }
 
-page.beforeFirstRun = takeLink().catch((error) => {
+page.delayFirstRun(takeLink().catch((error) => {
   state.linkProblem = `The link could not be read: ${error.message}`;
   linkProblem.textContent = state.linkProblem;
   linkProblem.hidden = false;
-});
+}));
 
-mountExport(panel, {
+mountExport(root, {
   page,
-  moduleReady: page.ready,
   text: () => text.value,
-  speedKeys: () => speedKeys(currentSpeed()),
+  speed: currentSpeed,
+  speedKeys,
   editorText: () => (state.shown ? textBytes(text.value) : null),
 });
 setOpen(false);

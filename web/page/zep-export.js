@@ -79,7 +79,7 @@ function select(id, options, chosen) {
   return field;
 }
 
-// `editor`: { page, moduleReady, text(), speedKeys(), editorText() }.
+// `editor`: { page (zep-page.js's API), text(), speed(), speedKeys(speed), editorText() }.
 export function mountExport(panel, editor) {
   const state = {
     running: false,
@@ -149,7 +149,7 @@ export function mountExport(panel, editor) {
     return { name: EXPORT_TEXT, bytes };
   }
 
-  async function exportVideo(module, format) {
+  async function exportVideo(module, format, speed) {
     const wanted = Math.floor(Number(frames.value));
     if (!(wanted >= 1 && wanted <= MAX_FRAMES)) {
       throw new Error(`the length must be a whole number of frames from 1 to ${MAX_FRAMES}`);
@@ -159,7 +159,7 @@ export function mountExport(panel, editor) {
     state.total = chosenRate.fps ? Math.ceil((wanted * chosenRate.fps) / DEMO_FPS) : wanted;
     const video = await openVideo(format, parsedScale(), fps);
     const text = writeText(module);
-    await editor.page.hold();
+    const release = await editor.page.holdRuns();
     const began = performance.now();
     let lastShown = began;
     module.zepExport = {
@@ -180,10 +180,12 @@ export function mountExport(panel, editor) {
     try {
       made = await module.ccall('zep_web_export', 'number',
         ['string', 'string', 'string', 'number', 'string', 'number', 'number'],
-        [editor.page.dataDir, EXPORT_DIR, text.name, wanted, editor.speedKeys(), chosenRate.fps, chosenRate.pacing],
+        [editor.page.dataDirectory, EXPORT_DIR, text.name, wanted, editor.speedKeys(speed), chosenRate.fps,
+         chosenRate.pacing],
         { async: true });
     } finally {
       module.zepExport = null;
+      release();
     }
     if (made === RUN_REFUSED) {
       video.cancel();
@@ -212,16 +214,20 @@ export function mountExport(panel, editor) {
   }
 
   async function pngOfScreen() {
+    const picture = editor.page.currentPicture();
+    if (!picture) throw new Error('there is no picture on the screen now');
     const { across, down } = parsedScale();
+    const small = new OffscreenCanvas(PICTURE_WIDTH, PICTURE_HEIGHT);
+    small.getContext('2d').putImageData(picture, 0, 0);
     const canvas = new OffscreenCanvas(PICTURE_WIDTH * across, PICTURE_HEIGHT * down);
     const context = canvas.getContext('2d');
     context.imageSmoothingEnabled = false;
-    context.drawImage(editor.page.canvas, 0, 0, canvas.width, canvas.height);
+    context.drawImage(small, 0, 0, canvas.width, canvas.height);
     return canvas.convertToBlob({ type: 'image/png' });
   }
 
   function dataSetZip(module) {
-    const files = DATA_FILE_NAMES.map((name) => ({ name, bytes: module.FS.readFile(`${editor.page.dataDir}/${name}`) }));
+    const files = DATA_FILE_NAMES.map((name) => ({ name, bytes: module.FS.readFile(`${editor.page.dataDirectory}/${name}`) }));
     const text = editor.editorText();
     if (text) files.push({ name: TEXT_FILE_NAME, bytes: text });
     files.push({ name: README_NAME, bytes: new TextEncoder().encode(README.replaceAll('\n', '\r\n')) });
@@ -230,7 +236,8 @@ export function mountExport(panel, editor) {
 
   start.addEventListener('click', async () => {
     if (state.running) return;
-    const module = await editor.moduleReady;
+    await editor.page.ready;
+    const module = editor.page.demoModule();
     const stem = fileStem(editor.text());
     Object.assign(state, { running: true, frames: 0, total: 0, fps: 0, seconds: 0, error: '', blob: null });
     cancelled = false;
@@ -250,10 +257,12 @@ export function mountExport(panel, editor) {
         cancel.hidden = false;
         bar.hidden = false;
         bar.value = 0;
+        const speed = editor.speed();
         try {
-          blob = await exportVideo(module, format);
+          blob = await exportVideo(module, format, speed);
         } finally {
-          await editor.page.restart(true);
+          // The demo starts again, with the editor's text if it has one.
+          await editor.page.restartWith({ text: editor.editorText(), speed });
         }
         name = `${stem}.${format.extension}`;
       }
