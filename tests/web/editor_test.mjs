@@ -204,10 +204,8 @@ async function findings(page) {
 // Exports with the editor's controls and returns the saved file's path and name.
 async function exportFile(page, { kind, frames, rate = 'demo', scale = '2x2' }) {
   await page.selectOption('#zep-export-kind', kind);
-  if (kind === 'mp4' || kind === 'webm') {
-    await page.fill('#zep-export-frames', String(frames));
-    await page.selectOption('#zep-export-rate', rate);
-  }
+  if (kind === 'mp4' || kind === 'webm' || kind === 'gif') await page.fill('#zep-export-frames', String(frames));
+  if (kind === 'mp4' || kind === 'webm') await page.selectOption('#zep-export-rate', rate);
   if (kind !== 'zip') await page.selectOption('#zep-export-scale', scale);
   const [download] = await Promise.all([
     page.waitForEvent('download', { timeout: WAIT_MS }),
@@ -525,6 +523,28 @@ async function main() {
     expect(blended.frames === nativeCount, `blend: ${blended.frames} frames`);
     const mixes = await comparedPsnr(blended.file, (index) => nativeRgb[index]);
     expect(mixes.mean < compared.mean, 'the blended frames are not mixes');
+    await closePage(page);
+  });
+
+  await check('an animated GIF as zeptool record writes one: its frames, delays and shape', async () => {
+    const demoFrames = 141;
+    const page = await openPage('');
+    await openEditor(page);
+    await typeText(page, TYPED, 'adz');
+    await waitFor(page, () => zepEditor.applied > 0 && zep.running);
+    const made = await exportFile(page, { kind: 'gif', frames: demoFrames, scale: '1x1' });
+    expect(made.name === 'happy-birthday-anna.gif', `the file is named ${made.name}`);
+    const nativeFile = path.join(work, 'native.gif');
+    runOk(zeptool, ['record', '--frames', String(demoFrames), '--data', data, '--text', typedFile, '--scale', '1x1',
+                    '-o', nativeFile]);
+    const frames = (file) => runOk('convert', [file, '-coalesce', 'rgb:-']).stdout;
+    const delays = (file) => runOk('identify', ['-format', '%T,', file]).stdout.toString();
+    const got = frames(made.file);
+    expect(got.length === 71 * PICTURE_BYTES * 3, `the GIF has ${got.length / PICTURE_BYTES / 3} frames, not 71`);
+    expect(got.equals(frames(nativeFile)), 'the GIF\'s frames are not the native recorder\'s');
+    expect(delays(made.file) === delays(nativeFile), `delays ${delays(made.file)}, natively ${delays(nativeFile)}`);
+    const header = (file) => fs.readFileSync(file).subarray(0, 13).toString('hex');
+    expect(header(made.file) === header(nativeFile), `screen descriptor ${header(made.file)}, natively ${header(nativeFile)}`);
     await closePage(page);
   });
 

@@ -6,6 +6,7 @@
 // the screen; and the data set with the text as a zip. File names come from
 // the text's first words.
 import { VIDEO_FORMATS, openVideo } from './zep-video.js';
+import { keepsFrame, openGif } from './zep-gif.js';
 import { storedZip } from './zep-zip.js';
 import { callNowForString } from './zep-module.js';
 
@@ -44,6 +45,7 @@ const RATES = [
 const KINDS = [
   { value: 'mp4', label: VIDEO_FORMATS.mp4.label },
   { value: 'webm', label: VIDEO_FORMATS.webm.label },
+  { value: 'gif', label: 'Animated GIF (every second frame)' },
   { value: 'png', label: 'PNG of the picture on the screen' },
   { value: 'zip', label: 'Data set and text (zip)' },
 ];
@@ -109,10 +111,10 @@ export function mountExport(panel, editor) {
   };
   frames.addEventListener('input', showSeconds);
   showSeconds();
-  const videoOnly = [frames, rate];
   const showKind = () => {
     const video = kind.value === 'mp4' || kind.value === 'webm';
-    for (const field of videoOnly) field.disabled = !video;
+    frames.disabled = !video && kind.value !== 'gif';
+    rate.disabled = !video;
     scale.disabled = kind.value === 'zip';
   };
   kind.addEventListener('change', showKind);
@@ -149,28 +151,33 @@ export function mountExport(panel, editor) {
     return { name: EXPORT_TEXT, bytes };
   }
 
-  async function exportVideo(module, format, speed) {
-    const wanted = Math.floor(Number(frames.value));
-    if (!(wanted >= 1 && wanted <= MAX_FRAMES)) {
+  function wantedFrames() {
+    const wanted = Number(frames.value);
+    if (!(Number.isInteger(wanted) && wanted >= 1 && wanted <= MAX_FRAMES)) {
       throw new Error(`the length must be a whole number of frames from 1 to ${MAX_FRAMES}`);
     }
-    const chosenRate = RATES.find((r) => r.value === rate.value);
-    const fps = chosenRate.fps || DEMO_FPS;
-    state.total = chosenRate.fps ? Math.ceil((wanted * chosenRate.fps) / DEMO_FPS) : wanted;
-    const video = await openVideo(format, parsedScale(), fps);
+    return wanted;
+  }
+
+  // Runs the demo headless for `demoFrames` frames, handing `take(rgba,
+  // index)` each frame of the file (resampled to `fps` with `pacing`, or
+  // every frame when fps is 0); the page's own runs wait meanwhile. Resolves
+  // to the number of file frames, or null when cancelled.
+  let exportBegan = 0;
+  async function runExport(module, { demoFrames, fps, pacing, speed, take }) {
     const text = writeText(module);
     const release = await editor.page.holdRuns();
-    const began = performance.now();
-    let lastShown = began;
+    exportBegan = performance.now();
+    let lastShown = exportBegan;
     module.zepExport = {
       async frame(rgba, index) {
         if (cancelled) return false;
-        await video.add(rgba, index);
+        await take(rgba, index);
         state.frames = index + 1;
         const now = performance.now();
         if (now - lastShown >= PROGRESS_MS) {
           lastShown = now;
-          showProgress(now - began);
+          showProgress(now - exportBegan);
           await new Promise((resolve) => setTimeout(resolve, 0));
         }
         return !cancelled;
@@ -180,31 +187,64 @@ export function mountExport(panel, editor) {
     try {
       made = await module.ccall('zep_web_export', 'number',
         ['string', 'string', 'string', 'number', 'string', 'number', 'number'],
-        [editor.page.dataDirectory, EXPORT_DIR, text.name, wanted, editor.speedKeys(speed), chosenRate.fps,
-         chosenRate.pacing],
+        [editor.page.dataDirectory, EXPORT_DIR, text.name, demoFrames, editor.speedKeys(speed), fps, pacing],
         { async: true });
     } finally {
       module.zepExport = null;
       release();
     }
-    if (made === RUN_REFUSED) {
+    if (made === RUN_REFUSED) throw new Error(callNowForString(module, 'zep_web_error'));
+    if (cancelled) return null;
+    if (made === 0) throw new Error('the demo made no frames: a data file is missing (the messages above say which)');
+    state.frames = made;
+    return made;
+  }
+
+  // The export's time, from its first frame to its file.
+  function finishTiming() {
+    state.seconds = (performance.now() - exportBegan) / 1000;
+    state.fps = state.frames / state.seconds;
+  }
+
+  async function exportVideo(module, format, speed) {
+    const wanted = wantedFrames();
+    const chosenRate = RATES.find((r) => r.value === rate.value);
+    const fps = chosenRate.fps || DEMO_FPS;
+    state.total = chosenRate.fps ? Math.ceil((wanted * chosenRate.fps) / DEMO_FPS) : wanted;
+    const video = await openVideo(format, parsedScale(), fps);
+    let made;
+    try {
+      made = await runExport(module, {
+        demoFrames: wanted, fps: chosenRate.fps, pacing: chosenRate.pacing, speed,
+        take: (rgba, index) => video.add(rgba, index),
+      });
+    } catch (error) {
       video.cancel();
-      throw new Error(callNowForString(module, 'zep_web_error'));
+      throw error;
     }
-    if (cancelled) {
+    if (made === null) {
       video.cancel();
       return null;
     }
-    if (made === 0) {
-      video.cancel();
-      throw new Error('the demo made no frames: a data file is missing (the messages above say which)');
-    }
     const bytes = await video.finish();
-    const elapsed = performance.now() - began;
-    state.frames = made;
-    state.seconds = elapsed / 1000;
-    state.fps = made / state.seconds;
+    finishTiming();
     return new Blob([bytes], { type: format.mime });
+  }
+
+  async function exportGif(module, speed) {
+    const wanted = wantedFrames();
+    state.total = wanted;
+    const gif = openGif(parsedScale());
+    const made = await runExport(module, {
+      demoFrames: wanted, fps: 0, pacing: 0, speed,
+      take: (rgba, index) => {
+        if (keepsFrame(index)) gif.add(rgba, index);
+      },
+    });
+    if (made === null) return null;
+    const blob = gif.finish(made);
+    finishTiming();
+    return blob;
   }
 
   function showProgress(elapsedMs) {
@@ -252,6 +292,17 @@ export function mountExport(panel, editor) {
       } else if (kind.value === 'zip') {
         blob = dataSetZip(module);
         name = `${stem}.zip`;
+      } else if (kind.value === 'gif') {
+        cancel.hidden = false;
+        bar.hidden = false;
+        bar.value = 0;
+        const speed = editor.speed();
+        try {
+          blob = await exportGif(module, speed);
+        } finally {
+          await editor.page.restartWith({ text: editor.editorText(), speed });
+        }
+        name = `${stem}.gif`;
       } else {
         const format = VIDEO_FORMATS[kind.value];
         cancel.hidden = false;
