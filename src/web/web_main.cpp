@@ -12,11 +12,13 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <system_error>
 #include <vector>
 
+#include "files/read_file.hpp"
 #include "formats/data_files.hpp"
 #include "pc/keyboard.hpp"
 #include "pc/machine.hpp"
@@ -26,6 +28,9 @@
 #include "scroller/scroll_text.hpp"
 #include "tools/data_check.hpp"
 #include "tools/default_data.hpp"
+#include "tools/font_source.hpp"
+#include "tools/logo_codec.hpp"
+#include "tools/palette_picture.hpp"
 #include "tools/scroll_text_check.hpp"
 #include "web/browser_page.hpp"
 #include "web/builtin_data.hpp"
@@ -59,6 +64,18 @@ class PageExportSink final : public web::ExportSink {
                                      sizeof picture, static_cast<double>(index)) != 0;
     }
 };
+
+// Writes `bytes` to `path`; false (last_error says why) when it cannot.
+bool write_bytes(const std::filesystem::path& path, std::span<const uint8_t> bytes) {
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file.write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
+    if (!file) {
+        last_error = "cannot write " + path.string();
+        return false;
+    }
+    return true;
+}
 
 std::optional<std::vector<uint8_t>> load_text(const char* text_dir, const char* text_name) {
     if (*text_name == '\0') return std::nullopt;
@@ -242,6 +259,41 @@ EMSCRIPTEN_KEEPALIVE int zep_web_export(const char* data_dir, const char* text_d
     run::run_demo(setup, monitor,
                   [&] { monitor.deliver_scripted_keys(0, pc::machine().keyboard); });
     return static_cast<int>(monitor.file_frames());
+}
+
+// Compiles a font source (the UTF-8 text of a .zft, as `zeptool font build`
+// reads it; `name` names it in messages) into a font file at `path`. Returns
+// 0, or -1 when the source is refused (zep_web_error gives the line and why).
+EMSCRIPTEN_KEEPALIVE int zep_web_build_font(const char* source, const char* name,
+                                            const char* path) {
+    try {
+        const files::Bytes bytes = tools::font_file_bytes(tools::parse_font_source(source, name));
+        return write_bytes(path, bytes) ? 0 : -1;
+    } catch (const std::exception& error) {
+        last_error = error.what();
+        return -1;
+    }
+}
+
+// Encodes a logo frame, as `zeptool logo encode` does, from the picture the
+// page decoded from the viewer's `name`: `width` x `height` 8-bit RGB in the
+// file `rgb_path`. `nearest` 1 maps colours outside the palette to the
+// closest. Writes the logo file at `path`; returns 0, or -1 when the picture
+// is refused (zep_web_error says why, naming the first wrong pixel).
+EMSCRIPTEN_KEEPALIVE int zep_web_encode_logo(const char* rgb_path, int width, int height,
+                                             const char* name, int nearest, const char* path) {
+    try {
+        tools::RgbImage image{width, height, files::read_file(rgb_path)};
+        if (width <= 0 || height <= 0 ||
+            image.rgb.size() != static_cast<size_t>(width) * static_cast<size_t>(height) * 3) {
+            throw std::invalid_argument(std::string(name) + ": the picture's pixels are not whole");
+        }
+        const pc::Picture picture = tools::picture_from_image(image, nearest != 0, name);
+        return write_bytes(path, tools::encode_logo(tools::planes_from_picture(picture))) ? 0 : -1;
+    } catch (const std::exception& error) {
+        last_error = error.what();
+        return -1;
+    }
 }
 
 EMSCRIPTEN_KEEPALIVE const char* zep_web_error() {

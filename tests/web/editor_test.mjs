@@ -548,6 +548,56 @@ async function main() {
     await closePage(page);
   });
 
+  await check('a font source and four logo pictures are built by the data tools\' code and shown', async () => {
+    // The default font with its A upside down, and a logo resting on blue
+    // with three red glint frames.
+    const source = fs.readFileSync(new URL('../../data/font.zft', import.meta.url), 'utf8');
+    const upsideDown = source.replace(/(glyph A\b[^\n]*\npoints )([^\n]*)/,
+      (_, head, points) => head + points.split(' ').map((p) => { const [x, y] = p.split(','); return `${x},${-y}`; }).join(' '));
+    expect(upsideDown !== source, 'glyph A was not found in data/font.zft');
+    const fontFile = textFile('upside-down.zft', upsideDown);
+    const pictures = ['#0000AA', '#AA0000', '#AA0000', '#AA0000'].map((colour, frame) => {
+      const file = path.join(work, `logo${frame}.png`);
+      runOk('convert', ['-size', '320x200', `xc:${colour}`, file]);
+      return file;
+    });
+    const own = path.join(work, 'own');
+    runOk(zeptool, ['data', '-o', own]);
+    runOk(zeptool, ['font', 'build', fontFile, '-o', path.join(own, 'ZEP.QX1')]);
+    runOk(zeptool, ['logo', 'encode', ...pictures, '-o', own]);
+
+    const page = await openPage(`?test=1&frames=${frames}`);
+    await testRunDone(page, 1);
+    await openEditor(page);
+    await typeText(page, TYPED, 'adz');
+    await waitFor(page, () => zep.runs === 2 && zep.testDone);
+    await page.setInputFiles('#zep-assets-files', [fontFile, ...pictures.slice().reverse()]);
+    await waitFor(page, () => zep.runs === 3 && zep.testDone);
+    const built = await page.evaluate(() => zepAssets.built);
+    expect(JSON.stringify(built) === JSON.stringify(['ZEP.QX1', 'ZEP.QX3', 'ZEP.QX4', 'ZEP.QX5', 'ZEP.QX6']),
+           `built ${built}`);
+    samePicture(await canvasPicture(page), lastFrame(recordedFrames(frames, ['--data', own, '--text', typedFile])),
+                `frame ${frames - 1} with the upside-down A and the blue logo`);
+
+    // What the tools refuse, they refuse here in their own words.
+    const badFont = textFile('twice.zft', 'glyph A\nglyph A\n');
+    const odd = path.join(work, 'odd.png');
+    runOk('convert', ['-size', '320x200', 'xc:#123456', odd]);
+    await page.setInputFiles('#zep-assets-files', [badFont]);
+    await waitFor(page, () => zepAssets.messages.length === 1 && zepAssets.built.length === 0);
+    await page.setInputFiles('#zep-assets-files', [odd, ...pictures.slice(1)]);
+    await waitFor(page, () => zepAssets.messages.length === 1 && /odd/.test(zepAssets.messages[0]));
+    const said = await page.evaluate(() => zepAssets.messages[0]);
+    expect(said === "odd.png: pixel (0,0) has the colour #123456, which is not in the 16-colour palette " +
+                   '(“Closest colours” maps it)', `the page said: ${said}`);
+    await page.setInputFiles('#zep-assets-files', [badFont]);
+    await waitFor(page, () => zepAssets.messages.length === 1 && /twice/.test(zepAssets.messages[0]));
+    const fontSaid = await page.evaluate(() => zepAssets.messages[0]);
+    expect(fontSaid === "twice.zft:2: glyph 'A' is defined twice (first at line 1)", `the page said: ${fontSaid}`);
+    expect(await page.evaluate(() => zep.runs) === 3, 'a refused file started the demo again');
+    await closePage(page);
+  });
+
   await check('the PNG of the screen and the data set zip', async () => {
     const page = await openPage(`?test=1&frames=${frames}`);
     await testRunDone(page, 1);

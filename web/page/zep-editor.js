@@ -12,6 +12,7 @@
 // with textContent, never as markup.
 import * as page from './zep-page.js';
 import { readFragment, shareAddress, shareFragment, MIN_SPEED, MAX_SPEED, START_SPEED } from './zep-share.js';
+import { mountAssets } from './zep-assets.js';
 import { mountExport } from './zep-export.js';
 import { callNow, callNowForString } from './zep-module.js';
 
@@ -315,6 +316,7 @@ page.delayFirstRun(takeLink().catch((error) => {
   linkProblem.hidden = false;
 }));
 
+mountAssets(root, { page });
 mountExport(root, {
   page,
   text: () => text.value,

@@ -43,6 +43,8 @@
 //                              come, without starting one
 //   delayFirstRun(promise)     the first run waits for it (a text that came
 //                              with the page's address)
+//   useDataFiles(files)        takes Files named ZEP.QX1 … ZEP.QX6 as the
+//                              viewer's own, as a drop does, and starts again
 //
 // The test entry: index.html?test=1&frames=N[&keys=40:+,300:esc]
 // runs the demo unpaced on its virtual clock to frame N - 1 and shows that
@@ -379,10 +381,13 @@ document.addEventListener('dragleave', () => {
 });
 document.addEventListener('dragover', (event) => event.preventDefault());
 document.addEventListener('drop', (event) => {
+  // A drop that a part of the page took already (the editor's font and
+  // logo) only ends the drag here.
+  const taken = event.defaultPrevented;
   event.preventDefault();
   dragDepth = 0;
   $('drop-hint').hidden = true;
-  if (event.dataTransfer && event.dataTransfer.files.length > 0) {
+  if (!taken && event.dataTransfer && event.dataTransfer.files.length > 0) {
     takeFiles(Array.from(event.dataTransfer.files));
   }
 });
@@ -759,6 +764,10 @@ export function holdRuns() {
   const stopped = starting.then(() => stopRun());
   starting = stopped.then(() => released);
   return stopped.then(() => release);
+}
+
+export function useDataFiles(files) {
+  return takeFiles(files);
 }
 
 export function keepForNextRuns({ bytes, speed }) {
