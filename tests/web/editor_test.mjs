@@ -412,6 +412,13 @@ async function main() {
     expect(/^Not shown yet: the text must end with z/.test(got.summary), `summary: ${got.summary}`);
     const runs = await page.evaluate(() => zep.runs);
     expect(runs === 1, 'a text without its z was shown');
+    // Nor is it exported.
+    await page.selectOption('#zep-export-kind', 'png');
+    await page.click('#zep-export-start');
+    await waitFor(page, () => !zepExport.running && zepExport.error !== '');
+    const refused = await page.evaluate(() => document.getElementById('zep-export-status').textContent);
+    expect(refused === 'The export failed: the text is not shown yet: it must end with z, which restarts it',
+           `the export said: ${refused}`);
     // The offered fix adds the z, and the text is shown.
     await page.click('#zep-add-z');
     await waitFor(page, () => zep.runs === 2 && zep.testDone);

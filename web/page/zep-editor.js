@@ -20,6 +20,8 @@ const EDITOR_DIR = '/zep/editor';
 const EDITOR_TEXT = `${EDITOR_DIR}/text`;
 // The check and the demo follow the typing after this pause.
 const TYPING_PAUSE_MS = 250;
+// Links longer than this may be cut by the programs they are sent through.
+const LONG_LINK_CHARS = 2000;
 const RESTART_LETTER = 'z';
 
 // The seven command letters, as `zeptool text` names them.
@@ -66,7 +68,7 @@ const root = element('div', { id: 'zep-editor' });
 
 const text = element('textarea', {
   id: 'zep-text', rows: 8, spellcheck: false, autocapitalize: 'characters',
-  ariaLabel: 'The scroll text',
+  ariaLabel: 'The scroll text', placeholder: 'HAPPY BIRTHDAY!   (the Restart button ends it with z)',
 });
 const capitals = element('input', { type: 'checkbox', id: 'zep-capitals', checked: true });
 const restartMode = element('input', { type: 'radio', name: 'zep-mode', value: 'restart', id: 'zep-mode-restart', checked: true });
@@ -233,7 +235,7 @@ function currentSpeed() {
 
 // A key script that takes the demo from its start speed to `speed`, one key
 // a frame (the demo reads one key each frame).
-export function speedKeys(speed) {
+function speedKeys(speed) {
   const steps = speed - START_SPEED;
   const key = steps > 0 ? '+' : '-';
   return Array.from({ length: Math.abs(steps) }, (_, frame) => `${frame}:${key}`).join(',');
@@ -276,12 +278,15 @@ copy.addEventListener('click', async () => {
   history.replaceState(null, '', `#${fragment}`);
   linkField.value = state.link;
   linkField.hidden = false;
+  const long = state.link.length > LONG_LINK_CHARS
+    ? ` It is ${state.link.length} characters long: some programs cut links that long, a shorter text makes a shorter link.`
+    : '';
   try {
     await navigator.clipboard.writeText(state.link);
-    copyStatus.textContent = 'Copied: anyone who opens the link sees this scroller.';
+    copyStatus.textContent = `Copied: anyone who opens the link sees this scroller.${long}`;
   } catch {
     linkField.select();
-    copyStatus.textContent = 'Copy the link from the field below.';
+    copyStatus.textContent = `Copy the link from the field below.${long}`;
   }
 });
 

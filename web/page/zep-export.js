@@ -51,7 +51,7 @@ const KINDS = [
 ];
 
 // The text's first words as a file name: the command letters are no words.
-export function fileStem(text) {
+function fileStem(text) {
   const words = text.replace(/[abcdfgz]/g, ' ').toLowerCase().normalize('NFKD')
     .replace(/[\u0300-\u036f]/g, '').replace(/[^a-z0-9]+/g, ' ').trim().split(' ').filter(Boolean).slice(0, FILE_NAME_WORDS);
   const stem = words.join('-').slice(0, MAX_FILE_NAME_CHARS).replace(/-+$/, '');
@@ -286,6 +286,9 @@ export function mountExport(panel, editor) {
     let blob = null;
     let name = '';
     try {
+      if (editor.text() !== '' && !editor.editorText()) {
+        throw new Error('the text is not shown yet: it must end with z, which restarts it');
+      }
       if (kind.value === 'png') {
         blob = await pngOfScreen();
         name = `${stem}.png`;
