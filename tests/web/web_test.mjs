@@ -244,38 +244,59 @@ const VIEWS = [
 
 // The canvas's pixels that are no palette colour: `blended` between two
 // source pixels, where the linear band after the whole-factor enlargement
-// puts them (the window's SharpScaler's taps say where), and `stray`
-// anywhere else, which a blur of the whole picture would give.
+// puts them (the window's SharpScaler's taps say where), `stray` anywhere
+// else, which a blur of the whole picture would give, and `overshoot`
+// blends outside the colours of the source pixels they lie between, which
+// a filter other than linear (a sharpening one) would give.
 const pixelKinds = (page) => page.evaluate((palette) => {
   const canvas = document.getElementById('screen');
   const { width, height } = canvas;
   const data = canvas.getContext('2d').getImageData(0, 0, width, height).data;
   const colours = new Set(palette.map(([r, g, b]) => (r << 16) | (g << 8) | b));
-  // Whether output pixel i lies between two source pixels.
-  const between = (out, source) => Array.from({ length: out }, (_, i) => {
+  // The two source pixels output pixel i lies between (the same twice
+  // when it lies within one).
+  const taps = (out, source) => Array.from({ length: out }, (_, i) => {
     const factor = Math.max(1, Math.floor(out / source));
     const enlarged = factor * source;
     const position = ((i + 0.5) * enlarged) / out - 0.5;
     const first = Math.min(Math.max(Math.floor(position), 0), enlarged - 1);
-    const second = Math.min(first + 1, enlarged - 1);
-    return Math.floor(first / factor) !== Math.floor(second / factor) && position > first;
+    const second = position > first ? Math.min(first + 1, enlarged - 1) : first;
+    return [Math.floor(first / factor), Math.floor(second / factor)];
   });
-  const columns = between(width, 320);
-  const rows = between(height, 200);
+  const columns = taps(width, 320);
+  const rows = taps(height, 200);
+  // The source picture, from the centres of its pixels.
+  const source = (sx, sy) => {
+    const x = Math.floor(((sx + 0.5) * width) / 320);
+    const y = Math.floor(((sy + 0.5) * height) / 200);
+    return (y * width + x) * 4;
+  };
   let blended = 0;
   let stray = 0;
+  let overshoot = 0;
   for (let y = 0; y < height; ++y) {
     for (let x = 0; x < width; ++x) {
       const i = (y * width + x) * 4;
       if (colours.has((data[i] << 16) | (data[i + 1] << 8) | data[i + 2])) continue;
-      if (columns[x] || rows[y]) {
-        ++blended;
-      } else {
+      const [left, right] = columns[x];
+      const [top, bottom] = rows[y];
+      if (left === right && top === bottom) {
         ++stray;
+        continue;
+      }
+      ++blended;
+      const corners = [source(left, top), source(right, top), source(left, bottom), source(right, bottom)];
+      for (let channel = 0; channel < 3; ++channel) {
+        const values = corners.map((corner) => data[corner + channel]);
+        const value = data[i + channel];
+        if (value < Math.min(...values) - 1 || value > Math.max(...values) + 1) {
+          ++overshoot;
+          break;
+        }
       }
     }
   }
-  return { blended, stray, width, height };
+  return { blended, stray, overshoot, width, height };
 }, PALETTE);
 
 // The picture is 4:3 within 1 %, fills at least 95 % of the side of the
@@ -301,6 +322,7 @@ async function expectShape(page, name, viewport) {
          Math.abs(seen.deviceHeight - seen.height * seen.ratio) <= 1, `not in device pixels: ${what}`);
   const pixels = await pixelKinds(page);
   expect(pixels.stray === 0, `${pixels.stray} blurred pixels away from the edges of source pixels: ${what}`);
+  expect(pixels.overshoot === 0, `${pixels.overshoot} blends outside their source pixels' colours: ${what}`);
   console.log(`  ${name}: ${seen.deviceWidth}x${seen.deviceHeight} device pixels (${seen.layout}), ` +
               `${(filled * 100).toFixed(1)} % of its side, ${pixels.blended} blended pixels`);
 }
@@ -362,7 +384,8 @@ async function main() {
       expect(seen.pressed === 'true', `${round}: the button does not show crisp`);
       samePicture(await canvasPicture(page), want, `crisp, ${round}`);
       const pixels = await pixelKinds(page);
-      expect(pixels.blended === 0 && pixels.stray === 0, `${round}: ${JSON.stringify(pixels)}`);
+      expect(pixels.blended === 0 && pixels.stray === 0 && pixels.overshoot === 0,
+             `${round}: ${JSON.stringify(pixels)}`);
       await page.reload();
       await page.waitForFunction(() => window.zep && zep.testDone, null, { timeout: WAIT_MS });
     }
@@ -533,7 +556,7 @@ async function main() {
     const page = await openPage('', PHONE);
     await waitFor(page, () => zep.frames > 10 && zep.speed === 5);
     const buttons = await page.evaluate(() => Array.from(document.querySelectorAll('#controls button'))
-      .filter((button) => !button.hidden)
+      .filter((button) => button.getClientRects().length > 0)
       .map((button) => {
         const box = button.getBoundingClientRect();
         return { id: button.id, width: box.width, height: box.height, name: button.innerText.trim(),
@@ -548,12 +571,14 @@ async function main() {
     await page.tap('#faster');
     await waitFor(page, () => zep.speed === 6);
     await waitFor(page, () => /speed 6/.test(document.getElementById('status').textContent));
+    // Said once to a screen reader, in the polite region.
+    await waitFor(page, () => document.getElementById('announce').textContent === 'Speed 6');
     await page.tap('#slower');
     await page.tap('#slower');
     await waitFor(page, () => zep.speed === 4);
     // Paused, the demo stands still: neither frames nor the canvas change.
     await page.tap('#pause');
-    await waitFor(page, () => zep.paused);
+    await waitFor(page, () => zep.paused && document.getElementById('announce').textContent === 'Paused');
     expect((await page.locator('#pause').innerText()).includes('Continue'), 'the button does not say Continue');
     const paused = await page.evaluate(() => ({ frames: zep.frames, refreshes: zep.refreshes }));
     const pausedCanvas = await canvasHash(page);
@@ -605,7 +630,7 @@ async function main() {
     }
   });
 
-  await check('Pause and F9 pause and continue, F10 goes one frame on; the dock is reached by the keyboard', async () => {
+  await check('Pause and F9 pause and continue, F10 goes one frame on, Esc ends even a pause; the dock is reached by the keyboard', async () => {
     const page = await openPage('', { viewport: { width: 800, height: 600 } });
     await waitFor(page, () => zep.frames > 10);
     for (const [key, paused] of [['Pause', true], ['Pause', false], ['F9', true]]) {
@@ -625,6 +650,11 @@ async function main() {
     await page.keyboard.press('Tab');
     await waitFor(page, () => document.activeElement?.closest('#controls') !== null &&
                               getComputedStyle(document.getElementById('dock')).opacity === '1');
+    // Esc ends a paused demo too.
+    await page.keyboard.press('F9');
+    await waitFor(page, () => zep.paused);
+    await page.keyboard.press('Escape');
+    await waitFor(page, () => zep.ended && zep.exitStatus === 0);
     await closePage(page);
   });
 

@@ -102,7 +102,7 @@ function showFullscreen() {
   const button = $('fullscreen');
   const on = fullscreenNow();
   button.setAttribute('aria-pressed', String(on));
-  button.querySelector('.label').textContent = on ? 'Leave fullscreen' : 'Fullscreen';
+  button.querySelector('.label').textContent = on ? 'Leave full screen' : 'Full screen';
   window.dispatchEvent(new Event('resize'));
 }
 

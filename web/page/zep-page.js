@@ -1,8 +1,8 @@
 // zep's web page: runs the demo's module (zep.js, zep.wasm), shows its
 // frames on the canvas (zep-scaler.js), hands it the viewer's keys, buttons,
 // pause and steps (zep-controls.js), paces it to the page's refreshes, takes
-// the viewer's own data files and keeps the page for offline use
-// (zep-offline.js).
+// the viewer's own data files (zep-files.js) and keeps the page for offline
+// use (zep-offline.js).
 //
 // The module calls back through `Module.page` (src/web/browser_page.cpp):
 // it waits for refreshes and turns, takes keys and commands, presents
@@ -51,15 +51,10 @@
 // frame, exactly as `zeptool record --frames N --keys ...` records it. The
 // key script is read as written: a + in it is the + key.
 import { setUpControls, showControls } from './zep-controls.js';
+import { DATA_DIR, TEXT_DIR, ViewerFiles } from './zep-files.js';
 import { keepOffline } from './zep-offline.js';
 import { PICTURE_HEIGHT, PICTURE_WIDTH, Screen } from './zep-scaler.js';
 
-const DATA_DIR = '/zep/data';
-const TEXT_DIR = '/zep/text';
-const DATA_FILE_NAMES = ['ZEP.QX1', 'ZEP.QX2', 'ZEP.QX3', 'ZEP.QX4', 'ZEP.QX5', 'ZEP.QX6'];
-const DATA_FILE_PATTERN = /^zep\.qx([1-6])$/i;
-// No data file or scroll text of the demo comes near this size.
-const MAX_FILE_BYTES = 1 << 20;
 const MAX_CONSOLE_CHARS = 4096;
 const MAX_PENDING_KEYS = 64;
 // zep_web_run's results besides the demo's own exit status.
@@ -78,7 +73,6 @@ const MAX_SCROLL_SPEED = 32;
 // Where the dock goes beside the picture: the spare width it needs (CSS px).
 const SIDE_DOCK_PX = 200;
 const CRISP_STORAGE_KEY = 'zep.crisp';
-const EDITOR_TEXT_NAME = 'scroll-text';
 
 const $ = (id) => document.getElementById(id);
 const app = $('app');
@@ -152,6 +146,9 @@ let hiddenSinceRefresh = false;
 let stopRequested = false;
 let currentRun = null;
 let shownPicture = null;
+// The viewer changed the speed: the new one is said once (a key script's
+// changes are not).
+let speedKeyPressed = false;
 const frameListeners = new Set();
 const turnWaiters = [];
 const turnChannel = new MessageChannel();
@@ -160,10 +157,7 @@ turnChannel.port1.onmessage = () => {
   if (resolve) resolve();
 };
 
-// The viewer's files: data files by index (bytes null when the file could
-// not be taken in, which leaves it missing), and one scroll text.
-const userData = new Map();
-let userText = null;
+const files = new ViewerFiles();
 // The scroll speed runs start at (restartWith sets it).
 let startSpeed = START_SCROLL_SPEED;
 
@@ -215,7 +209,10 @@ const pageLink = {
     }
   },
   frameShown(frames, speed) {
-    if (state.speed !== speed && state.frames > 0) announce(`Speed ${speed}`);
+    if (state.speed !== speed && speedKeyPressed) {
+      speedKeyPressed = false;
+      announce(`Speed ${speed}`);
+    }
     state.frames = frames;
     state.speed = speed;
   },
@@ -321,6 +318,9 @@ new MutationObserver(() => {
 function pressKey(name) {
   if (!keyWords || !state.running || pendingKeys.length >= MAX_PENDING_KEYS) return;
   pendingKeys.push(keyWords[name]);
+  if (name !== 'esc') speedKeyPressed = true;
+  // The demo reads its keys as it makes frames: to end it, it goes on.
+  if (name === 'esc' && state.paused) command(COMMAND_TOGGLE_PAUSE);
 }
 
 function command(code) {
@@ -356,9 +356,9 @@ setUpControls(app, {
 });
 
 $('files').addEventListener('change', (event) => {
-  const files = Array.from(event.target.files);
+  const chosen = Array.from(event.target.files);
   event.target.value = '';
-  takeFiles(files);
+  takeFiles(chosen);
 });
 $('builtin').addEventListener('click', useBuiltinData);
 $('notice-builtin').addEventListener('click', useBuiltinData);
@@ -452,125 +452,17 @@ function hideNotice() {
 
 // --- The viewer's files -----------------------------------------------------
 
-async function readUpTo(file, notes) {
-  if (file.size > MAX_FILE_BYTES) {
-    notes.push({
-      text: `${file.name}: ${file.size} bytes is more than any file of the demo holds ` +
-            `(at most ${MAX_FILE_BYTES}); it is not taken in`,
-      kind: 'problem',
-    });
-    return null;
-  }
-  try {
-    return new Uint8Array(await file.arrayBuffer());
-  } catch (error) {
-    notes.push({ text: `${file.name}: cannot be read (${error.message})`, kind: 'problem' });
-    return null;
-  }
-}
-
-async function takeFiles(files) {
-  if (!state.ready || files.length === 0) return;
-  const notes = [];
-  let text = null;
-  for (const file of files) {
-    const match = DATA_FILE_PATTERN.exec(file.name);
-    const bytes = await readUpTo(file, notes);
-    if (match) {
-      // A data file that could not be read stays missing: the demo asks for it.
-      userData.set(Number(match[1]) - 1, { source: file.name, bytes });
-    } else if (bytes === null) {
-      // Said why already; it takes no scroll text's place.
-    } else if (text === null) {
-      text = { source: file.name, bytes };
-    } else {
-      notes.push({
-        text: `${file.name}: not one of ZEP.QX1 … ZEP.QX6, and only one scroll text can be ` +
-              `used (${text.source}); it is left out`,
-        kind: 'problem',
-      });
-    }
-  }
-  if (text) userText = text;
+async function takeFiles(list) {
+  if (!state.ready || list.length === 0) return;
+  const notes = await files.takeIn(list);
   await startRun(notes);
 }
 
 async function useBuiltinData() {
-  userData.clear();
-  userText = null;
+  files.clear();
+  keptForNextRuns = null;
   startSpeed = START_SCROLL_SPEED;
   await startRun([]);
-}
-
-// A name the page may give the file in its own file system.
-function plainName(name) {
-  const plain = name.length > 0 && name.length <= 255 && !/[/\\\0]/.test(name) &&
-                name !== '.' && name !== '..';
-  return plain ? name : EDITOR_TEXT_NAME;
-}
-
-function clearDirectory(directory) {
-  module.FS.mkdirTree(directory);
-  for (const name of module.FS.readdir(directory)) {
-    if (name !== '.' && name !== '..') module.FS.unlink(`${directory}/${name}`);
-  }
-}
-
-// Why the module would refuse a scroll text, '' when it would not.
-function textProblem(name, bytes) {
-  clearDirectory(TEXT_DIR);
-  module.FS.writeFile(`${TEXT_DIR}/${name}`, bytes);
-  return module.ccall('zep_web_check_text', 'string', ['string', 'string'], [TEXT_DIR, name]);
-}
-
-// Writes the data set and text of the next run into the module's file
-// system and checks them; returns the text's name ('' for the data set's).
-function prepareFiles(notes) {
-  clearDirectory(DATA_DIR);
-  if (module.ccall('zep_web_write_builtin_data', 'number', ['string'], [DATA_DIR]) !== 0) {
-    throw new Error(module.ccall('zep_web_error', 'string', [], []));
-  }
-  for (const [index, file] of userData) {
-    const path = `${DATA_DIR}/${DATA_FILE_NAMES[index]}`;
-    if (file.bytes) {
-      module.FS.writeFile(path, file.bytes);
-    } else {
-      module.FS.unlink(path);  // the demo will ask for it
-    }
-  }
-
-  const report = module.ccall('zep_web_check_data', 'string', ['string'], [DATA_DIR]);
-  for (const line of report.split('\n').filter((entry) => entry.length > 0)) {
-    const index = DATA_FILE_NAMES.indexOf(line.slice(0, DATA_FILE_NAMES[0].length));
-    const user = userData.get(index);
-    const clean = line.endsWith(': ok');
-    if (!user && clean) continue;
-    const from = user ? ` (your ${user.source})` : '';
-    const rest = line.slice(DATA_FILE_NAMES[0].length);
-    notes.push({ text: `${DATA_FILE_NAMES[index] ?? ''}${from}${rest}`, kind: clean ? 'used' : 'problem' });
-  }
-
-  if (!userText) {
-    clearDirectory(TEXT_DIR);
-    return '';
-  }
-  const name = plainName(userText.source);
-  const problem = textProblem(name, userText.bytes);
-  if (problem) {
-    notes.push({
-      text: userText.fromEditor
-        ? `The scroll text: ${problem}; the data set's text is shown`
-        : `${userText.source}: not one of ZEP.QX1 … ZEP.QX6, so taken as a scroll text, ` +
-          `but ${problem}; the data set's text is shown`,
-      kind: 'problem',
-    });
-    userText = null;
-    return '';
-  }
-  if (!userText.fromEditor) {
-    notes.push({ text: `Scroll text: ${userText.source}, ${userText.bytes.length} bytes`, kind: 'used' });
-  }
-  return name;
 }
 
 // The keys that bring the demo from its own start speed to startSpeed, one
@@ -618,27 +510,28 @@ async function startNextRun(notes, change) {
   if (!module) return { ok: false, problem: state.error };
   await stopRun();
   hideNotice();
+  change = change ?? keptForNextRuns;
+  keptForNextRuns = null;
   let result = { ok: true };
   if (change) {
     // Checked with the run stopped: the module's files are the run's.
-    const problem = change.bytes ? textProblem(EDITOR_TEXT_NAME, change.bytes) : '';
+    const problem = files.giveText(module, change.bytes);
     if (problem) {
       result = { ok: false, problem };
     } else {
-      userText = change.bytes ? { source: EDITOR_TEXT_NAME, bytes: change.bytes, fromEditor: true } : null;
       startSpeed = change.speed;
     }
   }
   let textName;
   try {
-    textName = prepareFiles(notes);
+    textName = files.prepare(module, notes);
   } catch (error) {
     notes.push({ text: `The data files could not be prepared: ${error.message}`, kind: 'problem' });
     showMessages(notes);
     return { ok: false, problem: notes[notes.length - 1].text };
   }
   showMessages(notes);
-  $('builtin').hidden = userData.size === 0 && !userText && startSpeed === START_SCROLL_SPEED;
+  $('builtin').hidden = !files.hasData && !files.hasText && startSpeed === START_SCROLL_SPEED;
 
   Object.assign(state, {
     running: true, frames: 0, speed: 0, presents: 0, paused: false, ended: false,
@@ -683,7 +576,7 @@ function finishRun(status) {
     } else {
       // The demo's own words, as it wrote them to its console.
       showNotice(`The demo stopped with exit status ${status}:`,
-                 state.console.replace(/^\s+/, '').trimEnd(), { offerBuiltin: userData.size > 0 });
+                 state.console.replace(/^\s+/, '').trimEnd(), { offerBuiltin: files.hasData });
     }
   }
   showState();
@@ -701,6 +594,7 @@ function loadFailed(detail) {
   showState();
   showNotice('The demo could not be loaded: its program did not arrive whole. ' +
              'Check the connection and reload the page.', '', { reload: true });
+  readyReject(new Error(state.error));
 }
 
 // --- The API for other tools on the page -------------------------------------
@@ -770,9 +664,11 @@ export function useDataFiles(files) {
   return takeFiles(files);
 }
 
+// Taken in by the next run, which checks the text with the module's files
+// free; a restartWith of its own or the built-in data set replace it.
+let keptForNextRuns = null;
 export function keepForNextRuns({ bytes, speed }) {
-  userText = bytes ? { source: EDITOR_TEXT_NAME, bytes, fromEditor: true } : null;
-  startSpeed = speed;
+  keptForNextRuns = { bytes, speed };
 }
 
 // This module runs before DOMContentLoaded, by when the page's other
@@ -796,7 +692,6 @@ if (testEntry && !(Number.isInteger(testFrames) && testFrames > 0)) {
   readyReject(new Error(state.error));
 } else if (typeof createZepModule !== 'function') {
   loadFailed('zep.js did not load');
-  readyReject(new Error(state.error));
 } else {
   createZepModule({
     page: pageLink,
@@ -820,7 +715,6 @@ if (testEntry && !(Number.isInteger(testFrames) && testFrames > 0)) {
     documentParsed.then(() => Promise.all(firstRunWaits)).then(() => startRun([]));
   }, (error) => {
     loadFailed(error.message ?? error);
-    readyReject(new Error(state.error));
   });
 }
 if (!testEntry) keepOffline();
