@@ -1,9 +1,9 @@
 // The module's entry points for the page's script: the built-in data set,
 // the checks of the viewer's files, a run of the demo, and the editor's
-// scroll text (its check, its bytes, a swap into the running demo) and
-// export. Strings cross as
-// NUL-terminated UTF-8; a returned string stays valid until the next call
-// of the same function.
+// (the scroll text's check, its bytes and a swap into the running demo; an
+// export run; a font source and logo pictures made into data files).
+// Strings cross as NUL-terminated UTF-8; a returned string stays valid until
+// the next call of the same function.
 #include <emscripten.h>
 
 #include <algorithm>
@@ -203,14 +203,7 @@ EMSCRIPTEN_KEEPALIVE const char* zep_web_text_report(const char* typed) {
 // scroll text file. Returns the number of bytes, or -1 (zep_web_error says why).
 EMSCRIPTEN_KEEPALIVE int zep_web_write_text(const char* typed, const char* path) {
     const tools::TypedText text = tools::scroll_text_from_utf8(typed);
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file.write(reinterpret_cast<const char*>(text.bytes.data()),
-               static_cast<std::streamsize>(text.bytes.size()));
-    if (!file) {
-        last_error = std::string("cannot write ") + path;
-        return -1;
-    }
-    return static_cast<int>(text.bytes.size());
+    return write_bytes(path, text.bytes) ? static_cast<int>(text.bytes.size()) : -1;
 }
 
 // The running demo goes on with the scroll text file `name` of `directory`
