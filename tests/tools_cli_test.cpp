@@ -6,6 +6,7 @@
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
+#include <cstring>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -89,6 +90,32 @@ TEST(DataCommand, WritesTheDefaultSetThatTheBuildMakesAndCheckPasses) {
                       testing_support::read_file(built / name))
                 << name;
         }
+    }
+}
+
+TEST(CheckCommand, ChecksAScrollTextAsTheEditorDoes) {
+    TempDir dir;
+    ASSERT_EQ(zeptool({"data", "-o", path_text(dir.path())}).status, 0);
+    struct Case {
+        const char* text;
+        int status;
+        const char* line;
+    };
+    for (const Case& c : {
+             Case{"HI THEREz", 0, "hi.txt: 9 bytes, a scroll text: ok\n"},
+             Case{"HI#THERE", 1,
+                  "hi.txt: byte 2: '#' has no letter in the font and shows as a blank\n"},
+             Case{"HI#THERE", 1,
+                  "hi.txt: byte 8: the text must end with the letter z, which restarts the text\n"},
+         }) {
+        testing_support::write_file(dir / "hi.txt",
+                                    files::Bytes(c.text, c.text + std::strlen(c.text)));
+        testing::internal::CaptureStdout();
+        const Outcome checked =
+            zeptool({"check", path_text(dir.path()), "--text", path_text(dir / "hi.txt")});
+        const std::string report = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(checked.status, c.status) << report;
+        EXPECT_NE(report.find(std::string(c.line)), std::string::npos) << report;
     }
 }
 

@@ -181,4 +181,19 @@ std::vector<Finding> check_scroll_text(std::span<const uint8_t> text) {
     return findings;
 }
 
+TextFileReport check_scroll_text_file(std::string_view name, std::span<const uint8_t> file) {
+    if (!file.empty() && file.back() == formats::TEXT_END) file = file.first(file.size() - 1);
+    const std::vector<Finding> findings = check_scroll_text(file);
+    TextFileReport report{"", findings.size()};
+    if (findings.empty()) {
+        report.text =
+            std::string(name) + ": " + std::to_string(file.size()) + " bytes, a scroll text: ok\n";
+    }
+    for (const Finding& finding : findings) {
+        report.text += std::string(name) + ": byte " + std::to_string(finding.offset.value_or(0)) +
+                       ": " + finding.message + "\n";
+    }
+    return report;
+}
+
 }  // namespace tools

@@ -41,4 +41,13 @@ std::string scroll_text_as_utf8(std::span<const uint8_t> text);
 // are byte positions.
 std::vector<Finding> check_scroll_text(std::span<const uint8_t> text);
 
+// The findings of scroll text file `name` (its bytes as the loader reads
+// them: a trailing NUL dropped) one line each ("NAME: byte 12: ..."), or one
+// line for a clean text; and how many there are.
+struct TextFileReport {
+    std::string text;
+    size_t findings = 0;
+};
+TextFileReport check_scroll_text_file(std::string_view name, std::span<const uint8_t> file);
+
 }  // namespace tools

@@ -409,6 +409,14 @@ async function main() {
       'line 2, column 6: the text must end with the letter z, which restarts the text',
     ];
     expect(JSON.stringify(got.items) === JSON.stringify(want), `findings: ${JSON.stringify(got.items, null, 1)}`);
+    // The same rules as zeptool check --text, for the bytes the page made (the ö left out).
+    const faults = textFile('faults.txt', 'HI #1\nwrld');
+    const checked = run(zeptool, ['check', data, '--text', faults]).stdout.toString();
+    const native = checked.split('\n').filter((line) => line.startsWith(`${faults}: byte `))
+      .map((line) => line.slice(line.indexOf(': ', faults.length + 2) + 2));
+    const inPage = got.list.map((finding) => finding.message).filter((message) => !message.includes('ö'));
+    expect(JSON.stringify(native) === JSON.stringify(inPage),
+           `zeptool check --text said ${JSON.stringify(native)}, the page ${JSON.stringify(inPage)}`);
     expect(/^Not shown yet: the text must end with z/.test(got.summary), `summary: ${got.summary}`);
     const runs = await page.evaluate(() => zep.runs);
     expect(runs === 1, 'a text without its z was shown');
