@@ -8,28 +8,36 @@
 #   ./build.sh web     install what is missing, build the web page into build-web/site
 #   ./build.sh fuzz [SECONDS]   build the fuzz targets with clang and run them for SECONDS in
 #                      all (default 600); tests/fuzz/campaign.sh describes the options
+#   ./build.sh package install what is missing, build for /usr with Debian's hardening
+#                      flags, make the .deb in build-package with CPack, check it with lintian
 # CMAKE_BUILD_PARALLEL_LEVEL, when set, caps the build and test jobs (default: one a core).
 set -euo pipefail
 cd "$(dirname "$0")"
 
 mode=${1:-}
 case "$mode" in
-  demo|test|bench|web|fuzz) ;;
-  *) echo "usage: $0 demo|test|bench|web|fuzz [SECONDS]" >&2; exit 2 ;;
+  demo|test|bench|web|fuzz|package) ;;
+  *) echo "usage: $0 demo|test|bench|web|fuzz [SECONDS]|package" >&2; exit 2 ;;
 esac
 
 build_packages=(g++ cmake ninja-build pkg-config libsdl2-dev libpng-dev libgif-dev libcli11-dev
                 libavformat-dev libavcodec-dev libavutil-dev
                 libgtest-dev libgmock-dev libbenchmark-dev)
 # The tests also drive the real window under a virtual X server, the terminal
-# front end in tmux, and read the recordings back with standard tools.
-test_packages=(xvfb xauth x11-utils evilwm imagemagick ffmpeg tmux xdotool)
+# front end in tmux, and read the recordings back with standard tools. The
+# install tree's desktop entry, metainfo and manual pages are validated, the
+# completions tried in each shell, and the Debian package made and unpacked.
+test_packages=(xvfb xauth x11-utils x11-xserver-utils evilwm imagemagick ffmpeg tmux xdotool
+               desktop-file-utils appstream man-db zsh fish dpkg-dev lintian)
 # The window's CPU use is measured under a virtual X server.
 bench_packages=(xvfb xauth xdotool)
 
 packages=("${build_packages[@]}")
 [ "$mode" = test ] && packages+=("${test_packages[@]}")
 [ "$mode" = bench ] && packages+=("${bench_packages[@]}")
+# The Debian package: dpkg-shlibdeps works out its dependencies, lintian checks it.
+package_packages=(dpkg-dev lintian desktop-file-utils appstream)
+[ "$mode" = package ] && packages+=("${package_packages[@]}")
 # Fuzzing: clang with its libFuzzer, ASan and UBSan runtimes.
 fuzz_packages=(clang libclang-rt-dev)
 [ "$mode" = fuzz ] && packages+=("${fuzz_packages[@]}")
@@ -120,6 +128,24 @@ case "$mode" in
       -DZEP_FUZZ=ON -DZEP_TESTS=OFF -DZEP_BENCHMARKS=OFF >/dev/null
     cmake --build build-fuzz -j "$jobs"
     exec tests/fuzz/campaign.sh build-fuzz "${2:-600}"
+    ;;
+  package)
+    # A build of its own for the prefix /usr (the demo in /usr/games, as
+    # Debian keeps games), with the flags Debian builds its packages with
+    # (hardening included), without tests.
+    build build-package -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=/usr \
+      -DZEP_INSTALL_GAMEDIR=games -DZEP_TESTS=OFF -DZEP_BENCHMARKS=OFF \
+      "-DCMAKE_CXX_FLAGS=$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)" \
+      "-DCMAKE_EXE_LINKER_FLAGS=$(dpkg-buildflags --get LDFLAGS)"
+    rm -f build-package/zep_*.deb
+    (cd build-package && cpack -G DEB >/dev/null)
+    deb=$(ls build-package/zep_*.deb)
+    # Errors fail the command; warnings are shown.
+    lintian --fail-on error --display-level ">=warning" "$deb"
+    echo
+    echo "The package is $deb. Install it with:"
+    echo "  sudo apt-get install ./$deb"
+    exit
     ;;
   web)
     cmake -G Ninja -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null

@@ -29,6 +29,9 @@ formats=(
   "mp4|demo.mp4|"
   "webm|demo.webm|"
   "mkv|demo.mkv|"
+  "preset site|site.mp4|--preset site"
+  "preset chat|chat.mp4|--preset chat"
+  "preset archive|archive.mkv|--preset archive"
 )
 
 now() { date +%s.%N; }

@@ -1,9 +1,10 @@
-// Whole headless runs of the default data set compared with stored frame
-// hashes. Every frame on the virtual clock is reproducible, so any change in
-// what the demo shows, however small, changes a hash here. When a change is
-// meant (new data, a mended fault), run with ZEP_PRINT_GOLDEN=1 to see the
-// new values and update the table after looking at the frames.
+// Whole runs of the default data set, headless and recorded by zeptool,
+// compared with stored frame hashes. Every frame on the virtual clock is reproducible, so any
+// change in what the demo shows, however small, changes a hash here. When a change is meant (new
+// data, a mended fault), run with ZEP_PRINT_GOLDEN=1 to see the new values and update the table
+// after looking at the frames.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -11,8 +12,10 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <string_view>
 
 #include "run/headless_run.hpp"
+#include "support/fixtures.hpp"
 
 namespace {
 
@@ -33,6 +36,42 @@ struct GoldenRun {
     uint64_t chained;
 };
 
+// The hashes of a run's frames as they come, compared at the end with the
+// stored ones.
+class FrameHashes {
+  public:
+    explicit FrameHashes(const GoldenRun& golden) : golden_(golden) {}
+
+    void add(int index, const pc::Picture& picture) {
+        chained_ = fnv1a(picture, chained_);
+        if (golden_.frame_hashes.count(index) != 0) hashes_[index] = fnv1a(picture);
+        ++frames_;
+    }
+
+    void expect_golden(std::string_view source) {
+        ASSERT_EQ(frames_, golden_.frames) << source;
+        if (std::getenv("ZEP_PRINT_GOLDEN") != nullptr) {
+            for (const auto& [index, hash] : hashes_) {
+                std::printf("%s frame %d: 0x%016llxull\n", golden_.name, index,
+                            static_cast<unsigned long long>(hash));
+            }
+            std::printf("%s chained: 0x%016llxull\n", golden_.name,
+                        static_cast<unsigned long long>(chained_));
+        }
+        for (const auto& [index, expected] : golden_.frame_hashes) {
+            EXPECT_EQ(hashes_[index], expected)
+                << source << ": " << golden_.name << " frame " << index;
+        }
+        EXPECT_EQ(chained_, golden_.chained) << source << ": " << golden_.name;
+    }
+
+  private:
+    const GoldenRun& golden_;
+    std::map<int, uint64_t> hashes_;
+    uint64_t chained_ = 14695981039346656037ull;
+    int frames_ = 0;
+};
+
 class Golden : public ::testing::TestWithParam<GoldenRun> {};
 
 TEST_P(Golden, FramesMatchTheStoredHashes) {
@@ -45,25 +84,54 @@ TEST_P(Golden, FramesMatchTheStoredHashes) {
     run.frames = golden.frames;
     run.keys = run::parse_key_script(golden.keys);
     run.console = [](std::string_view) {};
-    std::map<int, uint64_t> hashes;
-    uint64_t chained = 14695981039346656037ull;
-    const auto outcome = run::run_headless(run, [&](int index, const pc::Picture& picture) {
-        chained = fnv1a(picture, chained);
-        if (golden.frame_hashes.count(index) != 0) hashes[index] = fnv1a(picture);
-    });
-    ASSERT_EQ(outcome.frames_captured, golden.frames);
-    if (std::getenv("ZEP_PRINT_GOLDEN") != nullptr) {
-        for (const auto& [index, hash] : hashes) {
-            std::printf("%s frame %d: 0x%016llxull\n", golden.name, index,
-                        static_cast<unsigned long long>(hash));
-        }
-        std::printf("%s chained: 0x%016llxull\n", golden.name,
-                    static_cast<unsigned long long>(chained));
+    FrameHashes hashes(golden);
+    run::run_headless(run,
+                      [&](int index, const pc::Picture& picture) { hashes.add(index, picture); });
+    hashes.expect_golden("headless run");
+}
+
+std::string shell_quoted(const std::string& text) {
+    std::string quoted = "'";
+    for (const char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+// The same frames from the program a user runs: zeptool's raw recording,
+// read through a pipe. The build's zeptool and data set, or those that
+// ZEP_GOLDEN_ZEPTOOL and ZEP_GOLDEN_DATA name (the package test points them
+// into the unpacked package).
+TEST_P(Golden, ZeptoolRecordsTheSameFrames) {
+    const char* const zeptool_override = std::getenv("ZEP_GOLDEN_ZEPTOOL");
+    const char* const data_override = std::getenv("ZEP_GOLDEN_DATA");
+    const std::string zeptool = zeptool_override != nullptr
+                                    ? std::string(zeptool_override)
+                                    : std::string(ZEP_BINARY_DIR) + "/zeptool";
+    const std::string data = data_override != nullptr ? std::string(data_override)
+                                                      : std::string(ZEP_BINARY_DIR) + "/data";
+    const GoldenRun& golden = GetParam();
+    testing_support::TempDir dir;
+    // A name with the raw format's extension for zeptool's standard output,
+    // which it writes directly, being no regular file.
+    std::filesystem::create_symlink("/dev/stdout", dir / "frames.raw");
+    std::string command = shell_quoted(zeptool) + " record --data " + shell_quoted(data) +
+                          " --frames " + std::to_string(golden.frames) + " -o " +
+                          shell_quoted((dir / "frames.raw").string()) + " 2> " +
+                          shell_quoted((dir / "err.txt").string());
+    if (golden.keys[0] != '\0') command += " --keys " + shell_quoted(golden.keys);
+    FILE* const frames = ::popen(command.c_str(), "r");
+    ASSERT_NE(frames, nullptr) << command;
+    FrameHashes hashes(golden);
+    pc::Picture picture{};
+    for (int index = 0; std::fread(picture.data(), 1, picture.size(), frames) == picture.size();
+         ++index) {
+        hashes.add(index, picture);
     }
-    for (const auto& [index, expected] : golden.frame_hashes) {
-        EXPECT_EQ(hashes[index], expected) << golden.name << " frame " << index;
-    }
-    EXPECT_EQ(chained, golden.chained) << golden.name;
+    const int status = ::pclose(frames);
+    const files::Bytes err = testing_support::read_file(dir / "err.txt");
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << command << "\n"
+        << std::string(err.begin(), err.end());
+    hashes.expect_golden(zeptool);
 }
 
 INSTANTIATE_TEST_SUITE_P(DefaultDataSet, Golden,

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <ostream>
@@ -178,13 +179,18 @@ TEST(PacingReport, SixtyHertzLinesInTheFormScriptsRead) {
     // Free on a variable-refresh display that cannot go above 60 Hz gets what vsync gets.
     EXPECT_EQ(present::pacing_report(60),
               (std::vector<std::string>{
-                  "vsync refreshes=600 frames=701 shown=600 dropped=101 repeated=0 max_jump=2",
-                  "blend refreshes=600 frames=701 shown=701 dropped=0 repeated=499 max_jump=2",
-                  "retime refreshes=600 frames=600 shown=600 dropped=0 repeated=0 max_jump=1",
-                  "free refreshes=600 frames=701 shown=600 dropped=101 repeated=0 max_jump=2"}));
+                  "vsync refreshes=600 frames=701 shown=600 dropped=101 repeated=0 max_jump=2 "
+                  "judder_rms_ms=4.119 judder_max_ms=7.237 cadence=1,1,1,1,1,1,0",
+                  "blend refreshes=600 frames=701 shown=701 dropped=0 repeated=499 max_jump=2 "
+                  "judder_rms_ms=0.495 judder_max_ms=0.870 cadence=1,1,1,1,1,1,0",
+                  "retime refreshes=600 frames=600 shown=600 dropped=0 repeated=0 max_jump=1 "
+                  "judder_rms_ms=0.000 judder_max_ms=0.000 cadence=1",
+                  "free refreshes=600 frames=701 shown=600 dropped=101 repeated=0 max_jump=2 "
+                  "judder_rms_ms=4.119 judder_max_ms=7.237 cadence=1,1,1,1,1,1,0"}));
     // At 144 Hz free refreshes once per frame, at the frame's due time.
     EXPECT_EQ(present::pacing_report(144, 10)[3],
-              "free refreshes=701 frames=701 shown=701 dropped=0 repeated=0 max_jump=1");
+              "free refreshes=701 frames=701 shown=701 dropped=0 repeated=0 max_jump=1 "
+              "judder_rms_ms=0.000 judder_max_ms=0.000 cadence=1");
 }
 
 TEST(PacingReport, RefusesRatesAndLengthsOutOfRange) {
@@ -408,6 +414,35 @@ INSTANTIATE_TEST_SUITE_P(PauseOrStall, PresenterAfterAGap,
                          [](const testing::TestParamInfo<Gap>& info) {
                              return std::string(info.param.name);
                          });
+
+TEST(PresenterAfterAModeSwitch, MeasuresTheNewRateAndShowsEveryFrameTwiceAt140Hz) {
+    // Given three seconds of vsync on a 144 Hz display, then fullscreen in
+    // its 140 Hz mode (140.17 Hz: twice the demo's rate), told to the presenter,
+    Presenter presenter({PacingMode::Vsync, 144});
+    FrontEndRun run;
+    const FakeDisplay desktop{144};
+    drive(presenter, desktop, run, desktop.first_ns + 3 * NS_PER_SECOND);
+    FakeDisplay fullscreen{140.17};
+    fullscreen.first_ns = run.now_ns + 5'000'000;  // the switch takes a moment
+    presenter.display_changed(140);
+    const size_t before = run.presents.size();
+    drive(presenter, fullscreen, run, fullscreen.first_ns + 4 * NS_PER_SECOND);
+    // Then, once the new rate is measured (a second), every frame is on two
+    // refreshes, one after the other.
+    std::map<uint64_t, int> refreshes_of;
+    for (size_t k = before; k < run.presents.size(); ++k) {
+        if (run.presents[k].time_ns < fullscreen.first_ns + NS_PER_SECOND) continue;
+        ++refreshes_of[run.presents[k].shown.frame];
+    }
+    ASSERT_GT(refreshes_of.size(), 180u);
+    refreshes_of.erase(refreshes_of.begin());  // the edges of the span looked at
+    refreshes_of.erase(std::prev(refreshes_of.end()));
+    uint64_t expected_frame = refreshes_of.begin()->first;
+    for (const auto& [frame, refreshes] : refreshes_of) {
+        ASSERT_EQ(frame, expected_frame++) << "a frame was dropped";
+        ASSERT_EQ(refreshes, 2) << "frame " << frame;
+    }
+}
 
 // Presents that return at once, as on a virtual X server.
 struct WithoutVsync {

@@ -25,10 +25,10 @@
 #include "files/errors.hpp"
 #include "pc/picture.hpp"
 #include "pc/timing.hpp"
+#include "picture/picture_png.hpp"
 #include "record/gif_timing.hpp"
 #include "record/number_pattern.hpp"
 #include "record/open_frame_writer.hpp"
-#include "picture/picture_png.hpp"
 #include "support/fixtures.hpp"
 
 namespace {
@@ -354,7 +354,7 @@ TEST(ScaleOption, TakesOneFactorOrOnePerAxis) {
     EXPECT_EQ(picture::parse_scale("5X6"), (Scale{5, 6}));
     EXPECT_EQ(picture::parse_scale("2*7"), (Scale{2, 7}));
     EXPECT_EQ(picture::parse_scale("5\xC3\x97"
-                               "6"),
+                                   "6"),
               (Scale{5, 6}));
     EXPECT_EQ(picture::parse_scale("16x1"), (Scale{16, 1}));
     for (const char* bad : {"", "0", "17", "x", "5x", "x6", "5x6x7", "-2", "2.5", "a"}) {
@@ -502,7 +502,7 @@ TEST(Y4mRecording, StudioRangeVideoAtTheAdaptersExactRateWithFiveBySixPixels) {
     pc::Picture red{};
     red.fill(12);
     for (const int i : {2 * 320 + 2, 2 * 320 + 3, 3 * 320 + 2, 3 * 320 + 3}) red[i] = 15;
-    write_frames((dir / "out.y4m").string(), {red, pc::Picture{}});
+    write_frames((dir / "out.y4m").string(), {red, pc::Picture{}}, {Scale{1, 1}});
     const files::Bytes bytes = testing_support::read_file(dir / "out.y4m");
     const std::string header = "YUV4MPEG2 W320 H200 F25175000:359200 Ip A5:6 C420jpeg\n";
     ASSERT_GT(bytes.size(), header.size());
@@ -579,7 +579,7 @@ TEST(Y4mRecording, FfprobeReadsItsSizeRateAspectAndFrames) {
         "default=noprint_wrappers=1 " +
         quoted(dir / "out.y4m"));
     ASSERT_EQ(result.status, 0);
-    for (const char* line : {"width=320\n", "height=200\n", "r_frame_rate=125875/1796\n",
+    for (const char* line : {"width=640\n", "height=400\n", "r_frame_rate=125875/1796\n",
                              "sample_aspect_ratio=5:6\n", "nb_read_frames=9\n"}) {
         EXPECT_NE(result.out.find(line), std::string::npos) << line << " in\n" << result.out;
     }
@@ -793,7 +793,12 @@ TEST_F(ZeptoolRecord, MissingDataFileGivesTheDemosMessageStatusOneAndNoFile) {
 TEST_F(ZeptoolRecord, RecordsTheFramesAskedForAndStopsEarlyWhenTheDemoEnds) {
     const ToolRun full = zeptool(dir, "record --data data --frames 30 -o full.raw");
     ASSERT_EQ(full.status, 0) << full.err;
-    EXPECT_NE(full.out.find("Please spin your head"), std::string::npos);
+    // the demo's greeting is no part of a recording: asked for, it is shown
+    EXPECT_EQ(full.out, "");
+    EXPECT_EQ(full.err, "");
+    const ToolRun told = zeptool(dir, "record --data data --frames 2 --console -o told.raw");
+    ASSERT_EQ(told.status, 0) << told.err;
+    EXPECT_NE(told.out.find("Please spin your head"), std::string::npos);
     const files::Bytes frames = testing_support::read_file(dir / "full.raw");
     ASSERT_EQ(frames.size(), 30u * 64000u);
     // the logo cycle shows in the frames: frame 20 is the second logo (colour 9)
@@ -801,9 +806,9 @@ TEST_F(ZeptoolRecord, RecordsTheFramesAskedForAndStopsEarlyWhenTheDemoEnds) {
     EXPECT_EQ(frames[22 * 64000 + 5], 10);
 
     // Esc found at frame 6's key check: frames 0 to 6 are written, and the
-    // recording says it fell short, as a shot does
+    // recording says it fell short, as a shot does, with a status of its own
     const ToolRun ended = zeptool(dir, "record --data data --frames 30 --keys 6:esc -o ended.raw");
-    EXPECT_EQ(ended.status, 1);
+    EXPECT_EQ(ended.status, 3);
     EXPECT_EQ(ended.err,
               "zeptool: the demo read Esc and ended after frame 6, before frame 29: 7 of 30 "
               "frames written to ended.raw\n");
@@ -813,10 +818,10 @@ TEST_F(ZeptoolRecord, RecordsTheFramesAskedForAndStopsEarlyWhenTheDemoEnds) {
 }
 
 TEST_F(ZeptoolRecord, VideoOnStandardOutputKeepsTheConsoleTextOnStandardError) {
-    const ToolRun run = zeptool(dir, "record --data data --frames 4 -o -");
+    const ToolRun run = zeptool(dir, "record --data data --frames 4 --console -o -");
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.out.rfind("YUV4MPEG2 W320 H200 F25175000:359200 Ip A5:6 C420jpeg\n", 0), 0u);
-    EXPECT_EQ(run.out.size(), 54u + 4u * (6u + 96000u));
+    EXPECT_EQ(run.out.rfind("YUV4MPEG2 W640 H400 F25175000:359200 Ip A5:6 C420jpeg\n", 0), 0u);
+    EXPECT_EQ(run.out.size(), 54u + 4u * (6u + 384000u));
     EXPECT_EQ(run.out.find("Please spin"), std::string::npos);
     EXPECT_NE(run.err.find("Please spin your head"), std::string::npos);
 }
@@ -831,7 +836,7 @@ TEST_F(ZeptoolRecord, ShotSavesTheFrameThatTheRecordingHasAtThatNumber) {
     EXPECT_TRUE(std::equal(image.pixels.begin(), image.pixels.end(), all.begin() + 24 * 64000));
 
     const ToolRun late = zeptool(dir, "shot --data data --frame 24 --keys 5:esc -o late.png");
-    EXPECT_EQ(late.status, 1);
+    EXPECT_EQ(late.status, 3);
     EXPECT_NE(late.err.find("before frame 24"), std::string::npos) << late.err;
     EXPECT_FALSE(fs::exists(dir / "late.png"));
 }

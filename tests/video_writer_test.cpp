@@ -6,7 +6,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -17,7 +16,6 @@
 #include <limits>
 #include <map>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -25,16 +23,17 @@
 #include "files/errors.hpp"
 #include "pc/picture.hpp"
 #include "pc/timing.hpp"
+#include "picture/picture_scale.hpp"
 #include "record/frame_writer.hpp"
 #include "record/video_writer.hpp"
-#include "picture/picture_scale.hpp"
 #include "support/fixtures.hpp"
+#include "support/video_tools.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
-using record::VideoOptions;
 using picture::Scale;
+using record::VideoOptions;
 using testing_support::TempDir;
 
 constexpr int FRAMES = 40;
@@ -72,6 +71,12 @@ VideoOptions scaled(Scale scale) {
 VideoOptions at_fps(double fps) {
     VideoOptions options;
     options.fps = fps;
+    options.resample = record::Resample::Drop;
+    return options;
+}
+VideoOptions sized(int width, int height) {
+    VideoOptions options;
+    options.size = record::FrameSize{width, height};
     return options;
 }
 VideoOptions with_crf(int crf) {
@@ -86,57 +91,14 @@ void write_video(const fs::path& path, const VideoOptions& options, int frames =
     writer->finish();
 }
 
-bool installed(const std::string& program) {
-    return std::system(("command -v " + program + " > /dev/null 2>&1").c_str()) == 0;
-}
-
-std::string quoted(const fs::path& path) {
-    return "'" + path.string() + "'";
-}
-
-// Standard output of a shell command; empty when it fails.
-std::string output_of(const std::string& command) {
-    std::string out;
-    std::FILE* pipe = ::popen(command.c_str(), "r");
-    if (pipe == nullptr) return out;
-    char buffer[1 << 16];
-    size_t n = 0;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-    const int status = ::pclose(pipe);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? out : std::string();
-}
-
-// The video stream's properties as ffprobe reports them, with the frames
-// counted by decoding.
-std::map<std::string, std::string> probe(const fs::path& path) {
-    const std::string text = output_of(
-        "ffprobe -v error -count_frames -select_streams v:0 -show_entries "
-        "stream=codec_name,profile,width,height,pix_fmt,sample_aspect_ratio,display_aspect_ratio,"
-        "r_frame_rate,nb_read_frames,color_space,color_range,color_primaries "
-        "-of default=noprint_wrappers=1 " +
-        quoted(path));
-    std::map<std::string, std::string> fields;
-    std::istringstream lines(text);
-    std::string line;
-    while (std::getline(lines, line)) {
-        const size_t equals = line.find('=');
-        if (equals != std::string::npos) fields[line.substr(0, equals)] = line.substr(equals + 1);
-    }
-    return fields;
-}
+using testing_support::decode_video_frame;
+using testing_support::probe_video;
 
 // "a/b" or "a:b" as a number.
 double ratio(const std::string& text) {
     const size_t split = text.find_first_of("/:");
     if (split == std::string::npos) return std::stod(text);
     return std::stod(text.substr(0, split)) / std::stod(text.substr(split + 1));
-}
-
-// Output frame `index` decoded to RGB, 3 bytes a pixel.
-std::string decode_frame(const fs::path& path, int index) {
-    return output_of("ffmpeg -v error -i " + quoted(path) + " -vf 'select=eq(n\\," +
-                     std::to_string(index) +
-                     ")' -fps_mode passthrough -frames:v 1 -f rawvideo -pix_fmt rgb24 -");
 }
 
 struct Mismatch {
@@ -174,8 +136,7 @@ Mismatch compare(const std::string& rgb, const pc::Picture& picture, Scale scale
 class VideoTools : public ::testing::Test {
   protected:
     void SetUp() override {
-        if (!installed("ffprobe") || !installed("ffmpeg"))
-            GTEST_SKIP() << "needs ffprobe and ffmpeg";
+        if (!testing_support::have_video_tools()) GTEST_SKIP() << "needs ffprobe and ffmpeg";
     }
     TempDir dir_;
 };
@@ -191,7 +152,7 @@ struct FormatCase {
     const char* colour_space;
     const char* range;
     int tolerance;        // per channel, after decoding to RGB
-    bool exact_metadata;  // MP4 and Matroska store 5:6 and 4:3 exactly; WebM rounds
+    bool exact_metadata;  // 5:6 and 4:3 exactly
     bool exact_rate;      // only MP4 keeps the frame period exactly (Matroska counts in ms)
 };
 
@@ -208,7 +169,7 @@ TEST_P(VideoFormatTest, StoresTheShapeRateAndEveryFrame) {
     write_video(path, scaled(c.scale));
 
     // When ffprobe reads it back
-    std::map<std::string, std::string> stream = probe(path);
+    std::map<std::string, std::string> stream = probe_video(path);
 
     // Then it has the codec, the enlarged size, the 4:3 screen, the demo's
     // frame rate, every frame and the colour tags the planes were made for
@@ -242,7 +203,7 @@ TEST_P(VideoFormatTest, KeepsEachPixelsColour) {
 
     // When frames from the start, the middle and the end are decoded
     for (const int index : {0, 17, FRAMES - 1}) {
-        const std::string rgb = decode_frame(path, index);
+        const std::string rgb = decode_video_frame(path, index);
         ASSERT_EQ(rgb.size(), size_t{3} * pc::SCREEN_PIXELS * c.scale.x * c.scale.y)
             << "frame " << index;
 
@@ -260,8 +221,9 @@ INSTANTIATE_TEST_SUITE_P(
         // Visually lossless: a few steps off where the encoder rounds.
         FormatCase{"mp4", "mp4", {2, 2}, "h264", "yuv420p", "bt709", "tv", 24, true, true},
         // Lossless YUV: off only by the rounding of the colour conversion.
-        FormatCase{"webm", "webm", {2, 2}, "vp9", "yuv420p", "bt709", "tv", 2, false, false},
-        FormatCase{"webm_4x4", "webm", {4, 4}, "vp9", "yuv420p", "bt709", "tv", 2, false, false},
+        // (WebM's display size in whole pixels: 536x402 and 1068x801, exactly 4:3.)
+        FormatCase{"webm", "webm", {2, 2}, "vp9", "yuv420p", "bt709", "tv", 2, true, false},
+        FormatCase{"webm_4x4", "webm", {4, 4}, "vp9", "yuv420p", "bt709", "tv", 2, true, false},
         // Odd factors: blocks within one pixel still keep its colour exactly.
         FormatCase{"webm_3x3", "webm", {3, 3}, "vp9", "yuv420p", "bt709", "tv", 2, true, false},
         // Lossless RGB: the palette's values exactly, at any factors.
@@ -276,7 +238,7 @@ TEST_F(VideoTools, Mp4IsForWebSites) {
 
     // Then its profile is one browsers decode, not lossless High 4:4:4, and
     // the moov atom comes before the frames so playback starts at once
-    const std::string profile = probe(path)["profile"];
+    const std::string profile = probe_video(path)["profile"];
     EXPECT_TRUE(profile == "Main" || profile == "High" || profile == "Constrained Baseline")
         << profile;
     const testing_support::Bytes bytes = testing_support::read_file(path);
@@ -307,7 +269,7 @@ TEST_P(VideoRateTest, ShowsTheFrameOnScreenAtEachOutputTime) {
     write_video(path, at_fps(c.fps));
 
     // Then the file has that rate and as many frames as fit the same time
-    std::map<std::string, std::string> stream = probe(path);
+    std::map<std::string, std::string> stream = probe_video(path);
     EXPECT_EQ(stream["r_frame_rate"], std::to_string(c.fps) + "/1");
     const int64_t outputs = (int64_t{FRAMES} * c.fps * int64_t{pc::FRAME_RATE_DENOMINATOR} +
                              int64_t{pc::FRAME_RATE_NUMERATOR} - 1) /
@@ -318,7 +280,7 @@ TEST_P(VideoRateTest, ShowsTheFrameOnScreenAtEachOutputTime) {
     for (const int64_t k : {int64_t{7}, outputs - 1}) {
         const int64_t shown = k * int64_t{pc::FRAME_RATE_NUMERATOR} /
                               (int64_t{c.fps} * int64_t{pc::FRAME_RATE_DENOMINATOR});
-        const std::string rgb = decode_frame(path, static_cast<int>(k));
+        const std::string rgb = decode_video_frame(path, static_cast<int>(k));
         ASSERT_EQ(rgb.size(), size_t{3} * pc::SCREEN_PIXELS * 4) << "frame " << k;
         EXPECT_EQ(compare(rgb, test_frame(static_cast<int>(shown)), {2, 2}, 24).count, 0)
             << "output frame " << k << " should show frame " << shown;
@@ -363,6 +325,10 @@ INSTANTIATE_TEST_SUITE_P(
     Limits, VideoOptionsTest,
     ::testing::Values(BadOptions{"zero_scale", "a.mp4", scaled({0, 2}), "--scale"},
                       BadOptions{"scale_17", "a.webm", scaled({2, 17}), "--scale"},
+                      BadOptions{"odd_width", "a.mp4", sized(641, 480), "frame size"},
+                      BadOptions{"odd_height", "a.mkv", sized(640, 481), "frame size"},
+                      BadOptions{"size_too_wide", "a.webm", sized(5122, 480), "5120x3200"},
+                      BadOptions{"size_too_tall", "a.mp4", sized(640, 3202), "5120x3200"},
                       BadOptions{"zero_fps", "a.mp4", at_fps(0.0), "--fps"},
                       BadOptions{"negative_fps", "a.mkv", at_fps(-25.0), "--fps"},
                       BadOptions{"fps_above_limit", "a.mp4", at_fps(record::MAX_VIDEO_FPS + 0.001),
@@ -462,8 +428,8 @@ TEST_P(VideoPipeTest, StreamsIntoANamedPipe) {
     EXPECT_TRUE(fs::is_fifo(fifo));
     const fs::path copy = dir_ / (std::string("copy.") + GetParam());
     testing_support::write_file(copy, received);
-    EXPECT_EQ(probe(copy)["nb_read_frames"], std::to_string(FRAMES));
-    const std::string rgb = decode_frame(copy, FRAMES - 1);
+    EXPECT_EQ(probe_video(copy)["nb_read_frames"], std::to_string(FRAMES));
+    const std::string rgb = decode_video_frame(copy, FRAMES - 1);
     ASSERT_EQ(rgb.size(), size_t{3} * pc::SCREEN_PIXELS * 4);
     EXPECT_EQ(compare(rgb, test_frame(FRAMES - 1), {2, 2}, 24).count, 0);
 }

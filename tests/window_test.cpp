@@ -30,6 +30,25 @@ using testing_support::pattern;
 using testing_support::TempDir;
 using testing_support::xrgb_palette;
 
+// --- The window's first size ------------------------------------------------------------
+
+TEST(FitWindow, AWindowLargerThanTheScreenShrinksInItsShape) {
+    struct Case {
+        window::WindowSize wanted, usable, opened;
+    };
+    for (const Case& c : std::vector<Case>{
+             {{640, 480}, {1280, 1024}, {640, 480}},      // fits
+             {{1280, 1024}, {1280, 1024}, {1280, 1024}},  // fits exactly
+             {{5120, 3840}, {1280, 1024}, {1280, 960}},   // --scale 16: as wide as the screen
+             {{1600, 1200}, {1920, 1040}, {1386, 1040}},  // 5x6 on a panel: as high as it
+             {{1920, 1200}, {1280, 1200}, {1280, 800}},   // too wide only
+         }) {
+        const window::WindowSize opened = window::fit_window(c.wanted, c.usable);
+        EXPECT_EQ(opened.width, c.opened.width) << c.wanted.width << "x" << c.wanted.height;
+        EXPECT_EQ(opened.height, c.opened.height) << c.wanted.width << "x" << c.wanted.height;
+    }
+}
+
 // --- The window, on SDL's offscreen driver ---------------------------------------------
 
 class Window : public ::testing::Test {
@@ -39,7 +58,8 @@ class Window : public ::testing::Test {
         // No OpenGL to try: the framebuffer path is the one without a
         // graphics card, and the GL drivers' own allocations stay out.
         ::setenv("SDL_RENDER_DRIVER", "software", 1);
-        window.emplace(window::WindowOptions{false, 1, true, dir.path()});
+        window.emplace(
+            window::WindowOptions{false, window::WindowSize{320, 240}, true, dir.path()});
         window->show_frame(first, keyboard);  // opens the window
     }
     void TearDown() override {
@@ -224,7 +244,8 @@ TEST_P(WindowShows, ThePictureSharpAndLetterboxedOnEitherPath) {
     int height = 0;
     std::vector<uint32_t> shown;
     {
-        window::WindowOptions options{false, c.scale, c.keep_aspect, screenshots.path()};
+        const window::WindowSize size{320 * c.scale, (c.keep_aspect ? 240 : 200) * c.scale};
+        window::WindowOptions options{false, size, c.keep_aspect, screenshots.path()};
         options.renderer_on_cpu = c.renderer;
         window::WindowMonitor window(options);
         window.show_frame(pattern(8), keyboard);

@@ -128,12 +128,13 @@ TEST_F(ZeptoolInput, RecordAndShotReportARunCutShortByEscAlike) {
         zeptool({"record", "--data", "data", "--frames", "100", "--keys", "2:esc", "-o", "a.raw"});
     const ProgramRun shot =
         zeptool({"shot", "--data", "data", "--frame", "99", "--keys", "2:esc", "-o", "a.png"});
-    // Then both fail alike, saying when the demo ended and what came of it
+    // Then both end alike, with the early end's status, saying when the demo
+    // ended and what came of it
     const std::string ended = "zeptool: the demo read Esc and ended after frame 2, before frame 99";
-    EXPECT_EQ(record.status, 1);
+    EXPECT_EQ(record.status, 3);
     EXPECT_EQ(record.err, ended + ": 3 of 100 frames written to a.raw\n");
     EXPECT_EQ(testing_support::read_file(dir / "a.raw").size(), 3u * 64000u);
-    EXPECT_EQ(shot.status, 1);
+    EXPECT_EQ(shot.status, 3);
     EXPECT_EQ(shot.err, ended + ": no picture written\n");
     EXPECT_FALSE(fs::exists(dir / "a.png"));
 }

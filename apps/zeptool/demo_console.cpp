@@ -4,8 +4,11 @@
 
 namespace zeptool {
 
-DemoConsole::DemoConsole(std::FILE* stream, record::ProgressBar& progress)
-    : stream_(stream), terminal_(::isatty(::fileno(stream)) == 1), progress_(progress) {}
+DemoConsole::DemoConsole(std::FILE* stream, record::ProgressBar& progress, Showing showing)
+    : stream_(stream),
+      terminal_(::isatty(::fileno(stream)) == 1),
+      progress_(progress),
+      showing_(showing) {}
 
 DemoConsole::~DemoConsole() {
     if (terminal_ && progress_.line_open()) {
@@ -13,6 +16,11 @@ DemoConsole::~DemoConsole() {
         std::fputc('\n', stream_);
         std::fflush(stream_);
     }
+}
+
+void DemoConsole::show_kept() {
+    if (!kept_.empty()) write(kept_);
+    kept_.clear();
 }
 
 void DemoConsole::write(std::string_view text) {

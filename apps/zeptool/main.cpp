@@ -3,10 +3,15 @@
 // files.
 #include <cstdio>
 #include <exception>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include <CLI/CLI.hpp>
 
+#include "cli/command_lookup.hpp"
+#include "cli/manual_page.hpp"
+#include "cli/programs.hpp"
 #include "commands.hpp"
 #include "files/errors.hpp"
 #include "files/quoted_text.hpp"
@@ -23,21 +28,31 @@ int report(std::string_view message, int status, const char* after = "") {
 }  // namespace
 
 int main(int argc, char** argv) {
-    CLI::App app{"zeptool: record, play and make data for the zep demo"};
+    CLI::App app;
+    cli::describe_zeptool(app);
     app.require_subcommand(1);
-    app.set_help_all_flag("--help-all", "Show help for every subcommand");
     int status = 0;
     zeptool::add_record_commands(app, status);
     zeptool::add_play_command(app, status);
     zeptool::add_tool_commands(app, status);
+    zeptool::add_help_commands(app, status);
+    cli::list_as_commands(app);
+    if (argc < 2) {
+        std::fputs(app.help().c_str(), stderr);
+        return files::STATUS_BAD_INPUT;
+    }
+    const std::vector<std::string> arguments(argv + 1, argv + argc);
+    if (const auto unknown = cli::check_command_line(app, arguments)) {
+        return report(*unknown, files::STATUS_BAD_INPUT);
+    }
     try {
         app.parse(argc, argv);
-    } catch (const CLI::CallForHelp& help) {
-        return app.exit(help);
-    } catch (const CLI::CallForAllHelp& help) {
-        return app.exit(help);
+    } catch (const CLI::Success& done) {
+        return app.exit(done);
     } catch (const CLI::ParseError& error) {
-        return report(error.what(), files::STATUS_BAD_INPUT, " (see --help)");
+        const std::string see =
+            " (see " + cli::command_path(cli::named_command(app, arguments)) + " --help)";
+        return report(error.what(), files::STATUS_BAD_INPUT, see.c_str());
     } catch (const files::Failure& failure) {
         return report(failure.what(), failure.status);
     } catch (const files::InputError& error) {

@@ -16,46 +16,59 @@
 #include "files/errors.hpp"
 #include "files/quoted_text.hpp"
 #include "option_checks.hpp"
+#include "picture/picture_png.hpp"
 #include "record/open_frame_writer.hpp"
 #include "record/progress_bar.hpp"
+#include "record/recorded_text.hpp"
 #include "run/data_directory.hpp"
 #include "run/headless_run.hpp"
-#include "picture/picture_png.hpp"
 #include "run/scroll_text_file.hpp"
+#include "run_data.hpp"
 
 namespace zeptool {
 
 namespace {
 
 struct RunArgs {
-    std::string data = ".";
+    std::string data;  // empty: none given (run_data.hpp)
     std::string keys;
     std::string text;
+    bool console = false;
 };
 
 void add_run_options(CLI::App& command, RunArgs& args) {
-    command.add_option("--data", args.data, "Directory with the data files ZEP.QX1 to ZEP.QX6")
-        ->type_name("DIR")
-        ->capture_default_str();
+    command.add_option("--data", args.data, DATA_OPTION_TEXT)->type_name("DIR");
     command
         .add_option("--keys", args.keys,
                     "Keys to press, FRAME:KEY,... with KEY +, -, esc or a printable "
                     "character; FRAME is the frame whose key check finds the key")
-        ->type_name("SCRIPT")
+        ->type_name("FRAME:KEY,...")
         ->check(key_script_check());
     command
         .add_option("--text", args.text,
                     "File whose bytes replace the built-in scroll text (must end with z)")
         ->type_name("FILE");
+    command.add_flag("--console", args.console,
+                     "Show the demo's own console text (it is shown anyway when the demo stops "
+                     "for want of a data file)");
 }
 
+DemoConsole::Showing console_showing(const RunArgs& args) {
+    return args.console ? DemoConsole::Showing::Live : DemoConsole::Showing::WhenNeeded;
+}
+
+// The keys and the text; the data set comes last (use_data), so that bad
+// input is refused before zeptool says which data set it runs on.
 run::HeadlessRun prepare_run(const RunArgs& args) {
     run::HeadlessRun run;
-    run.data_dir = args.data;
     run.keys = run::parse_key_script(args.keys);
     if (!args.text.empty()) run.text = run::load_scroll_text_file(args.text);
-    run::require_data_directory(run.data_dir);
     return run;
+}
+
+void use_data(run::HeadlessRun& run, const RunData& data) {
+    run.data_dir = data.directory();
+    run::require_data_directory(run.data_dir);
 }
 
 // After a run that stopped at start-up the demo has said why on its console;
@@ -84,6 +97,8 @@ struct RecordArgs {
     std::string scale;
     std::optional<double> fps;
     std::optional<int> crf;
+    std::string resample;
+    std::string preset;
 };
 
 int record_demo(const RecordArgs& args) {
@@ -94,19 +109,23 @@ int record_demo(const RecordArgs& args) {
     if (!args.scale.empty()) format.scale = picture::parse_scale(args.scale);
     format.fps = args.fps;
     format.crf = args.crf;
+    if (!args.resample.empty()) format.resample = record::parse_resample(args.resample);
+    if (!args.preset.empty()) format.preset = record::parse_preset(args.preset);
     const bool to_stdout = args.out == "-";
     if (to_stdout && ::isatty(STDOUT_FILENO) == 1) {
         throw files::Failure(files::STATUS_BAD_INPUT,
                              "will not write video to a terminal: pipe it on, e.g. "
                              "zeptool record ... -o - | ffmpeg -i - demo.mp4");
     }
+    const RunData data(args.run.data);
+    use_data(run, data);
     const std::unique_ptr<record::FrameWriter> writer = record::open_frame_writer(args.out, format);
     // A reader that goes away shows as a failed write, not a silent death.
     if (to_stdout) std::signal(SIGPIPE, SIG_IGN);
 
     record::ProgressBar progress("recording", run.frames);
     // With the video on standard output, the demo's text must not mix into it.
-    DemoConsole console(to_stdout ? stderr : stdout, progress);
+    DemoConsole console(to_stdout ? stderr : stdout, progress, console_showing(args.run));
     run.console = console.sink();
     const run::HeadlessOutcome outcome =
         run::run_headless(run, [&](int index, const pc::Picture& picture) {
@@ -115,12 +134,13 @@ int record_demo(const RecordArgs& args) {
         });
     progress.clear();
     // After a missing data file nothing is written.
+    if (outcome.exit_status != 0) console.show_kept();
     refuse_failed_start(run, outcome);
     // A recording that the demo ended early keeps the frames it showed.
     writer->finish();
     if (outcome.frames_captured < run.frames) {
         throw files::Failure(
-            files::STATUS_FAILED,
+            files::STATUS_ENDED_EARLY,
             early_end_text(outcome, run.frames - 1) + ": " +
                 std::to_string(outcome.frames_captured) + " of " + std::to_string(run.frames) +
                 " frames written to " +
@@ -139,16 +159,19 @@ struct ShotArgs {
 int save_shot(const ShotArgs& args) {
     run::HeadlessRun run = prepare_run(args.run);
     run.frames = args.frame + 1;
-    const picture::Scale scale = args.scale.empty() ? picture::Scale{} : picture::parse_scale(args.scale);
+    const picture::Scale scale =
+        args.scale.empty() ? picture::Scale{} : picture::parse_scale(args.scale);
     std::string extension = std::filesystem::path(args.out).extension().string();
     std::transform(extension.begin(), extension.end(), extension.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     if (extension != ".png") {
         throw files::Failure(files::STATUS_BAD_INPUT, "a shot is a PNG picture: name it *.png");
     }
+    const RunData data(args.run.data);
+    use_data(run, data);
 
     record::ProgressBar progress("running", run.frames);
-    DemoConsole console(stdout, progress);
+    DemoConsole console(stdout, progress, console_showing(args.run));
     run.console = console.sink();
     pc::Picture picture{};
     bool captured = false;
@@ -161,9 +184,10 @@ int save_shot(const ShotArgs& args) {
             }
         });
     progress.clear();
+    if (outcome.exit_status != 0) console.show_kept();
     refuse_failed_start(run, outcome);
     if (!captured) {
-        throw files::Failure(files::STATUS_FAILED,
+        throw files::Failure(files::STATUS_ENDED_EARLY,
                              early_end_text(outcome, args.frame) + ": no picture written");
     }
     picture::save_picture_png(args.out, picture, scale);
@@ -175,14 +199,17 @@ int save_shot(const ShotArgs& args) {
 void add_record_commands(CLI::App& app, int& status) {
     auto record_args = std::make_shared<RecordArgs>();
     CLI::App* recorder = app.add_subcommand(
-        "record", "Record the demo on the virtual clock to a GIF, Y4M video, raw frames or PNGs");
+        "record",
+        "Record the demo on the virtual clock to MP4, WebM, MKV, GIF, Y4M, raw frames or a PNG "
+        "sequence");
     add_run_options(*recorder, record_args->run);
     recorder
-        ->add_option("--frames", record_args->frames,
-                     "Number of frames to record (70.086 a second)")
+        ->add_option(
+            "--frames", record_args->frames,
+            "Number of frames to record (70.086 a second), 1 to " + std::to_string(MAX_FRAMES))
         ->type_name("N")
         ->required()
-        ->check(CLI::Range(1, MAX_FRAMES));
+        ->check(CLI::Range(1, MAX_FRAMES).description(""));
     recorder
         ->add_option("-o,--output", record_args->out,
                      "OUT.mp4, OUT.webm, OUT.mkv, OUT.gif, OUT.y4m, OUT.raw, OUT%04d.png, or - "
@@ -192,22 +219,37 @@ void add_record_commands(CLI::App& app, int& status) {
     recorder
         ->add_option("--scale", record_args->scale,
                      "Enlarge the 320x200 picture by N or XxY, a whole factor per axis (5x6 "
-                     "gives 4:3 with square pixels); video is 2x2 by default (one colour sample "
-                     "per pixel), the GIF 640x480")
-        ->type_name("SCALE")
+                     "gives 4:3 with square pixels). Defaults: MP4, WebM, MKV and Y4M 2x2 (a "
+                     "4:2:0 colour sample for every pixel), GIF 640x480, PNG 1x1")
+        ->type_name("XxY")
         ->check(scale_check());
     recorder
         ->add_option("--fps", record_args->fps,
                      "GIF and video: frames a second (GIF default 35.04, every second frame; "
-                     "video keeps the demo's 70.086 and drops or repeats frames for another rate)")
+                     "video keeps the demo's 70.086 by default), resampled as --resample says")
         ->type_name("FPS");
+    recorder
+        ->add_option("--resample", record_args->resample,
+                     "With --fps: blend (video's default: each frame mixes the two demo frames "
+                     "that cover most of its time, so a one-frame flash still shows) or drop "
+                     "(the demo's frame on screen when it starts; the GIF's only way)")
+        ->type_name("blend|drop");
+    recorder
+        ->add_option("--preset", record_args->preset,
+                     "Video settings for a destination; " + record::preset_help())
+        ->type_name("site|chat|archive");
     recorder
         ->add_option("--crf", record_args->crf,
                      "MP4, WebM, MKV: constant rate factor, 0 lossless (defaults: MP4 10, "
-                     "visually lossless; WebM and MKV 0)")
+                     "visually lossless; WebM and MKV 0), 0 to 63")
         ->type_name("N")
-        ->check(CLI::Range(0, 63));
-    recorder->callback([record_args, &status] { status = record_demo(*record_args); });
+        ->check(CLI::Range(0, 63).description(""));
+    recorder->callback([record_args, &status] {
+        status = record_demo(*record_args);
+        // After the demo's console has ended its last line.
+        std::fprintf(stderr, "%s\n",
+                     record::recorded_text(record_args->out, record_args->frames).c_str());
+    });
 
     auto shot_args = std::make_shared<ShotArgs>();
     CLI::App* shooter =
@@ -216,14 +258,14 @@ void add_record_commands(CLI::App& app, int& status) {
     shooter->add_option("--frame", shot_args->frame, "The frame to save, counted from 0")
         ->type_name("N")
         ->required()
-        ->check(CLI::Range(0, MAX_FRAMES - 1));
+        ->check(CLI::Range(0, MAX_FRAMES - 1).description(""));
     shooter->add_option("-o,--output", shot_args->out, "The PNG file to write")
         ->type_name("OUT.png")
         ->required();
     shooter
         ->add_option("--scale", shot_args->scale,
                      "Enlarge the 320x200 picture by N or XxY (5x6 gives a 1600x1200 4:3 picture)")
-        ->type_name("SCALE")
+        ->type_name("XxY")
         ->check(scale_check());
     shooter->callback([shot_args, &status] { status = save_shot(*shot_args); });
 }

@@ -24,6 +24,7 @@
 #include "tools/font_source.hpp"
 #include "tools/logo_codec.hpp"
 #include "tools/logo_generator.hpp"
+#include "tools/logo_icon.hpp"
 #include "tools/png_io.hpp"
 #include "tools/rotation_file.hpp"
 #include "tools/scroll_text_check.hpp"
@@ -61,7 +62,8 @@ void write_stdout(std::string_view text) {
 }
 
 void add_font_commands(CLI::App& app) {
-    CLI::App* font = app.add_subcommand("font", "Make and look at vector fonts (ZEP.QX1)");
+    CLI::App* font =
+        app.add_subcommand("font", "Make and look at vector fonts (ZEP.QX1): build, sheet");
     font->require_subcommand(1);
 
     struct BuildOptions {
@@ -71,8 +73,12 @@ void add_font_commands(CLI::App& app) {
     auto build_options = std::make_shared<BuildOptions>();
     CLI::App* build = font->add_subcommand(
         "build", "Compile a font source in the text format (see data/README.md) into ZEP.QX1");
-    build->add_option("SRC", build_options->source, "Font source (.zft)")->required();
-    build->add_option("-o,--output", build_options->output, "The ZEP.QX1 to write")->required();
+    build->add_option("SRC", build_options->source, "Font source (.zft)")
+        ->type_name("")
+        ->required();
+    build->add_option("-o,--output", build_options->output, "The ZEP.QX1 to write")
+        ->type_name("FILE")
+        ->required();
     build->callback([build_options] {
         const FontDesign font =
             parse_font_source(source_text(build_options->source), build_options->source);
@@ -88,15 +94,23 @@ void add_font_commands(CLI::App& app) {
     CLI::App* sheet = font->add_subcommand(
         "sheet",
         "Draw all 64 glyphs with the demo's own renderer, upright and at a tilt, as a PNG");
-    sheet->add_option("FILE", sheet_options->file,
-                      "ZEP.QX1 or font source (.zft); the default font if left out");
-    sheet->add_option("-o,--output", sheet_options->output, "The PNG to write")->required();
     sheet
-        ->add_option("--tilt", sheet_options->options.tilt,
-                     "Lean of the right-hand glyphs in degrees (the scroller leans -27 to 28)")
-        ->check(CLI::Range(-359, 359));
-    sheet->add_option("--scale", sheet_options->options.scale, "Pixel size in the PNG")
-        ->check(CLI::Range(1, 8));
+        ->add_option("FILE", sheet_options->file,
+                     "ZEP.QX1 or font source (.zft); the default font if left out")
+        ->type_name("");
+    sheet->add_option("-o,--output", sheet_options->output, "The PNG to write")
+        ->type_name("OUT.png")
+        ->required();
+    sheet
+        ->add_option(
+            "--tilt", sheet_options->options.tilt,
+            "Lean of the right-hand glyphs in degrees, -359 to 359 (the scroller leans -27 "
+            "to 28)")
+        ->type_name("DEGREES")
+        ->check(CLI::Range(-359, 359).description(""));
+    sheet->add_option("--scale", sheet_options->options.scale, "Pixel size in the PNG, 1 to 8")
+        ->type_name("N")
+        ->check(CLI::Range(1, 8).description(""));
     sheet->callback([sheet_options] {
         const files::Bytes font = font_for_sheet(sheet_options->file);
         SheetOptions options = sheet_options->options;
@@ -108,7 +122,8 @@ void add_font_commands(CLI::App& app) {
 }
 
 void add_logo_commands(CLI::App& app) {
-    CLI::App* logo = app.add_subcommand("logo", "Make and unpack logo frames (ZEP.QX3 to ZEP.QX6)");
+    CLI::App* logo = app.add_subcommand(
+        "logo", "Make and unpack logo frames (ZEP.QX3 to ZEP.QX6): encode, decode, generate, icon");
     logo->require_subcommand(1);
 
     struct EncodeOptions {
@@ -123,9 +138,11 @@ void add_logo_commands(CLI::App& app) {
     encode
         ->add_option("F0.png F1.png F2.png F3.png", encode_options->pictures,
                      "The resting frame and the three frames of the glint")
+        ->type_name("")
         ->required()
         ->expected(formats::LOGO_FRAMES);
     encode->add_option("-o,--output", encode_options->output, "Directory to write into")
+        ->type_name("DIR")
         ->required();
     encode->add_flag("--nearest", encode_options->nearest,
                      "Map colours outside the palette to the closest palette colour");
@@ -151,10 +168,12 @@ void add_logo_commands(CLI::App& app) {
         "decode",
         "Unpack ZEP.QX3 to ZEP.QX6 of DIR as the demo does into PREFIX0.png .. PREFIX3.png");
     decode->add_option("DIR", decode_options->directory, "Directory with the logo files")
+        ->type_name("")
         ->required();
     decode
         ->add_option("-o,--output", decode_options->prefix,
                      "Start of the PNG names: PREFIX0.png to PREFIX3.png")
+        ->type_name("PREFIX")
         ->required();
     decode->callback([decode_options] {
         run::require_data_directory(decode_options->directory);
@@ -177,7 +196,9 @@ void add_logo_commands(CLI::App& app) {
     auto generate_directory = std::make_shared<std::string>();
     CLI::App* generate = logo->add_subcommand(
         "generate", "Draw zep's own four logo pictures as logo0.png .. logo3.png in DIR");
-    generate->add_option("-o,--output", *generate_directory, "Directory to write into")->required();
+    generate->add_option("-o,--output", *generate_directory, "Directory to write into")
+        ->type_name("DIR")
+        ->required();
     generate->callback([generate_directory] {
         std::vector<files::OutputFile> files;
         const auto frames = generate_logo_frames();
@@ -187,13 +208,45 @@ void add_logo_commands(CLI::App& app) {
         }
         files::write_files_atomically(files);
     });
+
+    struct IconOptions {
+        std::string picture;
+        std::string output;
+        int size_px = DEFAULT_ICON_SIZE_PX;
+    };
+    auto icon_options = std::make_shared<IconOptions>();
+    CLI::App* icon = logo->add_subcommand(
+        "icon", "Draw zep's icon: the lettering of a logo picture on a black square, as a PNG");
+    icon->add_option("PICTURE.png", icon_options->picture,
+                     "A 320x200 logo picture in the 16 default colours; the default set's resting "
+                     "frame if left out")
+        ->type_name("");
+    icon->add_option("--size", icon_options->size_px,
+                     "The icon's width and height in pixels, " + std::to_string(MIN_ICON_SIZE_PX) +
+                         " to " + std::to_string(MAX_ICON_SIZE_PX))
+        ->type_name("N")
+        ->check(CLI::Range(MIN_ICON_SIZE_PX, MAX_ICON_SIZE_PX).description(""))
+        ->capture_default_str();
+    icon->add_option("-o,--output", icon_options->output, "The PNG to write")
+        ->type_name("OUT.png")
+        ->required();
+    icon->callback([icon_options] {
+        const std::string& name = icon_options->picture;
+        const pc::Picture picture =
+            name.empty() ? default_logo_picture(0)
+                         : picture_from_image(read_png(name, LOGO_PICTURE_SIZE), false, name);
+        files::write_file_atomically(icon_options->output,
+                                     logo_icon_png(picture, icon_options->size_px));
+    });
 }
 
 void add_data_commands(CLI::App& app, int& status) {
     auto sine_output = std::make_shared<std::string>();
     CLI::App* sine = app.add_subcommand(
         "sine", "Write the rotation table ZEP.QX2: 1000 sin and 1000 cos of 0 to 359 degrees");
-    sine->add_option("-o,--output", *sine_output, "The ZEP.QX2 to write")->required();
+    sine->add_option("-o,--output", *sine_output, "The ZEP.QX2 to write")
+        ->type_name("FILE")
+        ->required();
     sine->callback(
         [sine_output] { files::write_file_atomically(*sine_output, rotation_file_bytes()); });
 
@@ -204,6 +257,7 @@ void add_data_commands(CLI::App& app, int& status) {
         "Read a data set as the demo would and report what it would not show as meant "
         "(exit 0 when clean, 1 with findings)");
     check->add_option("DIR", *check_directory, "Directory with ZEP.QX1 to ZEP.QX6")
+        ->type_name("")
         ->capture_default_str();
     check
         ->add_option("--text", *check_text,
@@ -246,7 +300,9 @@ void add_data_commands(CLI::App& app, int& status) {
     auto data_directory = std::make_shared<std::string>();
     CLI::App* data =
         app.add_subcommand("data", "Write zep's default data set (ZEP.QX1 to ZEP.QX6) into DIR");
-    data->add_option("-o,--output", *data_directory, "Directory to write into")->required();
+    data->add_option("-o,--output", *data_directory, "Directory to write into")
+        ->type_name("DIR")
+        ->required();
     data->callback(
         [data_directory] { files::write_files_atomically(default_data_set(*data_directory)); });
 }

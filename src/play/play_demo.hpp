@@ -14,7 +14,9 @@ struct PlayOptions {
     FrontEnd front_end = FrontEnd::Automatic;
     run::RunSetup run;
     bool fullscreen = false;
-    int scale = 0;  // the window shows the picture this many times 320 wide; 0: to suit the screen
+    // The window's first size in pixels; 0 by 0: to suit the screen.
+    int window_width = 0;
+    int window_height = 0;
     bool keep_aspect = true;
     // What each refresh of the window's display shows.
     present::PacingMode pacing = present::DEFAULT_PACING_MODE;

@@ -17,7 +17,9 @@ std::optional<int> play_in_window(const PlayOptions& options, std::string& why_n
     try {
         window::WindowOptions window_options;
         window_options.fullscreen = options.fullscreen;
-        window_options.scale = options.scale;
+        if (options.window_width > 0 && options.window_height > 0) {
+            window_options.size = window::WindowSize{options.window_width, options.window_height};
+        }
         window_options.keep_aspect = options.keep_aspect;
         window_options.screenshot_dir = options.run.data_dir;
         window_options.pacing = options.pacing;

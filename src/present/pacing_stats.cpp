@@ -6,7 +6,36 @@
 #include <cmath>
 #include <cstdio>
 
+#include "present/frame_clock.hpp"
+
 namespace present {
+
+namespace {
+
+constexpr double NS_PER_MS = 1e6;
+// A picture that moves the demo on by less than this share of a frame is
+// the one before it, held.
+constexpr double MIN_MOTION_SHARE = 1.0 / 8;
+
+}  // namespace
+
+void PacingStats::count_cadence(const Shown& shown) {
+    // A mix counts for the frame with the larger share, the newer on a tie.
+    const uint64_t main =
+        shown.frame > 0 && shown.weight * 2 < FULL_WEIGHT ? shown.frame - 1 : shown.frame;
+    if (cadence_frame_ && main == *cadence_frame_) {
+        ++cadence_times_;
+        return;
+    }
+    if (cadence_frame_ && main < *cadence_frame_) return;
+    if (cadence_frame_) {
+        if (cadence_started_) cadence_.add(cadence_times_);
+        cadence_started_ = true;
+        for (uint64_t skipped = *cadence_frame_ + 1; skipped < main; ++skipped) cadence_.add(0);
+    }
+    cadence_frame_ = main;
+    cadence_times_ = 1;
+}
 
 void PacingStats::count_frame(uint64_t frame) {
     if (!newest_frame_ || frame > *newest_frame_) {
@@ -22,10 +51,24 @@ void PacingStats::count_frame(uint64_t frame) {
 
 void PacingStats::add(int64_t time_ns, const Shown& shown) {
     ++refreshes_;
+    count_cadence(shown);
     if (shown.mixed()) count_frame(shown.frame - 1);
     count_frame(shown.frame);
     if (previous_ && shown.frame > previous_->frame) {
         max_jump_ = std::max(max_jump_, shown.frame - previous_->frame);
+    }
+    // The demo's moment the picture shows, a mix's two frames by their
+    // weights, against the time it appears. A picture held for more
+    // refreshes is no motion, nor one that moves less than an eighth of a
+    // frame on (a mix with the next frame's first sliver): only the first
+    // counts.
+    const double moment = (static_cast<double>(shown.frame) -
+                           static_cast<double>(FULL_WEIGHT - shown.weight) / FULL_WEIGHT) *
+                          DEMO_CLOCK.period_ns();
+    if (!last_moment_ ||
+        std::abs(moment - *last_moment_) >= MIN_MOTION_SHARE * DEMO_CLOCK.period_ns()) {
+        judder_.add(time_ns, moment);
+        last_moment_ = moment;
     }
     if (!previous_ || shown != *previous_) {
         if (last_change_ns_) {
@@ -52,6 +95,9 @@ PacingSummary PacingStats::summary(uint64_t frames, double ideal_interval_ns) co
     summary.interval_spread_ns =
         intervals_ > 0 ? std::sqrt(interval_squares_ / static_cast<double>(intervals_)) : 0;
     summary.ideal_interval_ns = ideal_interval_ns;
+    summary.judder_rms_ns = judder_.rms_ns();
+    summary.judder_max_ns = judder_.max_ns();
+    summary.cadence = cadence_.pattern();
     return summary;
 }
 
@@ -69,11 +115,16 @@ std::string format_report_line(PacingMode mode, const PacingSummary& summary) {
     field("dropped", summary.dropped);
     field("repeated", summary.repeated);
     field("max_jump", summary.max_jump);
+    std::array<char, 64> judder{};
+    std::snprintf(judder.data(), judder.size(), " judder_rms_ms=%.3f judder_max_ms=%.3f",
+                  summary.judder_rms_ns / NS_PER_MS, summary.judder_max_ns / NS_PER_MS);
+    line += judder.data();
+    line += " cadence=";
+    line += summary.cadence.value_or("irregular");
     return line;
 }
 
 std::string format_stats_line(PacingMode mode, const PacingSummary& summary) {
-    constexpr double NS_PER_MS = 1e6;
     std::array<char, 96> times{};
     std::snprintf(times.data(), times.size(), " interval_ms=%.3f spread_ms=%.3f ideal_ms=%.3f",
                   summary.interval_mean_ns / NS_PER_MS, summary.interval_spread_ns / NS_PER_MS,

@@ -1,9 +1,11 @@
 // Figures over the refreshes of a run, the same for a simulated display and
 // for the presents a front end makes: how many refreshes, how many frames
 // were made (fell due), shown, dropped and shown twice or more, the largest
-// step in frame number from one refresh to the next, and how evenly the
-// picture changed: the mean and spread of the time between refreshes at
-// which it changed, against the ideal (one frame period).
+// step in frame number from one refresh to the next, how evenly the
+// picture changed (the mean and spread of the time between refreshes at
+// which it changed, against the ideal: one frame period), the judder (how
+// far the demo's moments the refreshes show stray from even motion:
+// judder_meter.hpp) and the cadence (refreshes per frame: cadence_meter.hpp).
 //
 // A frame counts as shown when it is in a refresh's picture with any weight,
 // so a blend's mixed frames are shown.
@@ -13,6 +15,8 @@
 #include <optional>
 #include <string>
 
+#include "present/cadence_meter.hpp"
+#include "present/judder_meter.hpp"
 #include "present/pacing_mode.hpp"
 #include "present/schedule.hpp"
 
@@ -28,6 +32,9 @@ struct PacingSummary {
     double interval_mean_ns = 0;    // between refreshes at which the picture changed
     double interval_spread_ns = 0;  // standard deviation of the same
     double ideal_interval_ns = 0;   // one period of the clock the frames fall due on
+    double judder_rms_ns = 0;       // RMS distance of the shown moments from even motion
+    double judder_max_ns = 0;       // the largest such distance
+    std::optional<std::string> cadence;  // refreshes per frame, "1,1,1,1,1,1,0"; none if irregular
 };
 
 class PacingStats {
@@ -50,6 +57,7 @@ class PacingStats {
 
   private:
     void count_frame(uint64_t frame);
+    void count_cadence(const Shown& shown);
 
     uint64_t refreshes_ = 0;
     uint64_t shown_ = 0;
@@ -64,13 +72,20 @@ class PacingStats {
     uint64_t intervals_ = 0;
     double interval_mean_ = 0;
     double interval_squares_ = 0;
+    JudderMeter judder_;
+    std::optional<double> last_moment_;  // of the last picture the judder counted
+    CadenceMeter cadence_;
+    std::optional<uint64_t> cadence_frame_;  // the newest frame counted for the cadence
+    uint64_t cadence_times_ = 0;             // the refreshes it was the main frame of
+    bool cadence_started_ = false;  // the first frame's count is left out: the run began in it
 };
 
-// "MODE refreshes=N frames=N shown=N dropped=N repeated=N max_jump=N", the
-// form `zeptool pacing` prints and scripts read.
+// "MODE refreshes=N frames=N shown=N dropped=N repeated=N max_jump=N
+// judder_rms_ms=R judder_max_ms=M cadence=C", the form `zeptool pacing`
+// prints and scripts read; C is "irregular" where no pattern repeats.
 std::string format_report_line(PacingMode mode, const PacingSummary& summary);
-// The report line followed by "interval_ms=M spread_ms=S ideal_ms=I", in
-// milliseconds to three places: the line `--stats` prints at the end.
+// The report line followed by "interval_ms=M spread_ms=S ideal_ms=I"; times
+// in milliseconds to three places: the line `--stats` prints at the end.
 std::string format_stats_line(PacingMode mode, const PacingSummary& summary);
 
 }  // namespace present

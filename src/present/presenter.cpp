@@ -31,8 +31,7 @@ std::string speed_note(double hz) {
 }  // namespace
 
 Presenter::Presenter(PresenterOptions options)
-    : requested_(options.mode),
-      mode_(options.mode),
+    : mode_(options.mode),
       nominal_hz_(options.nominal_hz > 0 ? options.nominal_hz : 0),
       estimator_(nominal_hz_),
       calibrating_(uses_vsync(options.mode)) {}
@@ -189,10 +188,16 @@ void Presenter::resume(int64_t now_ns) {
     estimator_.restart();
 }
 
-double Presenter::display_hz() const {
-    if (timed_) return nominal_hz_;
-    if (wants_vsync() && estimator_.measured()) return estimator_.hz();
-    return 0;
+void Presenter::display_changed(double nominal_hz) {
+    if (nominal_hz > 0) nominal_hz_ = nominal_hz;
+    if (timed_) {
+        // The new period from the timer's next slot on.
+        timer_origin_ns_ += std::llround(static_cast<double>(timer_count_) * timer_period_ns_);
+        timer_count_ = 0;
+        timer_period_ns_ = static_cast<double>(NS_PER_SECOND) / nominal_hz_;
+        return;
+    }
+    estimator_ = RefreshEstimator(nominal_hz_);
 }
 
 std::optional<std::string> Presenter::take_message() {

@@ -95,8 +95,10 @@ class Presenter {
     void pause(int64_t now_ns);
     void resume(int64_t now_ns);
     bool paused() const { return paused_; }
+    // The display changed its mode (fullscreen in another refresh rate, or
+    // back): its rate is measured again, from `nominal_hz` (0 if unknown).
+    void display_changed(double nominal_hz);
 
-    PacingMode requested_mode() const { return requested_; }
     // The mode that applies, after any fall-back.
     PacingMode mode() const { return mode_; }
     // Retime on the front end's timer, because presents do not wait.
@@ -105,9 +107,6 @@ class Presenter {
     bool wants_vsync() const { return uses_vsync(mode_) && !timed_; }
     // When frame 0 fell due on the front end's clock, once the clock started.
     std::optional<int64_t> clock_start_ns() const { return origin_; }
-    // The rate frames are presented at in step with the display: measured,
-    // or the timer's; 0 while unknown or in free.
-    double display_hz() const;
 
     // A line for the user, once per event (retime's rate, a fall-back).
     std::optional<std::string> take_message();
@@ -127,7 +126,6 @@ class Presenter {
     void slip_if_stalled(int64_t at_ns);
     void fall_back(int64_t at_ns);
 
-    PacingMode requested_;
     PacingMode mode_;
     double nominal_hz_;
     RefreshEstimator estimator_;

@@ -36,16 +36,6 @@ int64_t next_free_refresh(const FrameClock& clock, int64_t min_interval_ns, int6
     return std::max(previous_ns + min_interval_ns, next_due);
 }
 
-std::vector<int64_t> free_refresh_times(const FrameClock& clock, double max_hz,
-                                        int64_t duration_ns) {
-    const int64_t min_interval = std::llround(static_cast<double>(NS_PER_SECOND) / max_hz);
-    std::vector<int64_t> times;
-    for (int64_t t = 0; t < duration_ns; t = next_free_refresh(clock, min_interval, t)) {
-        times.push_back(t);
-    }
-    return times;
-}
-
 std::vector<int64_t> irregular_refresh_times(uint64_t seed, int64_t min_interval_ns,
                                              int64_t max_interval_ns, int64_t duration_ns) {
     const auto range = static_cast<uint64_t>(max_interval_ns - min_interval_ns) + 1;

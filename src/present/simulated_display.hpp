@@ -21,9 +21,6 @@ std::vector<int64_t> fixed_refresh_times(double hz, int64_t duration_ns);
 // no sooner than `min_interval_ns` (its fastest rate). A frame due while it
 // cannot yet refresh waits, and the newest one waiting goes out.
 int64_t next_free_refresh(const FrameClock& clock, int64_t min_interval_ns, int64_t previous_ns);
-// Its refreshes before `duration_ns`, the first at 0, for a fastest rate of `max_hz`.
-std::vector<int64_t> free_refresh_times(const FrameClock& clock, double max_hz,
-                                        int64_t duration_ns);
 
 // Refreshes before `duration_ns` with intervals spread evenly over
 // [min_interval_ns, max_interval_ns], the same for the same seed everywhere.

@@ -1,9 +1,13 @@
 // Which frames of the 70.086 Hz demo a GIF keeps at a given rate, and how
 // long each kept frame stays, in the GIF's hundredths of a second, so that
-// the delays add up to the length of the recording.
+// the delays add up to the length of the recording. The frames kept are the
+// ones the drop rule of record/frame_rate shows; a GIF has 16 colours and
+// no room for blended ones.
 #pragma once
 
 #include <cstdint>
+
+#include "record/frame_rate.hpp"
 
 namespace record {
 
@@ -18,10 +22,7 @@ class GifTiming {
     static int64_t centiseconds_at(int64_t frame);
 
   private:
-    // Kept frames that start before source frame `frame`.
-    int64_t kept_index(int64_t frame) const;
-    int64_t numerator_;
-    int64_t denominator_;
+    FrameRate rate_;
 };
 
 }  // namespace record

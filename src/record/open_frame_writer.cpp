@@ -33,7 +33,15 @@ std::unique_ptr<FrameWriter> open_frame_writer(const std::string& out, const Rec
                                     std::string(what));
         }
     };
+    const auto refuse_preset = [&] {
+        if (format.preset) throw files::InputError(preset_output_text(*format.preset));
+    };
     const auto refuse_fps = [&](std::string_view what) {
+        refuse_preset();
+        if (format.resample) {
+            throw files::InputError("--resample applies to GIF and video files, not " +
+                                    std::string(what));
+        }
         if (format.fps) {
             throw files::InputError("--fps applies to GIF and video files, not " +
                                     std::string(what));
@@ -45,22 +53,28 @@ std::unique_ptr<FrameWriter> open_frame_writer(const std::string& out, const Rec
     };
     if (out == "-") {
         refuse_fps("video on standard output");
-        return open_y4m_writer(std::nullopt, format.scale.value_or(picture::Scale{}));
+        return open_y4m_writer(std::nullopt, format.scale.value_or(DEFAULT_VIDEO_SCALE));
     }
     const std::filesystem::path path(out);
     const std::string extension = lower(path.extension().string());
     if (extension == ".y4m") {
         refuse_fps("Y4M video, which keeps every frame");
-        return open_y4m_writer(path, format.scale.value_or(picture::Scale{}));
+        return open_y4m_writer(path, format.scale.value_or(DEFAULT_VIDEO_SCALE));
     }
     if (extension == ".raw") {
+        refuse_preset();
         refuse_scale("raw frames");
         refuse_fps("raw frames, which keep every frame");
         return open_raw_writer(path);
     }
     if (extension == ".gif") {
+        refuse_preset();
         if (format.crf)
             throw files::InputError("--crf applies to MP4, WebM and MKV video, not GIF");
+        if (format.resample == Resample::Blend) {
+            throw files::InputError(
+                "--resample blend applies to video: a GIF keeps the 16 colours and drops frames");
+        }
         const GifTiming timing = format.fps ? GifTiming(*format.fps) : GifTiming();
         return open_gif_writer(path, format.scale, timing);
     }
@@ -75,11 +89,28 @@ std::unique_ptr<FrameWriter> open_frame_writer(const std::string& out, const Rec
         return open_png_sequence_writer(path.parent_path(), std::move(*pattern),
                                         format.scale.value_or(picture::Scale{}));
     }
-    if (video_format(path)) {
+    if (const std::optional<VideoFormat> video_type = video_format(path)) {
         VideoOptions video;
-        if (format.scale) video.scale = *format.scale;
-        video.fps = format.fps;
-        video.crf = format.crf;
+        if (format.preset) {
+            const PresetSettings preset = preset_settings(*format.preset);
+            if (*video_type != preset.format) {
+                throw files::InputError(preset_output_text(*format.preset));
+            }
+            video = preset.video;
+        }
+        if (format.scale) {
+            video.scale = *format.scale;
+            video.size.reset();
+        }
+        if (format.fps) video.fps = format.fps;
+        if (format.crf) video.crf = format.crf;
+        if (format.resample) {
+            if (!video.fps) {
+                throw files::InputError(
+                    "--resample applies with --fps: without it every frame is kept");
+            }
+            video.resample = *format.resample;
+        }
         return open_video_writer(path, video);
     }
     throw files::InputError("cannot tell the format of '" + files::quoted_text(out) +

@@ -5,15 +5,23 @@
 #include <optional>
 #include <string>
 
-#include "record/frame_writer.hpp"
 #include "picture/picture_scale.hpp"
+#include "record/frame_rate.hpp"
+#include "record/frame_writer.hpp"
+#include "record/record_preset.hpp"
 
 namespace record {
 
 struct RecordFormat {
-    std::optional<picture::Scale> scale{};  // PNG, GIF, Y4M; the GIF's default is 640x480
-    std::optional<double> fps{};        // GIF (default every second frame) and video
-    std::optional<int> crf{};           // video only: constant rate factor, 0 lossless
+    // PNG, GIF, Y4M and video; the GIF's default is 640x480, Y4M's and
+    // video's 2x2 (a 4:2:0 colour sample for every pixel), PNG's 1x1.
+    std::optional<picture::Scale> scale{};
+    std::optional<double> fps{};  // GIF (default every second frame) and video
+    std::optional<int> crf{};     // video only: constant rate factor, 0 lossless
+    // With fps: video blends by default, a GIF only drops.
+    std::optional<Resample> resample{};
+    // Video only; the options above override the preset's.
+    std::optional<Preset> preset{};
 };
 
 // The output named `out`: "-" (YUV4MPEG2 on standard output), *.mp4,

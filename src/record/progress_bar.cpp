@@ -3,6 +3,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -14,7 +16,10 @@ constexpr int BAR_WIDTH = 30;
 }
 
 ProgressBar::ProgressBar(std::string_view label, int total)
-    : label_(label), total_(std::max(total, 1)), enabled_(::isatty(STDERR_FILENO) == 1) {}
+    : label_(label),
+      total_(std::max(total, 1)),
+      enabled_(::isatty(STDERR_FILENO) == 1),
+      start_(std::chrono::steady_clock::now()) {}
 
 ProgressBar::~ProgressBar() {
     clear();
@@ -34,8 +39,20 @@ void ProgressBar::update(int done) {
         std::fputc('\n', stderr);
         line_open_ = false;
     }
-    std::fprintf(stderr, "\r%s [%s] %3d%% %d/%d frames\033[K", label_.c_str(), bar, permille / 10,
-                 done, total_);
+    // The rate so far, and the time left at that rate.
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+    std::string pace;
+    if (done > 0 && seconds > 0) {
+        const double rate = done / seconds;
+        const auto left = static_cast<long long>(std::ceil((total_ - done) / rate));
+        std::array<char, 64> text{};
+        std::snprintf(text.data(), text.size(), " %.0f frames/s, %lld:%02lld left", rate, left / 60,
+                      left % 60);
+        pace = text.data();
+    }
+    std::fprintf(stderr, "\r%s [%s] %3d%% %d/%d frames%s\033[K", label_.c_str(), bar, permille / 10,
+                 done, total_, pace.c_str());
     std::fflush(stderr);
     shown_ = true;
 }

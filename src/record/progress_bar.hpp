@@ -1,6 +1,9 @@
 // A progress bar on standard error while it is a terminal; silent otherwise.
+// Besides the share done it shows the frames a second so far and the time
+// left at that rate.
 #pragma once
 
+#include <chrono>
 #include <string>
 #include <string_view>
 
@@ -30,6 +33,7 @@ class ProgressBar {
     bool shown_ = false;
     bool line_open_ = false;
     int last_permille_ = -1;
+    std::chrono::steady_clock::time_point start_;
 };
 
 }  // namespace record

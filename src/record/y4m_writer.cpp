@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "pc/timing.hpp"
-#include "record/output_stream.hpp"
 #include "picture/picture_png.hpp"
+#include "record/output_stream.hpp"
 
 namespace record {
 

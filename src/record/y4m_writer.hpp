@@ -1,13 +1,15 @@
 // YUV4MPEG2 video: studio-range BT.601 with 4:2:0 chroma, the demo's exact
 // frame rate and the shape of its (enlarged) pixels in the stream header.
+// Recordings enlarge it 2x2 by default (open_frame_writer), so that every
+// pixel of the demo has a colour sample of its own.
 #pragma once
 
 #include <filesystem>
 #include <memory>
 #include <optional>
 
-#include "record/frame_writer.hpp"
 #include "picture/picture_scale.hpp"
+#include "record/frame_writer.hpp"
 
 namespace record {
 

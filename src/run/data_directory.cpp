@@ -1,5 +1,7 @@
 #include "run/data_directory.hpp"
 
+#include <algorithm>
+#include <cctype>
 #include <system_error>
 
 #include "files/errors.hpp"
@@ -26,6 +28,21 @@ std::optional<std::string_view> first_missing_data_file(const std::filesystem::p
         pc::dos::close_file(handle);
     }
     return std::nullopt;
+}
+
+bool holds_any_data_file(const std::filesystem::path& directory) {
+    std::error_code error;
+    for (std::filesystem::directory_iterator entry(directory, error), end; !error && entry != end;
+         entry.increment(error)) {
+        std::string name = entry->path().filename().string();
+        std::transform(name.begin(), name.end(), name.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+        if (std::find(formats::DATA_FILE_NAMES.begin(), formats::DATA_FILE_NAMES.end(), name) !=
+            formats::DATA_FILE_NAMES.end()) {
+            return true;
+        }
+    }
+    return false;
 }
 
 std::string missing_data_file_message(const std::filesystem::path& directory) {

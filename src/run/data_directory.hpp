@@ -20,6 +20,11 @@ void require_data_directory(const std::filesystem::path& directory);
 // as the demo's DOS matches them); none when all six open.
 std::optional<std::string_view> first_missing_data_file(const std::filesystem::path& directory);
 
+// Whether `directory` holds any of ZEP.QX1 .. ZEP.QX6 (names in any case):
+// one that holds none is no data set at all, one that holds some is a data
+// set with files missing.
+bool holds_any_data_file(const std::filesystem::path& directory);
+
 // "cannot run the demo: DIR/ZEP.QX4 is missing or cannot be read", for a run
 // that ended with the demo's missing-file status.
 std::string missing_data_file_message(const std::filesystem::path& directory);

@@ -15,16 +15,19 @@ files::Bytes default_font_file() {
     return font_file_bytes(parse_font_source(text, std::string(DEFAULT_FONT_SOURCE_NAME)));
 }
 
+pc::Picture default_logo_picture(int frame) {
+    const std::string name(DEFAULT_LOGO_NAMES[static_cast<size_t>(frame)]);
+    return picture_from_image(decode_png(embedded::logo_png(frame), name, LOGO_PICTURE_SIZE), false,
+                              name);
+}
+
 std::vector<files::OutputFile> default_data_set(const std::filesystem::path& directory) {
     std::vector<files::OutputFile> files;
     files.push_back({directory / DATA_FILE_NAMES[0], default_font_file()});
     files.push_back({directory / DATA_FILE_NAMES[1], rotation_file_bytes()});
     for (int frame = 0; frame < formats::LOGO_FRAMES; ++frame) {
-        const std::string name(DEFAULT_LOGO_NAMES[static_cast<size_t>(frame)]);
-        const pc::Picture picture = picture_from_image(
-            decode_png(embedded::logo_png(frame), name, LOGO_PICTURE_SIZE), false, name);
         files.push_back({directory / DATA_FILE_NAMES[static_cast<size_t>(2 + frame)],
-                         encode_logo(planes_from_picture(picture))});
+                         encode_logo(planes_from_picture(default_logo_picture(frame)))});
     }
     return files;
 }

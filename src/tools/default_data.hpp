@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "files/file_set.hpp"
+#include "pc/picture.hpp"
 
 namespace tools {
 
@@ -27,6 +28,8 @@ inline constexpr std::array<std::string_view, 6> DATA_FILE_NAMES{"ZEP.QX1", "ZEP
                                                                  "ZEP.QX4", "ZEP.QX5", "ZEP.QX6"};
 
 files::Bytes default_font_file();
+// One of the default set's four logo pictures (0: the resting frame).
+pc::Picture default_logo_picture(int frame);
 // ZEP.QX1 .. ZEP.QX6 of the default set, to be written into `directory`.
 std::vector<files::OutputFile> default_data_set(const std::filesystem::path& directory);
 

@@ -13,8 +13,7 @@
 
 #include "files/errors.hpp"
 #include "pc/keyboard.hpp"
-#include "pc/scanout.hpp"
-#include "picture/picture_blend.hpp"
+#include "picture/picture_area.hpp"
 #include "picture/picture_png.hpp"
 
 namespace window {
@@ -23,10 +22,12 @@ namespace {
 
 constexpr int MIN_WINDOW_WIDTH = 160;
 constexpr int MIN_WINDOW_HEIGHT = 100;
-// Without --scale the window takes the largest whole factor that covers at
+// Without a size the window takes the largest whole factor that covers at
 // most this share of the usable screen.
 constexpr int SCREEN_SHARE_NUMERATOR = 2;
 constexpr int SCREEN_SHARE_DENOMINATOR = 3;
+// The usable screen where SDL cannot tell it, for the default size.
+constexpr SDL_Rect UNKNOWN_SCREEN{0, 0, 1024, 768};
 constexpr int KEY_WAIT_TIMEOUT_MS = 100;
 // The longest the window goes without looking at its events: one frame.
 constexpr int64_t EVENT_LOOK_NS = 15'000'000;
@@ -41,29 +42,6 @@ std::string sdl_error(const char* what) {
     return std::string(what) + ": " + SDL_GetError();
 }
 
-// OpenGL drawn by the CPU (Mesa's llvmpipe and softpipe, the old swrast):
-// no faster than our own scaler, and far more work.
-bool software_rasterizer(SDL_Renderer* renderer) {
-    SDL_RendererInfo info{};
-    if (SDL_GetRendererInfo(renderer, &info) != 0) return true;
-    if ((info.flags & SDL_RENDERER_ACCELERATED) == 0) return true;
-    const std::string_view name = info.name != nullptr ? info.name : "";
-    if (name.substr(0, 6) != "opengl") return false;
-    // The renderer's context is current right after its creation.
-    using GetString = const unsigned char* (*)(unsigned int);
-    constexpr unsigned int GL_RENDERER_NAME = 0x1F01;  // GL_RENDERER
-    const auto get_string = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
-    if (get_string == nullptr) return false;
-    const auto* text = reinterpret_cast<const char*>(get_string(GL_RENDERER_NAME));
-    if (text == nullptr) return false;
-    const std::string_view renderer_name = text;
-    for (const std::string_view software :
-         {"llvmpipe", "softpipe", "Software Rasterizer", "swrast"}) {
-        if (renderer_name.find(software) != std::string_view::npos) return true;
-    }
-    return false;
-}
-
 }  // namespace
 
 bool display_available() {
@@ -74,14 +52,16 @@ bool display_available() {
     return set("SDL_VIDEODRIVER") || set("DISPLAY") || set("WAYLAND_DISPLAY");
 }
 
-void SdlDeleter::operator()(SDL_Window* window) const {
-    SDL_DestroyWindow(window);
-}
-void SdlDeleter::operator()(SDL_Renderer* renderer) const {
-    SDL_DestroyRenderer(renderer);
-}
-void SdlDeleter::operator()(SDL_Texture* texture) const {
-    SDL_DestroyTexture(texture);
+WindowSize fit_window(WindowSize wanted, WindowSize usable) {
+    if (wanted.width <= usable.width && wanted.height <= usable.height) return wanted;
+    // The smaller of the two shares, without rounding either side up.
+    if (static_cast<int64_t>(usable.width) * wanted.height <=
+        static_cast<int64_t>(usable.height) * wanted.width) {
+        return {usable.width, static_cast<int>(static_cast<int64_t>(wanted.height) * usable.width /
+                                               wanted.width)};
+    }
+    return {static_cast<int>(static_cast<int64_t>(wanted.width) * usable.height / wanted.height),
+            usable.height};
 }
 
 WindowMonitor::WindowMonitor(WindowOptions options)
@@ -107,9 +87,8 @@ WindowMonitor::WindowMonitor(WindowOptions options)
 }
 
 WindowMonitor::~WindowMonitor() {
-    scaled_texture_.reset();
-    picture_texture_.reset();
-    renderer_.reset();
+    if (window_) fullscreen_.leave(window_.get());
+    canvas_.close();
     window_.reset();
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     // SDL keeps its event and keyboard tables until SDL_Quit; nothing else
@@ -117,48 +96,62 @@ WindowMonitor::~WindowMonitor() {
     if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
 }
 
+double WindowMonitor::display_hz() const {
+    SDL_DisplayMode mode{};
+    const int display = SDL_GetWindowDisplayIndex(window_.get());
+    return display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 ? mode.refresh_rate : 0;
+}
+
 void WindowMonitor::open_window() {
     const int aspect_w = options_.keep_aspect ? picture::ASPECT_WIDTH : picture::SQUARE_WIDTH;
     const int aspect_h = options_.keep_aspect ? picture::ASPECT_HEIGHT : picture::SQUARE_HEIGHT;
-    // A window of factor N is 320N wide and 320N * aspect_h / aspect_w tall.
-    const int base_w = pc::SCREEN_WIDTH;
-    const int base_h = pc::SCREEN_WIDTH * aspect_h / aspect_w;
-    int scale = options_.scale;
-    if (scale <= 0) {
-        SDL_Rect usable{0, 0, 1024, 768};
-        SDL_GetDisplayUsableBounds(0, &usable);
-        scale = std::min(usable.w * SCREEN_SHARE_NUMERATOR / SCREEN_SHARE_DENOMINATOR / base_w,
-                         usable.h * SCREEN_SHARE_NUMERATOR / SCREEN_SHARE_DENOMINATOR / base_h);
-        scale = std::max(scale, 1);
+    SDL_Rect usable = UNKNOWN_SCREEN;
+    const bool usable_known = SDL_GetDisplayUsableBounds(0, &usable) == 0;
+    WindowSize size;
+    if (options_.size) {
+        size = usable_known ? fit_window(*options_.size, {usable.w, usable.h}) : *options_.size;
+        if (size.width != options_.size->width || size.height != options_.size->height) {
+            std::fprintf(stderr,
+                         "zep: a %dx%d window does not fit the screen (%dx%d usable); it opens "
+                         "at %dx%d\n",
+                         options_.size->width, options_.size->height, usable.w, usable.h,
+                         size.width, size.height);
+        }
+    } else {
+        // A window of factor N is 320N wide and 320N * aspect_h / aspect_w tall.
+        const int base_w = pc::SCREEN_WIDTH;
+        const int base_h = pc::SCREEN_WIDTH * aspect_h / aspect_w;
+        const int scale = std::max(
+            1, std::min(usable.w * SCREEN_SHARE_NUMERATOR / SCREEN_SHARE_DENOMINATOR / base_w,
+                        usable.h * SCREEN_SHARE_NUMERATOR / SCREEN_SHARE_DENOMINATOR / base_h));
+        size = {base_w * scale, base_h * scale};
     }
-    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     window_.reset(SDL_CreateWindow("zep", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                   base_w * scale, base_h * scale, flags));
+                                   std::max(size.width, MIN_WINDOW_WIDTH),
+                                   std::max(size.height, MIN_WINDOW_HEIGHT),
+                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
     if (!window_) throw std::runtime_error(sdl_error("cannot open a window"));
     SDL_SetWindowMinimumSize(window_.get(), MIN_WINDOW_WIDTH, MIN_WINDOW_HEIGHT);
-    SDL_DisplayMode mode{};
-    const int display = SDL_GetWindowDisplayIndex(window_.get());
-    const double nominal_hz =
-        display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 ? mode.refresh_rate : 0;
-    presenter_ = present::Presenter(present::PresenterOptions{options_.pacing, nominal_hz});
-    if (!open_renderer()) {
-        // No graphics card to speak of: draw into the window's framebuffer.
-        if (SDL_GetWindowSurface(window_.get()) == nullptr) {
-            throw std::runtime_error(sdl_error("cannot draw into the window"));
-        }
-    }
-    if (options_.fullscreen) SDL_ShowCursor(SDL_DISABLE);
+    presenter_ = present::Presenter(present::PresenterOptions{options_.pacing, display_hz()});
+    canvas_.open(window_.get(), vsync_, options_.renderer_on_cpu, options_.keep_aspect);
+    if (options_.fullscreen) toggle_fullscreen();
     SDL_StartTextInput();
 }
 
 void WindowMonitor::toggle_fullscreen() {
-    const bool fullscreen =
-        (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-    // Desktop fullscreen keeps the window itself, so leaving it gives the
-    // same window back at its old place and size.
-    SDL_SetWindowFullscreen(window_.get(), fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-    SDL_ShowCursor(fullscreen ? SDL_ENABLE : SDL_DISABLE);
+    const double hz_before = display_hz();
+    if (fullscreen_.active()) {
+        fullscreen_.leave(window_.get());
+        SDL_ShowCursor(SDL_ENABLE);
+    } else {
+        if (const auto message = fullscreen_.enter(window_.get())) {
+            std::fprintf(stderr, "zep: %s\n", message->c_str());
+        }
+        if (fullscreen_.active()) SDL_ShowCursor(SDL_DISABLE);
+    }
+    const double hz_after = display_hz();
+    if (hz_after != hz_before) presenter_.display_changed(hz_after);
+    redraw_ = true;
 }
 
 void WindowMonitor::save_screenshot() const {
@@ -173,6 +166,25 @@ void WindowMonitor::save_screenshot() const {
     }
 }
 
+void WindowMonitor::act(WindowAction action) {
+    switch (action) {
+        case WindowAction::None:
+            break;
+        case WindowAction::ToggleFullscreen:
+            toggle_fullscreen();
+            break;
+        case WindowAction::SaveScreenshot:
+            save_screenshot();
+            break;
+        case WindowAction::TogglePause:
+            toggle_pause();
+            break;
+        case WindowAction::StepFrame:
+            step_one_frame();
+            break;
+    }
+}
+
 void WindowMonitor::handle_event(const SDL_Event& event, pc::Keyboard& keyboard) {
     switch (event.type) {
         case SDL_QUIT:
@@ -180,152 +192,28 @@ void WindowMonitor::handle_event(const SDL_Event& event, pc::Keyboard& keyboard)
         case SDL_WINDOWEVENT:
             if (event.window.event == SDL_WINDOWEVENT_CLOSE) throw pc::RunEnded{};
             if (event.window.event == SDL_WINDOWEVENT_EXPOSED) {
-                resend_all_ = true;
+                canvas_.lost_contents();
                 redraw_ = true;
             }
             if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) redraw_ = true;
             break;
         case SDL_KEYDOWN: {
-            const SDL_Keysym& key = event.key.keysym;
-            const bool repeat = event.key.repeat != 0;
-            keypad_text_ = 0;
-            if (key.scancode == SDL_SCANCODE_F11 ||
-                ((key.sym == SDLK_RETURN || key.sym == SDLK_KP_ENTER) && (key.mod & KMOD_ALT))) {
-                if (!repeat) toggle_fullscreen();
-            } else if (key.scancode == SDL_SCANCODE_F12) {
-                if (!repeat) save_screenshot();
-            } else if (key.scancode == SDL_SCANCODE_PAUSE || key.scancode == SDL_SCANCODE_F9) {
-                if (!repeat) toggle_pause();
-            } else if (key.scancode == SDL_SCANCODE_F10) {
-                step_one_frame();
-            } else if (key.sym == SDLK_ESCAPE) {
-                keyboard.push(pc::KEY_ESC);
-            } else if (key.scancode == SDL_SCANCODE_KP_PLUS) {
-                keyboard.push(pc::KEY_KEYPAD_PLUS);
-                keypad_text_ = '+';
-            } else if (key.scancode == SDL_SCANCODE_KP_MINUS) {
-                keyboard.push(pc::KEY_KEYPAD_MINUS);
-                keypad_text_ = '-';
-            }
+            const KeyMeaning meaning = keys_.key_down(event.key.keysym, event.key.repeat != 0);
+            if (meaning.demo_key) keyboard.push(*meaning.demo_key);
+            act(meaning.action);
             break;
         }
-        case SDL_TEXTINPUT: {
-            // The typed character, whatever the layout: + may be Shift+= on
-            // one keyboard and a key of its own on another.
-            const char* text = event.text.text;
-            const bool single = text[0] != '\0' && text[1] == '\0';
-            const char typed = single ? text[0] : '\0';
-            const bool from_keypad = typed != '\0' && typed == keypad_text_;
-            keypad_text_ = 0;
-            if (single && !from_keypad && typed >= 0x20 && typed <= 0x7E) {
-                keyboard.push(pc::key_word_for_char(typed));
-            }
+        case SDL_TEXTINPUT:
+            if (const auto key = keys_.text_typed(event.text.text)) keyboard.push(*key);
             break;
-        }
         default:
             break;
     }
 }
 
-bool WindowMonitor::open_renderer() {
-    Uint32 flags = SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE;
-    if (vsync_) flags |= SDL_RENDERER_PRESENTVSYNC;
-    renderer_.reset(SDL_CreateRenderer(window_.get(), -1, flags));
-    if (!renderer_ || (!options_.renderer_on_cpu && software_rasterizer(renderer_.get()))) {
-        renderer_.reset();
-        return false;
-    }
-    picture_texture_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_RGB888,
-                                             SDL_TEXTUREACCESS_STREAMING, pc::SCREEN_WIDTH,
-                                             pc::SCREEN_HEIGHT));
-    if (!picture_texture_) {
-        renderer_.reset();
-        return false;
-    }
-    SDL_SetTextureScaleMode(picture_texture_.get(), SDL_ScaleModeNearest);
-    return true;
-}
-
 void WindowMonitor::present() {
     on_screen_ = shown_;
-    if (renderer_) {
-        present_with_renderer();
-    } else {
-        present_to_surface();
-    }
-}
-
-void WindowMonitor::present_with_renderer() {
-    SDL_Renderer* renderer = renderer_.get();
-    int out_w = 0;
-    int out_h = 0;
-    SDL_GetRendererOutputSize(renderer, &out_w, &out_h);
-    const picture::PictureArea area = picture::fit_picture(out_w, out_h, options_.keep_aspect);
-    const SDL_Rect dest{area.x, area.y, area.width, area.height};
-
-    // Whole factors that stay within the destination; the linear step then
-    // only blends the last pixel of each enlarged pixel's edge.
-    const int factor_x = std::max(1, dest.w / pc::SCREEN_WIDTH);
-    const int factor_y = std::max(1, dest.h / pc::SCREEN_HEIGHT);
-    if (factor_x != scaled_x_ || factor_y != scaled_y_ || !scaled_texture_) {
-        scaled_texture_.reset(
-            SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET,
-                              pc::SCREEN_WIDTH * factor_x, pc::SCREEN_HEIGHT * factor_y));
-        if (scaled_texture_) SDL_SetTextureScaleMode(scaled_texture_.get(), SDL_ScaleModeLinear);
-        scaled_x_ = factor_x;
-        scaled_y_ = factor_y;
-    }
-
-    if (weight_ < present::FULL_WEIGHT) {
-        picture::blend_pictures(shown_, previous_, weight_, xrgb_);
-    } else {
-        pc::picture_to_xrgb(shown_, xrgb_);
-    }
-    SDL_UpdateTexture(picture_texture_.get(), nullptr, xrgb_.data(),
-                      pc::SCREEN_WIDTH * static_cast<int>(sizeof(uint32_t)));
-    SDL_Texture* shown = picture_texture_.get();
-    if (scaled_texture_ && SDL_SetRenderTarget(renderer, scaled_texture_.get()) == 0) {
-        SDL_RenderCopy(renderer, picture_texture_.get(), nullptr, nullptr);
-        SDL_SetRenderTarget(renderer, nullptr);
-        shown = scaled_texture_.get();
-    }
-    SDL_SetRenderDrawColor(renderer, 0, 0, 0, SDL_ALPHA_OPAQUE);
-    SDL_RenderClear(renderer);
-    SDL_RenderCopy(renderer, shown, nullptr, &dest);
-    SDL_RenderPresent(renderer);
-}
-
-void WindowMonitor::present_to_surface() {
-    SDL_Surface* surface = SDL_GetWindowSurface(window_.get());
-    if (surface == nullptr || surface->format->BytesPerPixel != 4) return;
-    if (surface != surface_ || surface->w != surface_width_ || surface->h != surface_height_) {
-        surface_ = surface;
-        surface_width_ = surface->w;
-        surface_height_ = surface->h;
-        std::array<uint32_t, 16> palette{};
-        for (size_t i = 0; i < palette.size(); ++i) {
-            const pc::Rgb& c = pc::DEFAULT_PALETTE[i];
-            palette[i] = SDL_MapRGB(surface->format, c.r, c.g, c.b);
-        }
-        scaler_.set_palette(palette);
-        scaler_.resize(surface->w, surface->h, options_.keep_aspect);
-        rects_.reserve(static_cast<size_t>(surface->h));
-    }
-    if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
-    scaler_.draw(shown_, static_cast<uint8_t*>(surface->pixels), surface->pitch);
-    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
-    if (resend_all_) {
-        resend_all_ = false;
-        SDL_UpdateWindowSurface(window_.get());
-        return;
-    }
-    rects_.clear();
-    for (const picture::SharpScaler::Rect& rect : scaler_.changed()) {
-        rects_.push_back({rect.x, rect.y, rect.width, rect.height});
-    }
-    if (!rects_.empty()) {
-        SDL_UpdateWindowSurfaceRects(window_.get(), rects_.data(), static_cast<int>(rects_.size()));
-    }
+    canvas_.draw(shown_, previous_, weight_);
 }
 
 void WindowMonitor::pump_events(pc::Keyboard& keyboard) {
@@ -374,7 +262,7 @@ void WindowMonitor::step_one_frame() {
 void WindowMonitor::set_vsync(bool on) {
     if (on == vsync_) return;
     vsync_ = on;
-    if (renderer_) SDL_RenderSetVSync(renderer_.get(), on ? 1 : 0);
+    canvas_.set_vsync(on);
 }
 
 void WindowMonitor::show_frame(const pc::Picture& picture, pc::Keyboard& keyboard) {
@@ -396,8 +284,8 @@ void WindowMonitor::show_frame(const pc::Picture& picture, pc::Keyboard& keyboar
         if (!step.unchanged || !vsync_) {
             weight_ = step.weight;
             present();
-        } else if (renderer_) {
-            SDL_RenderPresent(renderer_.get());  // the same picture again, for the refresh
+        } else {
+            canvas_.present_again();  // the same picture again, for the refresh
         }
         presenter_.refreshed(steady_now_ns());
         while (const auto message = presenter_.take_message()) {

@@ -1,44 +1,42 @@
-// The demo in a desktop window (SDL2).
-//
-// The 320x200 picture is shown 4:3 (each pixel 1.2 times taller than wide),
-// sharp: enlarged by a whole factor with nearest sampling, then brought to
-// the window's size with linear filtering and letterboxed. With a graphics
-// card this runs on the GPU through an SDL renderer. Without one (a software
-// OpenGL rasterizer, a virtual X server) the GPU path would cost a good part
-// of a core, so the window's own framebuffer is drawn instead, by a scaler
-// that redraws and sends only the rows whose source rows changed.
+// The demo in a desktop window (SDL2): the pacing loop and the window's life.
 //
 // The machine runs on its virtual clock and a present::Presenter decides,
 // from the display's measured refreshes and the demo's own 70.086 Hz clock,
 // which frame each refresh shows (the pacing mode: vsync, blend, retime or
-// free). Keys go into the BIOS buffer as a PC keyboard would deliver them.
-// The window's own keys never reach the demo: F11 and Alt+Enter toggle
-// fullscreen, F12 saves the shown frame as a PNG, Pause or F9 stops and
-// restarts the demo's clock, F10 steps one frame while it is stopped.
+// free). The picture is drawn by a WindowCanvas (window_canvas.hpp), keys
+// mean what WindowKeys says (window_keys.hpp): the demo's go into the BIOS
+// buffer as a PC keyboard would deliver them, the window's own toggle
+// fullscreen (window_fullscreen.hpp), save the shown frame as a PNG, stop
+// and restart the demo's clock or step one frame.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
-#include <vector>
+#include <optional>
 
 #include "pc/monitor.hpp"
-#include "picture/sharp_scaler.hpp"
 #include "present/presenter.hpp"
+#include "window/window_canvas.hpp"
+#include "window/window_fullscreen.hpp"
+#include "window/window_keys.hpp"
 
-struct SDL_Window;
-struct SDL_Renderer;
-struct SDL_Texture;
-struct SDL_Surface;
-struct SDL_Rect;
 union SDL_Event;
 
 namespace window {
 
+struct WindowSize {
+    int width = 0;
+    int height = 0;
+};
+
 struct WindowOptions {
     bool fullscreen = false;
-    int scale = 0;  // initial size 320N x 240N (320N x 200N without aspect); 0: to suit the screen
+    // The window's first size; nothing: the largest whole factor of the
+    // picture that covers at most two thirds of the screen. A size larger
+    // than the usable screen is brought down to fit, keeping its shape, and
+    // zep says so.
+    std::optional<WindowSize> size;
     bool keep_aspect = true;  // false: square pixels, 16:10
     std::filesystem::path screenshot_dir = ".";
     // Keep SDL's renderer even when the CPU draws it (as SDL's own software
@@ -52,11 +50,10 @@ struct WindowOptions {
 // or a video driver was chosen explicitly through SDL_VIDEODRIVER.
 bool display_available();
 
-struct SdlDeleter {
-    void operator()(SDL_Window* window) const;
-    void operator()(SDL_Renderer* renderer) const;
-    void operator()(SDL_Texture* texture) const;
-};
+// The size to open a window of `wanted` at on a usable screen area of
+// `usable`: `wanted` itself where it fits, else the largest size of its
+// shape that does.
+WindowSize fit_window(WindowSize wanted, WindowSize usable);
 
 class WindowMonitor final : public pc::Monitor {
   public:
@@ -75,13 +72,13 @@ class WindowMonitor final : public pc::Monitor {
 
     // True when the picture goes through an SDL renderer, false when it is
     // drawn into the window's framebuffer. Known once the window is open.
-    bool uses_renderer() const { return renderer_ != nullptr; }
+    bool uses_renderer() const { return canvas_.uses_renderer(); }
     const present::Presenter& presenter() const { return presenter_; }
 
   private:
     void open_window();
-    bool open_renderer();
     void handle_event(const SDL_Event& event, pc::Keyboard& keyboard);
+    void act(WindowAction action);
     void toggle_fullscreen();
     void save_screenshot() const;
     void pump_events(pc::Keyboard& keyboard);
@@ -90,22 +87,13 @@ class WindowMonitor final : public pc::Monitor {
     void step_one_frame();
     void set_vsync(bool on);
     void present();
-    void present_with_renderer();
-    void present_to_surface();
+    double display_hz() const;
 
     WindowOptions options_;
     std::unique_ptr<SDL_Window, SdlDeleter> window_;
-    std::unique_ptr<SDL_Renderer, SdlDeleter> renderer_;
-    std::unique_ptr<SDL_Texture, SdlDeleter> picture_texture_;  // 320x200, sampled nearest
-    std::unique_ptr<SDL_Texture, SdlDeleter> scaled_texture_;   // whole-factor enlargement
-    int scaled_x_ = 0;
-    int scaled_y_ = 0;
-    picture::SharpScaler scaler_;
-    SDL_Surface* surface_ = nullptr;  // the window's framebuffer, owned by SDL
-    int surface_width_ = 0;
-    int surface_height_ = 0;
-    bool resend_all_ = false;  // the window lost its contents (exposed)
-    std::vector<SDL_Rect> rects_;
+    WindowCanvas canvas_;
+    WindowFullscreen fullscreen_;
+    WindowKeys keys_;
     present::Presenter presenter_;
     bool vsync_ = false;
     bool stepping_ = false;    // a step was asked for: pause once its frame is shown
@@ -115,10 +103,6 @@ class WindowMonitor final : public pc::Monitor {
     pc::Picture on_screen_{};  // the newest frame presented
     uint16_t weight_ = present::FULL_WEIGHT;  // the newest frame's share, in 256ths
     bool have_picture_ = false;
-    std::array<uint32_t, pc::SCREEN_PIXELS> xrgb_{};
-    // The character a keypad key's text event will repeat; that event is
-    // skipped, so that the key arrives once.
-    char keypad_text_ = 0;
 };
 
 }  // namespace window

@@ -8,6 +8,7 @@
 //
 // Checked: the raw and Y4M files hold exactly the frames written, in their
 // sizes; refusals are one safe line.
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
@@ -24,10 +25,17 @@ constexpr int MAX_FRAMES = 4;
 constexpr int MAX_SCALE = 4;
 constexpr double TENTHS = 10.0;
 constexpr uint8_t COLOUR_BITS = 0x0F;
-// A Y4M file: its header line "YUV4MPEG2 W320 H200 F25175000:359200 Ip A5:6
-// C420jpeg", then each frame's "FRAME" line and its 4:2:0 planes.
-constexpr size_t Y4M_HEADER_BYTES = 54;
-constexpr size_t Y4M_FRAME_BYTES = 6 + pc::SCREEN_PIXELS * 3 / 2;
+// A Y4M file: its header line ("YUV4MPEG2 W640 H400 F25175000:359200 Ip
+// A5:6 C420jpeg" at the default 2x2), then each frame's "FRAME" line and
+// its 4:2:0 planes.
+constexpr size_t Y4M_FRAME_LINE_BYTES = 6;
+constexpr picture::Scale Y4M_DEFAULT_SCALE{2, 2};
+
+size_t y4m_frame_bytes(picture::Scale scale) {
+    const size_t width = static_cast<size_t>(pc::SCREEN_WIDTH * scale.x);
+    const size_t height = static_cast<size_t>(pc::SCREEN_HEIGHT * scale.y);
+    return Y4M_FRAME_LINE_BYTES + width * height + 2 * ((width + 1) / 2) * ((height + 1) / 2);
+}
 
 uint8_t setting(std::span<const uint8_t> settings, size_t index) {
     return index < settings.size() ? settings[index] : 0;
@@ -46,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     record::RecordFormat options;
     if (setting(settings, 2) != 0) {
         options.scale = picture::Scale{1 + setting(settings, 2) % MAX_SCALE,
-                                   1 + (setting(settings, 2) >> 4) % MAX_SCALE};
+                                       1 + (setting(settings, 2) >> 4) % MAX_SCALE};
     }
     if (setting(settings, 3) != 0 || setting(settings, 4) != 0) {
         options.fps = ((setting(settings, 3) & 0x03) << 8 | setting(settings, 4)) / TENTHS;
@@ -75,10 +83,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (format == 0 && files::read_file(out) != written) {
         fuzz::finding("the raw file does not hold the frames written");
     }
-    std::error_code error;
-    if (format == 1 && std::filesystem::file_size(out, error) !=
-                           Y4M_HEADER_BYTES + static_cast<size_t>(frames) * Y4M_FRAME_BYTES) {
-        fuzz::finding("the Y4M file does not hold the frames written");
+    if (format == 1) {
+        const files::Bytes y4m = files::read_file(out);
+        const auto header_end = std::find(y4m.begin(), y4m.end(), '\n');
+        const auto header_bytes = static_cast<size_t>(header_end - y4m.begin()) + 1;
+        if (header_end == y4m.end() ||
+            y4m.size() - header_bytes !=
+                static_cast<size_t>(frames) *
+                    y4m_frame_bytes(options.scale.value_or(Y4M_DEFAULT_SCALE))) {
+            fuzz::finding("the Y4M file does not hold the frames written");
+        }
     }
     return 0;
 }

@@ -3,9 +3,13 @@
 # its data directory opens a window; a screenshot of the screen holds the
 # demo's picture at 4:3; the picture keeps that shape when the window is
 # resized; F11 and Alt+Enter toggle fullscreen and give the same window
-# back (checked when a window manager, evilwm, is installed: fullscreen is
-# the window manager's business); + and - leave the demo running; F12 saves
-# the shown frame next to the data; Esc ends it with status 0.
+# back, first on the bare server (no window manager: zep covers the screen
+# itself), then under a window manager (evilwm) when one is installed, where
+# fullscreen switches to the 70 Hz mode the screen is given (a whole multiple
+# of the demo's rate) and leaving gives the desktop its mode back; a
+# --scale too large for the screen opens a window that fits, with a
+# message; + and - leave the demo running; F12 saves the shown frame next
+# to the data; Esc ends it with status 0.
 #
 # The window is the one of a machine without a graphics card: zep draws
 # into the window's framebuffer itself. SDL's software renderer stands for
@@ -20,7 +24,7 @@ zep=$(realpath "$1")
 zeptool=$(realpath "$2")
 keep=${3:-}
 . "$(dirname "$(realpath "$0")")/common.sh"
-require_tools Xvfb import convert identify md5sum xdotool
+require_tools Xvfb import convert identify md5sum xdotool xwininfo xrandr
 export SDL_RENDER_DRIVER=software
 
 work=$(mktemp -d)
@@ -50,20 +54,6 @@ convert -size 320x200 'xc:#0000AA' "$work/blue.png"
   -o "$work/data" >/dev/null
 
 start_xvfb
-# A window manager announces itself on the root window once it manages it.
-wm_ready() {
-  running "$wm_pid" || fail "evilwm ended: $(tail -1 "$work/evilwm.log")"
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'
-}
-if command -v evilwm >/dev/null && command -v xprop >/dev/null; then
-  evilwm >"$work/evilwm.log" 2>&1 &
-  wm_pid=$!
-  wait_until "evilwm did not take the screen" wm_ready
-fi
-
-(cd "$work/data" && exec "$zep") >"$work/zep.out" 2>"$work/zep.err" &
-zep_pid=$!
-wait_for_zep_window
 
 # The blue picture in a screenshot of the whole screen: everything that is
 # not (nearly) colour 1 becomes black, and the black borders are trimmed.
@@ -93,6 +83,103 @@ window_is() {
   [ "$(geometry_of)" = "$1" ] && { [ -z "${2:-}" ] || [ "$(position_of)" = "$2" ]; }
 }
 
+focused() {
+  zep_alive
+  seen="focus on $(xdotool getwindowfocus -f)"
+  [ "$(xdotool getwindowfocus -f)" = "$window" ]
+}
+# The window as the X server has it (not as SDL believes it): "X,Y WxH".
+server_geometry() {
+  xwininfo -id "$window" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4}
+    /Width:/ {w=$2} /Height:/ {h=$2} END {print x "," y " " w "x" h}'
+}
+server_window_is() {
+  zep_alive
+  seen=$(server_geometry)
+  [ "$seen" = "$1" ]
+}
+# The screen's mode now, by name.
+screen_mode() { xrandr | awk '$2 ~ /\*/ {print $1}'; }
+screen_mode_is() {
+  zep_alive
+  seen="mode $(screen_mode)"
+  [ "$(screen_mode)" = "$1" ]
+}
+# toggle_fullscreen_and_back NAME HEIGHT MODE: F11 and Alt+Enter each fill
+# the screen with the 4:3 picture, in the screen's mode MODE, and give the
+# window back where and as large as it was, the picture HEIGHT high again,
+# and the screen its mode.
+toggle_fullscreen_and_back() {
+  local before toggle desktop_mode
+  before=$(server_geometry)
+  desktop_mode=$(screen_mode)
+  for toggle in F11 alt+Return; do
+    xdotool key "$toggle"
+    wait_until "$1, $toggle: the window did not cover the screen" server_window_is "0,0 1280x1024"
+    wait_until "$1, $toggle: the screen is not in mode $3" screen_mode_is "$3"
+    wait_until "$1, fullscreen by $toggle: no 4:3 picture 960 high" picture_shown "$1-full" 960
+    echo "ok: $1: fullscreen by $toggle: window 1280x1024 in mode $3, picture ${width}x${height} at 4:3"
+    xdotool key "$toggle"
+    wait_until "$1, $toggle again: the window did not come back as $before" \
+      server_window_is "$before"
+    wait_until "$1, $toggle again: the screen did not get its mode back" \
+      screen_mode_is "$desktop_mode"
+    wait_until "$1, back from $toggle: no 4:3 picture $2 high" picture_shown "$1-back" "$2"
+  done
+  echo "ok: $1: F11 and Alt+Enter give the window back as $before, the screen its mode"
+}
+
+# On the bare server: nothing manages the window, zep covers the screen itself.
+(cd "$work/data" && exec "$zep") >"$work/zep.out" 2>"$work/zep.err" &
+zep_pid=$!
+wait_for_zep_window
+wait_until "bare server: no 4:3 picture 480 high" picture_shown bare 480
+xdotool windowfocus "$window"
+wait_until "bare server: the window did not get the keyboard focus" focused
+toggle_fullscreen_and_back "bare server" 480 1280x1024
+xdotool key Escape
+wait_for_exit "$zep_pid"
+zep_pid=""
+[ "$status" -eq 0 ] || fail "zep ended with status $status after Esc on the bare server"
+
+# A window four times the screen's size opens as large as fits, and says
+# so; --stats prints the pacing figures when it ends.
+"$zeptool" play --window --stats --data "$work/data" --scale 16 >"$work/big.out" \
+  2>"$work/zep.err" &
+zep_pid=$!
+wait_for_zep_window
+wait_until "--scale 16: the window is not 1280x960" server_window_is "0,32 1280x960"
+grep -q "a 5120x3840 window does not fit the screen (1280x1024 usable); it opens at 1280x960" \
+  "$work/zep.err" || fail "--scale 16: no message that the window was fitted"
+echo "ok: --scale 16 on a 1280x1024 screen: a 1280x960 window and a message"
+xdotool windowfocus "$window"
+wait_until "--scale 16: the window did not get the keyboard focus" focused
+xdotool key Escape
+wait_for_exit "$zep_pid"
+zep_pid=""
+[ "$status" -eq 0 ] || fail "zeptool play ended with status $status after Esc"
+stats='zep: free refreshes=[0-9]+ .* judder_rms_ms=[0-9.]+ judder_max_ms=[0-9.]+ cadence=([0-9,*]+|irregular) '
+grep -Eq "$stats" "$work/zep.err" || fail "--stats: no pacing figures with judder and cadence"
+echo "ok: --stats: $(grep -Eo 'judder_rms_ms=.* cadence=[^ ]*' "$work/zep.err")"
+
+# A window manager announces itself on the root window once it manages it.
+wm_ready() {
+  running "$wm_pid" || fail "evilwm ended: $(tail -1 "$work/evilwm.log")"
+  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'
+}
+# The screen lists a 70 Hz mode (the virtual server's own mode has no rate):
+# fullscreen takes it, as a monitor's 70 Hz mode.
+xrandr --newmode zep70 127.39 1280 1368 1496 1712 1024 1027 1034 1063 -hsync +vsync
+xrandr --addmode screen zep70
+if command -v evilwm >/dev/null && command -v xprop >/dev/null; then
+  evilwm >"$work/evilwm.log" 2>&1 &
+  wm_pid=$!
+  wait_until "evilwm did not take the screen" wm_ready
+fi
+
+(cd "$work/data" && exec "$zep") >"$work/zep.out" 2>"$work/zep.err" &
+zep_pid=$!
+wait_for_zep_window
 wait_until "new window: no 4:3 picture 480 high" picture_shown window 480
 echo "ok: new window: picture ${width}x${height} at 4:3"
 window_is 640x480 || fail "window is $(geometry_of), not 640x480"
@@ -107,28 +194,14 @@ offset=$((x - window_x - (1000 - width) / 2))
 [ "${offset#-}" -le 2 ] || fail "picture at x=$x is not centred in the window at x=$window_x"
 
 # Keys as a person types them.
-focused() {
-  zep_alive
-  seen="focus on $(xdotool getwindowfocus -f)"
-  [ "$(xdotool getwindowfocus -f)" = "$window" ]
-}
 xdotool windowfocus "$window"
 wait_until "the window did not get the keyboard focus" focused
 if [ -n "$wm_pid" ]; then
-  before_position=$(position_of)
-  before_geometry=$(geometry_of)
-  for toggle in F11 alt+Return; do
-    xdotool key "$toggle"
-    wait_until "$toggle: the window did not fill the screen" window_is 1280x1024
-    wait_until "fullscreen by $toggle: no 4:3 picture 960 high" picture_shown fullscreen 960
-    echo "ok: fullscreen by $toggle: picture ${width}x${height} at 4:3"
-    xdotool key "$toggle"
-    wait_until "$toggle again: the window was not given back as $before_position $before_geometry" \
-      window_is "$before_geometry" "$before_position"
-  done
-  echo "ok: F11 and Alt+Enter toggle fullscreen and give the window back"
+  toggle_fullscreen_and_back "window manager" 500 zep70
+  grep -q "fullscreen at 1280x1024 and 70 Hz, the demo's own 70.086 Hz" "$work/zep.err" ||
+    fail "no word that fullscreen switched to the 70 Hz mode"
 else
-  echo "skipped: fullscreen (no window manager installed)"
+  echo "skipped: fullscreen under a window manager (none installed)"
 fi
 
 # The demo takes one key a frame: once the window has shown many new

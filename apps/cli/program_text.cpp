@@ -1,0 +1,123 @@
+#include "cli/program_text.hpp"
+
+#include <sstream>
+
+#include "cli/build_info.hpp"
+#include "files/errors.hpp"
+
+namespace cli {
+
+namespace {
+
+// The width of a help footer's lines, and where an item's text starts.
+constexpr size_t HELP_WIDTH_CHARS = 79;
+constexpr size_t HELP_TEXT_COLUMN = 16;
+
+std::string status(int value) {
+    return std::to_string(value);
+}
+
+std::string installed_data_text() {
+    return "The default data set, installed in " + std::string(INSTALLED_DATA_DIR) +
+           "; zeptool data -o DIR writes the same six files anywhere.";
+}
+
+}  // namespace
+
+std::vector<Item> demo_keys() {
+    return {
+        {"+ and -", "Change the scroll speed (the keypad's too)."},
+        {"Esc", "End the demo."},
+        {"Pause or F9", "Stop the demo's clock, and start it again (window and terminal)."},
+        {"F10", "While stopped, step one frame (window and terminal)."},
+        {"F11 or Alt+Enter", "Toggle fullscreen (window)."},
+        {"F12",
+         "Save the picture on the screen as zep-NNNN.png in the current directory "
+         "(window)."},
+    };
+}
+
+std::vector<Item> zep_files() {
+    return {
+        {"ZEP.QX1 ... ZEP.QX6",
+         "The data files (font, rotation table, four logo frames), read from the current "
+         "directory, names in any case."},
+        {std::string(INSTALLED_DATA_DIR), installed_data_text()},
+    };
+}
+
+std::vector<Item> zeptool_files() {
+    return {
+        {"ZEP.QX1 ... ZEP.QX6",
+         "The data files, read from --data DIR or the current directory. When play, record "
+         "or shot is given no --data and the current directory holds none of the six, they use "
+         "the default data set built into zeptool and say so on standard error."},
+        {std::string(INSTALLED_DATA_DIR), installed_data_text()},
+    };
+}
+
+std::vector<Item> zep_exit_statuses() {
+    return {
+        {"0", "The demo ended (Esc, or the window was closed)."},
+        {status(files::STATUS_FAILED), "A data file is missing (the demo's own failure)."},
+        {status(files::STATUS_BAD_INPUT), "There is nowhere to show the demo."},
+        {"128+N", "Ended by signal N (Ctrl-C: 130)."},
+    };
+}
+
+std::vector<Item> zeptool_exit_statuses() {
+    return {
+        {"0", "Done."},
+        {status(files::STATUS_FAILED),
+         "The job could not be done: a data file is missing (the demo's own failure), an "
+         "output cannot be written; check: the data set has findings."},
+        {status(files::STATUS_BAD_INPUT), "A usage or input error: bad arguments or a bad file."},
+        {status(files::STATUS_ENDED_EARLY),
+         "The demo ended (Esc) or the run was stopped (Ctrl-C) before the frames asked for; "
+         "what was recorded is kept, complete."},
+        {status(files::STATUS_OUTPUT_CLOSED),
+         "The output's reader went away (a closed pipe or FIFO); what it read is all there is."},
+        {"128+N", "Abandoned by signal N; nothing of the run is kept."},
+    };
+}
+
+std::string version_line(std::string_view program) {
+    return std::string(program) + " " + std::string(VERSION);
+}
+
+std::string folded(std::string_view text, size_t indent) {
+    std::ostringstream out;
+    std::string line(indent, ' ');
+    bool line_empty = true;
+    std::istringstream words{std::string(text)};
+    std::string word;
+    while (words >> word) {
+        if (!line_empty && line.size() + 1 + word.size() > HELP_WIDTH_CHARS) {
+            out << line << '\n';
+            line.assign(indent, ' ');
+            line_empty = true;
+        }
+        if (!line_empty) line += ' ';
+        line += word;
+        line_empty = false;
+    }
+    out << line << '\n';
+    return out.str();
+}
+
+std::string help_section(std::string_view heading, const std::vector<Item>& items) {
+    std::string out = std::string(heading) + ":\n";
+    for (const Item& item : items) {
+        const std::string term = "  " + item.term;
+        std::string text = folded(item.text, HELP_TEXT_COLUMN);
+        if (term.size() >= HELP_TEXT_COLUMN) {
+            out += term + '\n';
+        } else {
+            text.replace(0, term.size(), term);
+        }
+        out += text;
+    }
+    return out;
+}
+
+}  // namespace cli

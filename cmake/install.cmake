@@ -1,0 +1,96 @@
+# What `cmake --install` puts where (GNUInstallDirs), as a packager expects:
+#   bin/zep (games/zep in the Debian package), bin/zeptool
+#   share/zep/ZEP.QX1 .. ZEP.QX6        the default data set (data/CMakeLists.txt)
+#   share/man/man6/zep.6.gz, man1/zeptool.1.gz
+#   share/bash-completion/completions/zeptool, zsh/vendor-completions/_zeptool,
+#   fish/vendor_completions.d/zeptool.fish
+#   share/applications/ID.desktop, icons/hicolor/256x256/apps/ID.png,
+#   metainfo/ID.metainfo.xml            the window on the installed data set
+#   share/doc/zep/README.md
+# The manual pages, the completions and the icon are made at build time by
+# zeptool from the command tree that parses the options and from the default
+# data set, so they cannot say other than the programs do.
+include(GNUInstallDirs)
+set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+    OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+
+# The reverse-DNS name that the desktop entry, the icon and the metainfo share.
+set(ZEP_APP_ID org.zepdemo.zep)
+set(ZEP_ICON_SIZE_PX 256)
+set(ZEP_SHARE ${CMAKE_BINARY_DIR}/share)
+
+add_custom_command(
+  OUTPUT ${ZEP_SHARE}/man/zep.6.gz ${ZEP_SHARE}/man/zeptool.1.gz
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${ZEP_SHARE}/man
+  COMMAND zeptool manual zep -o ${ZEP_SHARE}/man/zep.6
+  COMMAND zeptool manual zeptool -o ${ZEP_SHARE}/man/zeptool.1
+  # Debian keeps manual pages compressed, without a time stamp (-n).
+  COMMAND gzip -9nf ${ZEP_SHARE}/man/zep.6 ${ZEP_SHARE}/man/zeptool.1
+  DEPENDS zeptool
+  COMMENT "Writing the manual pages zep.6 and zeptool.1"
+  VERBATIM)
+add_custom_command(
+  OUTPUT ${ZEP_SHARE}/completions/zeptool ${ZEP_SHARE}/completions/_zeptool
+         ${ZEP_SHARE}/completions/zeptool.fish
+  COMMAND zeptool completion bash -o ${ZEP_SHARE}/completions/zeptool
+  COMMAND zeptool completion zsh -o ${ZEP_SHARE}/completions/_zeptool
+  COMMAND zeptool completion fish -o ${ZEP_SHARE}/completions/zeptool.fish
+  DEPENDS zeptool
+  COMMENT "Writing zeptool's completions for bash, zsh and fish"
+  VERBATIM)
+add_custom_command(
+  OUTPUT ${ZEP_SHARE}/icon/${ZEP_APP_ID}.png
+  COMMAND zeptool logo icon ${CMAKE_CURRENT_SOURCE_DIR}/data/logo0.png --size ${ZEP_ICON_SIZE_PX}
+          -o ${ZEP_SHARE}/icon/${ZEP_APP_ID}.png
+  DEPENDS zeptool ${CMAKE_CURRENT_SOURCE_DIR}/data/logo0.png
+  COMMENT "Drawing the icon from the logo"
+  VERBATIM)
+add_custom_target(zep_install_files ALL
+  DEPENDS ${ZEP_SHARE}/man/zep.6.gz ${ZEP_SHARE}/man/zeptool.1.gz
+          ${ZEP_SHARE}/completions/zeptool ${ZEP_SHARE}/completions/_zeptool
+          ${ZEP_SHARE}/completions/zeptool.fish ${ZEP_SHARE}/icon/${ZEP_APP_ID}.png)
+configure_file(packaging/zep.desktop.in ${ZEP_SHARE}/applications/${ZEP_APP_ID}.desktop @ONLY)
+configure_file(packaging/zep.metainfo.xml.in ${ZEP_SHARE}/metainfo/${ZEP_APP_ID}.metainfo.xml
+               @ONLY)
+
+# Debian keeps games in /usr/games: ./build.sh package sets this to games.
+set(ZEP_INSTALL_GAMEDIR ${CMAKE_INSTALL_BINDIR} CACHE STRING
+    "Where zep, the demo, is installed (relative to the prefix); zeptool goes to BINDIR")
+install(TARGETS zep RUNTIME DESTINATION ${ZEP_INSTALL_GAMEDIR})
+install(TARGETS zeptool RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+set(ZEP_BUILT_DATA_SET "")
+foreach(number RANGE 1 6)
+  list(APPEND ZEP_BUILT_DATA_SET ${CMAKE_BINARY_DIR}/data/ZEP.QX${number})
+endforeach()
+install(FILES ${ZEP_BUILT_DATA_SET} DESTINATION ${CMAKE_INSTALL_DATADIR}/zep)
+install(FILES ${ZEP_SHARE}/man/zep.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+install(FILES ${ZEP_SHARE}/man/zeptool.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${ZEP_SHARE}/completions/zeptool
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
+install(FILES ${ZEP_SHARE}/completions/_zeptool
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/zsh/vendor-completions)
+install(FILES ${ZEP_SHARE}/completions/zeptool.fish
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/fish/vendor_completions.d)
+install(FILES ${ZEP_SHARE}/applications/${ZEP_APP_ID}.desktop
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${ZEP_SHARE}/icon/${ZEP_APP_ID}.png
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${ZEP_ICON_SIZE_PX}x${ZEP_ICON_SIZE_PX}/apps)
+install(FILES ${ZEP_SHARE}/metainfo/${ZEP_APP_ID}.metainfo.xml
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+if(ZEP_TESTS)
+  # The tree an install makes, installed into a scratch DESTDIR, and the
+  # installed programs run from it; the command lines' manual pages and
+  # completions checked against the programs' own --help.
+  add_test(NAME install_tree COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/tests/scripts/install_tree.sh
+           ${CMAKE_BINARY_DIR} ${CMAKE_INSTALL_PREFIX} ${ZEP_APP_ID})
+  set_tests_properties(install_tree PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 600)
+  add_test(NAME zeptool_completion
+           COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/tests/scripts/zeptool_completion.sh
+                   $<TARGET_FILE:zeptool>)
+  set_tests_properties(zeptool_completion PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300)
+  add_dependencies(zeptool_cli_test zep zeptool)  # it runs both programs
+  target_compile_definitions(zeptool_cli_test PRIVATE ZEP_PROJECT_VERSION="${PROJECT_VERSION}"
+                             ZEP_INSTALLED_DATA_DIR="${ZEP_INSTALLED_DATA_DIR}")
+endif()

@@ -1,0 +1,19 @@
+// zep's icon: the lettering of a logo frame cut to its bounds, with the
+// shape of the screen's pixels (5 wide by 6 tall), centred on a black
+// square, as a paletted PNG in the default colours. The desktop entry shows
+// it; the build draws it from the default data set's resting frame.
+#pragma once
+
+#include "files/read_file.hpp"
+#include "pc/picture.hpp"
+
+namespace tools {
+
+inline constexpr int DEFAULT_ICON_SIZE_PX = 256;
+inline constexpr int MIN_ICON_SIZE_PX = 16;
+inline constexpr int MAX_ICON_SIZE_PX = 1024;
+
+// Throws files::InputError when the picture is all black (nothing to show).
+files::Bytes logo_icon_png(const pc::Picture& logo, int size_px);
+
+}  // namespace tools

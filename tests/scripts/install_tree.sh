@@ -1,0 +1,124 @@
+#!/usr/bin/env bash
+# The install a packager makes, into a scratch DESTDIR: every file where
+# GNUInstallDirs puts it and nothing else, with a packager's permissions;
+# the desktop entry and the AppStream metainfo valid; the manual pages free
+# of warnings and naming every option that each command's --help lists; the
+# installed programs running from the tree on the installed data set.
+#
+# usage: install_tree.sh BUILD_DIR PREFIX APP_ID
+# Exit status 77 when a validator is not installed.
+set -euo pipefail
+
+build=$(realpath "$1")
+prefix=$2
+app_id=$3
+. "$(dirname "$(realpath "$0")")/common.sh"
+require_tools desktop-file-validate appstreamcli man identify cmp
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail() {
+  echo "FAIL: $*"
+  exit 1
+}
+
+DESTDIR="$work/root" cmake --install "$build" >"$work/install.log" ||
+  fail "cmake --install: $(tail -3 "$work/install.log")"
+root="$work/root$prefix"
+[ -d "$root" ] || fail "nothing installed under $prefix"
+
+# Every file, where it belongs, and its permissions.
+expected="755 bin/zep
+755 bin/zeptool
+644 share/applications/$app_id.desktop
+644 share/bash-completion/completions/zeptool
+644 share/doc/zep/README.md
+644 share/doc/zep/changelog.Debian.gz
+644 share/doc/zep/copyright
+644 share/fish/vendor_completions.d/zeptool.fish
+644 share/icons/hicolor/256x256/apps/$app_id.png
+644 share/man/man1/zeptool.1.gz
+644 share/man/man6/zep.6.gz
+644 share/metainfo/$app_id.metainfo.xml
+644 share/zep/ZEP.QX1
+644 share/zep/ZEP.QX2
+644 share/zep/ZEP.QX3
+644 share/zep/ZEP.QX4
+644 share/zep/ZEP.QX5
+644 share/zep/ZEP.QX6
+644 share/zsh/vendor-completions/_zeptool"
+installed=$(cd "$root" && find . -type f -printf '%m %P\n' | LC_ALL=C sort -k2)
+[ "$installed" = "$expected" ] || fail "the install tree differs:
+$(diff <(echo "$expected") <(echo "$installed") || true)"
+odd_dirs=$(cd "$work/root" && find . -type d ! -perm 755 -printf '%m %P\n')
+[ -z "$odd_dirs" ] || fail "directories without mode 755: $odd_dirs"
+
+# The desktop entry starts the window on the installed data set.
+desktop="$root/share/applications/$app_id.desktop"
+desktop-file-validate "$desktop" || fail "desktop-file-validate rejects $desktop"
+grep -qx "Exec=zeptool play --window --data $prefix/share/zep" "$desktop" ||
+  fail "the desktop entry does not start the window on $prefix/share/zep: $(grep ^Exec "$desktop")"
+grep -qx "Icon=$app_id" "$desktop" || fail "the desktop entry names another icon"
+metainfo="$root/share/metainfo/$app_id.metainfo.xml"
+appstreamcli validate --no-net "$metainfo" >"$work/appstream.log" 2>&1 ||
+  fail "appstreamcli rejects the metainfo: $(cat "$work/appstream.log")"
+grep -q "<release version=\"$("$root/bin/zeptool" --version | cut -d' ' -f2)\"" "$metainfo" ||
+  fail "the metainfo's release is not zeptool's version"
+size=$(identify -format '%wx%h' "$root/share/icons/hicolor/256x256/apps/$app_id.png")
+[ "$size" = 256x256 ] || fail "the icon is $size"
+
+# The installed data set is the build's, and clean.
+for number in 1 2 3 4 5 6; do
+  cmp -s "$build/data/ZEP.QX$number" "$root/share/zep/ZEP.QX$number" ||
+    fail "share/zep/ZEP.QX$number is not the build's"
+done
+"$root/bin/zeptool" check "$root/share/zep" >"$work/check.log" || fail "$(cat "$work/check.log")"
+"$root/bin/zeptool" record --data "$root/share/zep" --frames 3 -o "$work/three.raw" ||
+  fail "the installed zeptool cannot record"
+[ "$(stat -c %s "$work/three.raw")" = 192000 ] || fail "three frames are not 192000 bytes"
+
+# The manual pages: no warnings from man, and each command's section names
+# every option that its --help lists (--help and --help-all once, at the top).
+render() { LC_ALL=C MANWIDTH=250 man -l -P cat "$1"; }
+for page in "$root/share/man/man6/zep.6.gz" "$root/share/man/man1/zeptool.1.gz"; do
+  warnings=$(LC_ALL=C MANWIDTH=250 man --warnings -l "$page" 2>&1 >/dev/null)
+  [ -z "$warnings" ] || fail "man warns about $(basename "$page"): $warnings"
+done
+render "$root/share/man/man1/zeptool.1.gz" >"$work/zeptool.txt"
+render "$root/share/man/man6/zep.6.gz" >"$work/zep.txt"
+options_of() { grep -oE '^  (-[a-zA-Z],)?--[a-z][a-z-]*' | sed 's/^ *//; s/^-[a-zA-Z],//'; }
+commands_of() { sed -n '/^Commands:/,/^$/p' | grep -oE '^  [a-z]+' | sed 's/^ *//'; }
+# The text of the manual's section on a command: from its heading to the next.
+section_of() {
+  awk -v heading="   $1" '$0 == heading { inside = 1; next }
+    inside && /^   [a-z]/ { exit }
+    inside && /^[A-Z]/ { exit }
+    inside { print }' "$work/zeptool.txt"
+}
+check_command() {
+  local command=$1 help option child
+  # shellcheck disable=SC2086
+  help=$("$root/bin/zeptool" $command --help)
+  for option in $(echo "$help" | options_of); do
+    case $option in --help | --help-all) continue ;; esac
+    section_of "zeptool $command" | grep -q -- "$option" ||
+      fail "zeptool.1 says nothing of $option under zeptool $command"
+  done
+  for child in $(echo "$help" | commands_of); do check_command "$command $child"; done
+}
+top_help=$("$root/bin/zeptool" --help)
+for option in $(echo "$top_help" | options_of); do
+  grep -q -- "$option" "$work/zeptool.txt" || fail "zeptool.1 says nothing of $option"
+done
+commands=$(echo "$top_help" | commands_of)
+[ -n "$commands" ] || fail "zeptool --help lists no commands"
+for command in $commands; do check_command "$command"; done
+for option in $("$root/bin/zep" --help | options_of); do
+  grep -q -- "$option" "$work/zep.txt" || fail "zep.6 says nothing of $option"
+done
+for section in KEYS FILES "EXIT STATUS"; do
+  grep -qx "$section" "$work/zep.txt" || fail "zep.6 has no $section section"
+  grep -qx "$section" "$work/zeptool.txt" || fail "zeptool.1 has no $section section"
+done
+grep -q "Abandoned by signal N" "$work/zeptool.txt" || fail "zeptool.1 lacks the signal status"
+echo "the install tree is complete and valid"
