@@ -795,7 +795,8 @@ TEST_F(ZeptoolRecord, RecordsTheFramesAskedForAndStopsEarlyWhenTheDemoEnds) {
     ASSERT_EQ(full.status, 0) << full.err;
     // the demo's greeting is no part of a recording: asked for, it is shown
     EXPECT_EQ(full.out, "");
-    EXPECT_EQ(full.err, "");
+    // only the one line that says what was written
+    EXPECT_EQ(full.err, "recorded 'full.raw': 0.43 s of the demo (30 frames), 1.9 MB\n");
     const ToolRun told = zeptool(dir, "record --data data --frames 2 --console -o told.raw");
     ASSERT_EQ(told.status, 0) << told.err;
     EXPECT_NE(told.out.find("Please spin your head"), std::string::npos);

@@ -133,11 +133,12 @@ TEST_F(CommandLine, WithNoDataFilesHereRecordAndShotUseTheBuiltInSetAndSaySo) {
         "zeptool: no data files in the current directory: using the default data set built "
         "into zeptool (--data DIR chooses another)\n";
     const ProgramRun fallback = zeptool({"record", "--frames", "12", "-o", "here.raw"});
-    EXPECT_EQ(fallback.err, said);
+    EXPECT_EQ(fallback.err,
+              said + "recorded 'here.raw': 0.17 s of the demo (12 frames), 768.0 kB\n");
     EXPECT_EQ(fallback.out, "");
     const ProgramRun given =
         zeptool({"record", "--data", BUILT_DATA.string(), "--frames", "12", "-o", "built.raw"});
-    EXPECT_EQ(given.err, "");
+    EXPECT_EQ(given.err, "recorded 'built.raw': 0.17 s of the demo (12 frames), 768.0 kB\n");
     ASSERT_EQ(fallback.status, 0);
     ASSERT_EQ(given.status, 0);
     const files::Bytes here = testing_support::read_file(dir / "here.raw");
