@@ -2,9 +2,9 @@
 // its virtual clock, as fast as the module goes, and each frame of the file
 // goes to a sink as RGBA - every frame of the demo at 70.086 a second, or
 // resampled to another rate the way a display of that refresh shows them:
-// the newest frame due (vsync, as `zeptool record --fps` drops and repeats
-// frames) or the two frames a refresh covers mixed by their shares (blend,
-// as the window's blend pacing shows them).
+// the newest frame due (vsync: `zeptool record --resample drop`) or the two
+// frames a refresh covers mixed by their shares (blend, as the window's
+// blend pacing shows them: `--resample blend`).
 #pragma once
 
 #include <array>

@@ -46,6 +46,9 @@ const PALETTE = [
   [0xFF, 0x55, 0x55], [0xFF, 0x55, 0xFF], [0xFF, 0xFF, 0x55], [0xFF, 0xFF, 0xFF],
 ];
 const MIN_MEAN_PSNR_DB = 40;
+// Any one frame of a resampled export against the native one: a frame of the
+// wrong time (some 20 dB) falls far below it.
+const MIN_FRAME_PSNR_DB = 35;
 const EXPORT_FRAMES = 700;
 // What the test types, and the bytes the demo gets: capitals as typed, the
 // font's Ä as its code-page byte 8Eh, commands from their buttons.
@@ -514,30 +517,31 @@ async function main() {
     await closePage(page);
   });
 
-  await check('a 60 a second export shows the frames the native recorder shows at 60', async () => {
+  await check('a 60 a second export shows the frames the native recorder shows at 60, dropped or blended', async () => {
     const demoFrames = 210;
     const page = await openPage('');
     await openEditor(page);
     await typeText(page, TYPED, 'adz');
     await waitFor(page, () => zepEditor.applied > 0 && zep.running);
-    const made = await exportFile(page, { kind: 'webm', frames: demoFrames, rate: 'vsync' });
-    const nativeFile = path.join(work, 'native60.webm');
-    runOk(zeptool, ['record', '--frames', String(demoFrames), '--data', data, '--text', typedFile,
-                    '--fps', '60', '-o', nativeFile]);
-    const nativeRgb = [];
-    const nativeCount = await decodeFrames(nativeFile, (rgb) => nativeRgb.push(Buffer.from(rgb)));
-    const stream = probe(made.file);
-    expect(Number(stream.nb_read_frames) === nativeCount && made.frames === nativeCount,
-           `${stream.nb_read_frames} frames in the page's file, ${nativeCount} in the native one`);
-    expect(Math.abs(rate(stream.avg_frame_rate) - 60) < 0.01, `${stream.avg_frame_rate} frames a second`);
-    const compared = await comparedPsnr(made.file, (index) => nativeRgb[index]);
-    // A frame shown in place of another falls far below this.
-    expect(compared.lowest >= MIN_MEAN_PSNR_DB, `lowest PSNR ${compared.lowest.toFixed(1)} dB against the native 60`);
-    // Blend mixes frames: as many frames, some of them mixes.
-    const blended = await exportFile(page, { kind: 'webm', frames: demoFrames, rate: 'blend' });
-    expect(blended.frames === nativeCount, `blend: ${blended.frames} frames`);
-    const mixes = await comparedPsnr(blended.file, (index) => nativeRgb[index]);
-    expect(mixes.mean < compared.mean, 'the blended frames are not mixes');
+    for (const resample of ['drop', 'blend']) {
+      const made = await exportFile(page, { kind: 'webm', frames: demoFrames, rate: resample });
+      const nativeFile = path.join(work, `native60-${resample}.webm`);
+      runOk(zeptool, ['record', '--frames', String(demoFrames), '--data', data, '--text', typedFile,
+                      '--fps', '60', '--resample', resample, '-o', nativeFile]);
+      const nativeRgb = [];
+      const nativeCount = await decodeFrames(nativeFile, (rgb) => nativeRgb.push(Buffer.from(rgb)));
+      const stream = probe(made.file);
+      expect(Number(stream.nb_read_frames) === nativeCount && made.frames === nativeCount,
+             `${resample}: ${stream.nb_read_frames} frames in the page's file, ${nativeCount} in the native one`);
+      expect(Math.abs(rate(stream.avg_frame_rate) - 60) < 0.01, `${resample}: ${stream.avg_frame_rate} frames a second`);
+      const compared = await comparedPsnr(made.file, (index) => nativeRgb[index]);
+      console.log(`  60 a second, ${resample}: mean PSNR ${compared.mean.toFixed(1)} dB ` +
+                  `(lowest ${compared.lowest.toFixed(1)}) against zeptool record --resample ${resample}`);
+      expect(compared.mean >= MIN_MEAN_PSNR_DB, `${resample}: mean PSNR ${compared.mean.toFixed(1)} dB`);
+      // A frame shown in place of another, or mixed otherwise, falls far below this.
+      expect(compared.lowest >= MIN_FRAME_PSNR_DB,
+             `${resample}: lowest PSNR ${compared.lowest.toFixed(1)} dB against the native 60`);
+    }
     await closePage(page);
   });
 

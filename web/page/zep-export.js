@@ -1,7 +1,8 @@
 // The editor's exports, made on the visitor's machine: a video (MP4 or
 // WebM) of the demo run headless in the module on its virtual clock, faster
 // than real time, with the choices of `zeptool record` (length, scale,
-// 70.086 frames a second or 60 with the window's vsync or blend schedule),
+// 70.086 frames a second or 60, frames dropped or blended as `--resample`
+// says),
 // a progress bar with frames a second and Cancel; a PNG of the picture on
 // the screen; and the data set with the text as a zip. File names come from
 // the text's first words.
@@ -39,8 +40,8 @@ const SCALES = ['1x1', '2x2', '3x3', '4x4', '5x6'];
 const DEFAULT_SCALE = '2x2';
 const RATES = [
   { value: 'demo', label: '70.086 a second (every frame)', fps: 0, pacing: 0 },
-  { value: 'vsync', label: '60 a second, as a 60 Hz screen shows it (vsync)', fps: 60, pacing: 0 },
-  { value: 'blend', label: '60 a second, frames mixed as the window blends them', fps: 60, pacing: 1 },
+  { value: 'drop', label: '60 a second, each the frame on the screen as it begins (drop)', fps: 60, pacing: 0 },
+  { value: 'blend', label: '60 a second, the frames it covers mixed, as the window blends (blend)', fps: 60, pacing: 1 },
 ];
 const KINDS = [
   { value: 'mp4', label: VIDEO_FORMATS.mp4.label },
