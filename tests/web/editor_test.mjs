@@ -8,14 +8,17 @@
 //     the test entry) it gives the same frames as the native recorder;
 //   - "go on from here" swaps the text into the running demo without a restart;
 //   - a text with faults gets the module's findings in words, at their
-//     lines and columns, and is not shown without its final z;
+//     lines and columns (the same as zeptool check --text), and is neither
+//     shown nor exported without its final z;
 //   - damaged, too long and hostile links give their messages, the page runs
 //     the built-in text and a link's text never becomes markup;
 //   - 700 frames exported to MP4 and WebM read back with ffprobe (codec,
 //     size, 4:3, frame rate, every frame) and decode with ffmpeg close to the
 //     native frames (mean PSNR at least 40 dB); a 60 a second export has the
-//     native recorder's frame count and frames; the PNG and the data set zip
-//     are what they say.
+//     native recorder's frame count and frames, dropped or blended; Cancel
+//     ends an export with no file; the GIF is the native recorder's; a font
+//     source and logo pictures are built as zeptool builds them; the PNG and
+//     the data set zip are what they say.
 // The export's frames a second are printed beside the native recorder's for
 // the same format, as a measurement (never a pass/fail bound).
 //
@@ -542,6 +545,37 @@ async function main() {
       expect(compared.lowest >= MIN_FRAME_PSNR_DB,
              `${resample}: lowest PSNR ${compared.lowest.toFixed(1)} dB against the native 60`);
     }
+    await closePage(page);
+  });
+
+  await check('Cancel ends an export with no file, and the demo plays again', async () => {
+    const page = await openPage('');
+    await openEditor(page);
+    await typeText(page, TYPED, 'adz');
+    await waitFor(page, () => zepEditor.applied > 0 && zep.running);
+    const runs = await page.evaluate(() => zep.runs);
+    let downloads = 0;
+    page.on('download', () => ++downloads);
+    await page.selectOption('#zep-export-kind', 'webm');
+    await page.fill('#zep-export-frames', '700000');
+    await page.click('#zep-export-start');
+    // The progress line is written every tenth of a second or so.
+    await waitFor(page, () => zepExport.running &&
+                              document.getElementById('zep-export-status').textContent.startsWith('Frame '));
+    const shown = await page.evaluate(() => ({
+      bar: !document.getElementById('zep-export-progress').hidden,
+      status: document.getElementById('zep-export-status').textContent,
+    }));
+    await page.click('#zep-export-cancel');
+    await waitFor(page, () => !zepExport.running);
+    const after = await page.evaluate(() => ({
+      status: document.getElementById('zep-export-status').textContent, error: zepExport.error,
+    }));
+    expect(shown.bar && /^Frame \d+ of 700000 · \d+ frames a second$/.test(shown.status),
+           `while exporting: ${JSON.stringify(shown)}`);
+    expect(after.status === 'Export cancelled.' && !after.error, `after Cancel: ${JSON.stringify(after)}`);
+    await waitFor(page, (before) => zep.runs > before && zep.running && zep.frames > 5, runs);
+    expect(downloads === 0, 'a cancelled export was saved');
     await closePage(page);
   });
 
