@@ -24,11 +24,12 @@ build_packages=(g++ cmake ninja-build pkg-config libsdl2-dev libpng-dev libgif-d
                 libavformat-dev libavcodec-dev libavutil-dev
                 libgtest-dev libgmock-dev libbenchmark-dev)
 # The tests also drive the real window under a virtual X server, the terminal
-# front end in tmux, and read the recordings back with standard tools. The
-# install tree's desktop entry, metainfo and manual pages are validated, the
-# completions tried in each shell, and the Debian package made and unpacked.
+# front end in tmux, in a pretend terminal (python3) and in xterm (sixel), and
+# read the recordings back with standard tools. The install tree's desktop
+# entry, metainfo and manual pages are validated, the completions tried in
+# each shell, and the Debian package made and unpacked.
 test_packages=(xvfb xauth x11-utils x11-xserver-utils evilwm imagemagick ffmpeg tmux xdotool
-               desktop-file-utils appstream man-db zsh fish dpkg-dev lintian)
+               xterm python3 desktop-file-utils appstream man-db zsh fish dpkg-dev lintian)
 # The window's CPU use is measured under a virtual X server.
 bench_packages=(xvfb xauth xdotool)
 

@@ -54,4 +54,59 @@ TEST(FileSet, AFileThatCannotTakeItsNameLeavesTheWholeSetAsItWas) {
     EXPECT_TRUE(fs::exists(dir / "three.bin" / "keep"));
 }
 
+TEST(FileSet, ALinkThatTheSetReplacesLeavesNoKeptCopyInTheDirectoryItPointedTo) {
+    // Given a link a -> b to a directory holding x, and a set that writes
+    // a/x (through the link, into b) and then a itself (over the link)
+    TempDir dir;
+    fs::create_directory(dir / "b");
+    testing_support::write_file(dir / "b" / "x", {'o', 'l', 'd'});
+    fs::create_directory_symlink("b", dir / "a");
+    // When the set is written
+    files::write_files_atomically({{dir / "a" / "x", {'X'}}, {dir / "a", {'A'}}});
+    // Then b/x holds the new bytes, a is a file, and the copy of the old
+    // b/x kept meanwhile is gone, though a no longer leads to it
+    EXPECT_EQ(testing_support::read_file(dir / "b" / "x"), (Bytes{'X'}));
+    EXPECT_EQ(testing_support::read_file(dir / "a"), (Bytes{'A'}));
+    EXPECT_EQ(names_in(dir / "b"), std::vector<std::string>{"x"});
+    EXPECT_EQ(names_in(dir.path()), (std::vector<std::string>{"a", "b"}));
+}
+
+TEST(FileSet, ASetThatFailsRemovesTheDirectoriesItMade) {
+    // Given a set whose first file needs two new directories and whose
+    // second cannot take its name (a directory with something in it)
+    TempDir dir;
+    fs::create_directory(dir / "taken");
+    testing_support::write_file(dir / "taken" / "keep", {'k'});
+    EXPECT_THROW(files::write_files_atomically(
+                     {{dir / "new" / "deeper" / "one.bin", {'1'}}, {dir / "taken", {'2'}}}),
+                 files::OutputError);
+    // Then the new directories are gone again and the old one is untouched
+    EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"taken"});
+    EXPECT_EQ(names_in(dir / "taken"), std::vector<std::string>{"keep"});
+}
+
+TEST(FileSet, ASetLeavesADirectoryThatWasThereBefore) {
+    // Given an empty directory that the set writes into, and a set that fails
+    TempDir dir;
+    fs::create_directory(dir / "there");
+    fs::create_directory(dir / "taken");
+    testing_support::write_file(dir / "taken" / "keep", {'k'});
+    EXPECT_THROW(
+        files::write_files_atomically({{dir / "there" / "one.bin", {'1'}}, {dir / "taken", {'2'}}}),
+        files::OutputError);
+    // Then it stays, empty, as it was
+    EXPECT_TRUE(fs::is_directory(dir / "there"));
+    EXPECT_TRUE(names_in(dir / "there").empty());
+}
+
+TEST(FileSet, AnOldFileOfTheLongestNameIsReplacedToo) {
+    // Given an old file whose name (254 bytes) leaves no room for a longer one
+    TempDir dir;
+    const std::string name(254, 'n');
+    testing_support::write_file(dir / name, {'o', 'l', 'd'});
+    files::write_files_atomically({{dir / name, {'n', 'e', 'w'}}});
+    EXPECT_EQ(testing_support::read_file(dir / name), (Bytes{'n', 'e', 'w'}));
+    EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{name});
+}
+
 }  // namespace

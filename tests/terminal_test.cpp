@@ -11,7 +11,8 @@
 
 #include "pc/keyboard.hpp"
 #include "pc/picture.hpp"
-#include "terminal/terminal_monitor.hpp"
+#include "terminal/terminal_canvas.hpp"
+#include "terminal/terminal_key_decoder.hpp"
 
 namespace {
 

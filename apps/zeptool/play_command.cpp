@@ -15,6 +15,7 @@
 #include "run/data_directory.hpp"
 #include "run/scroll_text_file.hpp"
 #include "run_data.hpp"
+#include "terminal/terminal_query.hpp"
 
 namespace zeptool {
 
@@ -30,6 +31,8 @@ struct PlayArgs {
     bool no_aspect = false;
     std::string pacing{present::pacing_mode_name(present::DEFAULT_PACING_MODE)};
     bool stats = false;
+    bool pacing_chosen = false;
+    std::string graphics;
 };
 
 struct PacingReportArgs {
@@ -59,6 +62,8 @@ int play(const PlayArgs& args) {
                 : pc::SCREEN_HEIGHT * scale.y;
     }
     options.pacing = *present::parse_pacing_mode(args.pacing);
+    options.pacing_chosen = args.pacing_chosen;
+    if (!args.graphics.empty()) options.graphics = terminal::parse_graphics(args.graphics);
     options.stats = args.stats;
     const RunData data(args.data);
     options.run.data_dir = data.directory();
@@ -94,7 +99,7 @@ void add_play_command(CLI::App& app, int& status) {
                      "320X x 200Y as the recorders write it (5x6: 1600x1200); a window larger "
                      "than the screen opens as large as fits, with a message; default: to suit "
                      "the screen")
-        ->type_name("SCALE")
+        ->type_name("N|XxY")
         ->check(scale_check());
     player->add_flag("--no-aspect", args->no_aspect,
                      "Square pixels (16:10) instead of the 4:3 screen");
@@ -104,21 +109,43 @@ void add_play_command(CLI::App& app, int& status) {
         modes.emplace_back(present::pacing_mode_name(mode));
         mode_words += (mode_words.empty() ? "" : "|") + modes.back();
     }
+    CLI::Option* pacing_option =
+        player
+            ->add_option("--pacing", args->pacing,
+                         "What each refresh of the window shows: vsync (the newest frame), blend "
+                         "(two frames mixed by time), retime (one frame per refresh, the demo at "
+                         "the display's rate) or free (each frame when due, for variable "
+                         "refresh); the terminal shows each frame as it falls due")
+            ->type_name(mode_words)
+            ->check(CLI::IsMember(modes).description(""))
+            ->capture_default_str();
+    std::vector<std::string> graphics;
+    std::string graphics_words;
+    for (const auto kind :
+         {terminal::Graphics::Auto, terminal::Graphics::Kitty, terminal::Graphics::Sixel,
+          terminal::Graphics::Iterm, terminal::Graphics::Blocks, terminal::Graphics::Sextants}) {
+        graphics.emplace_back(terminal::graphics_name(kind));
+        graphics_words += (graphics_words.empty() ? "" : "|") + graphics.back();
+    }
     player
-        ->add_option("--pacing", args->pacing,
-                     "What each refresh of the display shows: vsync (the newest frame), blend "
-                     "(two frames mixed by time), retime (one frame per refresh, the demo at "
-                     "the display's rate) or free (each frame when due, for variable refresh)")
-        ->type_name(mode_words)
-        ->check(CLI::IsMember(modes).description(""))
-        ->capture_default_str();
+        ->add_option("--graphics", args->graphics,
+                     "What the terminal shows the picture with: auto (ask the terminal: kitty "
+                     "images, sixel or iTerm2 images where it has them, else half-blocks), "
+                     "kitty, sixel, iterm, blocks (half-blocks) or sextants (2x3 a cell, for "
+                     "fonts with Unicode 13's sextants); default: $ZEP_GRAPHICS, else auto")
+        ->type_name(graphics_words)
+        ->check(CLI::IsMember(graphics).description(""));
     player->add_flag("--stats", args->stats,
                      "At the end, print how evenly the frames reached the screen: the figures "
                      "of `zeptool pacing` (see its --help) for this run, then interval_ms (the "
                      "mean time between refreshes that changed the picture), spread_ms (its "
                      "standard deviation: 0 when the picture changes at an even pace) and "
-                     "ideal_ms (one frame of the clock the demo follows)");
-    player->callback([args, &status] { status = play(*args); });
+                     "ideal_ms (one frame of the clock the demo follows); in the terminal, "
+                     "bytes_per_s sent and the frames shown_per_s and dropped_per_s");
+    player->callback([args, pacing_option, &status] {
+        args->pacing_chosen = pacing_option->count() > 0;
+        status = play(*args);
+    });
 
     auto report = std::make_shared<PacingReportArgs>();
     CLI::App* pacing = app.add_subcommand(

@@ -4,22 +4,25 @@
 
 #include <algorithm>
 #include <cctype>
-#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "commands.hpp"
 #include "demo_console.hpp"
 #include "files/errors.hpp"
+#include "files/free_space.hpp"
 #include "files/quoted_text.hpp"
 #include "option_checks.hpp"
 #include "picture/picture_png.hpp"
 #include "record/open_frame_writer.hpp"
+#include "record/output_size.hpp"
 #include "record/progress_bar.hpp"
 #include "record/recorded_text.hpp"
+#include "record/recording_stops.hpp"
 #include "run/data_directory.hpp"
 #include "run/headless_run.hpp"
 #include "run/scroll_text_file.hpp"
@@ -99,9 +102,13 @@ struct RecordArgs {
     std::optional<int> crf;
     std::string resample;
     std::string preset;
+    bool force = false;
+    bool in_place = false;
 };
 
-int record_demo(const RecordArgs& args) {
+// `stops` is made once the output is about to be opened; a failed write is
+// then told by its cause (record_demo_as_stopped).
+int record_demo(const RecordArgs& args, std::optional<record::RecordingStops>& stops) {
     run::HeadlessRun run = prepare_run(args.run);
     run.frames = args.frames;
 
@@ -111,6 +118,7 @@ int record_demo(const RecordArgs& args) {
     format.crf = args.crf;
     if (!args.resample.empty()) format.resample = record::parse_resample(args.resample);
     if (!args.preset.empty()) format.preset = record::parse_preset(args.preset);
+    format.in_place = args.in_place;
     const bool to_stdout = args.out == "-";
     if (to_stdout && ::isatty(STDOUT_FILENO) == 1) {
         throw files::Failure(files::STATUS_BAD_INPUT,
@@ -119,9 +127,14 @@ int record_demo(const RecordArgs& args) {
     }
     const RunData data(args.run.data);
     use_data(run, data);
+    // Ctrl-C, SIGTERM, SIGHUP and a reader that goes away end the recording
+    // between frames, as record/recording_stops.hpp says.
+    if (const auto size = record::output_size_bound(args.out, format, run.frames);
+        size && !args.force) {
+        files::require_free_space(args.out, std::span(&*size, 1));
+    }
+    stops.emplace(args.out, args.in_place);
     const std::unique_ptr<record::FrameWriter> writer = record::open_frame_writer(args.out, format);
-    // A reader that goes away shows as a failed write, not a silent death.
-    if (to_stdout) std::signal(SIGPIPE, SIG_IGN);
 
     record::ProgressBar progress("recording", run.frames);
     // With the video on standard output, the demo's text must not mix into it.
@@ -129,15 +142,19 @@ int record_demo(const RecordArgs& args) {
     run.console = console.sink();
     const run::HeadlessOutcome outcome =
         run::run_headless(run, [&](int index, const pc::Picture& picture) {
+            stops->before_frame();
             writer->add_frame(picture);
+            stops->frame_written();
             progress.update(index + 1);
         });
     progress.clear();
     // After a missing data file nothing is written.
     if (outcome.exit_status != 0) console.show_kept();
     refuse_failed_start(run, outcome);
+    stops->before_finish();
     // A recording that the demo ended early keeps the frames it showed.
     writer->finish();
+    stops->after_finish(run.frames);
     if (outcome.frames_captured < run.frames) {
         throw files::Failure(
             files::STATUS_ENDED_EARLY,
@@ -147,6 +164,16 @@ int record_demo(const RecordArgs& args) {
                 (to_stdout ? std::string("standard output") : files::quoted_text(args.out)));
     }
     return 0;
+}
+
+int record_demo_as_stopped(const RecordArgs& args) {
+    std::optional<record::RecordingStops> stops;
+    try {
+        return record_demo(args, stops);
+    } catch (const files::OutputError& error) {
+        if (stops) stops->explain(error);
+        throw;
+    }
 }
 
 struct ShotArgs {
@@ -244,8 +271,15 @@ void add_record_commands(CLI::App& app, int& status) {
                      "visually lossless; WebM and MKV 0), 0 to 63")
         ->type_name("N")
         ->check(CLI::Range(0, 63).description(""));
+    recorder->add_flag("--force", record_args->force,
+                       "Start even when the output (raw, Y4M, PNG at worst) cannot fit into the "
+                       "free space left");
+    recorder->add_flag("--in-place", record_args->in_place,
+                       "PNG: each picture takes its name at once, for a sequence too large to "
+                       "hold twice; a failed or abandoned recording then leaves the pictures "
+                       "written so far");
     recorder->callback([record_args, &status] {
-        status = record_demo(*record_args);
+        status = record_demo_as_stopped(*record_args);
         // After the demo's console has ended its last line.
         std::fprintf(stderr, "%s\n",
                      record::recorded_text(record_args->out, record_args->frames).c_str());

@@ -303,8 +303,14 @@ void add_data_commands(CLI::App& app, int& status) {
     data->add_option("-o,--output", *data_directory, "Directory to write into")
         ->type_name("DIR")
         ->required();
-    data->callback(
-        [data_directory] { files::write_files_atomically(default_data_set(*data_directory)); });
+    auto data_force = std::make_shared<bool>(false);
+    data->add_flag("--force", *data_force,
+                   "Write even when the data set cannot fit into the free space left");
+    data->callback([data_directory, data_force] {
+        const std::vector<files::OutputFile> set = default_data_set(*data_directory);
+        if (!*data_force) files::require_free_space(*data_directory, files::file_sizes(set));
+        files::write_files_atomically(set);
+    });
 }
 
 }  // namespace

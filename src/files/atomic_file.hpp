@@ -1,7 +1,12 @@
 // A file that shows up under its final name only once it is complete: it is
-// written under a temporary name in the same directory and renamed at the
-// end, so a full disk or a killed run never leaves a half-written file
-// behind. Destroyed before it is committed, it leaves nothing.
+// written as an unnamed file in the target's directory (O_TMPFILE, so that
+// not even a killed run leaves anything), given a temporary name when it is
+// finished and renamed over the target at the end. Where the file system has
+// no unnamed files it is written under the temporary name from the start.
+// The temporary name is the target's with a dot in front and seven
+// characters behind, the target's name cut short where that would be too
+// long. A full disk or a stopped run never leaves a half-written file
+// behind; destroyed before it is committed, it leaves nothing.
 #pragma once
 
 #include <cstdint>
@@ -43,7 +48,7 @@ class AtomicFile {
     [[noreturn]] void fail(int error) const;
 
     std::filesystem::path path_;
-    std::string temp_path_;
+    std::string temp_path_;  // empty while the file has no name
     std::FILE* stream_ = nullptr;
     bool written_ = false;  // finished, waiting to be published
 };

@@ -1,13 +1,17 @@
 // Writing a set of files all or nothing: every file is written in full under
 // a temporary name first, and only then do they take their names. If any
 // file cannot be written or renamed, the files already replaced get their
-// old contents back and none of the set is left in place.
+// old contents back, none of the set is left in place, and the directories
+// made for it are removed again. The old files' second names are held by
+// their directories, so a link in the set that a later file replaces never
+// leaves one behind.
 #pragma once
 
 #include <filesystem>
 #include <vector>
 
 #include "files/errors.hpp"
+#include "files/free_space.hpp"
 #include "files/read_file.hpp"
 
 namespace files {
@@ -20,5 +24,7 @@ struct OutputFile {
 // Missing parent directories are created. Throws OutputError naming the file.
 void write_files_atomically(const std::vector<OutputFile>& files);
 void write_file_atomically(const std::filesystem::path& path, const Bytes& bytes);
+// What the set needs on a disk (files::require_free_space).
+std::vector<FilesOfSize> file_sizes(const std::vector<OutputFile>& files);
 
 }  // namespace files

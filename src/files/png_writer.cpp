@@ -134,6 +134,20 @@ void write_png(std::FILE* stream, const IndexedImage& image) {
     encode(image, sink);
 }
 
+uintmax_t png_size_bound(int width, int height) {
+    // Signature, IHDR, PLTE (16 colours), pHYs and IEND.
+    constexpr uintmax_t FIXED_BYTES = 8 + 25 + (12 + 3 * MAX_COLOURS) + 21 + 12;
+    // libpng's IDAT chunks hold 8192 bytes each, with 12 bytes around them.
+    constexpr uintmax_t IDAT_BYTES = 8192;
+    constexpr uintmax_t CHUNK_BYTES = 12;
+    // A filter byte before each row of two pixels a byte.
+    const uintmax_t rows = (static_cast<uintmax_t>(width) + 1) / 2 + 1;
+    const uintmax_t raw = rows * static_cast<uintmax_t>(height);
+    // zlib's own bound for data it cannot compress (compressBound).
+    const uintmax_t deflated = raw + (raw >> 12) + (raw >> 14) + (raw >> 25) + 13;
+    return FIXED_BYTES + deflated + (deflated + IDAT_BYTES - 1) / IDAT_BYTES * CHUNK_BYTES;
+}
+
 Bytes encode_png(const IndexedImage& image) {
     Bytes bytes;
     Sink sink{nullptr, &bytes};

@@ -35,6 +35,9 @@ struct IndexedImage {
 };
 
 void write_png(std::FILE* stream, const IndexedImage& image);
+// The most bytes write_png gives for a picture of width x height pixels
+// (after scaling), whatever it shows: its rows stored, not compressed.
+uintmax_t png_size_bound(int width, int height);
 Bytes encode_png(const IndexedImage& image);
 // Written atomically; synced to the disk unless one picture among many.
 void save_png(const std::filesystem::path& path, const IndexedImage& image,

@@ -1,15 +1,30 @@
-// Reading a whole input file, with a one-line InputError naming the file and
-// the reason when it cannot be read.
+// Reading a whole input file, with a bound: a file is refused from its size,
+// or, for a pipe or a device that has no size, after one byte more than the
+// bound, so that /dev/zero or a huge file named by mistake never fills the
+// memory. A one-line InputError names the file and the reason when it
+// cannot be read or is too long.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <string_view>
 #include <vector>
 
 namespace files {
 
 using Bytes = std::vector<uint8_t>;
 
-Bytes read_file(const std::filesystem::path& path);
+// The most an input of zep can usefully hold, and what a message calls it
+// ("... is longer than the 32767 bytes a scroll text can have").
+struct InputBound {
+    size_t max_bytes;
+    std::string_view what;
+};
+
+// Fonts, pictures and data files are all far smaller than this.
+inline constexpr InputBound ANY_INPUT{size_t{64} << 20, "an input of zeptool"};
+
+Bytes read_file(const std::filesystem::path& path, InputBound bound = ANY_INPUT);
 
 }  // namespace files

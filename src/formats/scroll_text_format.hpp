@@ -3,6 +3,7 @@
 // so a text must end with z (a NUL after it ends the buffer, never reached).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 
@@ -10,6 +11,9 @@ namespace formats {
 
 inline constexpr uint8_t TEXT_RESTART = 'z';
 inline constexpr uint8_t TEXT_END = 0x00;
+// The demo reads the text at a 16-bit signed index, which a longer text
+// would take past its range: a text file holds at most 32767 bytes.
+inline constexpr size_t MAX_TEXT_BYTES = 32767;
 
 // True when the bytes (without a trailing NUL) end with the restart command.
 constexpr bool ends_with_restart(std::span<const uint8_t> text) {

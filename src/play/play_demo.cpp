@@ -4,6 +4,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <stdexcept>
 #include <string>
 
@@ -15,14 +16,44 @@ namespace play {
 
 namespace {
 
-int play_in_terminal(const PlayOptions& options) {
-    terminal::TerminalMonitor monitor;
+// The terminal's output: as asked, else as ZEP_GRAPHICS says, else the
+// best the terminal has.
+terminal::Graphics terminal_graphics(const PlayOptions& options) {
+    if (options.graphics) return *options.graphics;
+    const char* name = std::getenv(terminal::GRAPHICS_ENVIRONMENT.data());
+    if (name == nullptr || *name == '\0') return terminal::Graphics::Auto;
+    if (const auto graphics = terminal::parse_graphics(name)) return *graphics;
+    throw files::Failure(files::STATUS_BAD_INPUT,
+                         std::string(terminal::GRAPHICS_ENVIRONMENT) + "=" + name +
+                             " is none of auto, kitty, sixel, iterm, blocks, sextants");
+}
+
+int play_in_terminal(const PlayOptions& options, terminal::Graphics graphics) {
+    terminal::TerminalMonitor monitor(graphics);
     const int status = run::run_demo(options.run, monitor).exit_status;
-    monitor.restore();
+    monitor.finish();
+    if (options.pacing_chosen && options.pacing != present::PacingMode::Free) {
+        std::fprintf(stderr,
+                     "zep: --pacing %s is for the window; the terminal shows each frame as it "
+                     "falls due\n",
+                     std::string(present::pacing_mode_name(options.pacing)).c_str());
+    }
+    if (!monitor.choice().note.empty()) {
+        std::fprintf(stderr, "zep: %s\n", monitor.choice().note.c_str());
+    }
     if (options.stats) {
-        std::fprintf(
-            stderr, "zep: terminal %s\n",
-            present::format_stats_line(present::PacingMode::Free, monitor.summary()).c_str());
+        const double seconds = monitor.seconds_shown();
+        const present::PacingSummary summary = monitor.summary();
+        const double per_second = seconds > 0 ? 1 / seconds : 0;
+        std::fprintf(stderr,
+                     "zep: terminal %s graphics=%s bytes=%llu bytes_per_s=%.0f shown_per_s=%.1f "
+                     "dropped_per_s=%.1f\n",
+                     present::format_stats_line(present::PacingMode::Free, summary).c_str(),
+                     std::string(terminal::graphics_name(monitor.choice().graphics)).c_str(),
+                     static_cast<unsigned long long>(monitor.bytes_sent()),
+                     static_cast<double>(monitor.bytes_sent()) * per_second,
+                     static_cast<double>(summary.shown) * per_second,
+                     static_cast<double>(summary.dropped) * per_second);
     }
     if (const int signal = monitor.ending_signal(); signal != 0) {
         // End as the signal asked, now that the terminal is back as it was.
@@ -45,8 +76,9 @@ int play_demo(const PlayOptions& options) {
         }
     }
     if (::isatty(STDOUT_FILENO) == 1) {
+        const terminal::Graphics graphics = terminal_graphics(options);
         try {
-            return play_in_terminal(options);
+            return play_in_terminal(options, graphics);
         } catch (const std::runtime_error& error) {
             throw files::Failure(files::STATUS_FAILED, error.what());
         }

@@ -3,8 +3,11 @@
 // one, or where asked.
 #pragma once
 
+#include <optional>
+
 #include "present/pacing_mode.hpp"
 #include "run/session.hpp"
+#include "terminal/terminal_query.hpp"
 
 namespace play {
 
@@ -20,7 +23,12 @@ struct PlayOptions {
     bool keep_aspect = true;
     // What each refresh of the window's display shows.
     present::PacingMode pacing = present::DEFAULT_PACING_MODE;
-    // Print the pacing figures when the window closes.
+    // The pacing mode was asked for (the terminal says that it has none).
+    bool pacing_chosen = false;
+    // What the terminal shows the picture with; unset: ZEP_GRAPHICS, else
+    // the best the terminal has.
+    std::optional<terminal::Graphics> graphics;
+    // Print the pacing figures (and in the terminal the bytes sent) at the end.
     bool stats = false;
 };
 

@@ -1,6 +1,8 @@
-// Receives the frames of a recording one by one. Every writer that names a
-// regular file writes it atomically (it appears under its name only when
-// finish() succeeds); failures are files::OutputError naming the file.
+// Receives the frames of a recording one by one. Every writer that names
+// regular files writes them atomically (they appear under their names only
+// when finish() succeeds; a PNG sequence written in place is the one
+// exception the user asks for); failures are files::OutputError naming the
+// file.
 #pragma once
 
 #include "pc/picture.hpp"

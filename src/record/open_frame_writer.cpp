@@ -51,6 +51,10 @@ std::unique_ptr<FrameWriter> open_frame_writer(const std::string& out, const Rec
                                     std::string(what));
         }
     };
+    if (format.in_place && lower(std::filesystem::path(out).extension().string()) != ".png") {
+        throw files::InputError("--in-place applies to PNG sequences, not " +
+                                files::quoted_text(out));
+    }
     if (out == "-") {
         refuse_fps("video on standard output");
         return open_y4m_writer(std::nullopt, format.scale.value_or(DEFAULT_VIDEO_SCALE));
@@ -86,8 +90,9 @@ std::unique_ptr<FrameWriter> open_frame_writer(const std::string& out, const Rec
                                     files::quoted_text(path.stem().string()) +
                                     "%04d.png (zeptool shot writes one picture)");
         }
-        return open_png_sequence_writer(path.parent_path(), std::move(*pattern),
-                                        format.scale.value_or(picture::Scale{}));
+        return open_png_sequence_writer(
+            path.parent_path(), std::move(*pattern), format.scale.value_or(picture::Scale{}),
+            format.in_place ? SequencePlace::InPlace : SequencePlace::Hidden);
     }
     if (const std::optional<VideoFormat> video_type = video_format(path)) {
         VideoOptions video;

@@ -22,6 +22,9 @@ struct RecordFormat {
     std::optional<Resample> resample{};
     // Video only; the options above override the preset's.
     std::optional<Preset> preset{};
+    // PNG sequences only: each picture takes its name at once instead of all
+    // at the end (record/png_sequence_writer.hpp).
+    bool in_place = false;
 };
 
 // The output named `out`: "-" (YUV4MPEG2 on standard output), *.mp4,

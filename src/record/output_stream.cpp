@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "files/errors.hpp"
+#include "files/quoted_text.hpp"
 
 namespace record {
 
@@ -46,7 +47,8 @@ std::string OutputStream::name() const {
 }
 
 void OutputStream::fail(int error) const {
-    const std::string what = owns_direct_ || file_ ? name() : std::string("to standard output");
+    const std::string what =
+        owns_direct_ || file_ ? files::quoted_text(name()) : std::string("to standard output");
     throw files::OutputError("cannot write " + what + ": " + files::errno_text(error));
 }
 

@@ -1,37 +1,149 @@
 #include "record/png_sequence_writer.hpp"
 
-#include <utility>
+#include <fcntl.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+#include "files/errors.hpp"
+#include "files/quoted_text.hpp"
 #include "picture/picture_png.hpp"
 
 namespace record {
 
 namespace {
 
+constexpr long DEFAULT_NAME_MAX = 255;
+constexpr std::string_view HIDDEN_SUFFIX = ".XXXXXX";
+// An old picture is kept as "old" and its number: a name that fits beside
+// any picture's.
+constexpr std::string_view BACKUP_PREFIX = "old";
+
+[[noreturn]] void fail(const std::filesystem::path& path, int error) {
+    throw files::OutputError("cannot write " + files::quoted_text(path.string()) + ": " +
+                             files::errno_text(error));
+}
+
+// The hidden directory beside the pictures, removed with what it holds
+// unless the pictures were moved out of it.
+class HiddenDirectory {
+  public:
+    HiddenDirectory(const std::filesystem::path& directory, const NumberPattern& pattern) {
+        const std::filesystem::path parent = directory.empty() ? "." : directory;
+        long name_max = ::pathconf(parent.c_str(), _PC_NAME_MAX);
+        if (name_max <= 0) name_max = DEFAULT_NAME_MAX;
+        std::string name = pattern.before + pattern.after;
+        const size_t room = static_cast<size_t>(name_max) - 1 - HIDDEN_SUFFIX.size();
+        if (name.size() > room) name.resize(room);
+        std::string template_path = (parent / ("." + name)).string() + std::string(HIDDEN_SUFFIX);
+        if (::mkdtemp(template_path.data()) == nullptr) {
+            fail(directory / pattern.format(0), errno);
+        }
+        path_ = template_path;
+    }
+    ~HiddenDirectory() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    HiddenDirectory(const HiddenDirectory&) = delete;
+    HiddenDirectory& operator=(const HiddenDirectory&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+
+  private:
+    std::filesystem::path path_;
+};
+
 class PngSequenceWriter final : public FrameWriter {
   public:
-    PngSequenceWriter(std::filesystem::path directory, NumberPattern pattern, picture::Scale scale)
-        : directory_(std::move(directory)), pattern_(std::move(pattern)), scale_(scale) {}
+    PngSequenceWriter(std::filesystem::path directory, NumberPattern pattern, picture::Scale scale,
+                      SequencePlace place)
+        : directory_(std::move(directory)), pattern_(std::move(pattern)), scale_(scale) {
+        if (place == SequencePlace::Hidden) hidden_.emplace(directory_, pattern_);
+    }
+
     void add_frame(const pc::Picture& picture) override {
         // Each picture appears whole under its name; waiting for the disk
         // after every one would cost more than encoding it.
-        picture::save_picture_png(directory_ / pattern_.format(next_++), picture, scale_,
-                              files::Durability::Unsynced);
+        const std::filesystem::path& where = hidden_ ? hidden_->path() : directory_;
+        picture::save_picture_png(where / pattern_.format(next_++), picture, scale_,
+                                  files::Durability::Unsynced);
     }
-    void finish() override {}
+
+    void finish() override {
+        if (!hidden_) return;
+        std::vector<Moved> moved;
+        moved.reserve(static_cast<size_t>(next_));
+        for (int number = 0; number < next_; ++number) {
+            const std::string name = pattern_.format(number);
+            const std::filesystem::path target = directory_ / name;
+            try {
+                moved.push_back(move_into_place(number, name, target));
+            } catch (const files::OutputError&) {
+                put_back(moved);
+                throw;
+            }
+        }
+        // The hidden directory goes, with the old pictures kept in it.
+        hidden_.reset();
+    }
 
   private:
+    struct Moved {
+        std::filesystem::path target;
+        std::optional<std::filesystem::path> old;  // the old picture, kept in the hidden directory
+    };
+
+    Moved move_into_place(int number, const std::string& name,
+                          const std::filesystem::path& target) const {
+        const std::filesystem::path made = hidden_->path() / name;
+        Moved moved{target, std::nullopt};
+        const std::filesystem::path backup =
+            hidden_->path() / (std::string(BACKUP_PREFIX) + std::to_string(number));
+        if (::link(target.c_str(), backup.c_str()) == 0) {
+            moved.old = backup;
+        } else if (errno != ENOENT) {
+            fail(target, errno);
+        }
+        if (::rename(made.c_str(), target.c_str()) != 0) {
+            const int error = errno;
+            if (moved.old) ::unlink(moved.old->c_str());
+            fail(target, error);
+        }
+        return moved;
+    }
+
+    // The pictures that took their names go back to what was there.
+    static void put_back(const std::vector<Moved>& moved) {
+        for (auto it = moved.rbegin(); it != moved.rend(); ++it) {
+            if (it->old) {
+                ::rename(it->old->c_str(), it->target.c_str());
+            } else {
+                ::unlink(it->target.c_str());
+            }
+        }
+    }
+
     std::filesystem::path directory_;
     NumberPattern pattern_;
     picture::Scale scale_;
+    std::optional<HiddenDirectory> hidden_;
     int next_ = 0;
 };
 
 }  // namespace
 
 std::unique_ptr<FrameWriter> open_png_sequence_writer(std::filesystem::path directory,
-                                                      NumberPattern pattern, picture::Scale scale) {
-    return std::make_unique<PngSequenceWriter>(std::move(directory), std::move(pattern), scale);
+                                                      NumberPattern pattern, picture::Scale scale,
+                                                      SequencePlace place) {
+    return std::make_unique<PngSequenceWriter>(std::move(directory), std::move(pattern), scale,
+                                               place);
 }
 
 }  // namespace record

@@ -8,7 +8,7 @@
 namespace run {
 
 std::vector<uint8_t> load_scroll_text_file(const std::filesystem::path& path) {
-    std::vector<uint8_t> text = files::read_file(path);
+    std::vector<uint8_t> text = files::read_file(path, {formats::MAX_TEXT_BYTES, "a scroll text"});
     if (!text.empty() && text.back() == formats::TEXT_END) text.pop_back();
     if (!formats::ends_with_restart(text)) {
         throw files::InputError("text file " + files::quoted_text(path.string()) +

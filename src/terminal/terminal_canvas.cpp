@@ -5,6 +5,8 @@
 #include <charconv>
 #include <string_view>
 
+#include "terminal/terminal_layout.hpp"
+
 namespace terminal {
 
 namespace {
@@ -14,18 +16,7 @@ constexpr int ASPECT_WIDTH = 4;
 constexpr int ASPECT_HEIGHT = 3;
 constexpr int DEFAULT_CELL_WIDTH = 1;
 constexpr int DEFAULT_CELL_HEIGHT = 2;
-constexpr uint32_t UNKNOWN_COLOUR = 0xFFFFFFFF;                // never a real colour: forces a send
 constexpr std::string_view UPPER_HALF_BLOCK = "\xE2\x96\x80";  // U+2580
-
-// Brightness of each palette colour (weights 2:5:1 for red, green, blue).
-constexpr std::array<int, 16> PALETTE_LUMA = [] {
-    std::array<int, 16> luma{};
-    for (size_t i = 0; i < luma.size(); ++i) {
-        const pc::Rgb& c = pc::DEFAULT_PALETTE[i];
-        luma[i] = 2 * c.r + 5 * c.g + c.b;
-    }
-    return luma;
-}();
 
 void append_number(std::string& out, unsigned value) {
     char digits[12];
@@ -59,48 +50,11 @@ void TerminalCanvas::resize(int columns, int rows, int cell_width, int cell_heig
     }
     area_ = {(screen_columns_ - c) / 2, (screen_rows_ - r) / 2, c, r};
 
-    const auto ranges = [](int parts, int pixels, std::vector<uint16_t>& start,
-                           std::vector<uint16_t>& end) {
-        start.resize(static_cast<size_t>(parts));
-        end.resize(static_cast<size_t>(parts));
-        for (int i = 0; i < parts; ++i) {
-            const int s = i * pixels / parts;
-            start[i] = static_cast<uint16_t>(s);
-            end[i] = static_cast<uint16_t>(std::max(s + 1, (i + 1) * pixels / parts));
-        }
-    };
-    ranges(c, pc::SCREEN_WIDTH, x_start_, x_end_);
-    ranges(2 * r, pc::SCREEN_HEIGHT, y_start_, y_end_);
+    share_pixels(c, pc::SCREEN_WIDTH, x_start_, x_end_);
+    share_pixels(2 * r, pc::SCREEN_HEIGHT, y_start_, y_end_);
     cells_.assign(static_cast<size_t>(c) * static_cast<size_t>(r) * 2, 0);
     shown_.assign(cells_.size(), UNKNOWN_COLOUR);
     repaint_ = true;
-}
-
-void TerminalCanvas::append_colours(std::string& out, uint32_t fg, uint32_t bg) {
-    const bool set_fg = fg != fg_;
-    const bool set_bg = bg != bg_;
-    if (!set_fg && !set_bg) return;
-    out += "\x1b[";
-    const auto colour = [&](bool foreground, uint32_t value) {
-        out += foreground ? "38;" : "48;";
-        if (depth_ == ColourDepth::TrueColour) {
-            out += "2;";
-            append_number(out, (value >> 16) & 0xFF);
-            out += ';';
-            append_number(out, (value >> 8) & 0xFF);
-            out += ';';
-            append_number(out, value & 0xFF);
-        } else {
-            out += "5;";
-            append_number(out, value);
-        }
-    };
-    if (set_fg) colour(true, fg);
-    if (set_fg && set_bg) out += ';';
-    if (set_bg) colour(false, bg);
-    out += 'm';
-    fg_ = fg;
-    bg_ = bg;
 }
 
 void TerminalCanvas::render(const pc::Picture& picture, std::string& out) {
@@ -112,41 +66,11 @@ void TerminalCanvas::render(const pc::Picture& picture, std::string& out) {
     }
     const int columns = area_.columns;
     const int pixel_rows = 2 * area_.rows;
-    // Each half cell is the mean colour of the source pixels it covers, taken
-    // halfway to the brightest of them: a plain mean would fade a star or a
-    // thin line to almost nothing once a cell covers a dozen pixels.
+    // Each half cell is one colour of the source pixels it covers.
     for (int v = 0; v < pixel_rows; ++v) {
-        const int y0 = y_start_[v], y1 = y_end_[v];
         for (int u = 0; u < columns; ++u) {
-            const int x0 = x_start_[u], x1 = x_end_[u];
-            unsigned r = 0, g = 0, b = 0;
-            uint8_t brightest = 0;
-            for (int y = y0; y < y1; ++y) {
-                const uint8_t* row = picture.data() + y * pc::SCREEN_WIDTH;
-                for (int x = x0; x < x1; ++x) {
-                    const uint8_t colour = row[x] & 0x0F;
-                    const pc::Rgb& rgb = pc::DEFAULT_PALETTE[colour];
-                    r += rgb.r;
-                    g += rgb.g;
-                    b += rgb.b;
-                    if (PALETTE_LUMA[colour] > PALETTE_LUMA[brightest]) brightest = colour;
-                }
-            }
-            const unsigned n = static_cast<unsigned>((y1 - y0) * (x1 - x0));
-            const pc::Rgb& peak = pc::DEFAULT_PALETTE[brightest];
-            r = (r + n / 2) / n;
-            g = (g + n / 2) / n;
-            b = (b + n / 2) / n;
-            if (n > 1) {
-                r = (r + peak.r + 1) / 2;
-                g = (g + peak.g + 1) / 2;
-                b = (b + peak.b + 1) / 2;
-            }
-            const uint32_t colour =
-                depth_ == ColourDepth::TrueColour
-                    ? (r << 16 | g << 8 | b)
-                    : xterm_colour_index(static_cast<uint8_t>(r), static_cast<uint8_t>(g),
-                                         static_cast<uint8_t>(b));
+            const uint32_t colour = terminal_colour(
+                depth_, area_colour(picture, x_start_[u], x_end_[u], y_start_[v], y_end_[v]));
             cells_[(static_cast<size_t>(v / 2) * columns + u) * 2 + (v % 2)] = colour;
         }
     }
@@ -169,10 +93,11 @@ void TerminalCanvas::render(const pc::Picture& picture, std::string& out) {
                 out += 'H';
             }
             if (top == bottom) {
-                append_colours(out, fg_, top);  // a space shows only the background
+                append_colours(out, depth_, fg_, top, fg_,
+                               bg_);  // a space shows only the background
                 out += ' ';
             } else {
-                append_colours(out, top, bottom);
+                append_colours(out, depth_, top, bottom, fg_, bg_);
                 out += UPPER_HALF_BLOCK;
             }
             shown_[i] = top;

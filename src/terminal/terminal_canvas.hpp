@@ -10,13 +10,14 @@
 #include <vector>
 
 #include "pc/picture.hpp"
+#include "terminal/picture_output.hpp"
 #include "terminal/terminal_colours.hpp"
 
 namespace terminal {
 
 // Turns pictures into the escape sequences that bring a terminal's cells
 // from the previous picture to this one.
-class TerminalCanvas {
+class TerminalCanvas final : public PictureOutput {
   public:
     explicit TerminalCanvas(ColourDepth depth) : depth_(depth) {}
 
@@ -24,6 +25,9 @@ class TerminalCanvas {
     // pixels (0: the usual cell twice as tall as wide). The next render
     // repaints the whole screen.
     void resize(int columns, int rows, int cell_width = 0, int cell_height = 0);
+    void fit(int columns, int rows, CellSize cell) override {
+        resize(columns, rows, cell.width_px, cell.height_px);
+    }
 
     // Where the picture lies, in cells from the top left (0-based).
     struct Area {
@@ -35,14 +39,12 @@ class TerminalCanvas {
     const Area& area() const { return area_; }
 
     // Appends to `out` what changes the screen to show `picture`.
-    void render(const pc::Picture& picture, std::string& out);
+    void render(const pc::Picture& picture, std::string& out) override;
     // The screen's contents are unknown (another program used it): the next
     // render repaints everything.
-    void invalidate() { repaint_ = true; }
+    void invalidate() override { repaint_ = true; }
 
   private:
-    void append_colours(std::string& out, uint32_t fg, uint32_t bg);
-
     ColourDepth depth_;
     int screen_columns_ = 0;
     int screen_rows_ = 0;

@@ -7,6 +7,7 @@ namespace terminal {
 namespace {
 
 constexpr uint8_t ESC = 0x1B;
+constexpr uint8_t BEL = 0x07;
 // F9 and F10 as xterm and its followers send them: CSI 20 ~ and CSI 21 ~.
 constexpr std::string_view F9_PARAMETERS = "20";
 constexpr std::string_view F10_PARAMETERS = "21";
@@ -29,6 +30,10 @@ void TerminalKeyDecoder::tick(int64_t now_ms, pc::Keyboard& keyboard) {
         keyboard.push(pc::KEY_ESC);
         state_ = State::Ground;
     }
+    if ((state_ == State::String || state_ == State::StringEscape) &&
+        now_ms - string_at_ms_ >= STRING_TIMEOUT_MS) {
+        state_ = State::Ground;
+    }
 }
 
 void TerminalKeyDecoder::take(uint8_t byte, int64_t now_ms, pc::Keyboard& keyboard) {
@@ -47,6 +52,10 @@ void TerminalKeyDecoder::take(uint8_t byte, int64_t now_ms, pc::Keyboard& keyboa
                 csi_length_ = 0;
             } else if (byte == 'O') {
                 state_ = State::Ss3;
+            } else if (byte == '_' || byte == 'P' || byte == ']') {
+                // An answer of the terminal's (APC, DCS, OSC): up to ST or BEL.
+                state_ = State::String;
+                string_at_ms_ = now_ms;
             } else {
                 // ESC and then something that starts no sequence: the Esc
                 // key, followed by what came after it.
@@ -77,6 +86,14 @@ void TerminalKeyDecoder::take(uint8_t byte, int64_t now_ms, pc::Keyboard& keyboa
                 escape_at_ms_ = now_ms;
             }
             break;
+        case State::String:
+            if (byte == ESC) state_ = State::StringEscape;
+            if (byte == BEL) state_ = State::Ground;
+            break;
+        case State::StringEscape:
+            state_ = State::String;
+            if (byte == '\\') state_ = State::Ground;
+            break;
     }
 }
 
@@ -91,6 +108,8 @@ void TerminalKeyDecoder::finish_csi(uint8_t final_byte) {
                parameters.back() == '$') {
         const char state = parameters[SYNC_REPLY_PREFIX.size()];
         synchronized_output_ = state == '1' || state == '2';
+    } else if (final_byte == 'n' && parameters == "0") {
+        ++status_reports_;
     }
 }
 

@@ -19,10 +19,14 @@ namespace terminal {
 // The front end's own keys never reach the demo: F9 pauses and resumes, F10
 // steps one frame. The terminal's answer to the question whether it can
 // hold a screen update until it is complete (synchronized output, private
-// mode 2026) is taken here too.
+// mode 2026) is taken here too, and its status reports (CSI 0 n) counted,
+// which acknowledge frames. Other answers that come late (strings such as
+// APC, DCS and OSC, and unknown CSI sequences) are dropped.
 class TerminalKeyDecoder {
   public:
     static constexpr int64_t ESC_TIMEOUT_MS = 100;
+    // A string (APC, DCS, OSC) left unfinished this long was no answer.
+    static constexpr int64_t STRING_TIMEOUT_MS = 500;
 
     enum class FrontEndKey { Pause, Step };
     static constexpr size_t FRONT_END_KEY_ROOM = 8;
@@ -38,9 +42,15 @@ class TerminalKeyDecoder {
     void clear_front_end_keys() { front_end_key_count_ = 0; }
     // What the terminal said of synchronized output, once it has answered.
     std::optional<bool> synchronized_output() const { return synchronized_output_; }
+    // The status reports that came since the last call.
+    uint64_t take_status_reports() {
+        const uint64_t reports = status_reports_;
+        status_reports_ = 0;
+        return reports;
+    }
 
   private:
-    enum class State { Ground, Escape, Csi, Ss3 };
+    enum class State { Ground, Escape, Csi, Ss3, String, StringEscape };
     void take(uint8_t byte, int64_t now_ms, pc::Keyboard& keyboard);
     void finish_csi(uint8_t final_byte);
     void add_front_end_key(FrontEndKey key);
@@ -53,6 +63,8 @@ class TerminalKeyDecoder {
     std::array<FrontEndKey, FRONT_END_KEY_ROOM> front_end_keys_{};
     size_t front_end_key_count_ = 0;
     std::optional<bool> synchronized_output_;
+    uint64_t status_reports_ = 0;
+    int64_t string_at_ms_ = 0;
 };
 
 }  // namespace terminal

@@ -1,41 +1,52 @@
 #include "terminal/terminal_monitor.hpp"
 
-#include <fcntl.h>
-#include <poll.h>
-#include <sys/ioctl.h>
-#include <termios.h>
-#include <unistd.h>
-
+#include <algorithm>
 #include <array>
-#include <cerrno>
 #include <chrono>
-#include <csignal>
 #include <cstdio>
-#include <cstring>
-#include <stdexcept>
+#include <cstdlib>
 
 #include "pc/keyboard.hpp"
 #include "pc/machine.hpp"
 #include "present/frame_clock.hpp"
+#include "terminal/iterm_encoder.hpp"
+#include "terminal/kitty_encoder.hpp"
+#include "terminal/sextant_canvas.hpp"
+#include "terminal/sixel_encoder.hpp"
+#include "terminal/terminal_canvas.hpp"
+#include "terminal/terminal_layout.hpp"
+#include "terminal/tmux_passthrough.hpp"
 
 namespace terminal {
 
 namespace {
 
-constexpr int FALLBACK_COLUMNS = 80;
-constexpr int FALLBACK_ROWS = 24;
-
-// Alternate screen, cursor hidden, no autowrap (writing the last cell must
-// not scroll), default colours, screen cleared; and back.
-constexpr std::string_view TAKE_SEQUENCE = "\x1b[?1049h\x1b[?25l\x1b[?7l\x1b[0m\x1b[2J";
-constexpr std::string_view GIVE_BACK_SEQUENCE = "\x1b[0m\x1b[?7h\x1b[?25h\x1b[?1049l";
-// Asks whether the terminal knows synchronized output (DECRQM, mode 2026);
-// the answer arrives with the keys. Updates are then framed by begin and end.
-constexpr std::string_view SYNC_QUERY = "\x1b[?2026$p";
 constexpr std::string_view SYNC_BEGIN = "\x1b[?2026h";
 constexpr std::string_view SYNC_END = "\x1b[?2026l";
-constexpr int FINAL_WRITE_TIMEOUT_MS = 500;
+// Asks for a status report: the answer (CSI 0 n) comes once the terminal
+// has read everything before it.
+constexpr std::string_view STATUS_REQUEST = "\x1b[5n";
+// Sixel colour registers shared by all images, and back to private ones.
+constexpr std::string_view SHARED_REGISTERS = "\x1b[?1070l";
+constexpr std::string_view PRIVATE_REGISTERS = "\x1b[?1070h";
+constexpr std::string_view CLEAR_SCREEN = "\x1b[0m\x1b[2J";
+// A terminal answers the questions at once; one that has not answered by
+// then answers nothing.
+constexpr int QUERY_TIMEOUT_MS = 400;
 constexpr int KEY_POLL_MS = 50;
+// Frames sent ahead of the terminal's acknowledgements: a few, so that a
+// link's round trip does not cost frames, and no more bytes than a slow
+// link carries in half a second or so.
+constexpr size_t MAX_FRAMES_IN_FLIGHT = 4;
+constexpr size_t MAX_BYTES_IN_FLIGHT = 16 * 1024;
+// An acknowledgement this late was lost (a suspended terminal, a reset).
+constexpr int64_t ACK_TIMEOUT_NS = 1'000'000'000;
+// Bytes the system may hold for a slow terminal before frames are dropped.
+constexpr size_t MAX_UNSENT_BYTES = 4096;
+// How long the last acknowledgements are waited for on the way out (a
+// round trip over a slow link).
+constexpr int FINAL_ACK_TIMEOUT_MS = 1000;
+constexpr double NS_PER_S = 1e9;
 
 int64_t now_ns() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(
@@ -44,235 +55,170 @@ int64_t now_ns() {
 }
 
 int64_t now_ms() {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
+    return now_ns() / 1'000'000;
 }
 
-// What the signal handlers share with the monitor.
-// Only async-signal-safe calls (write, tcsetattr, sigaction, raise, _exit)
-// are made from the handlers.
-
-volatile std::sig_atomic_t g_signal = 0;   // SIGINT, SIGTERM or SIGHUP received
-volatile std::sig_atomic_t g_resized = 0;  // SIGWINCH
-volatile std::sig_atomic_t g_resumed = 0;  // back from Ctrl+Z
-volatile std::sig_atomic_t g_taken = 0;    // the terminal is ours now
-int g_out_fd = -1;
-bool g_input_raw = false;
-termios g_saved_input{};
-termios g_raw_input{};
-
-constexpr std::array<int, 5> HANDLED_SIGNALS{SIGINT, SIGTERM, SIGHUP, SIGWINCH, SIGTSTP};
-std::array<struct sigaction, HANDLED_SIGNALS.size()> g_previous_actions{};
-
-void write_raw(std::string_view text) {
-    while (!text.empty()) {
-        const ssize_t n = ::write(g_out_fd, text.data(), text.size());
-        if (n <= 0) {
-            if (n < 0 && errno == EINTR) continue;
-            if (n < 0 && errno == EAGAIN) {
-                pollfd wait{g_out_fd, POLLOUT, 0};
-                if (::poll(&wait, 1, FINAL_WRITE_TIMEOUT_MS) > 0) continue;
-            }
-            return;
-        }
-        text.remove_prefix(static_cast<size_t>(n));
-    }
+std::string environment(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr ? value : "";
 }
-
-void give_back_now() {
-    write_raw(GIVE_BACK_SEQUENCE);
-    if (g_input_raw) ::tcsetattr(STDIN_FILENO, TCSADRAIN, &g_saved_input);
-}
-
-void take_now() {
-    if (g_input_raw) ::tcsetattr(STDIN_FILENO, TCSADRAIN, &g_raw_input);
-    write_raw(TAKE_SEQUENCE);
-}
-
-void on_end_signal(int signal) {
-    const int saved_errno = errno;
-    if (g_signal != 0) {
-        // Asked a second time: the run did not come to its end, so give the
-        // terminal back here and leave.
-        if (g_taken) give_back_now();
-        ::_exit(128 + signal);
-    }
-    g_signal = signal;
-    errno = saved_errno;
-}
-
-void on_resize(int) {
-    g_resized = 1;
-}
-
-void on_suspend(int) {
-    const int saved_errno = errno;
-    if (g_taken) give_back_now();
-    struct sigaction stop {};
-    stop.sa_handler = SIG_DFL;
-    sigemptyset(&stop.sa_mask);
-    ::sigaction(SIGTSTP, &stop, nullptr);
-    sigset_t unblock;
-    sigemptyset(&unblock);
-    sigaddset(&unblock, SIGTSTP);
-    ::sigprocmask(SIG_UNBLOCK, &unblock, nullptr);
-    ::raise(SIGTSTP);
-    // Continued.
-    ::sigprocmask(SIG_BLOCK, &unblock, nullptr);
-    struct sigaction again {};
-    again.sa_handler = on_suspend;
-    sigemptyset(&again.sa_mask);
-    ::sigaction(SIGTSTP, &again, nullptr);
-    if (g_taken) take_now();
-    g_resumed = 1;
-    g_resized = 1;
-    errno = saved_errno;
-}
-
-void install_handlers() {
-    for (size_t i = 0; i < HANDLED_SIGNALS.size(); ++i) {
-        struct sigaction action {};
-        const int signal = HANDLED_SIGNALS[i];
-        action.sa_handler = signal == SIGWINCH  ? on_resize
-                            : signal == SIGTSTP ? on_suspend
-                                                : on_end_signal;
-        sigemptyset(&action.sa_mask);
-        ::sigaction(signal, &action, &g_previous_actions[i]);
-    }
-}
-
-void remove_handlers() {
-    for (size_t i = 0; i < HANDLED_SIGNALS.size(); ++i) {
-        ::sigaction(HANDLED_SIGNALS[i], &g_previous_actions[i], nullptr);
-    }
-}
-
-// Keeps the handlers from running while a frame's bytes are written, so
-// that they never cut into an escape sequence.
-class SignalsHeld {
-  public:
-    SignalsHeld() {
-        sigset_t held;
-        sigemptyset(&held);
-        for (const int signal : HANDLED_SIGNALS) sigaddset(&held, signal);
-        ::sigprocmask(SIG_BLOCK, &held, &previous_);
-    }
-    ~SignalsHeld() { ::sigprocmask(SIG_SETMASK, &previous_, nullptr); }
-    SignalsHeld(const SignalsHeld&) = delete;
-    SignalsHeld& operator=(const SignalsHeld&) = delete;
-
-  private:
-    sigset_t previous_;
-};
 
 }  // namespace
 
-TerminalMonitor::TerminalMonitor() : canvas_(terminal_colour_depth()) {
-    if (::isatty(STDOUT_FILENO) != 1) {
-        throw std::runtime_error("standard output is not a terminal");
-    }
-    // A descriptor of our own, so that non-blocking writes do not change the
-    // shell's descriptor, which shares the terminal.
-    const char* name = ::ttyname(STDOUT_FILENO);
-    g_out_fd = name != nullptr ? ::open(name, O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC) : -1;
-    if (g_out_fd < 0) g_out_fd = ::dup(STDOUT_FILENO);
-    if (g_out_fd < 0) throw std::runtime_error("cannot write to the terminal");
-    g_signal = 0;
-    g_resized = 0;
-    g_resumed = 0;
-    g_taken = 0;
-    g_input_raw = false;
-    install_handlers();
-    output_.reserve(1 << 16);
+TerminalMonitor::TerminalMonitor(Graphics graphics) : asked_(graphics) {
+    pending_.reserve(1 << 16);
+    frame_.reserve(1 << 16);
 }
 
 TerminalMonitor::~TerminalMonitor() {
     restore();
-    if (g_out_fd >= 0) ::close(g_out_fd);
-    g_out_fd = -1;
 }
 
 void TerminalMonitor::take_terminal() {
-    SignalsHeld held;
-    if (::isatty(STDIN_FILENO) == 1 && ::tcgetattr(STDIN_FILENO, &g_saved_input) == 0) {
-        g_raw_input = g_saved_input;
-        // Keys one by one without echo; Ctrl+C and Ctrl+Z still signal.
-        g_raw_input.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO | IEXTEN));
-        g_raw_input.c_iflag &= static_cast<tcflag_t>(~(IXON | ICRNL | INLCR | IGNCR | ISTRIP));
-        g_raw_input.c_cc[VMIN] = 0;
-        g_raw_input.c_cc[VTIME] = 0;
-        g_input_raw = true;
-    }
-    take_now();
-    write_raw(SYNC_QUERY);
-    g_taken = 1;
+    session_.take();
     taken_ = true;
+    ask_terminal();
+    start_output();
     fit_to_terminal();
 }
 
-void TerminalMonitor::fit_to_terminal() {
-    winsize size{};
-    int columns = FALLBACK_COLUMNS;
-    int rows = FALLBACK_ROWS;
-    int cell_width = 0;
-    int cell_height = 0;
-    if (::ioctl(g_out_fd, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 0) {
-        columns = size.ws_col;
-        rows = size.ws_row;
-        if (size.ws_xpixel > 0 && size.ws_ypixel > 0) {
-            cell_width = size.ws_xpixel / columns;
-            cell_height = size.ws_ypixel / rows;
+void TerminalMonitor::ask_terminal() {
+    session_.write_all(terminal_question());
+    TerminalQuery query;
+    const int64_t deadline_ms = now_ms() + QUERY_TIMEOUT_MS;
+    std::array<uint8_t, 512> bytes{};
+    while (!query.complete()) {
+        const int64_t left_ms = deadline_ms - now_ms();
+        if (left_ms <= 0 || !session_.wait_for_input(static_cast<int>(left_ms))) break;
+        const long n = session_.read_some(bytes.data(), bytes.size());
+        if (n < 0) {
+            input_open_ = false;
+            break;
         }
+        query.feed(std::span(bytes.data(), static_cast<size_t>(n)), typed_);
     }
-    canvas_.resize(columns, rows, cell_width, cell_height);
+    answers_ = query.answers();
+}
+
+void TerminalMonitor::start_output() {
+    GraphicsSetting setting;
+    setting.multiplexer =
+        multiplexer_from(std::getenv("TMUX"), std::getenv("STY"), std::getenv("TERM"));
+    if (setting.multiplexer == Multiplexer::Tmux) setting.passthrough = tmux_allows_passthrough();
+    setting.terminal_program = environment("LC_TERMINAL");
+    if (setting.terminal_program.empty()) setting.terminal_program = environment("TERM_PROGRAM");
+    setting.kitty_window = !environment("KITTY_WINDOW_ID").empty();
+    choice_ = choose_graphics(asked_, answers_, setting);
+
+    std::string farewell;
+    std::string greeting;  // set once before the first picture
+    switch (choice_.graphics) {
+        case Graphics::Kitty:
+            output_ = std::make_unique<KittyEncoder>();
+            break;
+        case Graphics::Sixel: {
+            auto sixel = std::make_unique<SixelEncoder>();
+            if (answers_.sixel_max_width_px > 0 && answers_.sixel_max_height_px > 0) {
+                sixel->set_max_size(answers_.sixel_max_width_px, answers_.sixel_max_height_px);
+            }
+            // Where the terminal can share its colour registers, the 16
+            // colours are set once, and its own way is restored at the end.
+            if (answers_.private_colour_registers.has_value()) {
+                sixel->set_registers_shared(true);
+                greeting += SHARED_REGISTERS;
+                if (*answers_.private_colour_registers) farewell += PRIVATE_REGISTERS;
+            }
+            output_ = std::move(sixel);
+            break;
+        }
+        case Graphics::Iterm:
+            output_ = std::make_unique<ItermEncoder>();
+            break;
+        case Graphics::Sextants:
+            output_ = std::make_unique<SextantCanvas>(terminal_colour_depth());
+            break;
+        case Graphics::Auto:
+        case Graphics::Blocks:
+            output_ = std::make_unique<TerminalCanvas>(terminal_colour_depth());
+            break;
+    }
+    // Through tmux both go to the terminal around it, and tmux's own screen
+    // is cleared as well.
+    std::string goodbye;
+    if (choice_.passthrough) {
+        std::string wrapped;
+        if (!greeting.empty()) append_tmux_passthrough(greeting, wrapped);
+        greeting = wrapped;
+        append_tmux_passthrough(output_->farewell() + farewell + std::string(CLEAR_SCREEN),
+                                goodbye);
+    } else {
+        goodbye = output_->farewell() + farewell;
+    }
+    goodbye += CLEAR_SCREEN;
+    if (!greeting.empty()) session_.write_all(greeting);
+    session_.set_farewell(goodbye);
+    last_ack_ns_ = now_ns();
+}
+
+void TerminalMonitor::fit_to_terminal() {
+    const TerminalSize size = session_.size();
+    output_->fit(size.columns, size.rows, cell_size(size, answers_));
 }
 
 bool TerminalMonitor::flush_output() {
-    while (output_sent_ < output_.size()) {
-        ssize_t n = 0;
-        int error = 0;
-        {
-            SignalsHeld held;
-            n = ::write(g_out_fd, output_.data() + output_sent_, output_.size() - output_sent_);
-            error = errno;
-        }
-        if (n > 0) {
-            output_sent_ += static_cast<size_t>(n);
-        } else if (n < 0 && error == EINTR) {
-            continue;
-        } else if (n < 0 && (error == EAGAIN || error == EWOULDBLOCK)) {
-            return true;  // the terminal is busy: the rest goes with a later frame
-        } else {
-            return false;
-        }
+    if (pending_sent_ < pending_.size()) {
+        const long n = session_.write_some(std::string_view(pending_).substr(pending_sent_));
+        if (n < 0) return false;
+        pending_sent_ += static_cast<size_t>(n);
+        bytes_sent_ += static_cast<uint64_t>(n);
     }
-    output_.clear();
-    output_sent_ = 0;
+    if (pending_sent_ == pending_.size()) {
+        pending_.clear();
+        pending_sent_ = 0;
+    }
     return true;
 }
 
+// Whether the terminal has taken what was sent, so that a new frame may go.
+bool TerminalMonitor::terminal_ready() {
+    if (!pending_.empty()) return false;
+    if (session_.unsent_bytes() > MAX_UNSENT_BYTES) return false;
+    if (!answers_.status_reports || in_flight_.empty()) return true;
+    if (in_flight_.size() < MAX_FRAMES_IN_FLIGHT && in_flight_bytes_ < MAX_BYTES_IN_FLIGHT) {
+        return true;
+    }
+    if (now_ns() - last_ack_ns_ > ACK_TIMEOUT_NS) {
+        forget_in_flight();
+        return true;
+    }
+    return false;
+}
+
+void TerminalMonitor::forget_in_flight() {
+    in_flight_.clear();
+    in_flight_bytes_ = 0;
+}
+
 void TerminalMonitor::read_keys(pc::Keyboard& keyboard) {
+    if (!typed_.empty()) {
+        keys_.feed(std::span(reinterpret_cast<const uint8_t*>(typed_.data()), typed_.size()),
+                   now_ms(), keyboard);
+        typed_.clear();
+    }
     std::array<uint8_t, 256> bytes{};
     while (input_open_) {
-        if (!g_input_raw) {
-            pollfd ready{STDIN_FILENO, POLLIN, 0};
-            if (::poll(&ready, 1, 0) <= 0) break;
-        }
-        const ssize_t n = ::read(STDIN_FILENO, bytes.data(), bytes.size());
-        if (n > 0) {
-            keys_.feed(std::span(bytes.data(), static_cast<size_t>(n)), now_ms(), keyboard);
-            if (static_cast<size_t>(n) < bytes.size()) break;
-        } else if (n < 0 && errno == EINTR) {
-            continue;
-        } else {
-            // Raw terminal input returns 0 when nothing is waiting; anything
-            // else at 0 is the end of the input.
-            if (!g_input_raw || n < 0) input_open_ = false;
-            break;
-        }
+        const long n = session_.read_some(bytes.data(), bytes.size());
+        if (n < 0) input_open_ = false;
+        if (n <= 0) break;
+        keys_.feed(std::span(bytes.data(), static_cast<size_t>(n)), now_ms(), keyboard);
+        if (static_cast<size_t>(n) < bytes.size()) break;
     }
     keys_.tick(now_ms(), keyboard);
+    for (uint64_t acks = keys_.take_status_reports(); acks > 0 && !in_flight_.empty(); --acks) {
+        in_flight_bytes_ -= in_flight_.front();
+        in_flight_.pop_front();
+        last_ack_ns_ = now_ns();
+    }
 }
 
 void TerminalMonitor::handle_front_end_keys() {
@@ -291,18 +237,42 @@ void TerminalMonitor::handle_front_end_keys() {
 
 void TerminalMonitor::draw(const pc::Picture& picture, bool new_frame) {
     if (!flush_output()) throw pc::RunEnded{};  // the terminal has gone
-    if (!output_.empty()) return;               // still busy: this picture is dropped
-    const bool synchronized = keys_.synchronized_output().value_or(false);
-    if (synchronized) output_.append(SYNC_BEGIN);
-    const size_t before = output_.size();
-    canvas_.render(picture, output_);
-    if (output_.size() == before) {
-        output_.clear();  // nothing changed: nothing to send
-    } else if (synchronized) {
-        output_.append(SYNC_END);
+    if (!terminal_ready()) return;              // still busy: this picture is dropped
+    frame_.clear();
+    output_->render(picture, frame_);
+    if (!frame_.empty()) {
+        const bool synchronized =
+            keys_.synchronized_output().value_or(answers_.synchronized_output.value_or(false));
+        if (synchronized) pending_ += SYNC_BEGIN;
+        if (choice_.passthrough) {
+            append_tmux_passthrough(frame_, pending_);
+        } else {
+            pending_ += frame_;
+        }
+        if (synchronized) pending_ += SYNC_END;
+        if (answers_.status_reports) {
+            pending_ += STATUS_REQUEST;
+            if (in_flight_.empty()) last_ack_ns_ = now_ns();
+            in_flight_.push_back(pending_.size());
+            in_flight_bytes_ += pending_.size();
+        }
     }
-    if (new_frame) stats_.add(now_ns(), present::Shown{frames_ - 1, present::FULL_WEIGHT});
+    if (new_frame) {
+        const int64_t now = now_ns();
+        if (stats_.refreshes() == 0) first_frame_ns_ = now;
+        last_frame_ns_ = now;
+        stats_.add(now, present::Shown{frames_ - 1, present::FULL_WEIGHT});
+    }
     if (!flush_output()) throw pc::RunEnded{};
+}
+
+void TerminalMonitor::start_afresh() {
+    // Whatever was half sent is lost with the screen; draw anew.
+    pending_.clear();
+    pending_sent_ = 0;
+    forget_in_flight();
+    fit_to_terminal();
+    output_->invalidate();
 }
 
 // The machine's clock stands still until F9 or F10: the picture stays, is
@@ -310,23 +280,16 @@ void TerminalMonitor::draw(const pc::Picture& picture, bool new_frame) {
 void TerminalMonitor::wait_while_paused(const pc::Picture& picture, pc::Keyboard& keyboard) {
     bool waited = false;
     while (paused_ && !step_) {
-        if (g_signal != 0) throw pc::RunEnded{};
+        if (session_.ending_signal() != 0) throw pc::RunEnded{};
         if (!input_open_) {
             paused_ = false;
             break;
         }
-        pollfd ready{STDIN_FILENO, POLLIN, 0};
-        ::poll(&ready, 1, KEY_POLL_MS);
+        session_.wait_for_input(KEY_POLL_MS);
         read_keys(keyboard);
         handle_front_end_keys();
-        if (g_resized != 0 || g_resumed != 0) {
-            g_resized = 0;
-            g_resumed = 0;
-            output_.clear();
-            output_sent_ = 0;
-            fit_to_terminal();
-            canvas_.invalidate();
-        }
+        const bool resumed = session_.take_resumed();
+        if (session_.take_resized() || resumed) start_afresh();
         draw(picture, false);
         waited = true;
     }
@@ -338,30 +301,23 @@ void TerminalMonitor::wait_while_paused(const pc::Picture& picture, pc::Keyboard
 }
 
 void TerminalMonitor::show_frame(const pc::Picture& picture, pc::Keyboard& keyboard) {
-    if (g_signal != 0) throw pc::RunEnded{};
+    if (session_.ending_signal() != 0) throw pc::RunEnded{};
     if (!taken_) take_terminal();
     ++frames_;
     read_keys(keyboard);
     handle_front_end_keys();
-    if (g_resumed != 0) {
-        // Whatever was half sent before the stop is lost; draw afresh.
-        g_resumed = 0;
-        output_.clear();
-        output_sent_ = 0;
-        canvas_.invalidate();
-    }
-    if (g_resized != 0) {
-        g_resized = 0;
-        fit_to_terminal();
-    }
+    const bool resumed = session_.take_resumed();
+    if (session_.take_resized() || resumed) start_afresh();
     draw(picture, true);
     wait_while_paused(picture, keyboard);
 }
 
 void TerminalMonitor::console_output(std::string_view text) {
+    if (text.empty()) return;
     if (restored_) {
         std::fwrite(text.data(), 1, text.size(), stdout);
         std::fflush(stdout);
+        last_console_char_ = text.back();
     } else {
         console_.append(text);
     }
@@ -369,10 +325,9 @@ void TerminalMonitor::console_output(std::string_view text) {
 
 bool TerminalMonitor::wait_for_key(pc::Keyboard& keyboard) {
     while (keyboard.empty()) {
-        if (g_signal != 0) throw pc::RunEnded{};
+        if (session_.ending_signal() != 0) throw pc::RunEnded{};
         if (!input_open_) return false;
-        pollfd ready{STDIN_FILENO, POLLIN, 0};
-        ::poll(&ready, 1, KEY_POLL_MS);
+        session_.wait_for_input(KEY_POLL_MS);
         read_keys(keyboard);
     }
     return true;
@@ -381,23 +336,44 @@ bool TerminalMonitor::wait_for_key(pc::Keyboard& keyboard) {
 void TerminalMonitor::restore() {
     if (restored_) return;
     restored_ = true;
-    {
-        SignalsHeld held;
-        if (taken_) {
-            // The rest of the last frame first, so that no sequence is cut.
-            write_raw(std::string_view(output_).substr(output_sent_));
-            output_.clear();
-            output_sent_ = 0;
-            give_back_now();
-            g_taken = 0;
-            taken_ = false;
-        }
-        remove_handlers();
+    if (taken_) {
+        // The rest of the last frame first, so that no sequence is cut.
+        session_.write_all(std::string_view(pending_).substr(pending_sent_));
+        pending_.clear();
+        pending_sent_ = 0;
+        await_acknowledgements();
+        session_.give_back();
+        taken_ = false;
     }
+    session_.remove_handlers();
     if (!console_.empty()) {
         std::fwrite(console_.data(), 1, console_.size(), stdout);
         std::fflush(stdout);
+        last_console_char_ = console_.back();
         console_.clear();
+    }
+}
+
+// The terminal's answers to the last frames' status reports come while the
+// input is still raw, or the shell would be given them as typed text.
+void TerminalMonitor::await_acknowledgements() {
+    pc::Keyboard ignored;
+    const int64_t deadline_ms = now_ms() + FINAL_ACK_TIMEOUT_MS;
+    while (answers_.status_reports && !in_flight_.empty() && input_open_) {
+        const int64_t left_ms = deadline_ms - now_ms();
+        if (left_ms <= 0 || !session_.wait_for_input(static_cast<int>(left_ms))) break;
+        read_keys(ignored);
+    }
+}
+
+void TerminalMonitor::finish() {
+    restore();
+    // The demo's text ends without a newline; the shell's prompt comes on
+    // a line of its own.
+    if (last_console_char_ != '\n') {
+        std::fputc('\n', stdout);
+        std::fflush(stdout);
+        last_console_char_ = '\n';
     }
 }
 
@@ -405,8 +381,12 @@ present::PacingSummary TerminalMonitor::summary() const {
     return stats_.summary(frames_, present::DEMO_CLOCK.period_ns());
 }
 
+double TerminalMonitor::seconds_shown() const {
+    return static_cast<double>(last_frame_ns_ - first_frame_ns_) / NS_PER_S;
+}
+
 int TerminalMonitor::ending_signal() const {
-    return static_cast<int>(g_signal);
+    return session_.ending_signal();
 }
 
 }  // namespace terminal

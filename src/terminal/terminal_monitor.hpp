@@ -1,34 +1,40 @@
 // The demo in a text terminal, e.g. over SSH: the monitor that draws each
-// frame with a TerminalCanvas and reads keys with a TerminalKeyDecoder.
+// frame with the best picture output the terminal has and reads keys with
+// a TerminalKeyDecoder.
 //
-// Each character cell shows two pixels, one above the other, as an upper
-// half block with the top pixel's colour as foreground and the bottom
-// pixel's as background: truecolor when the terminal says it has it
-// (COLORTERM), else the 256-colour palette. The picture is fitted to the
-// terminal with its 4:3 shape, each cell the average of the pixels it
-// covers, and re-fitted when the terminal is resized.
+// When it takes the terminal it asks what the terminal can show
+// (TerminalQuery) and chooses: the kitty graphics protocol, sixel or iTerm2
+// images where the terminal has them, else half-blocks (or sextants, where
+// asked); `Graphics` chooses by hand. Inside tmux and GNU screen images go
+// through only where the multiplexer lets them (choose_graphics says why
+// not, in a note).
 //
-// Only cells that changed are sent, through a non-blocking descriptor of
-// our own: when the terminal is slower than the demo, frames are dropped
-// and the demo keeps its own 70 Hz course. While the demo runs, the
-// terminal is on its alternate screen with the cursor hidden and its input
-// raw; it is given back as it was on Esc, on SIGINT, SIGTERM and SIGHUP, on
-// an error and on suspension (Ctrl+Z), and the demo's console text is
-// printed only then. Where the terminal has synchronized output, each
-// update is held until it is complete, so no picture shows half drawn.
+// Only what changed is sent, through the session's non-blocking
+// descriptor. A frame is dropped, never queued, while the terminal has not
+// taken the last one: while its bytes are still being written, and, where
+// the terminal answers status reports, while it has not yet acknowledged
+// enough of the frames before (each frame ends with one), so that over a
+// slow link the picture stays current. Where the terminal has synchronized output,
+// each update is held until it is complete, so no picture shows half
+// drawn. The screen is cleared and images deleted on every way out.
 //
 // F9 pauses the demo (its clock stops; the terminal still redraws on a
 // resize) and resumes it; F10 steps one frame while paused.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "pc/monitor.hpp"
 #include "present/pacing_stats.hpp"
-#include "terminal/terminal_canvas.hpp"
+#include "terminal/picture_output.hpp"
 #include "terminal/terminal_key_decoder.hpp"
+#include "terminal/terminal_query.hpp"
+#include "terminal/terminal_session.hpp"
 
 namespace terminal {
 
@@ -36,7 +42,7 @@ class TerminalMonitor final : public pc::Monitor {
   public:
     // Throws std::runtime_error when standard output is not a terminal. The
     // terminal is taken over with the first frame.
-    TerminalMonitor();
+    explicit TerminalMonitor(Graphics graphics = Graphics::Auto);
     ~TerminalMonitor() override;
     TerminalMonitor(const TerminalMonitor&) = delete;
     TerminalMonitor& operator=(const TerminalMonitor&) = delete;
@@ -47,35 +53,65 @@ class TerminalMonitor final : public pc::Monitor {
     void video_mode_restored() override { restore(); }
 
     // Gives the terminal back as it was and prints the console text that
-    // came meanwhile. Safe to call more than once.
+    // came meanwhile, ending on a fresh line. Safe to call more than once.
     void restore();
+    // Gives the terminal back (restore) and leaves the shell on a fresh
+    // line after the demo's console text.
+    void finish();
     // SIGINT, SIGTERM or SIGHUP when one of them ended the run, else 0.
     int ending_signal() const;
+    // What was shown, and why not what was asked (the note), once taken.
+    const GraphicsChoice& choice() const { return choice_; }
     // How evenly the frames reached the terminal: each update sent counts
     // as a refresh that shows its frame.
     present::PacingSummary summary() const;
+    // The bytes sent to the terminal, and the seconds from the first frame
+    // to the last.
+    uint64_t bytes_sent() const { return bytes_sent_; }
+    double seconds_shown() const;
 
   private:
     void take_terminal();
+    void ask_terminal();
+    void start_output();
     void read_keys(pc::Keyboard& keyboard);
     void fit_to_terminal();
     bool flush_output();
+    bool terminal_ready();
     void handle_front_end_keys();
     void wait_while_paused(const pc::Picture& picture, pc::Keyboard& keyboard);
+    void start_afresh();
+    void await_acknowledgements();
+    void forget_in_flight();
     // Sends what changes the screen to `picture`; a new frame counts in the figures.
     void draw(const pc::Picture& picture, bool new_frame);
 
-    TerminalCanvas canvas_;
+    TerminalSession session_;
+    Graphics asked_;
+    TerminalAnswers answers_;
+    GraphicsChoice choice_;
+    std::unique_ptr<PictureOutput> output_;
     TerminalKeyDecoder keys_;
-    std::string output_;
-    size_t output_sent_ = 0;
+    std::string typed_;  // keys typed while the terminal was asked
+    std::string pending_;
+    std::string frame_;
+    size_t pending_sent_ = 0;
     std::string console_;
+    char last_console_char_ = '\n';  // of the console text printed so far
     bool taken_ = false;
     bool restored_ = false;
     bool input_open_ = true;
     bool paused_ = false;
     bool step_ = false;    // one frame to make before pausing again
     uint64_t frames_ = 0;  // frames the machine handed over
+    // The sizes of the frames sent that the terminal has not yet
+    // acknowledged, oldest first, and their sum.
+    std::deque<size_t> in_flight_;
+    size_t in_flight_bytes_ = 0;
+    int64_t last_ack_ns_ = 0;
+    uint64_t bytes_sent_ = 0;
+    int64_t first_frame_ns_ = 0;
+    int64_t last_frame_ns_ = 0;
     present::PacingStats stats_;
 };
 

@@ -111,4 +111,47 @@ printf '\x00\x01' | seed recorders raw
   seed recorders gif
 { printf '\x03\x01\x12'; printf '%s' "$SEP"; head -c 500 "$data/ZEP.QX3"; } | seed recorders png
 
+# --- presenter: mode and nominal rate, then one event a byte ---------------------
+# Events (tests/fuzz/fuzz_presenter.cpp): low 3 bits 0 step, 2 presented,
+# 3 presented late, 4 pause, 5 resume, 6 stall, 7 step and sleep; the rest
+# is the time before it in half milliseconds.
+steady() { for _ in $(seq "$1"); do printf '\x07\x22'; done; }
+{ printf '\x00\x1e'; steady 40; } | seed presenter vsync_60
+{ printf '\x01\x5a'; steady 20; printf '\x04\x07\x07\x05'; steady 20; } | seed presenter blend_pause
+{ printf '\x02\x1e'; steady 20; printf '\x06\x07\x03'; steady 20; } | seed presenter retime_stall
+{ printf '\x03\x00'; for _ in $(seq 30); do printf '\x3f\x02'; done; } | seed presenter free_no_rate
+
+# --- page_files: which files, frames, keys; ZEP.QX1 .. ZEP.QX6; the text ---------
+printf 'HELLO abc WORLD z' > "$scratch/page_text"
+{ printf '\x7f\x08\x01'; printf '%s' "$SEP"; parts "$data"/ZEP.QX{1,2,3,4,5,6} "$scratch/page_text"; } |
+  seed page_files all_unpaced
+{ printf '\x3f\x00\x00'; printf '%s' "$SEP"; parts "$data"/ZEP.QX{1,2,3,4,5,6}; } |
+  seed page_files paced
+{ printf '\x05\x04\x02'; printf '%s' "$SEP"; parts "$data/ZEP.QX1" "$scratch/short_table" "$data/ZEP.QX3"; } |
+  seed page_files missing
+{ printf '\x7f\x03\x00'; printf '%s' "$SEP"; parts "$data"/ZEP.QX{1,2,3,4,5,6}; printf '%sNO RESTART' "$SEP"; } |
+  seed page_files text_without_z
+
+# --- video_options: settings, the name's stem, colour indices --------------------
+{ printf '\x00\x00\x00\x00\x00\x00\x01'; printf '%sdemo%s' "$SEP" "$SEP"; head -c 2000 "$data/ZEP.QX5"; } |
+  seed video_options mp4
+{ printf '\x01\x05\x06\x00\x00\x00'; printf '%sweb me%s' "$SEP" "$SEP"; head -c 300 "$data/ZEP.QX6"; } |
+  seed video_options webm_square
+{ printf '\x02\x01\x01\x75\x30\x01\x01'; printf '%sodd' "$SEP"; } | seed video_options mkv_rate_crf
+printf '\x04\x11\x00\x00\x00\x47' | seed video_options refused
+
+# --- quoting: any text ------------------------------------------------------------
+printf 'plain name.png' | seed quoting plain
+printf 'a\\b\nc\r\t\x1b[31mred\x7f' | seed quoting controls
+printf 'caf\xc3\xa9 \xe2\x80\xae\xe2\x80\xa8 \xc2\x85 \xff\xfe \xed\xa0\x80' | seed quoting utf8
+printf '\\x41 \\u2028 already quoted' | seed quoting escapes_as_text
+
+# --- file_set: the tree before (kind, path), then the set (path, byte) -----------
+# Paths: 0 a, 1 b, 2 c, 3 a/a, 4 a/b, ... 6 b/a; a link's kind byte is 2 + 3 x
+# its target's path.
+{ printf '\x01\x01\x00\x06\x05\x00'; printf '%s\x03X\x00A' "$SEP"; } | seed file_set link_replaced
+{ printf '\x00\x00\x01\x02\x00\x0b'; printf '%s\x00A\x02B' "$SEP"; } | seed file_set directory_in_the_way
+{ printf '%s\x0cN\x00A' "$SEP"; } | seed file_set new_directories
+{ printf '\x02\x00'; printf '%s\x00L\x03M' "$SEP"; } | seed file_set link_to_itself
+
 du -sh "$corpus"

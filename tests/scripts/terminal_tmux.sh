@@ -4,7 +4,7 @@
 # alternate screen with the cursor hidden; + and - leave it running, a
 # resize re-fits the picture, Esc ends it with status 0 and the terminal is
 # given back as it was (screen, cursor, line settings), with the demo's
-# console text printed after. Ctrl+C and SIGTERM give the terminal back too.
+# console text printed after and a line on why there are no images. Ctrl+C and SIGTERM give the terminal back too.
 #
 # usage: terminal_tmux.sh ZEP ZEPTOOL
 # Exit status 77 when tmux is not installed.
@@ -133,6 +133,10 @@ cmp -s "$work/stty.before" "$work/stty.after" || fail "the line settings changed
 pane_shows "Please spin your head for a moment" \
   || fail "the start-up message was not printed after the demo"
 pane_shows '▀' && fail "the picture is left on the normal screen"
+pane_text | grep -q 'moment\.\.\..*\$ ' && fail "the shell's prompt is glued to the demo's text"
+# tmux 3.3 shows no images itself and lets none through by default: one line says so.
+pane_shows "zep: inside tmux without allow-passthrough: half-blocks" \
+  || fail "no line on why the picture is in half-blocks"
 echo "ok: Esc ends with status 0 and gives the terminal back"
 
 # --- Ctrl+C --------------------------------------------------------------------------

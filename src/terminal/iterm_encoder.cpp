@@ -1,0 +1,48 @@
+#include "terminal/iterm_encoder.hpp"
+
+#include <charconv>
+
+#include "files/png_writer.hpp"
+#include "picture/picture_png.hpp"
+#include "terminal/base64.hpp"
+
+namespace terminal {
+
+namespace {
+
+void append_number(std::string& out, size_t value) {
+    char digits[24];
+    const auto result = std::to_chars(digits, digits + sizeof digits, value);
+    out.append(digits, result.ptr);
+}
+
+}  // namespace
+
+void ItermEncoder::fit(int columns, int rows, CellSize cell) {
+    // The last row stays free: an image that reaches it scrolls the screen.
+    cells_ = place_in_cells(columns, std::max(rows - 1, 1), cell);
+    repaint_ = true;
+}
+
+void ItermEncoder::render(const pc::Picture& picture, std::string& out) {
+    if (!repaint_ && picture == previous_) return;
+    if (repaint_) out += "\x1b[0m\x1b[2J";
+    repaint_ = false;
+    previous_ = picture;
+    const files::Bytes png = files::encode_png(picture::picture_image(picture));
+    out += "\x1b[";
+    append_number(out, static_cast<size_t>(cells_.top + 1));
+    out += ';';
+    append_number(out, static_cast<size_t>(cells_.left + 1));
+    out += "H\x1b]1337;File=inline=1;size=";
+    append_number(out, png.size());
+    out += ";width=";
+    append_number(out, static_cast<size_t>(cells_.columns));
+    out += ";height=";
+    append_number(out, static_cast<size_t>(cells_.rows));
+    out += ";preserveAspectRatio=0:";
+    append_base64(std::span(png.data(), png.size()), out);
+    out += '\a';
+}
+
+}  // namespace terminal

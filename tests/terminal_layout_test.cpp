@@ -1,0 +1,146 @@
+// Where the terminal's pictures go: a cell's size from what the terminal
+// says, the 4:3 cell rectangle of scaled images, the 4:3 pixel area of
+// sixel; and the bytes the image protocols are carried in (base64, tmux's
+// passthrough).
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "terminal/base64.hpp"
+#include "terminal/terminal_layout.hpp"
+#include "terminal/terminal_query.hpp"
+#include "terminal/tmux_passthrough.hpp"
+
+namespace {
+
+using terminal::CellSize;
+using terminal::TerminalAnswers;
+using terminal::TerminalSize;
+
+TEST(TerminalLayout, CellSizeFromTheWindowElseTheAnswersElseAssumed) {
+    TerminalAnswers cell_answer;
+    cell_answer.cell_width_px = 9;
+    cell_answer.cell_height_px = 17;
+    TerminalAnswers window_answer;
+    window_answer.window_width_px = 700;
+    window_answer.window_height_px = 480;
+    const TerminalAnswers none;
+    struct Case {
+        const char* what;
+        TerminalSize size;
+        const TerminalAnswers& answers;
+        CellSize cell;
+    };
+    const Case cases[] = {
+        {"window pixels", {80, 24, 484, 329}, cell_answer, {6, 13}},
+        {"a cell's answer", {80, 24, 0, 0}, cell_answer, {9, 17}},
+        {"the window's answer", {70, 24, 0, 0}, window_answer, {10, 20}},
+        {"nothing", {80, 24, 0, 0}, none, terminal::ASSUMED_CELL},
+    };
+    for (const Case& c : cases) {
+        const CellSize cell = terminal::cell_size(c.size, c.answers);
+        EXPECT_EQ(cell.width_px, c.cell.width_px) << c.what;
+        EXPECT_EQ(cell.height_px, c.cell.height_px) << c.what;
+    }
+}
+
+TEST(TerminalLayout, CellRectangleIsFourToThreeAndCentred) {
+    struct Case {
+        int columns, rows;
+        CellSize cell;
+        terminal::CellRect rect;
+    };
+    const Case cases[] = {
+        // 67 x 25 cells of 8 x 16 are 536 x 400 pixels: 4:3.
+        {80, 25, {8, 16}, {6, 0, 67, 25}},
+        // A wide window (2000 x 1200 pixels): the height decides.
+        {200, 60, {10, 20}, {20, 0, 160, 60}},
+        // A tall one (1200 x 1000): the width decides, 1200 x 900.
+        {30, 50, {40, 20}, {0, 2, 30, 45}},
+    };
+    for (const Case& c : cases) {
+        const terminal::CellRect r = terminal::place_in_cells(c.columns, c.rows, c.cell);
+        EXPECT_EQ(r.left, c.rect.left) << c.columns << "x" << c.rows;
+        EXPECT_EQ(r.top, c.rect.top) << c.columns << "x" << c.rows;
+        EXPECT_EQ(r.columns, c.rect.columns) << c.columns << "x" << c.rows;
+        EXPECT_EQ(r.rows, c.rect.rows) << c.columns << "x" << c.rows;
+    }
+}
+
+TEST(TerminalLayout, PixelAreaAboveTheLastRowAtACellsCornerWithinTheLargestImage) {
+    struct Case {
+        int columns, rows;
+        CellSize cell;
+        int max_px;
+        terminal::PixelPlacement placement;
+    };
+    const Case cases[] = {
+        // 640 x 384 pixels above the last row: 512 x 384, 64 px (8 cells) in.
+        {80, 25, {8, 16}, 1000, {8, 0, 512, 384, {8, 16}}},
+        // 1600 x 944: at most 1000 wide, centred on whole cells.
+        {200, 60, {8, 16}, 1000, {37, 6, 1000, 750, {8, 16}}},
+        {200, 60, {8, 16}, 4000, {21, 0, 1258, 944, {8, 16}}},
+    };
+    for (const Case& c : cases) {
+        const terminal::PixelPlacement p =
+            terminal::place_in_pixels(c.columns, c.rows, c.cell, c.max_px, c.max_px);
+        EXPECT_EQ(p.left, c.placement.left) << c.columns << "x" << c.rows << " " << c.max_px;
+        EXPECT_EQ(p.top, c.placement.top) << c.columns << "x" << c.rows << " " << c.max_px;
+        EXPECT_EQ(p.width_px, c.placement.width_px) << c.columns << "x" << c.rows;
+        EXPECT_EQ(p.height_px, c.placement.height_px) << c.columns << "x" << c.rows;
+    }
+}
+
+TEST(Base64, KnownVectors) {
+    // RFC 4648's test vectors, and bytes above 127.
+    const std::vector<std::pair<std::string_view, std::string_view>> cases = {
+        {"", ""},
+        {"f", "Zg=="},
+        {"fo", "Zm8="},
+        {"foo", "Zm9v"},
+        {"foob", "Zm9vYg=="},
+        {"fooba", "Zm9vYmE="},
+        {"foobar", "Zm9vYmFy"},
+        {"\xff\xfe\x80", "//6A"},
+    };
+    for (const auto& [bytes, encoded] : cases) {
+        std::string out = "x";
+        terminal::append_base64(
+            std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()), out);
+        EXPECT_EQ(out, "x" + std::string(encoded)) << bytes;
+    }
+}
+
+TEST(TmuxPassthrough, WrapsAndDoublesEachEscape) {
+    std::string out;
+    terminal::append_tmux_passthrough("\x1b_Ga=d\x1b\\", out);
+    EXPECT_EQ(out, "\x1bPtmux;\x1b\x1b_Ga=d\x1b\x1b\\\x1b\\");
+}
+
+// Cells share the picture's pixels in order, each at least one, none left
+// over: fewer cells than pixels (80 columns over 320), as many, and more
+// (a 400-column terminal over 320 pixels).
+TEST(SharePixels, EveryCellCoversItsOwnPixelsInOrder) {
+    struct Case {
+        int parts, pixels;
+    };
+    for (const Case c :
+         {Case{80, 320}, Case{67, 320}, Case{320, 320}, Case{400, 320}, Case{7, 200}}) {
+        std::vector<uint16_t> start, end;
+        terminal::share_pixels(c.parts, c.pixels, start, end);
+        ASSERT_EQ(start.size(), static_cast<size_t>(c.parts));
+        EXPECT_EQ(start.front(), 0);
+        EXPECT_EQ(end.back(), c.pixels);
+        for (int i = 0; i < c.parts; ++i) {
+            EXPECT_LT(start[i], end[i]) << c.parts << " over " << c.pixels << ", part " << i;
+            EXPECT_LE(end[i], c.pixels);
+            if (i > 0 && c.parts <= c.pixels) {
+                EXPECT_EQ(start[i], end[i - 1]) << i;
+            }
+        }
+    }
+}
+
+}  // namespace
