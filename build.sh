@@ -88,8 +88,18 @@ build() {
 # zeptool (in build/) writes, and the page around it: static files in
 # build-web/site (web/CMakePresets.json).
 build_web_page() {
-  emcmake cmake -S web --preset web -DCMAKE_CROSSCOMPILING_EMULATOR="$(command -v node)" \
+  install_web_page_packages &&
+    emcmake cmake -S web --preset web -DCMAKE_CROSSCOMPILING_EMULATOR="$(command -v node)" \
     >/dev/null && cmake --build build-web -j "$jobs"
+}
+# The page's own npm packages (web/package.json: the muxer of its video
+# exports), installed again whenever web/package-lock.json changes; the web
+# build copies their browser builds into the site.
+install_web_page_packages() {
+  if ! cmp -s web/package-lock.json web/node_modules/.zep-installed-lock; then
+    (cd web && npm ci --no-audit --no-fund --loglevel=error &&
+      cp package-lock.json node_modules/.zep-installed-lock)
+  fi
 }
 # playwright-core in tests/web, which drives Debian's chromium (it downloads
 # no browser of its own). Installed again whenever the lockfile changes, so a

@@ -61,14 +61,14 @@ zep_library(zep_run STATIC DIRS run DEPENDS zep_demo zep_files)
 zep_library(zep_present STATIC DIRS present DEPENDS zep_pc)
 # The checks of a data set as the demo reads it (zeptool check, and the page
 # for the viewer's files), with the logo codec and the glyphs' names.
-zep_library(zep_checks STATIC DIRS checks DEPENDS zep_pc zep_formats zep_files)
+zep_library(zep_checks STATIC DIRS checks DEPENDS zep_demo zep_formats zep_files)
 # Picture arithmetic every output shares: scales, the sharp enlargement and
 # the two-frame blend.
 zep_library(zep_picture STATIC DIRS picture DEPENDS zep_pc zep_files)
 # The web page's monitor and pacing (src/web; its browser-only part, in
 # src/web/browser, is the module of web/CMakeLists.txt). Built natively too,
 # for its tests.
-zep_library(zep_web_page STATIC DIRS web DEPENDS zep_run zep_present)
+zep_library(zep_web_page STATIC DIRS web DEPENDS zep_run zep_present zep_picture)
 
 if(NOT EMSCRIPTEN)
   find_package(PkgConfig REQUIRED)

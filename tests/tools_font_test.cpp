@@ -1,8 +1,8 @@
 // The font source compiler: the limits it enforces, each reported with the
 // line that breaks it, and the round trip source -> ZEP.QX1 -> the demo's own
 // loader -> the same glyphs.
+#include "checks/font_source.hpp"
 #include "checks/glyph_names.hpp"
-#include "tools/font_source.hpp"
 
 #include <gtest/gtest.h>
 
@@ -57,7 +57,7 @@ TEST_P(FontSourceErrors, NameTheLineAndTheLimit) {
     const Source source = source_with(GLYPH_B, error_case.block);
     // When it is compiled
     try {
-        (void)tools::parse_font_source(source.text, "my.zft");
+        (void)checks::parse_font_source(source.text, "my.zft");
         FAIL() << "accepted: " << error_case.what;
     } catch (const errors::InputError& error) {
         // Then the one-line message names the file, the line and the limit
@@ -111,14 +111,14 @@ TEST(FontSource, AcceptsEveryLimitExactly) {
     const Source source = source_with(
         GLYPH_B, "glyph B\nlines 0-1-2-3-4-5-6-7-8\n" + points(13) + "points -15,-15 0,32 -15,0\n");
     // When it is compiled
-    const tools::FontDesign font = tools::parse_font_source(source.text, "edge.zft");
+    const checks::FontDesign font = checks::parse_font_source(source.text, "edge.zft");
     // Then every point and segment is kept in order
     const auto& glyph = font[GLYPH_B];
     ASSERT_EQ(glyph.points.size(), 16u);
     ASSERT_EQ(glyph.segments.size(), 8u);
-    EXPECT_EQ(glyph.points[13], (tools::DesignPoint{-15, -15}));
-    EXPECT_EQ(glyph.points[14], (tools::DesignPoint{0, 32}));
-    EXPECT_EQ(glyph.segments[7], (tools::DesignSegment{7, 8}));
+    EXPECT_EQ(glyph.points[13], (checks::DesignPoint{-15, -15}));
+    EXPECT_EQ(glyph.points[14], (checks::DesignPoint{0, 32}));
+    EXPECT_EQ(glyph.segments[7], (checks::DesignSegment{7, 8}));
 }
 
 TEST(FontSource, MissingGlyphsAreNamed) {
@@ -129,7 +129,7 @@ TEST(FontSource, MissingGlyphsAreNamed) {
     }
     // When it is compiled, then the count and the missing glyphs are named
     try {
-        (void)tools::parse_font_source(text, "short.zft");
+        (void)checks::parse_font_source(text, "short.zft");
         FAIL() << "a font of 62 glyphs was accepted";
     } catch (const errors::InputError& error) {
         EXPECT_STREQ(error.what(), "short.zft: 62 of 64 glyphs defined; missing 'Z', #56");
@@ -142,9 +142,9 @@ TEST(FontSource, CommentsBlankLinesAndCrLfAreIgnored) {
                                 "; B\r\n\r\nglyph B   ; the letter\r\npoints 1,2 3,4 ; two\r\n"
                                 "lines 1-0\r\n");
     // When it is compiled, then B holds just its points and segment
-    const auto font = tools::parse_font_source(source.text, "crlf.zft");
-    EXPECT_EQ(font[GLYPH_B].points, (std::vector<tools::DesignPoint>{{1, 2}, {3, 4}}));
-    EXPECT_EQ(font[GLYPH_B].segments, (std::vector<tools::DesignSegment>{{1, 0}}));
+    const auto font = checks::parse_font_source(source.text, "crlf.zft");
+    EXPECT_EQ(font[GLYPH_B].points, (std::vector<checks::DesignPoint>{{1, 2}, {3, 4}}));
+    EXPECT_EQ(font[GLYPH_B].segments, (std::vector<checks::DesignSegment>{{1, 0}}));
 }
 
 TEST(GlyphNames, FollowTheScrollTextsMapping) {
@@ -171,10 +171,10 @@ TEST(GlyphNames, FollowTheScrollTextsMapping) {
 TEST(DefaultFont, SurvivesTheDemosLoaderUnchanged) {
     // Given the default font source compiled into ZEP.QX1
     const auto source = tools::embedded::font_source();
-    const tools::FontDesign design =
-        tools::parse_font_source(std::string(source.begin(), source.end()), "font.zft");
+    const checks::FontDesign design =
+        checks::parse_font_source(std::string(source.begin(), source.end()), "font.zft");
     TempDir dir;
-    testing_support::write_file(dir / "ZEP.QX1", tools::font_file_bytes(design));
+    testing_support::write_file(dir / "ZEP.QX1", checks::font_file_bytes(design));
     // When the demo's loader reads it
     pc::machine().reset();
     pc::machine().set_directory(dir.path());

@@ -299,9 +299,9 @@ TEST(LogoPictures, SurviveThePngRoundTrip) {
     // Given a picture with every colour, when it goes out as a PNG and back
     const pc::Picture picture = test_picture(7);
     const files::Bytes png = tools::encode_picture_png(picture);
-    const tools::RgbImage image = tools::decode_png(png, "round.png");
+    const checks::RgbImage image = tools::decode_png(png, "round.png");
     // Then it is the same picture, and its palette is the default one
-    EXPECT_EQ(tools::picture_from_image(image, false, "round.png"), picture);
+    EXPECT_EQ(checks::picture_from_image(image, false, "round.png"), picture);
     EXPECT_EQ(checks::picture_from_planes(checks::planes_from_picture(picture)), picture);
 }
 
@@ -340,10 +340,10 @@ TEST(LogoPictures, ColoursOutsideThePaletteAreRefusedUnlessMappedToTheNearest) {
     };
     set(300, 150, 0xF0, 0xF0, 0xF0);
     set(17, 3, 0xFA, 0x50, 0x60);
-    const tools::RgbImage image = tools::decode_png(rgb_png(320, 200, rgb), "odd.png");
+    const checks::RgbImage image = tools::decode_png(rgb_png(320, 200, rgb), "odd.png");
     // When it is read strictly, then the first odd pixel is named
     try {
-        (void)tools::picture_from_image(image, false, "odd.png");
+        (void)checks::picture_from_image(image, false, "odd.png");
         FAIL() << "an off-palette colour was accepted";
     } catch (const errors::InputError& error) {
         EXPECT_STREQ(error.what(),
@@ -353,13 +353,13 @@ TEST(LogoPictures, ColoursOutsideThePaletteAreRefusedUnlessMappedToTheNearest) {
     // When it is read with nearest mapping, then both take the closest colour
     picture[3 * 320 + 17] = 12;
     picture[150 * 320 + 300] = 15;
-    EXPECT_EQ(tools::picture_from_image(image, true, "odd.png"), picture);
+    EXPECT_EQ(checks::picture_from_image(image, true, "odd.png"), picture);
 }
 
 TEST(LogoPictures, OtherSizesAndNonPicturesAreRefused) {
-    const tools::RgbImage small =
+    const checks::RgbImage small =
         tools::decode_png(rgb_png(32, 20, std::vector<uint8_t>(32 * 20 * 3)), "s.png");
-    EXPECT_THROW((void)tools::picture_from_image(small, true, "s.png"), errors::InputError);
+    EXPECT_THROW((void)checks::picture_from_image(small, true, "s.png"), errors::InputError);
     const files::Bytes not_png{'G', 'I', 'F', '8', '9', 'a'};
     try {
         (void)tools::decode_png(not_png, "fake.png");
@@ -465,7 +465,7 @@ TEST(LogoGenerator, WroteTheCommittedPictures) {
         const auto name = std::string(tools::DEFAULT_LOGO_NAMES[static_cast<size_t>(frame)]);
         const files::Bytes committed =
             testing_support::read_file(std::filesystem::path(ZEP_SOURCE_DIR) / "data" / name);
-        EXPECT_EQ(tools::picture_from_image(tools::decode_png(committed, name), false, name),
+        EXPECT_EQ(checks::picture_from_image(tools::decode_png(committed, name), false, name),
                   frames[static_cast<size_t>(frame)])
             << name;
         const auto embedded = tools::embedded::logo_png(frame);

@@ -6,11 +6,14 @@
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
+#include <cstring>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "checks/font_source.hpp"
 #include "checks/logo_codec.hpp"
+#include "checks/rotation_file.hpp"
 #include "driver/font_files.hpp"
 #include "errors/errors.hpp"
 #include "pc/graphics.hpp"
@@ -22,9 +25,7 @@
 #include "support/fixtures.hpp"
 #include "tools/default_data.hpp"
 #include "tools/font_sheet.hpp"
-#include "tools/font_source.hpp"
 #include "tools/png_io.hpp"
-#include "tools/rotation_file.hpp"
 #include "zeptool/commands.hpp"
 
 namespace {
@@ -89,6 +90,32 @@ TEST(DataCommand, WritesTheDefaultSetThatTheBuildMakesAndCheckPasses) {
                       testing_support::read_file(built / name))
                 << name;
         }
+    }
+}
+
+TEST(CheckCommand, ChecksAScrollTextAsTheEditorDoes) {
+    TempDir dir;
+    ASSERT_EQ(zeptool({"data", "-o", path_text(dir.path())}).status, 0);
+    struct Case {
+        const char* text;
+        int status;
+        const char* line;
+    };
+    for (const Case& c : {
+             Case{"HI THEREz", 0, "hi.txt: 9 bytes, a scroll text: ok\n"},
+             Case{"HI#THERE", 1,
+                  "hi.txt: byte 2: '#' has no letter in the font and shows as a blank\n"},
+             Case{"HI#THERE", 1,
+                  "hi.txt: byte 8: the text must end with the letter z, which restarts the text\n"},
+         }) {
+        testing_support::write_file(dir / "hi.txt",
+                                    files::Bytes(c.text, c.text + std::strlen(c.text)));
+        testing::internal::CaptureStdout();
+        const Outcome checked =
+            zeptool({"check", path_text(dir.path()), "--text", path_text(dir / "hi.txt")});
+        const std::string report = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(checked.status, c.status) << report;
+        EXPECT_NE(report.find(std::string(c.line)), std::string::npos) << report;
     }
 }
 
@@ -185,7 +212,7 @@ TEST(LogoCommands, EncodeThenDecodeGivesThePicturesBack) {
     for (int frame = 0; frame < 4; ++frame) {
         const auto name = "out" + std::to_string(frame) + ".png";
         const auto image = tools::read_png(dir / name);
-        EXPECT_EQ(tools::picture_from_image(image, false, name), striped_picture(frame)) << name;
+        EXPECT_EQ(checks::picture_from_image(image, false, name), striped_picture(frame)) << name;
     }
 }
 
@@ -281,7 +308,7 @@ TEST(FontSheet, ShowsExactlyWhatTheDemosRendererDraws) {
     // When each glyph is drawn by draw_glyph on a page of our own
     TempDir dir;
     testing_support::write_file(dir / "ZEP.QX1", font);
-    testing_support::write_file(dir / "ZEP.QX2", tools::rotation_file_bytes());
+    testing_support::write_file(dir / "ZEP.QX2", checks::rotation_file_bytes());
     pc::machine().reset();
     pc::machine().set_directory(dir.path());
     pc::graphics::set_video_mode(pc::graphics::MODE_16_COLOUR_320X200);
@@ -322,7 +349,7 @@ TEST(FontSheetCommand, WritesAScaledPngOfTheSheet) {
     ASSERT_EQ(zeptool({"font", "sheet", "--scale", "3", "-o", path_text(dir / "sheet.png")}).status,
               0);
     const tools::SheetPicture sheet = tools::draw_font_sheet(tools::default_font_file(), {});
-    const tools::RgbImage image = tools::read_png(dir / "sheet.png");
+    const checks::RgbImage image = tools::read_png(dir / "sheet.png");
     EXPECT_EQ(image.width, 3 * sheet.width);
     EXPECT_EQ(image.height, 3 * sheet.height);
     // A compiled ZEP.QX1 that ends early still draws (its lost glyphs blank).

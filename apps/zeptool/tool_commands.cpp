@@ -13,7 +13,10 @@
 #include <CLI/CLI.hpp>
 
 #include "checks/data_check.hpp"
+#include "checks/font_source.hpp"
 #include "checks/logo_codec.hpp"
+#include "checks/rotation_file.hpp"
+#include "checks/scroll_text_check.hpp"
 #include "commands.hpp"
 #include "errors/errors.hpp"
 #include "files/file_set.hpp"
@@ -23,11 +26,9 @@
 #include "scroller/scroll_text.hpp"
 #include "tools/default_data.hpp"
 #include "tools/font_sheet.hpp"
-#include "tools/font_source.hpp"
 #include "tools/logo_generator.hpp"
 #include "tools/logo_icon.hpp"
 #include "tools/png_io.hpp"
-#include "tools/rotation_file.hpp"
 #include "tools/scroll_text_listing.hpp"
 
 namespace zeptool {
@@ -252,6 +253,7 @@ void add_data_commands(CLI::App& app, int& status) {
         [sine_output] { files::write_file_atomically(*sine_output, rotation_file_bytes()); });
 
     auto check_directory = std::make_shared<std::string>(".");
+    auto check_text = std::make_shared<std::string>();
     CLI::App* check = app.add_subcommand(
         "check",
         "Read a data set as the demo would and report what it would not show as meant "
@@ -259,12 +261,25 @@ void add_data_commands(CLI::App& app, int& status) {
     check->add_option("DIR", *check_directory, "Directory with ZEP.QX1 to ZEP.QX6")
         ->type_name("")
         ->capture_default_str();
-    check->callback([check_directory, &status] {
+    check
+        ->add_option("--text", *check_text,
+                     "A scroll text file to check as well (as play and record --text take it)")
+        ->type_name("FILE");
+    check->callback([check_directory, check_text, &status] {
         run::require_data_directory(*check_directory);
         const auto reports = check_data_set(*check_directory);
-        const size_t findings = finding_count(reports);
+        size_t findings = finding_count(reports);
         write_stdout(format_report(reports));
-        write_stdout(findings == 0 ? std::string("The data set is clean.\n")
+        if (!check_text->empty()) {
+            const TextFileReport text =
+                check_scroll_text_file(*check_text, files::read_file(*check_text));
+            findings += text.findings;
+            write_stdout(text.text);
+        }
+        const std::string clean = check_text->empty()
+                                      ? "The data set is clean.\n"
+                                      : "The data set and the scroll text are clean.\n";
+        write_stdout(findings == 0 ? clean
                                    : std::to_string(findings) +
                                          (findings == 1 ? " finding.\n" : " findings.\n"));
         status = findings == 0 ? 0 : STATUS_FINDINGS;

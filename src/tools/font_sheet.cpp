@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "checks/font_source.hpp"
 #include "checks/glyph_names.hpp"
+#include "checks/rotation_file.hpp"
 #include "driver/font_files.hpp"
 #include "files/scratch_directory.hpp"
 #include "pc/graphics.hpp"
@@ -10,10 +12,8 @@
 #include "planar/primitives.hpp"
 #include "scroller/glyph.hpp"
 #include "scroller/scroller.hpp"
-#include "tools/font_source.hpp"
 #include "tools/label_font.hpp"
 #include "tools/png_io.hpp"
-#include "tools/rotation_file.hpp"
 
 namespace tools {
 
@@ -78,7 +78,7 @@ void load_into_demo(std::span<const uint8_t> font_file) {
     files::ScratchDirectory scratch;
     files::write_file_atomically(scratch.path() / "ZEP.QX1",
                                  files::Bytes(font_file.begin(), font_file.end()));
-    files::write_file_atomically(scratch.path() / "ZEP.QX2", rotation_file_bytes());
+    files::write_file_atomically(scratch.path() / "ZEP.QX2", checks::rotation_file_bytes());
     pc::machine().reset();
     pc::machine().set_directory(scratch.path());
     pc::graphics::set_video_mode(pc::graphics::MODE_16_COLOUR_320X200);

@@ -10,16 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "checks/palette_picture.hpp"
 #include "files/file_set.hpp"
 #include "pc/picture.hpp"
 
 namespace tools {
-
-struct RgbImage {
-    int width = 0;
-    int height = 0;
-    std::vector<uint8_t> rgb;  // three bytes a pixel, rows top first
-};
 
 // The one size a picture must have, and what it is for.
 struct ImageSize {
@@ -37,19 +32,10 @@ inline constexpr long MAX_PICTURE_PIXELS = 1L << 24;
 // errors::InputError "NAME: ..." when it cannot be decoded, when its header
 // gives more than MAX_PICTURE_PIXELS, or, with `required`, another size:
 // those are refused from the header, before any pixel is decoded.
-RgbImage decode_png(std::span<const uint8_t> png, const std::string& name,
-                    std::optional<ImageSize> required = std::nullopt);
-RgbImage read_png(const std::filesystem::path& path,
-                  std::optional<ImageSize> required = std::nullopt);
-
-// A 320x200 picture in the default palette. Another size is refused; so is a
-// colour outside the palette, naming the first such pixel, unless `nearest`
-// maps every colour to the closest palette entry.
-pc::Picture picture_from_image(const RgbImage& image, bool nearest, const std::string& name);
-
-// The palette index closest to a colour (squared distance in RGB; the lower
-// index wins a tie).
-uint8_t nearest_palette_index(uint8_t r, uint8_t g, uint8_t b);
+checks::RgbImage decode_png(std::span<const uint8_t> png, const std::string& name,
+                            std::optional<ImageSize> required = std::nullopt);
+checks::RgbImage read_png(const std::filesystem::path& path,
+                          std::optional<ImageSize> required = std::nullopt);
 
 // An indexed PNG of width x height palette indices (0 to 15).
 files::Bytes encode_indexed_png(int width, int height, std::span<const uint8_t> indices);

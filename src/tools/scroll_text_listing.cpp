@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <string_view>
 
+#include "checks/font_source.hpp"
 #include "checks/glyph_names.hpp"
-#include "tools/font_source.hpp"
 
 namespace tools {
 

@@ -7,16 +7,16 @@
 #include <string>
 
 #include "checks/data_check.hpp"
+#include "checks/font_source.hpp"
 #include "errors/errors.hpp"
 #include "target_support.hpp"
-#include "tools/font_source.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::reset_state();
     const std::string_view text = fuzz::as_text({data, size});
     try {
-        const tools::FontDesign font = tools::parse_font_source(text, "fuzz.zft");
-        const files::Bytes compiled = tools::font_file_bytes(font);
+        const checks::FontDesign font = checks::parse_font_source(text, "fuzz.zft");
+        const files::Bytes compiled = checks::font_file_bytes(font);
         if (!checks::check_font_file(compiled).empty()) {
             fuzz::finding("a compiled font has findings");
         }

@@ -75,9 +75,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const bool nearest = (input.back() & 1) != 0;
         const std::vector<uint8_t> png = with_right_crcs(input);
         try {
-            const tools::RgbImage image =
+            const checks::RgbImage image =
                 tools::decode_png(png, "fuzz.png", tools::LOGO_PICTURE_SIZE);
-            const pc::Picture picture = tools::picture_from_image(image, nearest, "fuzz.png");
+            const pc::Picture picture = checks::picture_from_image(image, nearest, "fuzz.png");
             const checks::LogoPlanes planes = checks::planes_from_picture(picture);
             if (checks::picture_from_planes(planes) != picture) {
                 fuzz::finding("a picture does not survive its planes");

@@ -72,8 +72,8 @@ zep_layer_probe(presenter_knows_no_files zep_present files/read_file.hpp REFUSED
 # The checks go into the web page, which has no PNG encoder and no runner.
 zep_layer_probe(checks_know_no_pictures zep_checks png/png_writer.hpp REFUSED)
 zep_layer_probe(checks_know_no_runner zep_checks run/session.hpp REFUSED)
-zep_layer_probe(checks_know_no_demo zep_checks driver/driver.hpp REFUSED)
-zep_layer_probe(checks_know_no_tools zep_checks tools/font_source.hpp REFUSED)
+zep_layer_probe(checks_see_the_demo zep_checks scroller/scroll_text.hpp ALLOWED)
+zep_layer_probe(checks_know_no_tools zep_checks tools/png_io.hpp REFUSED)
 zep_layer_probe(recorder_knows_no_tools zep_record tools/default_data.hpp REFUSED)
 zep_layer_probe(tools_know_no_terminal zep_tools terminal/terminal_monitor.hpp REFUSED)
 # The page's library is what the browser build links: nothing native in it.

@@ -33,6 +33,18 @@
 //   panel                      the <aside id="zep-panel"> to fill: beside
 //                              the picture in landscape, below it in
 //                              portrait; empty, it takes no room
+// and for the editor (zep-editor.js):
+//   demoModule()               the demo's module once ready, else null
+//   dataDirectory              where the run's data set is in its files
+//   holdRuns()                 ends the run and starts none until the
+//                              function it resolves to is called: the
+//                              module is free for a run of its own
+//   keepForNextRuns({bytes, speed})  the text and speed of the runs to
+//                              come, without starting one
+//   delayFirstRun(promise)     the first run waits for it (a text that came
+//                              with the page's address)
+//   useDataFiles(files)        takes Files named ZEP.QX1 … ZEP.QX6 as the
+//                              viewer's own, as a drop does, and starts again
 //
 // The test entry: index.html?test=1&frames=N[&keys=40:+,300:esc]
 // runs the demo unpaced on its virtual clock to frame N - 1 and shows that
@@ -369,10 +381,13 @@ document.addEventListener('dragleave', () => {
 });
 document.addEventListener('dragover', (event) => event.preventDefault());
 document.addEventListener('drop', (event) => {
+  // A drop that a part of the page took already (the editor's font and
+  // logo) only ends the drag here.
+  const taken = event.defaultPrevented;
   event.preventDefault();
   dragDepth = 0;
   $('drop-hint').hidden = true;
-  if (event.dataTransfer && event.dataTransfer.files.length > 0) {
+  if (!taken && event.dataTransfer && event.dataTransfer.files.length > 0) {
     takeFiles(Array.from(event.dataTransfer.files));
   }
 });
@@ -445,6 +460,7 @@ async function takeFiles(list) {
 
 async function useBuiltinData() {
   files.clear();
+  keptForNextRuns = null;
   startSpeed = START_SCROLL_SPEED;
   await startRun([]);
 }
@@ -494,6 +510,8 @@ async function startNextRun(notes, change) {
   if (!module) return { ok: false, problem: state.error };
   await stopRun();
   hideNotice();
+  change = change ?? keptForNextRuns;
+  keptForNextRuns = null;
   let result = { ok: true };
   if (change) {
     // Checked with the run stopped: the module's files are the run's.
@@ -626,6 +644,43 @@ export function onFrame(callback) {
   return () => frameListeners.delete(callback);
 }
 
+export const dataDirectory = DATA_DIR;
+
+export function demoModule() {
+  return module;
+}
+
+export function holdRuns() {
+  let release;
+  const released = new Promise((resolve) => {
+    release = resolve;
+  });
+  const stopped = starting.then(() => stopRun());
+  starting = stopped.then(() => released);
+  return stopped.then(() => release);
+}
+
+export function useDataFiles(files) {
+  return takeFiles(files);
+}
+
+// Taken in by the next run, which checks the text with the module's files
+// free; a restartWith of its own or the built-in data set replace it.
+let keptForNextRuns = null;
+export function keepForNextRuns({ bytes, speed }) {
+  keptForNextRuns = { bytes, speed };
+}
+
+// This module runs before DOMContentLoaded, by when the page's other
+// module scripts have run and asked for their waits.
+const firstRunWaits = [];
+const documentParsed = new Promise((resolve) => {
+  document.addEventListener('DOMContentLoaded', resolve, { once: true });
+});
+export function delayFirstRun(promise) {
+  firstRunWaits.push(promise.catch(() => {}));
+}
+
 // --- Start ------------------------------------------------------------------
 
 chooseLayout();
@@ -657,7 +712,7 @@ if (testEntry && !(Number.isInteger(testFrames) && testFrames > 0)) {
     state.ready = true;
     requestAnimationFrame(onAnimationFrame);
     readyResolve();
-    startRun([]);
+    documentParsed.then(() => Promise.all(firstRunWaits)).then(() => startRun([]));
   }, (error) => {
     loadFailed(error.message ?? error);
   });

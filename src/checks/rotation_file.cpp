@@ -1,9 +1,9 @@
-#include "tools/rotation_file.hpp"
+#include "checks/rotation_file.hpp"
 
 #include <cmath>
 #include <numbers>
 
-namespace tools {
+namespace checks {
 
 std::array<RotationEntry, formats::ROTATION_ANGLES> rounded_rotation_table() {
     std::array<RotationEntry, formats::ROTATION_ANGLES> table{};
@@ -28,4 +28,4 @@ files::Bytes rotation_file_bytes() {
     return bytes;
 }
 
-}  // namespace tools
+}  // namespace checks

@@ -26,7 +26,7 @@
 #include "files/file_set.hpp"
 #include "formats/font_format.hpp"
 
-namespace tools {
+namespace checks {
 
 struct DesignPoint {
     int x = 0;
@@ -52,4 +52,4 @@ FontDesign parse_font_source(std::string_view text, const std::string& source_na
 // The ZEP.QX1 image of a font: header, then the 64 records.
 files::Bytes font_file_bytes(const FontDesign& font);
 
-}  // namespace tools
+}  // namespace checks

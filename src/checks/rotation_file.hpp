@@ -8,7 +8,7 @@
 #include "files/file_set.hpp"
 #include "formats/rotation_format.hpp"
 
-namespace tools {
+namespace checks {
 
 struct RotationEntry {
     int16_t sine;
@@ -19,4 +19,4 @@ struct RotationEntry {
 std::array<RotationEntry, formats::ROTATION_ANGLES> rounded_rotation_table();
 files::Bytes rotation_file_bytes();
 
-}  // namespace tools
+}  // namespace checks

@@ -1,4 +1,4 @@
-#include "tools/font_source.hpp"
+#include "checks/font_source.hpp"
 
 #include <charconv>
 #include <cmath>
@@ -8,7 +8,7 @@
 #include "checks/glyph_names.hpp"
 #include "files/quoted_text.hpp"
 
-namespace tools {
+namespace checks {
 
 namespace {
 
@@ -268,4 +268,4 @@ files::Bytes font_file_bytes(const FontDesign& font) {
     return bytes;
 }
 
-}  // namespace tools
+}  // namespace checks

@@ -1,0 +1,697 @@
+// The page's scroll text editor in a real browser: Debian's chromium,
+// headless, driven by playwright-core, the page served from 127.0.0.1 (a
+// secure context, where WebCodecs is). It checks that
+//   - a text typed into the editor (capitals as typed, command buttons at
+//     the cursor, a font character) is shown exactly as `zeptool record
+//     --text` records the same bytes;
+//   - the copied link carries text and speed: opened in a new page (with
+//     the test entry) it gives the same frames as the native recorder;
+//   - "go on from here" swaps the text into the running demo without a restart;
+//   - a text with faults gets the module's findings in words, at their
+//     lines and columns (the same as zeptool check --text), and is neither
+//     shown nor exported without its final z;
+//   - damaged, too long and hostile links give their messages, the page runs
+//     the built-in text and a link's text never becomes markup;
+//   - 700 frames exported to MP4 and WebM read back with ffprobe (codec,
+//     size, 4:3, frame rate, every frame) and decode with ffmpeg close to the
+//     native frames (mean PSNR at least 40 dB); a 60 a second export has the
+//     native recorder's frame count and frames, dropped or blended; Cancel
+//     ends an export with no file; the GIF is the native recorder's; a font
+//     source and logo pictures are built as zeptool builds them; the PNG and
+//     the data set zip are what they say.
+// The export's frames a second are printed beside the native recorder's for
+// the same format, as a measurement (never a pass/fail bound).
+//
+// usage: node editor_test.mjs ZEPTOOL SITE_DIR
+import { spawn, spawnSync } from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { chromium } from 'playwright-core';
+
+const [zeptool, siteDir] = process.argv.slice(2);
+if (!zeptool || !siteDir) {
+  console.error('usage: node editor_test.mjs ZEPTOOL SITE_DIR');
+  process.exit(2);
+}
+
+const CHROMIUM = process.env.ZEP_CHROMIUM || '/usr/bin/chromium';
+const WAIT_MS = 120_000;
+const WIDTH = 320;
+const HEIGHT = 200;
+const PICTURE_BYTES = WIDTH * HEIGHT;
+const DEMO_FPS = 25175000 / 359200;
+// The adapter's default palette in mode 0Dh.
+const PALETTE = [
+  [0x00, 0x00, 0x00], [0x00, 0x00, 0xAA], [0x00, 0xAA, 0x00], [0x00, 0xAA, 0xAA],
+  [0xAA, 0x00, 0x00], [0xAA, 0x00, 0xAA], [0xAA, 0x55, 0x00], [0xAA, 0xAA, 0xAA],
+  [0x55, 0x55, 0x55], [0x55, 0x55, 0xFF], [0x55, 0xFF, 0x55], [0x55, 0xFF, 0xFF],
+  [0xFF, 0x55, 0x55], [0xFF, 0x55, 0xFF], [0xFF, 0xFF, 0x55], [0xFF, 0xFF, 0xFF],
+];
+const MIN_MEAN_PSNR_DB = 40;
+// Any one frame of a resampled export against the native one: a frame of the
+// wrong time (some 20 dB) falls far below it.
+const MIN_FRAME_PSNR_DB = 35;
+const EXPORT_FRAMES = 700;
+// What the test types, and the bytes the demo gets: capitals as typed, the
+// font's Ä as its code-page byte 8Eh, commands from their buttons.
+const TYPED = 'HAPPY BIRTHDAY, Änna!';
+const TYPED_BYTES = Buffer.concat([Buffer.from('HAPPY BIRTHDAY, '), Buffer.from([0x8E]), Buffer.from('NNA!')]);
+
+const work = fs.mkdtempSync(path.join(os.tmpdir(), 'zep-editor-'));
+let server = null;
+let browser = null;
+let failures = 0;
+
+function run(command, args, options = {}) {
+  const result = spawnSync(command, args, { encoding: 'buffer', maxBuffer: 1 << 30, ...options });
+  if (result.error) throw result.error;
+  return result;
+}
+
+function runOk(command, args) {
+  const result = run(command, args);
+  if (result.status !== 0) {
+    throw new Error(`${command} ${args.join(' ')}: ${result.stderr.toString().trim()}`);
+  }
+  return result;
+}
+
+function expect(condition, message) {
+  if (!condition) throw new Error(message);
+}
+
+async function check(name, body) {
+  try {
+    await body();
+    console.log(`ok: ${name}`);
+  } catch (error) {
+    ++failures;
+    console.log(`FAIL: ${name}: ${error.message}`);
+  }
+}
+
+function textFile(name, bytes) {
+  const file = path.join(work, name);
+  fs.writeFileSync(file, bytes);
+  return file;
+}
+
+// All frames of `zeptool record --frames N ...` as colour indices.
+function recordedFrames(frames, options) {
+  const out = path.join(work, 'recording.raw');
+  runOk(zeptool, ['record', '--frames', String(frames), ...options, '-o', out]);
+  const raw = fs.readFileSync(out);
+  fs.rmSync(out);
+  expect(raw.length === frames * PICTURE_BYTES, `the recording has ${raw.length} bytes`);
+  return raw;
+}
+
+const lastFrame = (raw) => raw.subarray(raw.length - PICTURE_BYTES);
+
+// The picture on the screen (the page's currentPicture()) as colour
+// indices, 255 where a pixel is no palette colour.
+async function canvasPicture(page) {
+  const encoded = await page.evaluate(async (palette) => {
+    const picture = (await import('./zep-page.js')).currentPicture();
+    if (!picture) return '';
+    const lookup = new Map(palette.map(([r, g, b], index) => [(r << 16) | (g << 8) | b, index]));
+    let text = '';
+    for (let i = 0; i < picture.data.length; i += 4) {
+      const rgba = picture.data;
+      text += String.fromCharCode(lookup.get((rgba[i] << 16) | (rgba[i + 1] << 8) | rgba[i + 2]) ?? 255);
+    }
+    return btoa(text);
+  }, PALETTE);
+  const picture = Buffer.from(encoded, 'base64');
+  expect(picture.length === PICTURE_BYTES, 'there is no picture on the screen');
+  return picture;
+}
+
+function samePicture(got, want, what) {
+  let differing = 0;
+  let first = -1;
+  for (let i = 0; i < want.length; ++i) {
+    if (got[i] !== want[i]) {
+      if (first < 0) first = i;
+      ++differing;
+    }
+  }
+  if (differing > 0) {
+    throw new Error(`${what}: ${differing} pixels differ, the first at (${first % WIDTH}, ` +
+                    `${Math.floor(first / WIDTH)}): colour ${got[first]} on the page, ${want[first]} recorded`);
+  }
+}
+
+function startServer() {
+  return new Promise((resolve, reject) => {
+    const child = spawn('python3', ['-u', '-m', 'http.server', '--bind', '127.0.0.1', '--directory', siteDir, '0'],
+                        { stdio: ['ignore', 'pipe', 'pipe'] });
+    let output = '';
+    const timer = setTimeout(() => reject(new Error(`the server did not start: ${output}`)), WAIT_MS);
+    child.stdout.on('data', (chunk) => {
+      output += chunk;
+      const match = /port (\d+)/.exec(output);
+      if (match) {
+        clearTimeout(timer);
+        resolve({ child, url: `http://127.0.0.1:${match[1]}/` });
+      }
+    });
+    child.stderr.on('data', () => {});
+    child.on('exit', (code) => reject(new Error(`the server ended (${code}): ${output}`)));
+  });
+}
+
+async function openPage(address) {
+  const context = await browser.newContext({ acceptDownloads: true });
+  const page = await context.newPage();
+  page.errors = [];
+  page.requests = [];
+  page.on('pageerror', (error) => page.errors.push(error.message));
+  page.on('request', (request) => page.requests.push(request.url()));
+  page.on('popup', () => page.errors.push('a pop-up opened'));
+  await page.goto(address.startsWith('http') ? address : `${server.url}index.html${address}`);
+  await page.waitForFunction(() => window.zep && (window.zep.ready || window.zep.error) && window.zepEditor,
+                             null, { timeout: WAIT_MS });
+  const error = await page.evaluate(() => window.zep.error);
+  if (error) throw new Error(`the page did not start: ${error}`);
+  return page;
+}
+
+async function closePage(page) {
+  const errors = page.errors;
+  await page.context().close();
+  expect(errors.length === 0, `errors on the page: ${errors.join('; ')}`);
+}
+
+const waitFor = (page, predicate, argument) => page.waitForFunction(predicate, argument, { timeout: WAIT_MS });
+const testRunDone = (page, runs) => waitFor(page, (count) => zep.runs === count && zep.testDone, runs);
+
+async function openEditor(page) {
+  if (!(await page.evaluate(() => zepEditor.open))) await page.click('#zep-write');
+}
+
+// Types `typed` at the end of the editor's text, then clicks the command
+// buttons `commands`.
+async function typeText(page, typed, commands = '') {
+  await page.focus('#zep-text');
+  await page.keyboard.type(typed);
+  for (const letter of commands) await page.click(`.zep-command[data-letter="${letter}"]`);
+}
+
+async function findings(page) {
+  return page.evaluate(() => ({
+    list: zepEditor.findings,
+    items: Array.from(document.querySelectorAll('#zep-findings li'), (li) => li.textContent),
+    summary: document.getElementById('zep-summary').textContent,
+  }));
+}
+
+// Exports with the editor's controls and returns the saved file's path and name.
+async function exportFile(page, { kind, frames, rate = 'demo', scale = '2x2' }) {
+  await page.selectOption('#zep-export-kind', kind);
+  if (kind === 'mp4' || kind === 'webm' || kind === 'gif') await page.fill('#zep-export-frames', String(frames));
+  if (kind === 'mp4' || kind === 'webm') await page.selectOption('#zep-export-rate', rate);
+  if (kind !== 'zip') await page.selectOption('#zep-export-scale', scale);
+  const [download] = await Promise.all([
+    page.waitForEvent('download', { timeout: WAIT_MS }),
+    page.click('#zep-export-start'),
+  ]);
+  const file = path.join(work, download.suggestedFilename());
+  await download.saveAs(file);
+  await waitFor(page, () => !zepExport.running);
+  const state = await page.evaluate(() => ({ error: zepExport.error, fps: zepExport.fps, frames: zepExport.frames }));
+  expect(!state.error, `the export failed: ${state.error}`);
+  return { file, name: download.suggestedFilename(), ...state };
+}
+
+function probe(file) {
+  const result = runOk('ffprobe', ['-v', 'error', '-count_frames', '-select_streams', 'v:0', '-show_entries',
+    'stream=codec_name,width,height,display_aspect_ratio,r_frame_rate,avg_frame_rate,nb_read_frames',
+    '-of', 'json', file]);
+  return JSON.parse(result.stdout.toString()).streams[0];
+}
+
+const rate = (fraction) => {
+  const [n, d] = fraction.split('/').map(Number);
+  return n / d;
+};
+
+// Each frame of a video of the demo enlarged 2x2, decoded to RGB and
+// taken back to 320x200 (each 2x2 block averaged), handed to `onFrame` in
+// order; resolves with the number of frames. The colour samples are taken
+// to the pixels unfiltered (neighbor), as each block has its own.
+function decodeFrames(file, onFrame) {
+  return new Promise((resolve, reject) => {
+    const child = spawn('ffmpeg', ['-v', 'error', '-i', file, '-sws_flags', 'neighbor+accurate_rnd+full_chroma_int',
+                                   '-pix_fmt', 'rgb24', '-f', 'rawvideo', '-'], { stdio: ['ignore', 'pipe', 'pipe'] });
+    const frameBytes = PICTURE_BYTES * 4 * 3;
+    const rowBytes = WIDTH * 2 * 3;
+    let pending = Buffer.alloc(0);
+    let frames = 0;
+    let errors = '';
+    const reduce = (large) => {
+      const small = Buffer.alloc(PICTURE_BYTES * 3);
+      for (let y = 0; y < HEIGHT; ++y) {
+        for (let x = 0; x < WIDTH; ++x) {
+          const top = 2 * y * rowBytes + 6 * x;
+          for (let k = 0; k < 3; ++k) {
+            const sum = large[top + k] + large[top + 3 + k] + large[top + rowBytes + k] + large[top + rowBytes + 3 + k];
+            small[3 * (y * WIDTH + x) + k] = Math.round(sum / 4);
+          }
+        }
+      }
+      return small;
+    };
+    child.stdout.on('data', (chunk) => {
+      pending = Buffer.concat([pending, chunk]);
+      while (pending.length >= frameBytes) {
+        onFrame(reduce(pending.subarray(0, frameBytes)), frames++);
+        pending = pending.subarray(frameBytes);
+      }
+    });
+    child.stderr.on('data', (chunk) => { errors += chunk; });
+    child.on('error', reject);
+    child.on('exit', (code) => (code === 0 ? resolve(frames) : reject(new Error(`ffmpeg: ${errors.trim()}`))));
+  });
+}
+
+function psnr(rgb, reference) {
+  let squares = 0;
+  for (let i = 0; i < rgb.length; ++i) {
+    const d = rgb[i] - reference[i];
+    squares += d * d;
+  }
+  const mse = squares / rgb.length;
+  return mse === 0 ? 99 : 10 * Math.log10((255 * 255) / mse);
+}
+
+function indicesToRgb(indices) {
+  const rgb = Buffer.alloc(indices.length * 3);
+  for (let i = 0; i < indices.length; ++i) {
+    const [r, g, b] = PALETTE[indices[i]];
+    rgb[3 * i] = r;
+    rgb[3 * i + 1] = g;
+    rgb[3 * i + 2] = b;
+  }
+  return rgb;
+}
+
+// Mean and lowest PSNR of a video's frames against `referenceFrame(index)` (RGB).
+async function comparedPsnr(file, referenceFrame) {
+  let sum = 0;
+  let lowest = Infinity;
+  const frames = await decodeFrames(file, (rgb, index) => {
+    const value = psnr(rgb, referenceFrame(index));
+    sum += value;
+    lowest = Math.min(lowest, value);
+  });
+  return { frames, mean: sum / frames, lowest };
+}
+
+// Seconds the native recorder takes for the same job.
+function nativeSeconds(args) {
+  const began = process.hrtime.bigint();
+  runOk(zeptool, args);
+  return Number(process.hrtime.bigint() - began) / 1e9;
+}
+
+async function main() {
+  expect(fs.existsSync(path.join(siteDir, 'index.html')), `${siteDir} holds no web page`);
+  const data = path.join(work, 'data');
+  runOk(zeptool, ['data', '-o', data]);
+  server = await startServer();
+  const root = process.getuid?.() === 0;
+  browser = await chromium.launch({
+    executablePath: CHROMIUM,
+    headless: true,
+    args: ['--disable-gpu', '--disable-dev-shm-usage', ...(root ? ['--no-sandbox'] : [])],
+  });
+
+  const frames = 400;
+  // The typed text with the commands pause, fly off and restart.
+  const typedBytes = Buffer.concat([TYPED_BYTES, Buffer.from('adz')]);
+  const typedFile = textFile('typed.txt', typedBytes);
+
+  await check('a typed text is shown exactly as the recorder shows the same bytes', async () => {
+    const page = await openPage(`?test=1&frames=${frames}`);
+    await testRunDone(page, 1);
+    await openEditor(page);
+    await typeText(page, TYPED.toLowerCase().replace('änna', 'Änna'), 'adz');
+    await waitFor(page, () => zepEditor.applied > 0 && zep.testDone && zep.runs >= 2);
+    const shown = await page.evaluate(() => document.getElementById('zep-text').value);
+    expect(shown === `${TYPED.toUpperCase()}adz`, `the editor holds '${shown}'`);
+    const { list } = await findings(page);
+    expect(list.length === 0, `findings for a clean text: ${JSON.stringify(list)}`);
+    samePicture(await canvasPicture(page), lastFrame(recordedFrames(frames, ['--data', data, '--text', typedFile])),
+                `frame ${frames - 1} of the typed text`);
+    // The built-in text is one click away, and shown as the demo has it.
+    await page.click('#zep-builtin');
+    await waitFor(page, () => zepEditor.applied > 1 && zep.testDone && zep.runs >= 3);
+    samePicture(await canvasPicture(page), lastFrame(recordedFrames(frames, ['--data', data])),
+                `frame ${frames - 1} of the built-in text from the editor`);
+    await closePage(page);
+  });
+
+  let link = '';
+  await check('the copied link opens the same scroller, at the same speed', async () => {
+    const page = await openPage('');
+    await openEditor(page);
+    await typeText(page, TYPED, 'adz');
+    await waitFor(page, () => zepEditor.applied > 0 && zep.running && zep.frames > 10);
+    // Two presses of + on the page (not in the editor): speed 7.
+    await page.click('#screen');
+    await page.keyboard.press('+');
+    await page.keyboard.press('+');
+    await waitFor(page, () => zep.speed === 7);
+    await page.click('#zep-copy');
+    await waitFor(page, () => zepEditor.link !== '');
+    link = await page.evaluate(() => zepEditor.link);
+    expect(/#text=[A-Za-z0-9_-]+&speed=7$/.test(link), `the link is ${link}`);
+    expect(await page.evaluate(() => location.hash) === new URL(link).hash, 'the address bar does not show the link');
+    await closePage(page);
+
+    const opened = new URL(link);
+    opened.search = `?test=1&frames=${frames}`;
+    const again = await openPage(opened.href);
+    await testRunDone(again, 1);
+    const state = await again.evaluate(() => ({ fromLink: zepEditor.fromLink, text: document.getElementById('zep-text').value }));
+    expect(state.fromLink && state.text === `${TYPED.toUpperCase()}adz`, `the link brought ${JSON.stringify(state)}`);
+    samePicture(await canvasPicture(again),
+                lastFrame(recordedFrames(frames, ['--data', data, '--text', typedFile, '--keys', '0:+,1:+'])),
+                `frame ${frames - 1} of the link's text at speed 7`);
+    await closePage(again);
+  });
+
+  await check('"go on from here" swaps the text into the running demo', async () => {
+    const page = await openPage('');
+    await waitFor(page, () => zep.running && zep.frames > 20);
+    await openEditor(page);
+    await page.check('#zep-mode-continue');
+    const before = await page.evaluate(() => ({ runs: zep.runs, frames: zep.frames }));
+    await typeText(page, 'GO ON', 'z');
+    await waitFor(page, () => zepEditor.applied > 0);
+    await waitFor(page, (frames) => zep.frames > frames + 20, before.frames);
+    const after = await page.evaluate(() => ({ runs: zep.runs, frames: zep.frames }));
+    expect(after.runs === before.runs, `the demo started again (${before.runs} runs, then ${after.runs})`);
+    await closePage(page);
+  });
+
+  await check('a text with faults gets its findings in words at their places', async () => {
+    const page = await openPage(`?test=1&frames=50`);
+    await testRunDone(page, 1);
+    await openEditor(page);
+    await page.uncheck('#zep-capitals');
+    await typeText(page, 'HI #1\nwörld');
+    await waitFor(page, () => zepEditor.findings.length >= 4);
+    const got = await findings(page);
+    const want = [
+      "line 1, column 4: '#' has no letter in the font and shows as a blank",
+      'line 1, column 6: a line break has no letter in the font and shows as a blank',
+      "line 2, column 1: 'w' is no command letter and shows the font's glyph '\"' (the font's letters are the capitals)",
+      "line 2, column 2: 'ö' is not in the demo's character set and is left out",
+      "line 2, column 3: 'r' is no command letter and shows the font's glyph '≡' (the font's letters are the capitals)",
+      "line 2, column 4: 'l' is no command letter and shows the font's glyph '-' (the font's letters are the capitals)",
+      'line 2, column 6: the text must end with the letter z, which restarts the text',
+    ];
+    expect(JSON.stringify(got.items) === JSON.stringify(want), `findings: ${JSON.stringify(got.items, null, 1)}`);
+    // The same rules as zeptool check --text, for the bytes the page made (the ö left out).
+    const faults = textFile('faults.txt', 'HI #1\nwrld');
+    const checked = run(zeptool, ['check', data, '--text', faults]).stdout.toString();
+    const native = checked.split('\n').filter((line) => line.startsWith(`${faults}: byte `))
+      .map((line) => line.slice(line.indexOf(': ', faults.length + 2) + 2));
+    const inPage = got.list.map((finding) => finding.message).filter((message) => !message.includes('ö'));
+    expect(JSON.stringify(native) === JSON.stringify(inPage),
+           `zeptool check --text said ${JSON.stringify(native)}, the page ${JSON.stringify(inPage)}`);
+    expect(/^Not shown yet: the text must end with z/.test(got.summary), `summary: ${got.summary}`);
+    const runs = await page.evaluate(() => zep.runs);
+    expect(runs === 1, 'a text without its z was shown');
+    // Nor is it exported.
+    await page.selectOption('#zep-export-kind', 'png');
+    await page.click('#zep-export-start');
+    await waitFor(page, () => !zepExport.running && zepExport.error !== '');
+    const refused = await page.evaluate(() => document.getElementById('zep-export-status').textContent);
+    expect(refused === 'The export failed: the text is not shown yet: it must end with z, which restarts it',
+           `the export said: ${refused}`);
+    // The offered fix adds the z, and the text is shown.
+    await page.click('#zep-add-z');
+    await waitFor(page, () => zep.runs === 2 && zep.testDone);
+    expect(!(await findings(page)).list.some((f) => /must end/.test(f.message)), 'the z did not count');
+    await closePage(page);
+  });
+
+  await check('damaged, too long and hostile links give their messages and are data only', async () => {
+    const cut = link ? new URL(link).hash.replace(/&speed=.*/, '').slice(0, -6) : '#text=eJzzcPX';
+    const cases = [
+      { hash: '#text=AB$CD&speed=5', message: /^The link is damaged \(it has characters that base64url has not\)/ },
+      { hash: `${cut}&speed=5`, message: /^The link is damaged \(its text does not unpack\): perhaps it was cut short/ },
+      { hash: '#text=eJzzcPXx8VdQVgj3D_JxqQIAG0QD2g&speed=99', message: /^The link is damaged: its speed is not a whole number from 0 to 32/ },
+    ];
+    // 70 000 capitals pack into a short link but are too long for the demo.
+    const tooLong = await (async () => {
+      const page = await openPage('');
+      const fragment = await page.evaluate(async () => (await import('./zep-share.js')).shareFragment('A'.repeat(70000) + 'z', 5));
+      await closePage(page);
+      return `#${fragment}`;
+    })();
+    cases.push({ hash: tooLong, message: /^The link's text is too long for the demo \(70001 characters, at most 65536\)/ });
+    for (const { hash, message } of cases) {
+      const page = await openPage(`?test=1&frames=${frames}${hash}`);
+      await testRunDone(page, 1);
+      const seen = await page.evaluate(() => ({
+        problem: zepEditor.linkProblem,
+        shown: document.getElementById('zep-link-problem').textContent,
+        fromLink: zepEditor.fromLink,
+      }));
+      expect(message.test(seen.problem) && seen.shown === seen.problem && !seen.fromLink,
+             `for ${hash.slice(0, 40)}: ${JSON.stringify(seen)}`);
+      samePicture(await canvasPicture(page), lastFrame(recordedFrames(frames, ['--data', data])),
+                  `the built-in text after a damaged link (${hash.slice(0, 20)})`);
+      await closePage(page);
+    }
+
+    // Markup in a link's text stays text: no element, no script, no request.
+    const maker = await openPage('');
+    const hostile = await maker.evaluate(async () => (await import('./zep-share.js')).shareFragment(
+      '<img src="/x-probe.png" onerror="window.pwned=1"><script>window.pwned=2</script>z', 5));
+    await closePage(maker);
+    const page = await openPage(`?test=1&frames=50#${hostile}`);
+    await testRunDone(page, 1);
+    const seen = await page.evaluate(() => ({
+      pwned: window.pwned,
+      images: document.images.length,
+      text: document.getElementById('zep-text').value,
+      findings: zepEditor.findings.length,
+    }));
+    expect(seen.pwned === undefined && seen.images === 0, `the link's text became markup: ${JSON.stringify(seen)}`);
+    expect(seen.text.startsWith('<img src=') && seen.findings > 0, `the text is not shown as text: ${JSON.stringify(seen)}`);
+    expect(!page.requests.some((url) => url.includes('x-probe')), 'the link made the page fetch');
+    await closePage(page);
+  });
+
+  await check(`${EXPORT_FRAMES} frames to MP4 and WebM, as the native recorder makes them`, async () => {
+    const native = recordedFrames(EXPORT_FRAMES, ['--data', data, '--text', typedFile]);
+    const page = await openPage('');
+    await openEditor(page);
+    await typeText(page, TYPED, 'adz');
+    await waitFor(page, () => zepEditor.applied > 0 && zep.running);
+    for (const { kind, codec } of [{ kind: 'mp4', codec: 'h264' }, { kind: 'webm', codec: 'vp9' }]) {
+      const made = await exportFile(page, { kind, frames: EXPORT_FRAMES });
+      expect(made.name === `happy-birthday-anna.${kind}`, `the file is named ${made.name}`);
+      const stream = probe(made.file);
+      expect(stream.codec_name === codec && stream.width === 640 && stream.height === 400,
+             `${kind}: ${JSON.stringify(stream)}`);
+      expect(stream.display_aspect_ratio === '4:3', `${kind}: display aspect ${stream.display_aspect_ratio}`);
+      expect(Math.abs(rate(stream.avg_frame_rate) - DEMO_FPS) < 0.01, `${kind}: ${stream.avg_frame_rate} frames a second`);
+      expect(Number(stream.nb_read_frames) === EXPORT_FRAMES, `${kind}: ${stream.nb_read_frames} frames`);
+      const compared = await comparedPsnr(made.file, (index) =>
+        indicesToRgb(native.subarray(index * PICTURE_BYTES, (index + 1) * PICTURE_BYTES)));
+      expect(compared.frames === EXPORT_FRAMES, `${kind}: ffmpeg decoded ${compared.frames} frames`);
+      expect(compared.mean >= MIN_MEAN_PSNR_DB, `${kind}: mean PSNR ${compared.mean.toFixed(1)} dB`);
+      const nativeFile = path.join(work, `native.${kind}`);
+      const seconds = nativeSeconds(['record', '--frames', String(EXPORT_FRAMES), '--data', data,
+                                     '--text', typedFile, '-o', nativeFile]);
+      console.log(`  ${kind}: mean PSNR ${compared.mean.toFixed(1)} dB (lowest ${compared.lowest.toFixed(1)}); ` +
+                  `${Math.round(made.fps)} frames a second in the page, ` +
+                  `${Math.round(EXPORT_FRAMES / seconds)} in zeptool record`);
+    }
+    // The demo runs on in the page after an export.
+    await waitFor(page, () => zep.running && zep.frames > 5);
+    await closePage(page);
+  });
+
+  await check('a 60 a second export shows the frames the native recorder shows at 60, dropped or blended', async () => {
+    const demoFrames = 210;
+    const page = await openPage('');
+    await openEditor(page);
+    await typeText(page, TYPED, 'adz');
+    await waitFor(page, () => zepEditor.applied > 0 && zep.running);
+    for (const resample of ['drop', 'blend']) {
+      const made = await exportFile(page, { kind: 'webm', frames: demoFrames, rate: resample });
+      const nativeFile = path.join(work, `native60-${resample}.webm`);
+      runOk(zeptool, ['record', '--frames', String(demoFrames), '--data', data, '--text', typedFile,
+                      '--fps', '60', '--resample', resample, '-o', nativeFile]);
+      const nativeRgb = [];
+      const nativeCount = await decodeFrames(nativeFile, (rgb) => nativeRgb.push(Buffer.from(rgb)));
+      const stream = probe(made.file);
+      expect(Number(stream.nb_read_frames) === nativeCount && made.frames === nativeCount,
+             `${resample}: ${stream.nb_read_frames} frames in the page's file, ${nativeCount} in the native one`);
+      expect(Math.abs(rate(stream.avg_frame_rate) - 60) < 0.01, `${resample}: ${stream.avg_frame_rate} frames a second`);
+      const compared = await comparedPsnr(made.file, (index) => nativeRgb[index]);
+      console.log(`  60 a second, ${resample}: mean PSNR ${compared.mean.toFixed(1)} dB ` +
+                  `(lowest ${compared.lowest.toFixed(1)}) against zeptool record --resample ${resample}`);
+      expect(compared.mean >= MIN_MEAN_PSNR_DB, `${resample}: mean PSNR ${compared.mean.toFixed(1)} dB`);
+      // A frame shown in place of another, or mixed otherwise, falls far below this.
+      expect(compared.lowest >= MIN_FRAME_PSNR_DB,
+             `${resample}: lowest PSNR ${compared.lowest.toFixed(1)} dB against the native 60`);
+    }
+    await closePage(page);
+  });
+
+  await check('Cancel ends an export with no file, and the demo plays again', async () => {
+    const page = await openPage('');
+    await openEditor(page);
+    await typeText(page, TYPED, 'adz');
+    await waitFor(page, () => zepEditor.applied > 0 && zep.running);
+    const runs = await page.evaluate(() => zep.runs);
+    let downloads = 0;
+    page.on('download', () => ++downloads);
+    await page.selectOption('#zep-export-kind', 'webm');
+    await page.fill('#zep-export-frames', '700000');
+    await page.click('#zep-export-start');
+    // The progress line is written every tenth of a second or so.
+    await waitFor(page, () => zepExport.running &&
+                              document.getElementById('zep-export-status').textContent.startsWith('Frame '));
+    const shown = await page.evaluate(() => ({
+      bar: !document.getElementById('zep-export-progress').hidden,
+      status: document.getElementById('zep-export-status').textContent,
+    }));
+    await page.click('#zep-export-cancel');
+    await waitFor(page, () => !zepExport.running);
+    const after = await page.evaluate(() => ({
+      status: document.getElementById('zep-export-status').textContent, error: zepExport.error,
+    }));
+    expect(shown.bar && /^Frame \d+ of 700000 · \d+ frames a second$/.test(shown.status),
+           `while exporting: ${JSON.stringify(shown)}`);
+    expect(after.status === 'Export cancelled.' && !after.error, `after Cancel: ${JSON.stringify(after)}`);
+    await waitFor(page, (before) => zep.runs > before && zep.running && zep.frames > 5, runs);
+    expect(downloads === 0, 'a cancelled export was saved');
+    await closePage(page);
+  });
+
+  await check('an animated GIF as zeptool record writes one: its frames, delays and shape', async () => {
+    const demoFrames = 141;
+    const page = await openPage('');
+    await openEditor(page);
+    await typeText(page, TYPED, 'adz');
+    await waitFor(page, () => zepEditor.applied > 0 && zep.running);
+    const made = await exportFile(page, { kind: 'gif', frames: demoFrames, scale: '1x1' });
+    expect(made.name === 'happy-birthday-anna.gif', `the file is named ${made.name}`);
+    const nativeFile = path.join(work, 'native.gif');
+    runOk(zeptool, ['record', '--frames', String(demoFrames), '--data', data, '--text', typedFile, '--scale', '1x1',
+                    '-o', nativeFile]);
+    const frames = (file) => runOk('convert', [file, '-coalesce', 'rgb:-']).stdout;
+    const delays = (file) => runOk('identify', ['-format', '%T,', file]).stdout.toString();
+    const got = frames(made.file);
+    expect(got.length === 71 * PICTURE_BYTES * 3, `the GIF has ${got.length / PICTURE_BYTES / 3} frames, not 71`);
+    expect(got.equals(frames(nativeFile)), 'the GIF\'s frames are not the native recorder\'s');
+    expect(delays(made.file) === delays(nativeFile), `delays ${delays(made.file)}, natively ${delays(nativeFile)}`);
+    const header = (file) => fs.readFileSync(file).subarray(0, 13).toString('hex');
+    expect(header(made.file) === header(nativeFile), `screen descriptor ${header(made.file)}, natively ${header(nativeFile)}`);
+    await closePage(page);
+  });
+
+  await check('a font source and four logo pictures are built by the data tools\' code and shown', async () => {
+    // The default font with its A upside down, and a logo resting on blue
+    // with three red glint frames.
+    const source = fs.readFileSync(new URL('../../data/font.zft', import.meta.url), 'utf8');
+    const upsideDown = source.replace(/(glyph A\b[^\n]*\npoints )([^\n]*)/,
+      (_, head, points) => head + points.split(' ').map((p) => { const [x, y] = p.split(','); return `${x},${-y}`; }).join(' '));
+    expect(upsideDown !== source, 'glyph A was not found in data/font.zft');
+    const fontFile = textFile('upside-down.zft', upsideDown);
+    const pictures = ['#0000AA', '#AA0000', '#AA0000', '#AA0000'].map((colour, frame) => {
+      const file = path.join(work, `logo${frame}.png`);
+      runOk('convert', ['-size', '320x200', `xc:${colour}`, file]);
+      return file;
+    });
+    const own = path.join(work, 'own');
+    runOk(zeptool, ['data', '-o', own]);
+    runOk(zeptool, ['font', 'build', fontFile, '-o', path.join(own, 'ZEP.QX1')]);
+    runOk(zeptool, ['logo', 'encode', ...pictures, '-o', own]);
+
+    const page = await openPage(`?test=1&frames=${frames}`);
+    await testRunDone(page, 1);
+    await openEditor(page);
+    await typeText(page, TYPED, 'adz');
+    await waitFor(page, () => zep.runs === 2 && zep.testDone);
+    await page.setInputFiles('#zep-assets-files', [fontFile, ...pictures.slice().reverse()]);
+    await waitFor(page, () => zep.runs === 3 && zep.testDone);
+    const built = await page.evaluate(() => zepAssets.built);
+    expect(JSON.stringify(built) === JSON.stringify(['ZEP.QX1', 'ZEP.QX3', 'ZEP.QX4', 'ZEP.QX5', 'ZEP.QX6']),
+           `built ${built}`);
+    samePicture(await canvasPicture(page), lastFrame(recordedFrames(frames, ['--data', own, '--text', typedFile])),
+                `frame ${frames - 1} with the upside-down A and the blue logo`);
+
+    // What the tools refuse, they refuse here in their own words.
+    const badFont = textFile('twice.zft', 'glyph A\nglyph A\n');
+    const odd = path.join(work, 'odd.png');
+    runOk('convert', ['-size', '320x200', 'xc:#123456', odd]);
+    await page.setInputFiles('#zep-assets-files', [badFont]);
+    await waitFor(page, () => zepAssets.messages.length === 1 && zepAssets.built.length === 0);
+    await page.setInputFiles('#zep-assets-files', [odd, ...pictures.slice(1)]);
+    await waitFor(page, () => zepAssets.messages.length === 1 && /odd/.test(zepAssets.messages[0]));
+    const said = await page.evaluate(() => zepAssets.messages[0]);
+    expect(said === "odd.png: pixel (0,0) has the colour #123456, which is not in the 16-colour palette " +
+                   '(“Closest colours” maps it)', `the page said: ${said}`);
+    await page.setInputFiles('#zep-assets-files', [badFont]);
+    await waitFor(page, () => zepAssets.messages.length === 1 && /twice/.test(zepAssets.messages[0]));
+    const fontSaid = await page.evaluate(() => zepAssets.messages[0]);
+    expect(fontSaid === "twice.zft:2: glyph 'A' is defined twice (first at line 1)", `the page said: ${fontSaid}`);
+    expect(await page.evaluate(() => zep.runs) === 3, 'a refused file started the demo again');
+    await closePage(page);
+  });
+
+  await check('the PNG of the screen and the data set zip', async () => {
+    const page = await openPage(`?test=1&frames=${frames}`);
+    await testRunDone(page, 1);
+    await openEditor(page);
+    await typeText(page, TYPED, 'adz');
+    await waitFor(page, () => zepEditor.applied > 0 && zep.runs === 2 && zep.testDone);
+    const png = await exportFile(page, { kind: 'png', scale: '3x3' });
+    const header = fs.readFileSync(png.file);
+    expect(png.name === 'happy-birthday-anna.png' && header.readUInt32BE(16) === 960 && header.readUInt32BE(20) === 600,
+           `the PNG ${png.name} is ${header.readUInt32BE(16)}x${header.readUInt32BE(20)}`);
+    const pixels = runOk('convert', [png.file, '-sample', '320x200!', 'rgb:-']).stdout;
+    const want = indicesToRgb(lastFrame(recordedFrames(frames, ['--data', data, '--text', typedFile])));
+    expect(pixels.equals(want), 'the PNG is not the frame on the screen');
+
+    const zip = await exportFile(page, { kind: 'zip' });
+    const unpacked = path.join(work, 'unzipped');
+    runOk('python3', ['-c', 'import sys, zipfile; z = zipfile.ZipFile(sys.argv[1]); ' +
+                            'assert z.testzip() is None; z.extractall(sys.argv[2])', zip.file, unpacked]);
+    const names = fs.readdirSync(unpacked).sort();
+    expect(JSON.stringify(names) === JSON.stringify(['README.TXT', 'SCROLL.TXT', 'ZEP.QX1', 'ZEP.QX2', 'ZEP.QX3',
+                                                     'ZEP.QX4', 'ZEP.QX5', 'ZEP.QX6']), `the zip holds ${names}`);
+    expect(fs.readFileSync(path.join(unpacked, 'SCROLL.TXT')).equals(typedBytes), 'SCROLL.TXT is not the text');
+    runOk(zeptool, ['check', unpacked]);
+    samePicture(lastFrame(recordedFrames(frames, ['--data', unpacked, '--text', path.join(unpacked, 'SCROLL.TXT')])),
+                await canvasPicture(page), 'the unpacked data set and text');
+    await closePage(page);
+  });
+}
+
+try {
+  await main();
+} catch (error) {
+  ++failures;
+  console.log(`FAIL: ${error.message}`);
+} finally {
+  if (browser) await browser.close();
+  if (server) server.child.kill();
+  fs.rmSync(work, { recursive: true, force: true });
+}
+if (failures > 0) {
+  console.log(`${failures} check(s) failed`);
+  process.exit(1);
+}
+console.log('all checks passed');
