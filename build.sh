@@ -133,10 +133,12 @@ case "$mode" in
     # A build of its own for the prefix /usr (the demo in /usr/games, as
     # Debian keeps games), with the flags Debian builds its packages with
     # (hardening included), without tests.
-    build build-package -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=/usr \
-      -DZEP_INSTALL_GAMEDIR=games -DZEP_TESTS=OFF -DZEP_BENCHMARKS=OFF \
+    # (No preset: Debian's flags are read from dpkg-buildflags at build time.)
+    cmake -G Ninja -S . -B build-package -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+      -DCMAKE_INSTALL_PREFIX=/usr -DZEP_INSTALL_GAMEDIR=games -DZEP_TESTS=OFF -DZEP_BENCHMARKS=OFF \
       "-DCMAKE_CXX_FLAGS=$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)" \
-      "-DCMAKE_EXE_LINKER_FLAGS=$(dpkg-buildflags --get LDFLAGS)"
+      "-DCMAKE_EXE_LINKER_FLAGS=$(dpkg-buildflags --get LDFLAGS)" >/dev/null &&
+      cmake --build build-package -j "$jobs"
     rm -f build-package/zep_*.deb
     (cd build-package && cpack -G DEB >/dev/null)
     deb=$(ls build-package/zep_*.deb)
