@@ -14,6 +14,7 @@
 #include "commands.hpp"
 #include "demo_console.hpp"
 #include "errors/errors.hpp"
+#include "files/file_extension.hpp"
 #include "files/free_space.hpp"
 #include "files/quoted_text.hpp"
 #include "option_checks.hpp"
@@ -188,10 +189,7 @@ int save_shot(const ShotArgs& args) {
     run.frames = args.frame + 1;
     const picture::Scale scale =
         args.scale.empty() ? picture::Scale{} : picture::parse_scale(args.scale);
-    std::string extension = std::filesystem::path(args.out).extension().string();
-    std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    if (extension != ".png") {
+    if (files::lowercase_extension(args.out) != ".png") {
         throw errors::Failure(errors::STATUS_BAD_INPUT, "a shot is a PNG picture: name it *.png");
     }
     const RunData data(args.run.data);

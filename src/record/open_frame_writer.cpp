@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "errors/errors.hpp"
+#include "files/file_extension.hpp"
 #include "files/quoted_text.hpp"
 #include "record/gif_writer.hpp"
 #include "record/number_pattern.hpp"
@@ -16,15 +17,7 @@
 
 namespace record {
 
-namespace {
-
-std::string lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 std::unique_ptr<FrameWriter> open_frame_writer(const std::string& out, const RecordFormat& format) {
     const auto refuse_scale = [&](std::string_view what) {
@@ -51,7 +44,7 @@ std::unique_ptr<FrameWriter> open_frame_writer(const std::string& out, const Rec
                                      std::string(what));
         }
     };
-    if (format.in_place && lower(std::filesystem::path(out).extension().string()) != ".png") {
+    if (format.in_place && files::lowercase_extension(out) != ".png") {
         throw errors::InputError("--in-place applies to PNG sequences, not " +
                                  files::quoted_text(out));
     }
@@ -60,7 +53,7 @@ std::unique_ptr<FrameWriter> open_frame_writer(const std::string& out, const Rec
         return open_y4m_writer(std::nullopt, format.scale.value_or(DEFAULT_VIDEO_SCALE));
     }
     const std::filesystem::path path(out);
-    const std::string extension = lower(path.extension().string());
+    const std::string extension = files::lowercase_extension(path);
     if (extension == ".y4m") {
         refuse_fps("Y4M video, which keeps every frame");
         return open_y4m_writer(path, format.scale.value_or(DEFAULT_VIDEO_SCALE));

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "files/file_extension.hpp"
 #include "pc/picture.hpp"
 #include "png/png_writer.hpp"
 #include "record/video_writer.hpp"
@@ -29,9 +30,7 @@ std::optional<files::FilesOfSize> output_size_bound(const std::string& out,
                                                     const RecordFormat& format, int frames) {
     if (out == "-" || frames <= 0) return std::nullopt;
     const std::filesystem::path path(out);
-    std::string extension = path.extension().string();
-    std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    const std::string extension = files::lowercase_extension(path);
     // Each format's own default scale: Y4M is written 2x2 like the videos.
     const picture::Scale scale =
         format.scale.value_or(extension == ".y4m" ? DEFAULT_VIDEO_SCALE : picture::Scale{});

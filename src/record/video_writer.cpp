@@ -3,6 +3,7 @@
 // colour table (record/video_colours), encoded and muxed by FFmpeg's
 // libraries into the recording's output (record/av_output).
 #include "record/video_writer.hpp"
+#include "files/file_extension.hpp"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -80,12 +81,6 @@ FormatSettings settings_for(VideoFormat format) {
             return {"matroska", "libx264rgb", AV_PIX_FMT_RGB24, 0, MAX_CRF_H264, "Matroska"};
     }
     return {};
-}
-
-std::string lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
 }
 
 // The colours of one output frame's source pixels: palette indices as the
@@ -496,7 +491,7 @@ void check_size(const VideoOptions& options) {
 }  // namespace
 
 std::optional<VideoFormat> video_format(const fs::path& path) {
-    const std::string extension = lower(path.extension().string());
+    const std::string extension = files::lowercase_extension(path);
     if (extension == ".mp4") return VideoFormat::Mp4;
     if (extension == ".webm") return VideoFormat::WebM;
     if (extension == ".mkv") return VideoFormat::Matroska;

@@ -8,6 +8,7 @@
 
 #include "pc/keyboard.hpp"
 #include "pc/machine.hpp"
+#include "pc/timing.hpp"
 #include "present/frame_clock.hpp"
 #include "terminal/iterm_encoder.hpp"
 #include "terminal/kitty_encoder.hpp"
@@ -46,12 +47,8 @@ constexpr size_t MAX_UNSENT_BYTES = 4096;
 // How long the last acknowledgements are waited for on the way out (a
 // round trip over a slow link).
 constexpr int FINAL_ACK_TIMEOUT_MS = 1000;
-constexpr double NS_PER_S = 1e9;
-
 int64_t now_ns() {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
+    return pc::steady_now_ns();
 }
 
 int64_t now_ms() {
@@ -295,9 +292,7 @@ void TerminalMonitor::wait_while_paused(const pc::Picture& picture, pc::Keyboard
     }
     step_ = false;
     // The time spent paused is no time of the demo's.
-    if (waited && pc::machine().clock() == pc::ClockKind::Real) {
-        pc::machine().set_clock(pc::ClockKind::Real);
-    }
+    if (waited) pc::machine().restart_real_clock();
 }
 
 void TerminalMonitor::show_frame(const pc::Picture& picture, pc::Keyboard& keyboard) {
@@ -382,7 +377,8 @@ present::PacingSummary TerminalMonitor::summary() const {
 }
 
 double TerminalMonitor::seconds_shown() const {
-    return static_cast<double>(last_frame_ns_ - first_frame_ns_) / NS_PER_S;
+    return static_cast<double>(last_frame_ns_ - first_frame_ns_) /
+           static_cast<double>(pc::NS_PER_SECOND);
 }
 
 int TerminalMonitor::ending_signal() const {

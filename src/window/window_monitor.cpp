@@ -13,6 +13,7 @@
 
 #include "errors/errors.hpp"
 #include "pc/keyboard.hpp"
+#include "pc/timing.hpp"
 #include "picture/picture_area.hpp"
 #include "png/picture_png.hpp"
 
@@ -31,12 +32,6 @@ constexpr SDL_Rect UNKNOWN_SCREEN{0, 0, 1024, 768};
 constexpr int KEY_WAIT_TIMEOUT_MS = 100;
 // The longest the window goes without looking at its events: one frame.
 constexpr int64_t EVENT_LOOK_NS = 15'000'000;
-
-int64_t steady_now_ns() {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
 
 std::string sdl_error(const char* what) {
     return std::string(what) + ": " + SDL_GetError();
@@ -231,7 +226,7 @@ void WindowMonitor::pump_events(pc::Keyboard& keyboard) {
 // its events would cost at every wake-up.
 void WindowMonitor::wait_until(int64_t until_ns, pc::Keyboard& keyboard) {
     for (;;) {
-        const int64_t now = steady_now_ns();
+        const int64_t now = pc::steady_now_ns();
         if (now >= until_ns) break;
         const int64_t wake = std::min(until_ns, now + EVENT_LOOK_NS);
         std::this_thread::sleep_for(std::chrono::nanoseconds(wake - now));
@@ -241,7 +236,7 @@ void WindowMonitor::wait_until(int64_t until_ns, pc::Keyboard& keyboard) {
 }
 
 void WindowMonitor::toggle_pause() {
-    const int64_t now = steady_now_ns();
+    const int64_t now = pc::steady_now_ns();
     stepping_ = false;
     if (presenter_.paused()) {
         presenter_.resume(now);
@@ -252,10 +247,10 @@ void WindowMonitor::toggle_pause() {
 
 void WindowMonitor::step_one_frame() {
     if (!presenter_.paused()) {
-        presenter_.pause(steady_now_ns());
+        presenter_.pause(pc::steady_now_ns());
         return;
     }
-    presenter_.resume(steady_now_ns());
+    presenter_.resume(pc::steady_now_ns());
     stepping_ = true;
 }
 
@@ -275,7 +270,7 @@ void WindowMonitor::show_frame(const pc::Picture& picture, pc::Keyboard& keyboar
     presenter_.frame_arrived();
     const bool step_frame = stepping_;
     for (;;) {
-        const present::Step step = presenter_.next(steady_now_ns());
+        const present::Step step = presenter_.next(pc::steady_now_ns());
         if (step.action == present::Step::Action::NextFrame) return;
         if (step.action == present::Step::Action::Wait) {
             wait_until(step.until_ns, keyboard);
@@ -287,7 +282,7 @@ void WindowMonitor::show_frame(const pc::Picture& picture, pc::Keyboard& keyboar
         } else {
             canvas_.present_again();  // the same picture again, for the refresh
         }
-        presenter_.refreshed(steady_now_ns());
+        presenter_.refreshed(pc::steady_now_ns());
         while (const auto message = presenter_.take_message()) {
             std::fprintf(stderr, "zep: %s\n", message->c_str());
         }
@@ -295,7 +290,7 @@ void WindowMonitor::show_frame(const pc::Picture& picture, pc::Keyboard& keyboar
         if (step_frame && stepping_ && !step.unchanged) {
             // The stepped frame is on the screen: stand still again.
             stepping_ = false;
-            presenter_.pause(steady_now_ns());
+            presenter_.pause(pc::steady_now_ns());
         }
     }
 }
