@@ -19,4 +19,19 @@ ProgramRun run_program(const std::filesystem::path& program,
                        const std::vector<std::string>& arguments,
                        const std::filesystem::path& directory);
 
+// Whether `program` is on the PATH.
+bool installed(const std::string& program);
+
+// A command run through the shell (pipes, redirections, jobs in the
+// background), for tests of what a user does at a prompt: its exit status
+// and standard output.
+struct Shell {
+    int status = -1;
+    std::string out;
+};
+Shell shell(const std::string& command);
+
+// A path quoted for that shell.
+std::string quoted(const std::filesystem::path& path);
+
 }  // namespace testing_support

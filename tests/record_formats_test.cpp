@@ -30,14 +30,22 @@
 #include "record/number_pattern.hpp"
 #include "record/open_frame_writer.hpp"
 #include "support/fixtures.hpp"
+#include "support/png_reading.hpp"
+#include "support/program_run.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
 using picture::Scale;
 using testing_support::Bytes;
+using testing_support::installed;
 using testing_support::names_in;
 using testing_support::pattern;
+using testing_support::PngImage;
+using testing_support::quoted;
+using testing_support::read_png;
+using testing_support::Shell;
+using testing_support::shell;
 using testing_support::TempDir;
 
 // A black picture with one block of `colour` at (x, y): frames that differ
@@ -48,88 +56,6 @@ pc::Picture block_at(int x, int y, uint8_t colour) {
         for (int dx = 0; dx < 13; ++dx) picture[(y + dy) * pc::SCREEN_WIDTH + x + dx] = colour;
     }
     return picture;
-}
-
-bool installed(const std::string& program) {
-    return std::system(("command -v " + program + " > /dev/null 2>&1").c_str()) == 0;
-}
-
-// Runs a shell command; returns its exit status and standard output.
-struct Shell {
-    int status = -1;
-    std::string out;
-};
-Shell shell(const std::string& command) {
-    Shell result;
-    std::FILE* pipe = ::popen(command.c_str(), "r");
-    if (pipe == nullptr) return result;
-    char buffer[4096];
-    size_t n = 0;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) result.out.append(buffer, n);
-    const int status = ::pclose(pipe);
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return result;
-}
-
-std::string quoted(const fs::path& path) {
-    return "'" + path.string() + "'";
-}
-
-// --- Reading PNG back with libpng -------------------------------------------------
-
-struct PngImage {
-    png_uint_32 width = 0;
-    png_uint_32 height = 0;
-    int bit_depth = 0;
-    int colour_type = 0;
-    std::vector<pc::Rgb> palette;
-    png_uint_32 phys_x = 0;
-    png_uint_32 phys_y = 0;
-    int phys_unit = -1;
-    std::vector<uint8_t> pixels;  // one index per pixel
-};
-
-bool decode_png(std::FILE* file, PngImage& image, std::vector<png_bytep>& rows) {
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_read_struct(&png, &info, nullptr);
-        return false;
-    }
-    png_init_io(png, file);
-    png_read_info(png, info);
-    image.width = png_get_image_width(png, info);
-    image.height = png_get_image_height(png, info);
-    image.bit_depth = png_get_bit_depth(png, info);
-    image.colour_type = png_get_color_type(png, info);
-    png_colorp colours = nullptr;
-    int count = 0;
-    if (png_get_PLTE(png, info, &colours, &count) != 0) {
-        for (int i = 0; i < count; ++i) {
-            image.palette.push_back({colours[i].red, colours[i].green, colours[i].blue});
-        }
-    }
-    png_get_pHYs(png, info, &image.phys_x, &image.phys_y, &image.phys_unit);
-    png_set_packing(png);
-    png_read_update_info(png, info);
-    image.pixels.resize(static_cast<size_t>(image.width) * image.height);
-    rows.resize(image.height);
-    for (png_uint_32 y = 0; y < image.height; ++y) rows[y] = image.pixels.data() + y * image.width;
-    png_read_image(png, rows.data());
-    png_read_end(png, nullptr);
-    png_destroy_read_struct(&png, &info, nullptr);
-    return true;
-}
-
-PngImage read_png(const fs::path& path) {
-    PngImage image;
-    std::vector<png_bytep> rows;
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    EXPECT_NE(file, nullptr) << path;
-    if (file == nullptr) return image;
-    EXPECT_TRUE(decode_png(file, image, rows)) << path;
-    std::fclose(file);
-    return image;
 }
 
 // --- Reading GIF back with giflib ------------------------------------------------------
@@ -670,222 +596,6 @@ TEST(FrameWriter, AFailedWriteIsAWriteErrorAndLeavesNoHalfWrittenFile) {
         }
         EXPECT_TRUE(failed) << name;
         EXPECT_TRUE(names_in(dir.path()).empty()) << name;
-    }
-}
-
-// --- zeptool record and shot ----------------------------------------------------------------
-
-const fs::path ZEPTOOL = fs::path(ZEP_BINARY_DIR) / "zeptool";
-
-// A data set whose frames differ: logo colours 9 to 12 and a visible glyph
-// for every letter.
-void write_demo_data(const fs::path& dir) {
-    testing_support::DataSet data;
-    const testing_support::GlyphSpec box{{{-8, -8}, {8, -8}, {8, 8}, {-8, 8}},
-                                         {{0, 1}, {1, 2}, {2, 3}, {3, 0}}};
-    data.font = testing_support::font_file(std::vector<testing_support::GlyphSpec>(64, box));
-    for (int i = 0; i < 4; ++i) {
-        data.logos[static_cast<size_t>(i)] =
-            testing_support::solid_logo_file(static_cast<uint8_t>(i == 0 ? 0 : 8 + i));
-    }
-    testing_support::write_data_set(dir, data);
-}
-
-struct ToolRun {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-ToolRun zeptool(const TempDir& dir, const std::string& arguments,
-                const std::string& environment = "") {
-    const fs::path out = dir / "stdout.txt";
-    const fs::path err = dir / "stderr.txt";
-    const Shell result = shell("cd " + quoted(dir.path()) + " && " + environment + quoted(ZEPTOOL) +
-                               " " + arguments + " > " + quoted(out) + " 2> " + quoted(err));
-    ToolRun run{result.status, "", ""};
-    const files::Bytes out_bytes = testing_support::read_file(out);
-    const files::Bytes err_bytes = testing_support::read_file(err);
-    run.out.assign(out_bytes.begin(), out_bytes.end());
-    run.err.assign(err_bytes.begin(), err_bytes.end());
-    fs::remove(out);
-    fs::remove(err);
-    return run;
-}
-
-class ZeptoolRecord : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        ASSERT_TRUE(fs::exists(ZEPTOOL)) << ZEPTOOL << " is not built";
-        fs::create_directory(dir / "data");
-        write_demo_data(dir / "data");
-    }
-    TempDir dir;
-};
-
-TEST_F(ZeptoolRecord, ANamedPipeOrADeviceIsWrittenDirectly) {
-    // Given a named pipe with a reader that keeps what comes through it, and
-    // a name for the null device
-    ASSERT_EQ(shell("mkfifo " + quoted(dir / "pipe.raw")).status, 0);
-    fs::create_symlink("/dev/null", dir / "null.y4m");
-    // When zeptool records into the pipe and into /dev/null
-    const Shell piped =
-        shell("cd " + quoted(dir.path()) + " && { cat pipe.raw > got.raw & " + quoted(ZEPTOOL) +
-              " record --data data --frames 7 -o pipe.raw > /dev/null; "
-              "status=$?; wait; exit $status; }");
-    const ToolRun nulled = zeptool(dir, "record --data data --frames 7 -o null.y4m");
-    // Then the reader got every frame, through no temporary file, and the
-    // pipe and the device are still what they were
-    EXPECT_EQ(piped.status, 0) << piped.out;
-    EXPECT_EQ(nulled.status, 0) << nulled.err;
-    EXPECT_EQ(fs::file_size(dir / "got.raw"), 7u * 64000u);
-    EXPECT_TRUE(fs::is_fifo(dir / "pipe.raw"));
-    EXPECT_TRUE(fs::is_symlink(dir / "null.y4m"));
-    EXPECT_TRUE(fs::is_character_file(dir / "null.y4m"));
-    EXPECT_EQ(names_in(dir.path()),
-              (std::vector<std::string>{"data", "got.raw", "null.y4m", "pipe.raw"}));
-}
-
-TEST_F(ZeptoolRecord, BadArgumentsGetOneLineNamingTheProblemAndStatusTwo) {
-    testing_support::write_file(dir / "no_z.txt", {'H', 'I', ' '});
-    struct Case {
-        std::string arguments;
-        std::string named;
-    };
-    const Case cases[] = {
-        {"record --data data --frames 0 -o a.raw", "--frames"},
-        {"record --data data --frames -3 -o a.raw", "--frames"},
-        {"record --data data --frames many -o a.raw", "many"},
-        {"record --data data -o a.raw", "--frames"},
-        {"record --data data --frames 5 --keys 3:shift -o a.raw", "'shift'"},
-        {"record --data data --frames 5 --keys 3 -o a.raw", "'3'"},
-        {"record --data data --frames 5 --text missing.txt -o a.raw", "missing.txt"},
-        {"record --data data --frames 5 --text no_z.txt -o a.raw", "no_z.txt"},
-        {"record --data data --frames 5 -o a.avi", "a.avi"},
-        {"record --data data --frames 5 --scale 0 -o a.gif", "--scale"},
-        {"record --data data --frames 5 --fps 99 -o a.gif", "--fps"},
-        {"shot --data data --frame x -o a.png", "--frame"},
-        {"shot --data data --frame 3 -o a.gif", "PNG"},
-    };
-    for (const Case& c : cases) {
-        const ToolRun run = zeptool(dir, c.arguments);
-        EXPECT_EQ(run.status, 2) << c.arguments << "\n" << run.err;
-        EXPECT_NE(run.err.find(c.named), std::string::npos) << c.arguments << "\n" << run.err;
-        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << c.arguments << "\n"
-                                                                       << run.err;
-    }
-    EXPECT_EQ(names_in(dir.path()), (std::vector<std::string>{"data", "no_z.txt"}));
-}
-
-TEST_F(ZeptoolRecord, MissingDataFileGivesTheDemosMessageStatusOneAndNoFile) {
-    fs::remove(dir / "data" / "ZEP.QX4");
-    for (const char* out : {"out.raw", "out.gif", "out.y4m"}) {
-        const ToolRun run = zeptool(dir, std::string("record --data data --frames 5 -o ") + out);
-        EXPECT_EQ(run.status, 1) << out;
-        EXPECT_NE(run.out.find("Where is file ZEP.QX4?\n"), std::string::npos) << run.out;
-        EXPECT_FALSE(fs::exists(dir / out)) << out;
-    }
-    const ToolRun shot = zeptool(dir, "shot --data data --frame 0 -o shot.png");
-    EXPECT_EQ(shot.status, 1);
-    EXPECT_FALSE(fs::exists(dir / "shot.png"));
-}
-
-TEST_F(ZeptoolRecord, RecordsTheFramesAskedForAndStopsEarlyWhenTheDemoEnds) {
-    const ToolRun full = zeptool(dir, "record --data data --frames 30 -o full.raw");
-    ASSERT_EQ(full.status, 0) << full.err;
-    // the demo's greeting is no part of a recording: asked for, it is shown
-    EXPECT_EQ(full.out, "");
-    // only the one line that says what was written
-    EXPECT_EQ(full.err, "recorded 'full.raw': 0.43 s of the demo (30 frames), 1.9 MB\n");
-    const ToolRun told = zeptool(dir, "record --data data --frames 2 --console -o told.raw");
-    ASSERT_EQ(told.status, 0) << told.err;
-    EXPECT_NE(told.out.find("Please spin your head"), std::string::npos);
-    const files::Bytes frames = testing_support::read_file(dir / "full.raw");
-    ASSERT_EQ(frames.size(), 30u * 64000u);
-    // the logo cycle shows in the frames: frame 20 is the second logo (colour 9)
-    EXPECT_EQ(frames[20 * 64000 + 5], 9);
-    EXPECT_EQ(frames[22 * 64000 + 5], 10);
-
-    // Esc found at frame 6's key check: frames 0 to 6 are written, and the
-    // recording says it fell short, as a shot does, with a status of its own
-    const ToolRun ended = zeptool(dir, "record --data data --frames 30 --keys 6:esc -o ended.raw");
-    EXPECT_EQ(ended.status, 3);
-    EXPECT_EQ(ended.err,
-              "zeptool: the demo read Esc and ended after frame 6, before frame 29: 7 of 30 "
-              "frames written to ended.raw\n");
-    const files::Bytes early = testing_support::read_file(dir / "ended.raw");
-    ASSERT_EQ(early.size(), 7u * 64000u);
-    EXPECT_TRUE(std::equal(early.begin(), early.end(), frames.begin()));
-}
-
-TEST_F(ZeptoolRecord, VideoOnStandardOutputKeepsTheConsoleTextOnStandardError) {
-    const ToolRun run = zeptool(dir, "record --data data --frames 4 --console -o -");
-    ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.out.rfind("YUV4MPEG2 W640 H400 F25175000:359200 Ip A5:6 C420jpeg\n", 0), 0u);
-    EXPECT_EQ(run.out.size(), 54u + 4u * (6u + 384000u));
-    EXPECT_EQ(run.out.find("Please spin"), std::string::npos);
-    EXPECT_NE(run.err.find("Please spin your head"), std::string::npos);
-}
-
-TEST_F(ZeptoolRecord, ShotSavesTheFrameThatTheRecordingHasAtThatNumber) {
-    ASSERT_EQ(zeptool(dir, "record --data data --frames 25 --keys 3:+,4:+ -o all.raw").status, 0);
-    const ToolRun shot = zeptool(dir, "shot --data data --frame 24 --keys 3:+,4:+ -o shot.png");
-    ASSERT_EQ(shot.status, 0) << shot.err;
-    const files::Bytes all = testing_support::read_file(dir / "all.raw");
-    const PngImage image = read_png(dir / "shot.png");
-    ASSERT_EQ(image.pixels.size(), 64000u);
-    EXPECT_TRUE(std::equal(image.pixels.begin(), image.pixels.end(), all.begin() + 24 * 64000));
-
-    const ToolRun late = zeptool(dir, "shot --data data --frame 24 --keys 5:esc -o late.png");
-    EXPECT_EQ(late.status, 3);
-    EXPECT_NE(late.err.find("before frame 24"), std::string::npos) << late.err;
-    EXPECT_FALSE(fs::exists(dir / "late.png"));
-}
-
-TEST_F(ZeptoolRecord, AnUnwritableOutputIsOneLineStatusOneAndNoFile) {
-    const ToolRun run = zeptool(dir, "record --data data --frames 3 -o missing/dir/out.gif");
-    EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.err.find("missing/dir/out.gif"), std::string::npos) << run.err;
-    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
-    EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"data"});
-}
-
-}  // namespace
-
-namespace {
-
-// --- zep and zeptool play with nowhere to show the demo ------------------------------------
-
-TEST_F(ZeptoolRecord, WithoutDisplayOrTerminalTheDemoSaysSoAndPointsToTheRecorder) {
-    const fs::path zep = fs::path(ZEP_BINARY_DIR) / "zep";
-    ASSERT_TRUE(fs::exists(zep));
-    testing_support::write_file(dir / "no_z.txt", {'H', 'I', ' '});
-    const std::string no_display = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ";
-    const fs::path err = dir / "err.txt";
-    const Shell run = shell("cd " + quoted(dir / "data") + " && " + no_display + quoted(zep) +
-                            " ignored arguments < /dev/null 2> " + quoted(err));
-    EXPECT_EQ(run.status, 2);
-    EXPECT_TRUE(run.out.empty()) << run.out;  // the demo did not start
-    const files::Bytes message = testing_support::read_file(err);
-    const std::string text(message.begin(), message.end());
-    EXPECT_NE(text.find("zeptool record"), std::string::npos) << text;
-    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << text;
-
-    struct Case {
-        std::string arguments;
-        std::string named;
-    };
-    const Case cases[] = {
-        {"play --window --data data", "window"},
-        {"play --terminal --data data", "terminal"},
-        {"play --scale 0 --data data", "--scale"},
-        {"play --text missing.txt --data data", "missing.txt"},
-        {"play --text no_z.txt --data data", "no_z.txt"},
-    };
-    for (const Case& c : cases) {
-        const ToolRun played = zeptool(dir, c.arguments + " < /dev/null", no_display);
-        EXPECT_EQ(played.status, 2) << c.arguments << "\n" << played.err;
-        EXPECT_NE(played.err.find(c.named), std::string::npos) << c.arguments << "\n" << played.err;
     }
 }
 
