@@ -23,11 +23,15 @@
 // the same format, as a measurement (never a pass/fail bound).
 //
 // usage: node editor_test.mjs ZEPTOOL SITE_DIR
-import { spawn, spawnSync } from 'node:child_process';
+import { spawn } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { chromium } from 'playwright-core';
+
+import {
+  check, expect, PALETTE, PICTURE_BYTES, run, runChecks, samePicture, startServer,
+} from './web_support.mjs';
 
 const [zeptool, siteDir] = process.argv.slice(2);
 if (!zeptool || !siteDir) {
@@ -39,15 +43,7 @@ const CHROMIUM = process.env.ZEP_CHROMIUM || '/usr/bin/chromium';
 const WAIT_MS = 120_000;
 const WIDTH = 320;
 const HEIGHT = 200;
-const PICTURE_BYTES = WIDTH * HEIGHT;
 const DEMO_FPS = 25175000 / 359200;
-// The adapter's default palette in mode 0Dh.
-const PALETTE = [
-  [0x00, 0x00, 0x00], [0x00, 0x00, 0xAA], [0x00, 0xAA, 0x00], [0x00, 0xAA, 0xAA],
-  [0xAA, 0x00, 0x00], [0xAA, 0x00, 0xAA], [0xAA, 0x55, 0x00], [0xAA, 0xAA, 0xAA],
-  [0x55, 0x55, 0x55], [0x55, 0x55, 0xFF], [0x55, 0xFF, 0x55], [0x55, 0xFF, 0xFF],
-  [0xFF, 0x55, 0x55], [0xFF, 0x55, 0xFF], [0xFF, 0xFF, 0x55], [0xFF, 0xFF, 0xFF],
-];
 const MIN_MEAN_PSNR_DB = 40;
 // Any one frame of a resampled export against the native one: a frame of the
 // wrong time (some 20 dB) falls far below it.
@@ -61,13 +57,6 @@ const TYPED_BYTES = Buffer.concat([Buffer.from('HAPPY BIRTHDAY, '), Buffer.from(
 const work = fs.mkdtempSync(path.join(os.tmpdir(), 'zep-editor-'));
 let server = null;
 let browser = null;
-let failures = 0;
-
-function run(command, args, options = {}) {
-  const result = spawnSync(command, args, { encoding: 'buffer', maxBuffer: 1 << 30, ...options });
-  if (result.error) throw result.error;
-  return result;
-}
 
 function runOk(command, args) {
   const result = run(command, args);
@@ -75,20 +64,6 @@ function runOk(command, args) {
     throw new Error(`${command} ${args.join(' ')}: ${result.stderr.toString().trim()}`);
   }
   return result;
-}
-
-function expect(condition, message) {
-  if (!condition) throw new Error(message);
-}
-
-async function check(name, body) {
-  try {
-    await body();
-    console.log(`ok: ${name}`);
-  } catch (error) {
-    ++failures;
-    console.log(`FAIL: ${name}: ${error.message}`);
-  }
 }
 
 function textFile(name, bytes) {
@@ -126,40 +101,6 @@ async function canvasPicture(page) {
   const picture = Buffer.from(encoded, 'base64');
   expect(picture.length === PICTURE_BYTES, 'there is no picture on the screen');
   return picture;
-}
-
-function samePicture(got, want, what) {
-  let differing = 0;
-  let first = -1;
-  for (let i = 0; i < want.length; ++i) {
-    if (got[i] !== want[i]) {
-      if (first < 0) first = i;
-      ++differing;
-    }
-  }
-  if (differing > 0) {
-    throw new Error(`${what}: ${differing} pixels differ, the first at (${first % WIDTH}, ` +
-                    `${Math.floor(first / WIDTH)}): colour ${got[first]} on the page, ${want[first]} recorded`);
-  }
-}
-
-function startServer() {
-  return new Promise((resolve, reject) => {
-    const child = spawn('python3', ['-u', '-m', 'http.server', '--bind', '127.0.0.1', '--directory', siteDir, '0'],
-                        { stdio: ['ignore', 'pipe', 'pipe'] });
-    let output = '';
-    const timer = setTimeout(() => reject(new Error(`the server did not start: ${output}`)), WAIT_MS);
-    child.stdout.on('data', (chunk) => {
-      output += chunk;
-      const match = /port (\d+)/.exec(output);
-      if (match) {
-        clearTimeout(timer);
-        resolve({ child, url: `http://127.0.0.1:${match[1]}/` });
-      }
-    });
-    child.stderr.on('data', () => {});
-    child.on('exit', (code) => reject(new Error(`the server ended (${code}): ${output}`)));
-  });
 }
 
 async function openPage(address) {
@@ -320,7 +261,7 @@ async function main() {
   expect(fs.existsSync(path.join(siteDir, 'index.html')), `${siteDir} holds no web page`);
   const data = path.join(work, 'data');
   runOk(zeptool, ['data', '-o', data]);
-  server = await startServer();
+  server = await startServer(siteDir);
   const root = process.getuid?.() === 0;
   browser = await chromium.launch({
     executablePath: CHROMIUM,
@@ -680,18 +621,8 @@ async function main() {
   });
 }
 
-try {
-  await main();
-} catch (error) {
-  ++failures;
-  console.log(`FAIL: ${error.message}`);
-} finally {
+await runChecks(main, async () => {
   if (browser) await browser.close();
   if (server) server.child.kill();
   fs.rmSync(work, { recursive: true, force: true });
-}
-if (failures > 0) {
-  console.log(`${failures} check(s) failed`);
-  process.exit(1);
-}
-console.log('all checks passed');
+});

@@ -33,11 +33,14 @@
 // wide, so that a loaded machine passes.
 //
 // usage: node web_test.mjs ZEPTOOL SITE_DIR   (ZEP_WEB_CHECK=WORDS: only the checks named so)
-import { spawn, spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { chromium } from 'playwright-core';
+
+import {
+  check, expect, PALETTE, PICTURE_BYTES, run, runChecks, samePicture, startServer,
+} from './web_support.mjs';
 
 const [zeptool, siteDir] = process.argv.slice(2);
 if (!zeptool || !siteDir) {
@@ -47,14 +50,6 @@ if (!zeptool || !siteDir) {
 
 const CHROMIUM = process.env.ZEP_CHROMIUM || '/usr/bin/chromium';
 const WAIT_MS = 60_000;
-const PICTURE_BYTES = 320 * 200;
-// The adapter's default palette in mode 0Dh, in which the page draws.
-const PALETTE = [
-  [0x00, 0x00, 0x00], [0x00, 0x00, 0xAA], [0x00, 0xAA, 0x00], [0x00, 0xAA, 0xAA],
-  [0xAA, 0x00, 0x00], [0xAA, 0x00, 0xAA], [0xAA, 0x55, 0x00], [0xAA, 0xAA, 0xAA],
-  [0x55, 0x55, 0x55], [0x55, 0x55, 0xFF], [0x55, 0xFF, 0x55], [0x55, 0xFF, 0xFF],
-  [0xFF, 0x55, 0x55], [0xFF, 0x55, 0xFF], [0xFF, 0xFF, 0x55], [0xFF, 0xFF, 0xFF],
-];
 // Real-time rate: the demo's 70.086 frames a second, within wide bounds.
 const MIN_REAL_TIME_FPS = 50;
 const MAX_REAL_TIME_FPS = 90;
@@ -65,15 +60,8 @@ const PHONE = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, has
 const work = fs.mkdtempSync(path.join(os.tmpdir(), 'zep-web-'));
 let server = null;
 let browser = null;
-let failures = 0;
 let textFile = '';
 let bluePng = '';
-
-function run(command, args, options = {}) {
-  const result = spawnSync(command, args, { encoding: 'buffer', ...options });
-  if (result.error) throw result.error;
-  return result;
-}
 
 function zeptoolOk(...args) {
   const result = run(zeptool, args);
@@ -127,61 +115,6 @@ const canvasHash = (page) => page.evaluate(() => {
   }
   return hash >>> 0;
 });
-
-function samePicture(got, want, what) {
-  if (got.length !== want.length) throw new Error(`${what}: ${got.length} pixels, not ${want.length}`);
-  let differing = 0;
-  let first = -1;
-  for (let i = 0; i < want.length; ++i) {
-    if (got[i] !== want[i]) {
-      if (first < 0) first = i;
-      ++differing;
-    }
-  }
-  if (differing > 0) {
-    const x = first % 320;
-    const y = Math.floor(first / 320);
-    throw new Error(`${what}: ${differing} pixels differ, the first at (${x}, ${y}): ` +
-                    `colour ${got[first]} on the page, ${want[first]} recorded`);
-  }
-}
-
-function expect(condition, message) {
-  if (!condition) throw new Error(message);
-}
-
-// ZEP_WEB_CHECK=WORDS runs only the checks whose names hold WORDS.
-const ONLY = process.env.ZEP_WEB_CHECK ?? '';
-async function check(name, body) {
-  if (!name.includes(ONLY)) return;
-  try {
-    await body();
-    console.log(`ok: ${name}`);
-  } catch (error) {
-    ++failures;
-    console.log(`FAIL: ${name}: ${error.message}`);
-  }
-}
-
-function startServer(directory = siteDir) {
-  return new Promise((resolve, reject) => {
-    const child = spawn('python3', ['-u', '-m', 'http.server', '--bind', '127.0.0.1',
-                                    '--directory', directory, '0'],
-                        { stdio: ['ignore', 'pipe', 'pipe'] });
-    let output = '';
-    const timer = setTimeout(() => reject(new Error(`the server did not start: ${output}`)), WAIT_MS);
-    child.stdout.on('data', (chunk) => {
-      output += chunk;
-      const match = /port (\d+)/.exec(output);
-      if (match) {
-        clearTimeout(timer);
-        resolve({ child, url: `http://127.0.0.1:${match[1]}/` });
-      }
-    });
-    child.stderr.on('data', () => {});  // one line per request
-    child.on('exit', (code) => reject(new Error(`the server ended (${code}): ${output}`)));
-  });
-}
 
 // A page that has loaded the demo's module (or failed to, with
 // `mayFail`), in a context of its own unless one is given. Responses of 400
@@ -343,7 +276,7 @@ async function main() {
   textFile = path.join(work, 'hello.txt');
   fs.writeFileSync(textFile, 'ZEP IN A BROWSER   z');
 
-  server = await startServer();
+  server = await startServer(siteDir);
   const root = process.getuid?.() === 0;
   browser = await chromium.launch({
     executablePath: CHROMIUM,
@@ -813,18 +746,8 @@ async function main() {
   });
 }
 
-try {
-  await main();
-} catch (error) {
-  ++failures;
-  console.log(`FAIL: ${error.message}`);
-} finally {
+await runChecks(main, async () => {
   if (browser) await browser.close();
   if (server) server.child.kill();
   fs.rmSync(work, { recursive: true, force: true });
-}
-if (failures > 0) {
-  console.log(`${failures} check(s) failed`);
-  process.exit(1);
-}
-console.log('all checks passed');
+});

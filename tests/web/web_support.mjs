@@ -1,0 +1,98 @@
+// What the browser tests share: running programs, the demo's palette, the
+// page's static server, and checks that each say ok or FAIL and add up to
+// the run's exit status.
+import { spawn, spawnSync } from 'node:child_process';
+
+export const PICTURE_WIDTH = 320;
+export const PICTURE_BYTES = PICTURE_WIDTH * 200;
+// The adapter's default palette in mode 0Dh, in which the page draws.
+export const PALETTE = [
+  [0x00, 0x00, 0x00], [0x00, 0x00, 0xAA], [0x00, 0xAA, 0x00], [0x00, 0xAA, 0xAA],
+  [0xAA, 0x00, 0x00], [0xAA, 0x00, 0xAA], [0xAA, 0x55, 0x00], [0xAA, 0xAA, 0xAA],
+  [0x55, 0x55, 0x55], [0x55, 0x55, 0xFF], [0x55, 0xFF, 0x55], [0x55, 0xFF, 0xFF],
+  [0xFF, 0x55, 0x55], [0xFF, 0x55, 0xFF], [0xFF, 0xFF, 0x55], [0xFF, 0xFF, 0xFF],
+];
+const SERVER_WAIT_MS = 60_000;
+
+export function run(command, args, options = {}) {
+  const result = spawnSync(command, args, { encoding: 'buffer', maxBuffer: 1 << 30, ...options });
+  if (result.error) throw result.error;
+  return result;
+}
+
+export function expect(condition, message) {
+  if (!condition) throw new Error(message);
+}
+
+// Two pictures of colour indices, every pixel equal.
+export function samePicture(got, want, what) {
+  if (got.length !== want.length) throw new Error(`${what}: ${got.length} pixels, not ${want.length}`);
+  let differing = 0;
+  let first = -1;
+  for (let i = 0; i < want.length; ++i) {
+    if (got[i] !== want[i]) {
+      if (first < 0) first = i;
+      ++differing;
+    }
+  }
+  if (differing > 0) {
+    const x = first % PICTURE_WIDTH;
+    const y = Math.floor(first / PICTURE_WIDTH);
+    throw new Error(`${what}: ${differing} pixels differ, the first at (${x}, ${y}): ` +
+                    `colour ${got[first]} on the page, ${want[first]} recorded`);
+  }
+}
+
+// A static server of `directory` on a free port of 127.0.0.1.
+export function startServer(directory) {
+  return new Promise((resolve, reject) => {
+    const child = spawn('python3', ['-u', '-m', 'http.server', '--bind', '127.0.0.1',
+                                    '--directory', directory, '0'],
+                        { stdio: ['ignore', 'pipe', 'pipe'] });
+    let output = '';
+    const timer = setTimeout(() => reject(new Error(`the server did not start: ${output}`)), SERVER_WAIT_MS);
+    child.stdout.on('data', (chunk) => {
+      output += chunk;
+      const match = /port (\d+)/.exec(output);
+      if (match) {
+        clearTimeout(timer);
+        resolve({ child, url: `http://127.0.0.1:${match[1]}/` });
+      }
+    });
+    child.stderr.on('data', () => {});  // one line per request
+    child.on('exit', (code) => reject(new Error(`the server ended (${code}): ${output}`)));
+  });
+}
+
+// ZEP_WEB_CHECK=WORDS runs only the checks whose names hold WORDS.
+const ONLY = process.env.ZEP_WEB_CHECK ?? '';
+let failures = 0;
+
+export async function check(name, body) {
+  if (!name.includes(ONLY)) return;
+  try {
+    await body();
+    console.log(`ok: ${name}`);
+  } catch (error) {
+    ++failures;
+    console.log(`FAIL: ${name}: ${error.message}`);
+  }
+}
+
+// Runs `main`, then `cleanUp` however it ended, and exits 1 if any check
+// (or main itself) failed.
+export async function runChecks(main, cleanUp) {
+  try {
+    await main();
+  } catch (error) {
+    ++failures;
+    console.log(`FAIL: ${error.message}`);
+  } finally {
+    await cleanUp();
+  }
+  if (failures > 0) {
+    console.log(`${failures} check(s) failed`);
+    process.exit(1);
+  }
+  console.log('all checks passed');
+}
