@@ -9,6 +9,7 @@
 #include "pc/picture.hpp"
 #include "png/png_writer.hpp"
 #include "record/video_writer.hpp"
+#include "record/y4m_writer.hpp"
 
 namespace record {
 
@@ -16,7 +17,6 @@ namespace {
 
 // A Y4M stream header is one short line.
 constexpr uintmax_t Y4M_HEADER_MAX_BYTES = 100;
-constexpr uintmax_t Y4M_FRAME_HEADER_BYTES = 6;  // "FRAME\n"
 
 bool regular_or_new(const std::filesystem::path& path) {
     std::error_code error;
@@ -46,9 +46,7 @@ std::optional<files::FilesOfSize> output_size_bound(const std::string& out,
     if (extension == ".raw")
         return files::FilesOfSize{count * pc::SCREEN_WIDTH * pc::SCREEN_HEIGHT};
     if (extension == ".y4m") {
-        const uintmax_t frame_bytes =
-            Y4M_FRAME_HEADER_BYTES + width * height + 2 * ((width + 1) / 2) * ((height + 1) / 2);
-        return files::FilesOfSize{Y4M_HEADER_MAX_BYTES + count * frame_bytes};
+        return files::FilesOfSize{Y4M_HEADER_MAX_BYTES + count * y4m_frame_bytes(scale)};
     }
     return std::nullopt;
 }

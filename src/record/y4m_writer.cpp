@@ -17,6 +17,7 @@ namespace record {
 namespace {
 
 constexpr int PALETTE_SIZE = 16;
+constexpr std::string_view Y4M_FRAME_HEADER = "FRAME\n";
 using png::PIXEL_ASPECT_HEIGHT;
 using png::PIXEL_ASPECT_WIDTH;
 
@@ -47,10 +48,7 @@ class Y4mWriter final : public FrameWriter {
         }
         source_column_.resize(static_cast<size_t>(width_));
         for (int x = 0; x < width_; ++x) source_column_[static_cast<size_t>(x)] = x / scale.x;
-        const size_t luma_bytes = static_cast<size_t>(width_) * static_cast<size_t>(height_);
-        const size_t chroma_bytes =
-            static_cast<size_t>(chroma_width_) * static_cast<size_t>(chroma_height_);
-        frame_.resize(FRAME_HEADER.size() + luma_bytes + 2 * chroma_bytes);
+        frame_.resize(static_cast<size_t>(y4m_frame_bytes(scale)));
         std::copy(FRAME_HEADER.begin(), FRAME_HEADER.end(), frame_.begin());
     }
 
@@ -94,7 +92,7 @@ class Y4mWriter final : public FrameWriter {
     }
 
   private:
-    static constexpr std::string_view FRAME_HEADER = "FRAME\n";
+    static constexpr std::string_view FRAME_HEADER = Y4M_FRAME_HEADER;
 
     // An enlarged pixel is 5 / sx wide and 6 / sy tall.
     std::string stream_header() const {
@@ -127,6 +125,12 @@ class Y4mWriter final : public FrameWriter {
 std::unique_ptr<FrameWriter> open_y4m_writer(const std::optional<std::filesystem::path>& path,
                                              picture::Scale scale) {
     return std::make_unique<Y4mWriter>(path, scale);
+}
+
+uintmax_t y4m_frame_bytes(picture::Scale scale) {
+    const auto width = static_cast<uintmax_t>(pc::SCREEN_WIDTH) * static_cast<uintmax_t>(scale.x);
+    const auto height = static_cast<uintmax_t>(pc::SCREEN_HEIGHT) * static_cast<uintmax_t>(scale.y);
+    return Y4M_FRAME_HEADER.size() + width * height + 2 * ((width + 1) / 2) * ((height + 1) / 2);
 }
 
 }  // namespace record

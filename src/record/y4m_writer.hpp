@@ -4,6 +4,7 @@
 // pixel of the demo has a colour sample of its own.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -16,5 +17,9 @@ namespace record {
 // Nullopt: standard output. `scale` enlarges the picture by whole factors.
 std::unique_ptr<FrameWriter> open_y4m_writer(const std::optional<std::filesystem::path>& path,
                                              picture::Scale scale = {});
+
+// The bytes of one frame in the stream at `scale`: its FRAME line, the luma
+// plane and the two 4:2:0 chroma planes.
+uintmax_t y4m_frame_bytes(picture::Scale scale);
 
 }  // namespace record
