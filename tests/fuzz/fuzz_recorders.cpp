@@ -24,7 +24,6 @@ constexpr int FORMATS = 4;
 constexpr int MAX_FRAMES = 4;
 constexpr int MAX_SCALE = 4;
 constexpr double TENTHS = 10.0;
-constexpr uint8_t COLOUR_BITS = 0x0F;
 // A Y4M file: its header line ("YUV4MPEG2 W640 H400 F25175000:359200 Ip
 // A5:6 C420jpeg" at the default 2x2), then each frame's "FRAME" line and
 // its 4:2:0 planes.
@@ -67,11 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const auto writer = record::open_frame_writer(out.string(), options);
         size_t next = 0;
         for (int frame = 0; frame < frames; ++frame) {
-            pc::Picture picture{};
-            for (uint8_t& pixel : picture) {
-                if (colours.empty()) break;
-                pixel = colours[next++ % colours.size()] & COLOUR_BITS;
-            }
+            const pc::Picture picture = fuzz::picture_from_colours(colours, next);
             writer->add_frame(picture);
             written.insert(written.end(), picture.begin(), picture.end());
         }

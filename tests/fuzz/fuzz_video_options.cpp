@@ -26,7 +26,6 @@ namespace {
 constexpr int MAX_FRAMES = 2;
 constexpr int MAX_SCALE = 17;
 constexpr double THOUSANDTHS = 1000.0;
-constexpr uint8_t COLOUR_BITS = 0x0F;
 constexpr size_t MAX_STEM_BYTES = 40;
 
 uint8_t setting(std::span<const uint8_t> settings, size_t index) {
@@ -87,11 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const auto writer = record::open_video_writer(path, options);
         size_t next = 0;
         for (int frame = 0; frame < frames; ++frame) {
-            pc::Picture picture{};
-            for (uint8_t& pixel : picture) {
-                if (colours.empty()) break;
-                pixel = colours[next++ % colours.size()] & COLOUR_BITS;
-            }
+            const pc::Picture picture = fuzz::picture_from_colours(colours, next);
             writer->add_frame(picture);
         }
         writer->finish();

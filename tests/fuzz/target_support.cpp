@@ -76,4 +76,12 @@ std::string_view as_text(std::span<const uint8_t> bytes) {
     return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
 }
 
+pc::Picture picture_from_colours(std::span<const uint8_t> colours, size_t& next) {
+    constexpr uint8_t COLOUR_BITS = 0x0F;
+    pc::Picture picture{};
+    if (colours.empty()) return picture;
+    for (uint8_t& pixel : picture) pixel = colours[next++ % colours.size()] & COLOUR_BITS;
+    return picture;
+}
+
 }  // namespace fuzz

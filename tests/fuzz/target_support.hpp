@@ -12,6 +12,7 @@
 
 #include "files/read_file.hpp"
 #include "pc/monitor.hpp"
+#include "pc/picture.hpp"
 
 namespace fuzz {
 
@@ -25,6 +26,12 @@ std::vector<std::span<const uint8_t>> split_parts(std::span<const uint8_t> input
 // The part at `index`, or nothing when the input has fewer parts.
 std::span<const uint8_t> part_or_empty(const std::vector<std::span<const uint8_t>>& parts,
                                        size_t index);
+
+// The fuzzer's colour bytes laid out over frame after frame, each taken as
+// a colour index (its low four bits); `next` counts the bytes used so far
+// so that the next frame goes on where this one stopped. Black without
+// colours.
+pc::Picture picture_from_colours(std::span<const uint8_t> colours, size_t& next);
 
 // The machine at power-on and the demo at its start, as before each run.
 void reset_state();
