@@ -64,13 +64,13 @@ inline constexpr uint8_t GC_MODE_WRITE_MODE_BITS = 0x03;
 inline constexpr uint8_t GC_MODE_READ_MODE_BIT = 0x08;
 
 // Spreads the low four bits of a plane mask to a word with FFh in every
-// enabled plane's byte: 0101b becomes 00FF00FFh.
+// enabled plane's byte: 0101b becomes 00FF00FFh. The multiplication puts a
+// copy of the mask at bits 0, 7, 14 and 21, so that bit k of the mask lands
+// on bit 8k; the AND keeps just those, and times FFh fills their bytes.
 constexpr uint32_t expand_planes(uint8_t mask) {
-    uint32_t word = 0;
-    for (int plane = 0; plane < 4; ++plane) {
-        if ((mask >> plane) & 1) word |= 0xFFu << (8 * plane);
-    }
-    return word;
+    constexpr uint32_t SHIFTED_COPIES = 0x00204081u;  // 1 + 2^7 + 2^14 + 2^21
+    constexpr uint32_t PLANE_LOW_BITS = 0x01010101u;
+    return ((mask & 0x0Fu) * SHIFTED_COPIES & PLANE_LOW_BITS) * 0xFFu;
 }
 
 // The same byte in all four planes.
@@ -192,31 +192,31 @@ class Adapter {
     }
 
     [[gnu::always_inline]] void cpu_write(uint16_t offset, uint8_t value) {
-        uint32_t data = 0;
-        uint32_t bit_mask = bit_mask_word_;
-        switch (write_mode_) {
-            case WriteMode::Mode0: {
-                const uint32_t rotated = replicate_byte(rotate(value));
-                data = (rotated & ~enable_set_reset_word_) |
-                       (set_reset_word_ & enable_set_reset_word_);
-                data = combine_with_latches(data);
-                break;
-            }
-            case WriteMode::Mode1:
-                data = latches_;
-                bit_mask = 0xFFFFFFFFu;
-                break;
-            case WriteMode::Mode2:
-                data = combine_with_latches(expand_planes(value & 0x0F));
-                break;
-            case WriteMode::Mode3:
-                bit_mask &= replicate_byte(rotate(value));
-                data = combine_with_latches(set_reset_word_);
-                break;
-        }
-        data = (data & bit_mask) | (latches_ & ~bit_mask);
         uint32_t& cell = memory_[offset];
-        cell = (cell & ~map_mask_word_) | (data & map_mask_word_);
+        cell = written_cell(cell, latches_, bit_mask_word_, value);
+    }
+
+    // What a pixel routine does for some pixels of the byte at `offset`, one
+    // pixel after another from the leftmost (bit 7): a 16-bit OUT of Bit
+    // Mask = the pixel's bit, one of Mode = `mode`, a read of the byte (which
+    // loads the latches) and a write of `value` to it. The pixels' bits are
+    // disjoint and each read sees the byte as the writes before it left it,
+    // so each bit is written once from its value before the run: one update
+    // of the byte gives the memory, and the latches are the byte as the
+    // writes of all pixels but the last left it. The registers end as the
+    // last pixel's OUTs leave them.
+    [[gnu::always_inline]] void cpu_write_pixels(uint16_t offset, uint8_t pixel_bits, uint8_t mode,
+                                                 uint8_t value) {
+        if (pixel_bits == 0) return;
+        const auto last_bit = static_cast<uint8_t>(pixel_bits & (0u - pixel_bits));
+        write_graphics(GC_BIT_MASK, last_bit);
+        graphics_index_ = GC_MODE;
+        write_graphics(GC_MODE, mode);
+        uint32_t& cell = memory_[offset];
+        const uint32_t before = cell;
+        const auto earlier_bits = static_cast<uint8_t>(pixel_bits ^ last_bit);
+        latches_ = written_cell(before, before, replicate_byte(earlier_bits), value);
+        cell = written_cell(before, before, replicate_byte(pixel_bits), value);
     }
 
     // --- Direct views for the machine's own use (scan-out, BIOS, tests) ----
@@ -230,6 +230,8 @@ class Adapter {
     // One word per offset, byte k = plane k.
     const std::array<uint32_t, PLANE_BYTES>& memory() const { return memory_; }
     uint32_t latches() const { return latches_; }
+    // Same memory, latches and registers (programmed and expanded alike).
+    bool operator==(const Adapter&) const = default;
 
     uint8_t map_mask() const { return map_mask_; }
     uint8_t graphics_register(uint8_t index) const { return read_graphics(index); }
@@ -267,16 +269,45 @@ class Adapter {
         return static_cast<uint8_t>((value >> rotate_count_) | (value << (8 - rotate_count_)));
     }
 
-    uint32_t combine_with_latches(uint32_t data) const {
+    // The word that a CPU write of `value` leaves in a cell holding `cell`,
+    // with these latches and this bit mask, in the present write mode.
+    [[gnu::always_inline]] uint32_t written_cell(uint32_t cell, uint32_t latches, uint32_t bit_mask,
+                                                 uint8_t value) const {
+        uint32_t data = 0;
+        switch (write_mode_) {
+            case WriteMode::Mode0: {
+                const uint32_t rotated = replicate_byte(rotate(value));
+                data = (rotated & ~enable_set_reset_word_) |
+                       (set_reset_word_ & enable_set_reset_word_);
+                data = combine_with_latches(data, latches);
+                break;
+            }
+            case WriteMode::Mode1:
+                data = latches;
+                bit_mask = 0xFFFFFFFFu;
+                break;
+            case WriteMode::Mode2:
+                data = combine_with_latches(expand_planes(value), latches);
+                break;
+            case WriteMode::Mode3:
+                bit_mask &= replicate_byte(rotate(value));
+                data = combine_with_latches(set_reset_word_, latches);
+                break;
+        }
+        data = (data & bit_mask) | (latches & ~bit_mask);
+        return (cell & ~map_mask_word_) | (data & map_mask_word_);
+    }
+
+    uint32_t combine_with_latches(uint32_t data, uint32_t latches) const {
         switch (logical_function_) {
             case LogicalFunction::Replace:
                 return data;
             case LogicalFunction::And:
-                return data & latches_;
+                return data & latches;
             case LogicalFunction::Or:
-                return data | latches_;
+                return data | latches;
             case LogicalFunction::Xor:
-                return data ^ latches_;
+                return data ^ latches;
         }
         return data;
     }

@@ -134,6 +134,26 @@ inline void write_video(uint16_t segment, uint16_t offset, uint8_t value) {
     machine().adapter.cpu_write(static_cast<uint16_t>(linear - VIDEO_WINDOW_BASE), value);
 }
 
+// A pixel routine's writes to some pixels of the byte at segment:offset, one
+// after another from the leftmost (bit 7 of `pixel_bits`): for each, a 16-bit
+// OUT of Bit Mask = its bit to 3CEh, one of Mode = `mode`, a read of the byte
+// and a write of `value` to it. Memory, latches and registers end exactly as
+// that sequence leaves them, in one update of the byte.
+inline void write_pixels(uint16_t segment, uint16_t offset, uint8_t pixel_bits, uint8_t mode,
+                         uint8_t value) {
+    const uint32_t linear = ((uint32_t{segment} << 4) + offset) & 0xFFFFF;
+    Adapter& adapter = machine().adapter;
+    if (linear - VIDEO_WINDOW_BASE < VIDEO_WINDOW_SIZE) {
+        adapter.cpu_write_pixels(static_cast<uint16_t>(linear - VIDEO_WINDOW_BASE), pixel_bits,
+                                 mode, value);
+    } else if (pixel_bits != 0) {
+        // No memory there: the reads and writes are lost, the OUTs are not.
+        const auto last_bit = static_cast<uint8_t>(pixel_bits & (0u - pixel_bits));
+        adapter.write_port16(GRAPHICS_INDEX, static_cast<uint16_t>((last_bit << 8) | GC_BIT_MASK));
+        adapter.write_port16(GRAPHICS_INDEX, static_cast<uint16_t>((mode << 8) | GC_MODE));
+    }
+}
+
 // REP MOVSB: `count` bytes from source_segment:source to
 // destination_segment:destination, one read and one write per byte in
 // ascending order, as the CPU's string move does them.

@@ -1,13 +1,18 @@
-// Scan-out of a planar page into colour indices, eight pixels at a time: each
-// plane byte is spread by table lookup into eight one-bit pixel bytes, the
-// four planes are shifted into place and OR-ed, and the eight finished colour
-// indices are stored with one 64-bit copy.
+// Scan-out of a planar page into colour indices. The plain loop does eight
+// pixels at a time: each plane byte is spread by table lookup into eight
+// one-bit pixel bytes, the four planes are shifted into place and OR-ed, and
+// the eight finished colour indices are stored with one 64-bit copy. The
+// vector loops (scanout_x86.cpp, scanout_wasm.cpp) are chosen once, by what
+// the processor has.
 #include "pc/scanout.hpp"
 
 #include "pc/page_geometry.hpp"
+#include "pc/scanout_runs.hpp"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
+#include <vector>
 
 namespace pc {
 namespace {
@@ -30,16 +35,73 @@ constexpr std::array<uint64_t, 256> SPREAD = [] {
     return table;
 }();
 
+constexpr size_t PIXELS_PER_WORD = 8;
+
+using ScanRun = void (*)(const uint32_t* words, size_t count, uint8_t* pixels);
+
+ScanRun run_of(ScanOutPath path) {
+    switch (path) {
+#if defined(__x86_64__) || defined(__i386__)
+        case ScanOutPath::Ssse3:
+            return scan_runs::ssse3;
+        case ScanOutPath::Avx2:
+            return scan_runs::avx2;
+#endif
+#if defined(__wasm_simd128__)
+        case ScanOutPath::Wasm128:
+            return scan_runs::wasm128;
+#endif
+        default:
+            return scan_runs::plain;
+    }
+}
+
+std::vector<ScanOutPath> find_paths() {
+    std::vector<ScanOutPath> paths{ScanOutPath::Plain};
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports("ssse3")) paths.push_back(ScanOutPath::Ssse3);
+    if (__builtin_cpu_supports("avx2")) paths.push_back(ScanOutPath::Avx2);
+#endif
+#if defined(__wasm_simd128__)
+    paths.push_back(ScanOutPath::Wasm128);
+#endif
+    return paths;
+}
+
+const std::vector<ScanOutPath>& available_paths() {
+    static const std::vector<ScanOutPath> paths = find_paths();
+    return paths;
+}
+
 }  // namespace
 
-void scan_out(const std::array<uint32_t, PLANE_BYTES>& memory, uint16_t start, Picture& picture) {
-    uint8_t* out = picture.data();
-    for (uint16_t i = 0; i < PAGE_PLANE_BYTES; ++i) {
-        const uint32_t cell = memory[static_cast<uint16_t>(start + i)];
-        const uint64_t pixels = SPREAD[cell & 0xFF] | (SPREAD[(cell >> 8) & 0xFF] << 1) |
-                                (SPREAD[(cell >> 16) & 0xFF] << 2) | (SPREAD[cell >> 24] << 3);
-        std::memcpy(out + 8 * size_t{i}, &pixels, sizeof pixels);
+void scan_runs::plain(const uint32_t* words, size_t count, uint8_t* pixels) {
+    for (size_t i = 0; i < count; ++i) {
+        const uint32_t cell = words[i];
+        const uint64_t eight = SPREAD[cell & 0xFF] | (SPREAD[(cell >> 8) & 0xFF] << 1) |
+                               (SPREAD[(cell >> 16) & 0xFF] << 2) | (SPREAD[cell >> 24] << 3);
+        std::memcpy(pixels + PIXELS_PER_WORD * i, &eight, sizeof eight);
     }
+}
+
+std::span<const ScanOutPath> scan_out_paths() {
+    return available_paths();
+}
+
+void scan_out(const std::array<uint32_t, PLANE_BYTES>& memory, uint16_t start, Picture& picture,
+              ScanOutPath path) {
+    const ScanRun run = run_of(path);
+    // The page as one run up to the end of the planes, and the rest from
+    // offset 0, where the CRTC's address counter wraps.
+    const size_t first = std::min<size_t>(PAGE_PLANE_BYTES, PLANE_BYTES - start);
+    run(memory.data() + start, first, picture.data());
+    run(memory.data(), PAGE_PLANE_BYTES - first, picture.data() + PIXELS_PER_WORD * first);
+}
+
+void scan_out(const std::array<uint32_t, PLANE_BYTES>& memory, uint16_t start, Picture& picture) {
+    static const ScanOutPath fastest = available_paths().back();
+    scan_out(memory, start, picture, fastest);
 }
 
 void picture_to_rgb(const Picture& picture, std::span<uint8_t, RGB_PICTURE_BYTES> rgb) {

@@ -10,8 +10,10 @@
 // exactly these truncations.
 //
 // Every wide pixel is three pixels to the right of its origin, clipped as a
-// whole, and each of its pixels is written with its own Bit Mask, Mode and
-// latch read, as plot_pixel writes one.
+// whole, and written as plot_pixel writes each of its pixels: its own Bit
+// Mask, Mode and latch read. The machine does the pixels of one byte in one
+// update that leaves memory, latches and registers as those three writes do
+// (pc::write_pixels).
 #include "planar/thick_line.hpp"
 
 #include <cstdlib>
@@ -25,7 +27,8 @@ namespace {
 // The last origin whose three pixels all lie left of column 320: the clip is
 // made on the origin alone, so no line ever colours column 319.
 constexpr int16_t WIDE_PIXEL_LAST_X = SCREEN_LAST_X - 3;
-constexpr int16_t WIDE_PIXEL_WIDTH = 3;
+// A wide pixel's three bits at the top of a 16-bit pair of bytes, leftmost first.
+constexpr uint16_t WIDE_PIXEL_BITS = 0xE000;
 // 16-bit counts of columns and rows reach at most this; a span of 65536 wraps.
 constexpr int32_t SPAN_LIMIT = 0xFFFF;
 // The reciprocal's dividend: 65535, not 65536, which would not fit 16 bits.
@@ -108,9 +111,16 @@ void draw_thick_line(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint16_t co
 
 void plot_wide_pixel(int16_t x, int16_t y, uint16_t colour) {
     if (x > WIDE_PIXEL_LAST_X || x < 0 || y > SCREEN_LAST_Y || y < 0) return;
-    const uint16_t row_offset = row_table[static_cast<uint16_t>(y)];
-    for (int16_t i = 0; i < WIDE_PIXEL_WIDTH; ++i) {
-        write_planar_pixel(row_offset, static_cast<int16_t>(x + i), colour);
+    const uint16_t offset = static_cast<uint16_t>(row_table[static_cast<uint16_t>(y)] +
+                                                  (static_cast<uint16_t>(x) >> 3));
+    // The three pixels' bits over this byte (high half) and the next (low half).
+    const auto bits = static_cast<uint16_t>(WIDE_PIXEL_BITS >> (x & 7));
+    const auto mode = static_cast<uint8_t>(GC_WRITE_MODE_2 >> 8);
+    const auto value = static_cast<uint8_t>(colour & 0xFF);
+    pc::write_pixels(video_segment, offset, static_cast<uint8_t>(bits >> 8), mode, value);
+    if ((bits & 0xFF) != 0) {
+        pc::write_pixels(video_segment, static_cast<uint16_t>(offset + 1),
+                         static_cast<uint8_t>(bits & 0xFF), mode, value);
     }
 }
 
