@@ -458,3 +458,91 @@ TEST_F(ThickLine, WritesGoToThePageNamedByTheVideoSegment) {
 }
 
 }  // namespace
+
+// --- plot_wide_pixel against its pixels one at a time ---------------------------
+
+// Where and how a wide pixel is written, against a background of random
+// planes and register values that no pixel write leaves.
+struct WideSetting {
+    int16_t y;
+    uint16_t colour;
+    uint8_t map_mask;
+    uint8_t data_rotate;  // rotate count | logical function << 3
+    uint16_t segment;
+};
+
+// Nine settings (prime to the eight pixels of a byte), so that across the
+// origins every setting meets every position in the byte.
+constexpr WideSetting WIDE_SETTINGS[] = {
+    {0, LINE_COLOUR, 0x0F, 0x00, 0xA000},   // as the letters draw
+    {199, 0x1B, 0x0F, 0x00, 0xA200},        // high bits in the colour, page 1
+    {57, 0xFF, 0x05, 0x00, 0xA000},         // two planes enabled
+    {120, 0xF3, 0x0E, 0x18, 0xA000},        // XOR with the latches
+    {-1, LINE_COLOUR, 0x0F, 0x00, 0xA000},  // row above the screen
+    {200, 0x0A, 0x0F, 0x00, 0xA200},        // row below the screen
+    {33, 0x05, 0x0B, 0x0B, 0xA000},         // AND, a rotate count that mode 2 ignores
+    {140, 0x0E, 0x0F, 0x13, 0xA1FF},        // OR, through a segment 16 bytes below page 0
+    {77, 0x09, 0x0F, 0x00, 0x0000},         // no video memory there: only the OUTs count
+};
+
+class WidePixelSequence : public ThickLine {
+  protected:
+    void SetUp() override {
+        ThickLine::SetUp();
+        uint32_t state = 0x2468ACE1u;
+        pc::Adapter& adapter = machine().adapter;
+        for (uint32_t offset = 0; offset < pc::PLANE_BYTES; ++offset) {
+            for (int p = 0; p < 4; ++p) {
+                state = state * 1664525u + 1013904223u;
+                adapter.set_plane_byte(p, static_cast<uint16_t>(offset),
+                                       static_cast<uint8_t>(state >> 24));
+            }
+        }
+    }
+
+    // The adapter as the pixel writes find it: latches, bit mask, read mode
+    // and index left by something else, and the setting's map mask and
+    // logical function.
+    static void set_registers(const WideSetting& s) {
+        (void)pc::read_video(0xA000, 0x7777);
+        pc::out_word(pc::SEQUENCER_INDEX,
+                     static_cast<uint16_t>(s.map_mask << 8 | pc::SEQ_MAP_MASK));
+        pc::out_word(pc::GRAPHICS_INDEX,
+                     static_cast<uint16_t>(s.data_rotate << 8 | pc::GC_DATA_ROTATE));
+        pc::out_word(pc::GRAPHICS_INDEX, 0x5A08);  // bit mask 5Ah
+        pc::out_word(pc::GRAPHICS_INDEX, 0x0805);  // read mode 1
+        pc::out_byte(pc::GRAPHICS_INDEX, pc::GC_COLOUR_DONT_CARE);
+    }
+};
+
+TEST_F(WidePixelSequence, LeavesMemoryLatchesAndRegistersAsItsThreePixelWritesDo) {
+    static pc::Adapter background;
+    static pc::Adapter expected;
+    for (int16_t x = -3; x <= 320; ++x) {
+        const WideSetting& s = WIDE_SETTINGS[static_cast<size_t>(x + 3) % std::size(WIDE_SETTINGS)];
+        demo::set_video_segment(s.segment);
+        set_registers(s);
+        background = machine().adapter;
+        // The pixel routine's own sequence for each pixel, clipped as a whole.
+        if (x >= 0 && x <= 316 && s.y >= 0 && s.y <= 199) {
+            for (int16_t i = 0; i < 3; ++i) {
+                demo::write_planar_pixel(demo::row_table[static_cast<uint16_t>(s.y)],
+                                         static_cast<int16_t>(x + i), s.colour);
+            }
+        }
+        expected = machine().adapter;
+        machine().adapter = background;
+        demo::plot_wide_pixel(x, s.y, s.colour);
+        const pc::Adapter& got = machine().adapter;
+        const std::string where = "origin (" + std::to_string(x) + ", " + std::to_string(s.y) + ")";
+        EXPECT_EQ(got.latches(), expected.latches()) << where;
+        EXPECT_EQ(got.graphics_register(pc::GC_BIT_MASK),
+                  expected.graphics_register(pc::GC_BIT_MASK))
+            << where;
+        EXPECT_EQ(got.graphics_register(pc::GC_MODE), expected.graphics_register(pc::GC_MODE))
+            << where;
+        EXPECT_EQ(got.read_port(pc::GRAPHICS_INDEX), expected.read_port(pc::GRAPHICS_INDEX))
+            << where;
+        EXPECT_TRUE(got == expected) << where << ": memory or an expanded register differs";
+    }
+}

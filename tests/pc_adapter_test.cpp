@@ -28,6 +28,11 @@ pc::Adapter adapter;
 void set_planes(uint16_t offset, const Planes& planes) {
     for (int p = 0; p < 4; ++p) adapter.set_plane_byte(p, offset, planes[p]);
 }
+Planes planes_of(const pc::Adapter& of, uint16_t offset) {
+    Planes planes{};
+    for (int p = 0; p < 4; ++p) planes[p] = of.plane_byte(p, offset);
+    return planes;
+}
 Planes planes_at(uint16_t offset) {
     Planes planes{};
     for (int p = 0; p < 4; ++p) planes[p] = adapter.plane_byte(p, offset);
@@ -307,5 +312,85 @@ INSTANTIATE_TEST_SUITE_P(
                       MoveCase{"wrapping_past_the_windows_end", 0xFFF0, 0x8000, 0x20, 0x0105,
                                0x0F02}),
     [](const ::testing::TestParamInfo<MoveCase>& info) { return std::string(info.param.name); });
+
+struct PixelRunCase {
+    const char* name;
+    uint8_t mode;         // the Mode value each pixel's OUT writes
+    uint8_t data_rotate;  // rotate count | logical function << 3
+    uint8_t map_mask;
+};
+
+class PixelRun : public ::testing::TestWithParam<PixelRunCase> {};
+
+// Several pixels of one byte at once must leave what their OUTs, reads and
+// writes one pixel after another leave, in every write mode.
+TEST_P(PixelRun, MatchesThePixelsOneByOne) {
+    const PixelRunCase& c = GetParam();
+    constexpr uint16_t OFFSET = 0x2345;
+    constexpr uint8_t VALUE = 0xB6;  // high bits set; rotated by the count in modes 0 and 3
+    for (const uint8_t bits : {0x80, 0x01, 0xE0, 0x07, 0x1C, 0xA5, 0xFF, 0x00}) {
+        // Given distinctive planes, latches, set/reset and registers
+        pc::Machine& m = pc::machine();
+        m.reset();
+        for (int p = 0; p < 4; ++p) {
+            m.adapter.set_plane_byte(p, OFFSET, TARGET_BEFORE[p]);
+            m.adapter.set_plane_byte(p, LATCH_OFFSET, LATCHED[p]);
+        }
+        (void)pc::read_video(0xA000, LATCH_OFFSET);
+        pc::out_word(pc::GRAPHICS_INDEX, 0x0C00);  // set/reset 1100b
+        pc::out_word(pc::GRAPHICS_INDEX, 0x0601);  // on planes 1 and 2
+        pc::out_word(pc::GRAPHICS_INDEX,
+                     static_cast<uint16_t>(c.data_rotate << 8 | pc::GC_DATA_ROTATE));
+        pc::out_word(pc::SEQUENCER_INDEX,
+                     static_cast<uint16_t>(c.map_mask << 8 | pc::SEQ_MAP_MASK));
+        pc::out_word(pc::GRAPHICS_INDEX, 0x5A08);
+        static pc::Adapter before;
+        before = m.adapter;
+        for (int pixel = 7; pixel >= 0; --pixel) {
+            const auto bit = static_cast<uint8_t>(1u << pixel);
+            if ((bits & bit) == 0) continue;
+            pc::out_word(pc::GRAPHICS_INDEX, static_cast<uint16_t>(bit << 8 | pc::GC_BIT_MASK));
+            pc::out_word(pc::GRAPHICS_INDEX, static_cast<uint16_t>(c.mode << 8 | pc::GC_MODE));
+            (void)pc::read_video(0xA000, OFFSET);
+            pc::write_video(0xA000, OFFSET, VALUE);
+        }
+        static pc::Adapter expected;
+        expected = m.adapter;
+        m.adapter = before;
+        // When they are written at once
+        pc::write_pixels(0xA000, OFFSET, bits, c.mode, VALUE);
+        // Then everything is as after the pixels one by one
+        EXPECT_EQ(planes_of(m.adapter, OFFSET), planes_of(expected, OFFSET)) << int{bits};
+        EXPECT_EQ(m.adapter.latches(), expected.latches()) << int{bits};
+        EXPECT_EQ(m.adapter.graphics_register(pc::GC_BIT_MASK),
+                  expected.graphics_register(pc::GC_BIT_MASK))
+            << int{bits};
+        EXPECT_TRUE(m.adapter == expected) << int{bits};
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(WriteModes, PixelRun,
+                         ::testing::Values(PixelRunCase{"mode0_replace", 0x00, 0x00, 0x0F},
+                                           PixelRunCase{"mode0_xor_rotated", 0x00, XOR | 3, 0x0F},
+                                           PixelRunCase{"mode1_latches", 0x01, 0x00, 0x0D},
+                                           PixelRunCase{"mode2_replace", 0x02, 0x00, 0x0F},
+                                           PixelRunCase{"mode2_and_two_planes", 0x02, AND, 0x06},
+                                           PixelRunCase{"mode2_or_read_mode_1", 0x0A, OR, 0x0F},
+                                           PixelRunCase{"mode3_rotated", 0x03, 5, 0x0F},
+                                           PixelRunCase{"mode3_xor_three_planes", 0x03, XOR | 1,
+                                                        0x0B}),
+                         [](const ::testing::TestParamInfo<PixelRunCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST(PlaneMasks, EachBitFillsItsPlanesByte) {
+    for (unsigned mask = 0; mask < 32; ++mask) {
+        uint32_t expected = 0;
+        for (int plane = 0; plane < 4; ++plane) {
+            if (mask & (1u << plane)) expected |= 0xFFu << (8 * plane);
+        }
+        EXPECT_EQ(pc::expand_planes(static_cast<uint8_t>(mask)), expected) << mask;
+    }
+}
 
 }  // namespace
