@@ -16,6 +16,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 
 namespace pc {
 
@@ -245,6 +246,11 @@ class Adapter {
     void copy_latched_disjoint(uint32_t* __restrict destination, const uint32_t* __restrict source,
                                uint32_t count) const {
         const uint32_t take = map_mask_word_;
+        if (take == 0xFFFFFFFFu) {
+            // All four planes enabled, as the demo's page copy has them.
+            std::memcpy(destination, source, count * sizeof(uint32_t));
+            return;
+        }
         for (uint32_t i = 0; i < count; ++i) {
             destination[i] = (destination[i] & ~take) | (source[i] & take);
         }

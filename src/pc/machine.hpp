@@ -106,15 +106,15 @@ inline Machine& machine() {
 
 // --- What the demo sees -----------------------------------------------------
 
-inline uint8_t in_byte(uint16_t port) {
+[[gnu::always_inline]] inline uint8_t in_byte(uint16_t port) {
     if (port == INPUT_STATUS_1) return machine().read_input_status();
     return machine().adapter.read_port(port);
 }
-inline void out_byte(uint16_t port, uint8_t value) {
+[[gnu::always_inline]] inline void out_byte(uint16_t port, uint8_t value) {
     machine().adapter.write_port(port, value);
 }
 // A 16-bit OUT: low byte to `port`, high byte to `port + 1`.
-inline void out_word(uint16_t port, uint16_t value) {
+[[gnu::always_inline]] inline void out_word(uint16_t port, uint16_t value) {
     machine().adapter.write_port16(port, value);
 }
 
@@ -123,12 +123,12 @@ inline constexpr uint32_t VIDEO_WINDOW_SIZE = 0x10000;
 
 // The video window at A000:0000; other addresses are not backed by memory
 // that the demo may use (reads give FFh, writes are lost).
-inline uint8_t read_video(uint16_t segment, uint16_t offset) {
+[[gnu::always_inline]] inline uint8_t read_video(uint16_t segment, uint16_t offset) {
     const uint32_t linear = ((uint32_t{segment} << 4) + offset) & 0xFFFFF;
     if (linear - VIDEO_WINDOW_BASE >= VIDEO_WINDOW_SIZE) return 0xFF;
     return machine().adapter.cpu_read(static_cast<uint16_t>(linear - VIDEO_WINDOW_BASE));
 }
-inline void write_video(uint16_t segment, uint16_t offset, uint8_t value) {
+[[gnu::always_inline]] inline void write_video(uint16_t segment, uint16_t offset, uint8_t value) {
     const uint32_t linear = ((uint32_t{segment} << 4) + offset) & 0xFFFFF;
     if (linear - VIDEO_WINDOW_BASE >= VIDEO_WINDOW_SIZE) return;
     machine().adapter.cpu_write(static_cast<uint16_t>(linear - VIDEO_WINDOW_BASE), value);
@@ -139,8 +139,8 @@ inline void write_video(uint16_t segment, uint16_t offset, uint8_t value) {
 // OUT of Bit Mask = its bit to 3CEh, one of Mode = `mode`, a read of the byte
 // and a write of `value` to it. Memory, latches and registers end exactly as
 // that sequence leaves them, in one update of the byte.
-inline void write_pixels(uint16_t segment, uint16_t offset, uint8_t pixel_bits, uint8_t mode,
-                         uint8_t value) {
+[[gnu::always_inline]] inline void write_pixels(uint16_t segment, uint16_t offset,
+                                                uint8_t pixel_bits, uint8_t mode, uint8_t value) {
     const uint32_t linear = ((uint32_t{segment} << 4) + offset) & 0xFFFFF;
     Adapter& adapter = machine().adapter;
     if (linear - VIDEO_WINDOW_BASE < VIDEO_WINDOW_SIZE) {
