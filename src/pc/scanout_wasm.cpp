@@ -1,8 +1,13 @@
 // The scan-out's loop for WebAssembly's 128-bit SIMD (the page, built with
-// -msimd128), the same bit transposition as the x86 loops: each 64-bit lane
-// holds two plane words, three rounds of swaps transpose their 8 x 8 bit
-// matrix, and one shuffle per output vector puts the pixels in order and
-// takes each word's nibbles.
+// -msimd128). Each 64-bit lane holds two plane words, an 8 x 8 bit matrix
+// whose rows are their plane bytes, and is flipped about its anti-diagonal
+// by three rounds of swaps (bits 36, 18 and 9 places apart): pixel j of both
+// words then lies in byte j, which is already in picture order. With the
+// bytes of each word taken in reverse beforehand, the first word's colour
+// is the high nibble and the second's the low one, each with its planes in
+// order, and two 64-bit unpacks write the words' runs. No shuffle but the
+// one reversal needs a constant, which the browsers' compilers would build
+// again on every step.
 #include "pc/scanout_runs.hpp"
 
 #if defined(__wasm_simd128__)
@@ -16,8 +21,8 @@ constexpr size_t STEP_WORDS = 4;
 constexpr size_t PIXELS_PER_WORD = 8;
 constexpr uint32_t NIBBLE_BITS = 4;
 
-// One round of the transposition: the bits under `mask` trade places with
-// those `distance` bits above them.
+// One round: the bits under `mask` trade places with those `distance` bits
+// above them.
 v128_t swap_bits(v128_t x, v128_t mask, uint32_t distance) {
     const v128_t t = wasm_v128_and(wasm_v128_xor(x, wasm_u64x2_shr(x, distance)), mask);
     return wasm_v128_xor(x, wasm_v128_xor(t, wasm_i64x2_shl(t, distance)));
@@ -26,25 +31,25 @@ v128_t swap_bits(v128_t x, v128_t mask, uint32_t distance) {
 }  // namespace
 
 void wasm128(const uint32_t* words, size_t count, uint8_t* pixels) {
-    const v128_t swap_1 = wasm_i64x2_splat(0x00AA00AA00AA00AALL);
-    const v128_t swap_2 = wasm_i64x2_splat(0x0000CCCC0000CCCCLL);
-    const v128_t swap_3 = wasm_i64x2_splat(0x00000000F0F0F0F0LL);
+    // Row and column bit pairs (5, 2), (4, 1) and (3, 0) of the bit index
+    // 8 x row + column, each pair exchanged and inverted.
+    const v128_t swap_36 = wasm_i64x2_splat(0x000000000F0F0F0FLL);
+    const v128_t swap_18 = wasm_i64x2_splat(0x0000333300003333LL);
+    const v128_t swap_9 = wasm_i64x2_splat(0x0055005500550055LL);
     const v128_t low_nibbles = wasm_i8x16_splat(0x0F);
     size_t i = 0;
     for (; i + STEP_WORDS <= count; i += STEP_WORDS) {
         v128_t x = wasm_v128_load(words + i);
-        x = swap_bits(x, swap_1, 7);
-        x = swap_bits(x, swap_2, 14);
-        x = swap_bits(x, swap_3, 28);
-        const v128_t first = wasm_v128_and(x, low_nibbles);
-        const v128_t second = wasm_v128_and(wasm_u8x16_shr(x, NIBBLE_BITS), low_nibbles);
-        // Lane 0 holds words 0 and 1, lane 1 words 2 and 3; byte 7 - j of a
-        // lane is pixel j.
+        x = wasm_i8x16_shuffle(x, x, 3, 2, 1, 0, 7, 6, 5, 4, 11, 10, 9, 8, 15, 14, 13, 12);
+        x = swap_bits(x, swap_36, 36);
+        x = swap_bits(x, swap_18, 18);
+        x = swap_bits(x, swap_9, 9);
+        const v128_t first = wasm_u8x16_shr(x, NIBBLE_BITS);
+        const v128_t second = wasm_v128_and(x, low_nibbles);
         uint8_t* out = pixels + PIXELS_PER_WORD * i;
-        wasm_v128_store(out, wasm_i8x16_shuffle(first, second, 7, 6, 5, 4, 3, 2, 1, 0, 23, 22, 21,
-                                                20, 19, 18, 17, 16));
-        wasm_v128_store(out + 16, wasm_i8x16_shuffle(first, second, 15, 14, 13, 12, 11, 10, 9, 8,
-                                                     31, 30, 29, 28, 27, 26, 25, 24));
+        // Lane 0 holds words 0 and 1, lane 1 words 2 and 3.
+        wasm_v128_store(out, wasm_i64x2_shuffle(first, second, 0, 2));
+        wasm_v128_store(out + 16, wasm_i64x2_shuffle(first, second, 1, 3));
     }
     plain(words + i, count - i, pixels + PIXELS_PER_WORD * i);
 }
