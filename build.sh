@@ -5,7 +5,8 @@
 #                      chromium too), then all of them again under ASan + UBSan, then
 #                      the build without SDL2 with its tests; every pass always runs,
 #                      and the last line says which failed
-#   ./build.sh bench   install what is missing, build, print the benchmark figures
+#   ./build.sh bench   install what is missing, build (the web page too), print the
+#                      benchmark figures
 #   ./build.sh web     install what is missing, build the web page into build-web/site
 #   ./build.sh fuzz [SECONDS]   build the fuzz targets with clang and run them for SECONDS in
 #                      all (default 600); tests/fuzz/campaign.sh describes the options
@@ -48,7 +49,8 @@ fuzz_packages=(clang libclang-rt-dev)
 # The web page is compiled with Debian's emscripten; its test drives Debian's
 # chromium through playwright-core from npm, pinned at a version that runs on
 # Debian's node 18. A newer node of the machine's own serves as well.
-if [ "$mode" = web ] || [ "$mode" = test ]; then
+# The page's speed is measured with its module under node (bench/page_speed.mjs).
+if [ "$mode" = web ] || [ "$mode" = test ] || [ "$mode" = bench ]; then
   packages+=(emscripten)
   command -v node >/dev/null || packages+=(nodejs)
 fi
@@ -122,6 +124,9 @@ case "$mode" in
     build bench
     build/zep_bench
     bench/window_cpu.sh build/zep build/zeptool
+    # The page's module run unpaced under node, next to the native frame.
+    build_web_page
+    node bench/page_speed.mjs build-web/site 20000 build/zep_bench
     exit
     ;;
   fuzz)

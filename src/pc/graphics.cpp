@@ -21,7 +21,7 @@ bool valid_page(int16_t page) {
 }
 
 // A 16-bit OUT of register `index` = `value` to an index/data port pair.
-void out_register(uint16_t index_port, uint8_t index, uint8_t value) {
+[[gnu::always_inline]] inline void out_register(uint16_t index_port, uint8_t index, uint8_t value) {
     out_word(index_port, static_cast<uint16_t>((value << 8) | index));
 }
 
