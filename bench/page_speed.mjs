@@ -17,7 +17,7 @@ const siteDir = path.resolve(process.argv[2] ?? path.join(here, '..', 'build-web
 const frames = Number(process.argv[3] ?? 20000);
 const zepBench = process.argv[4] ?? path.join(here, '..', 'build', 'zep_bench');
 // The runs of the module; the best counts, as the least disturbed.
-const MODULE_RUNS = 3;
+const MODULE_RUNS = 5;
 
 function fail(message) {
   console.error(`page_speed: ${message}`);

@@ -37,20 +37,27 @@ void wasm128(const uint32_t* words, size_t count, uint8_t* pixels) {
     const v128_t swap_18 = wasm_i64x2_splat(0x0000333300003333LL);
     const v128_t swap_9 = wasm_i64x2_splat(0x0055005500550055LL);
     const v128_t low_nibbles = wasm_i8x16_splat(0x0F);
-    size_t i = 0;
-    for (; i + STEP_WORDS <= count; i += STEP_WORDS) {
-        v128_t x = wasm_v128_load(words + i);
+    // Four words: lane 0 holds words 0 and 1, lane 1 words 2 and 3.
+    const auto step = [&](const uint32_t* in, uint8_t* out) {
+        v128_t x = wasm_v128_load(in);
         x = wasm_i8x16_shuffle(x, x, 3, 2, 1, 0, 7, 6, 5, 4, 11, 10, 9, 8, 15, 14, 13, 12);
         x = swap_bits(x, swap_36, 36);
         x = swap_bits(x, swap_18, 18);
         x = swap_bits(x, swap_9, 9);
-        const v128_t first = wasm_u8x16_shr(x, NIBBLE_BITS);
+        // A 16-bit shift and the one nibble mask: no mask of the byte shift's own.
+        const v128_t first = wasm_v128_and(wasm_u16x8_shr(x, NIBBLE_BITS), low_nibbles);
         const v128_t second = wasm_v128_and(x, low_nibbles);
-        uint8_t* out = pixels + PIXELS_PER_WORD * i;
-        // Lane 0 holds words 0 and 1, lane 1 words 2 and 3.
         wasm_v128_store(out, wasm_i64x2_shuffle(first, second, 0, 2));
         wasm_v128_store(out + 16, wasm_i64x2_shuffle(first, second, 1, 3));
+    };
+    size_t i = 0;
+    // Two steps a turn, so that the loop's own work (and the browsers'
+    // interrupt check in every loop) counts for half as much.
+    for (; i + 2 * STEP_WORDS <= count; i += 2 * STEP_WORDS) {
+        step(words + i, pixels + PIXELS_PER_WORD * i);
+        step(words + i + STEP_WORDS, pixels + PIXELS_PER_WORD * (i + STEP_WORDS));
     }
+    for (; i + STEP_WORDS <= count; i += STEP_WORDS) step(words + i, pixels + PIXELS_PER_WORD * i);
     plain(words + i, count - i, pixels + PIXELS_PER_WORD * i);
 }
 

@@ -10,6 +10,8 @@
 #include "scroller/glyph.hpp"
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 
 #include "driver/font_files.hpp"
 #include "planar/thick_line.hpp"
@@ -45,6 +47,17 @@ size_t glyph_angle(int16_t tilt) {
     return static_cast<size_t>(angle);
 }
 
+// sum / 1000, truncated toward zero. The sums of the demo's tables fit 32
+// bits, where the compilers divide by multiplying (WebAssembly has no 64-bit
+// high multiply, so a 64-bit division stays a division there); any other
+// sum is divided in 64 bits, with the same truncation.
+int64_t scale_down(int64_t sum) {
+    if (sum >= std::numeric_limits<int32_t>::min() && sum <= std::numeric_limits<int32_t>::max()) {
+        return static_cast<int32_t>(sum) / TABLE_SCALE;
+    }
+    return sum / TABLE_SCALE;
+}
+
 bool is_point(int16_t index, int16_t point_count) {
     return index >= 0 && index < point_count;
 }
@@ -67,8 +80,8 @@ void draw_glyph(int16_t glyph, int16_t x, int16_t y, int16_t tilt) {
 
     for (int16_t j = 0; j < point_count; ++j) {
         const auto [px, py] = vector_font.points[g][static_cast<size_t>(j)];
-        const int64_t turned_x = (py * s + px * c) / TABLE_SCALE;
-        const int64_t turned_y = (py * c - px * s) / TABLE_SCALE;
+        const int64_t turned_x = scale_down(py * s + px * c);
+        const int64_t turned_y = scale_down(py * c - px * s);
         transformed_x[static_cast<size_t>(j)] = wrap16(x + turned_x);
         transformed_y[static_cast<size_t>(j)] = wrap16(y + turned_y);
     }
