@@ -139,6 +139,23 @@ TEST_F(GlyphRenderer, EachSumIsDividedOnItsOwnBeforeThePositionIsAdded) {
     EXPECT_EQ(colour_at(115, 108), 12);
 }
 
+TEST_F(GlyphRenderer, SumsBeyondThirtyTwoBitsAreDividedExactly) {
+    // Given the most negative table values and points, whose first sum is
+    // 2^31 (one past the 32-bit range) and whose second is 0
+    demo::rotation_table.sine[0] = -32768;
+    demo::rotation_table.cosine[0] = -32768;
+    // and a point whose sums 32768 and -2147450880 fit
+    set_glyph(9, {{-32768, -32768}, {-32768, 32767}}, {});
+    // When drawn at (3, 5) untilted
+    demo::draw_glyph(9, 3, 5, 0);
+    // Then 2^31 / 1000 = 2147483, which wraps to -15205 in 16 bits
+    EXPECT_EQ(demo::transformed_x[0], -15202);
+    EXPECT_EQ(demo::transformed_y[0], 5);
+    // and -2147450880 / 1000 = -2147450 (toward zero), which wraps to 15238
+    EXPECT_EQ(demo::transformed_x[1], 35);
+    EXPECT_EQ(demo::transformed_y[1], 15243);
+}
+
 TEST_F(GlyphRenderer, PositiveAngleTurnsCounterClockwiseOnTheScreen) {
     use_rounded_table();
     set_glyph(3, {{0, 0}, {10, 0}, {0, -15}}, {{0, 1}, {0, 2}});

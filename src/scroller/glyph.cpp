@@ -68,9 +68,10 @@ void draw_glyph(int16_t glyph, int16_t x, int16_t y, int16_t tilt) {
     if (glyph < 0 || glyph >= formats::FONT_GLYPHS) return;
     const auto g = static_cast<size_t>(glyph);
     const size_t angle = glyph_angle(tilt);
-    // 64 bits hold the sums exactly for any table and point values.
-    const int64_t s = rotation_table.sine[angle];
-    const int64_t c = rotation_table.cosine[angle];
+    // Each product of two 16-bit values fits 32 bits; 64 bits hold their
+    // sums exactly for any table and point values.
+    const int32_t s = rotation_table.sine[angle];
+    const int32_t c = rotation_table.cosine[angle];
 
     // The loader already holds the counts to the tables' room; holding them
     // again here keeps the renderer inside its arrays whoever filled the font.
@@ -80,8 +81,8 @@ void draw_glyph(int16_t glyph, int16_t x, int16_t y, int16_t tilt) {
 
     for (int16_t j = 0; j < point_count; ++j) {
         const auto [px, py] = vector_font.points[g][static_cast<size_t>(j)];
-        const int64_t turned_x = scale_down(py * s + px * c);
-        const int64_t turned_y = scale_down(py * c - px * s);
+        const int64_t turned_x = scale_down(int64_t{py * s} + px * c);
+        const int64_t turned_y = scale_down(int64_t{py * c} - px * s);
         transformed_x[static_cast<size_t>(j)] = wrap16(x + turned_x);
         transformed_y[static_cast<size_t>(j)] = wrap16(y + turned_y);
     }
