@@ -56,6 +56,23 @@ configure_file(packaging/zep.metainfo.xml.in ${ZEP_SHARE}/metainfo/${ZEP_APP_ID}
 # Debian keeps games in /usr/games: ./build.sh package sets this to games.
 set(ZEP_INSTALL_GAMEDIR ${CMAKE_INSTALL_BINDIR} CACHE STRING
     "Where zep, the demo, is installed (relative to the prefix); zeptool goes to BINDIR")
+# zep's modules (modules/module_directories.hpp) go to LIBDIR/zep; the
+# programs find them by the way from their own directory there, which holds
+# for any prefix given to cmake --install.
+set(ZEP_INSTALL_MODULEDIR ${CMAKE_INSTALL_LIBDIR}/zep)
+cmake_path(ABSOLUTE_PATH ZEP_INSTALL_MODULEDIR BASE_DIRECTORY ${CMAKE_INSTALL_PREFIX}
+           OUTPUT_VARIABLE modules_dir)
+foreach(from BINDIR GAMEDIR)
+  if(from STREQUAL BINDIR)
+    set(program_dir ${CMAKE_INSTALL_BINDIR})
+  else()
+    set(program_dir ${ZEP_INSTALL_GAMEDIR})
+  endif()
+  cmake_path(ABSOLUTE_PATH program_dir BASE_DIRECTORY ${CMAKE_INSTALL_PREFIX})
+  file(RELATIVE_PATH modules_from_${from} ${program_dir} ${modules_dir})
+endforeach()
+target_compile_definitions(zep_modules PRIVATE ZEP_MODULES_FROM_BINDIR="${modules_from_BINDIR}"
+                           ZEP_MODULES_FROM_GAMEDIR="${modules_from_GAMEDIR}")
 install(TARGETS zep RUNTIME DESTINATION ${ZEP_INSTALL_GAMEDIR})
 install(TARGETS zeptool RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 set(ZEP_BUILT_DATA_SET "")

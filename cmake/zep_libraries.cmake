@@ -12,7 +12,23 @@
 
 get_filename_component(ZEP_SOURCE_ROOT ${CMAKE_CURRENT_LIST_DIR}/.. ABSOLUTE)
 
-# zep_library(NAME STATIC|INTERFACE|EXECUTABLE DIRS dir... DEPENDS target...)
+# A module (modules/loadable_module.hpp) is a shared object named NAME.so,
+# built next to the programs. It exports only its entry points, marked
+# [[gnu::visibility("default")]]: its own code is hidden and so is all it
+# takes from the static libraries it links (which must be built as
+# position-independent code), so it carries no symbol that could meet a
+# program's own. Every symbol it needs is found when it is linked.
+function(zep_module_properties name)
+  set_target_properties(${name} PROPERTIES PREFIX "" CXX_VISIBILITY_PRESET hidden
+                        VISIBILITY_INLINES_HIDDEN ON LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+  target_link_options(${name} PRIVATE -Wl,--exclude-libs,ALL)
+  if(NOT ZEP_FUZZ)
+    # (clang's sanitizers leave their run-time's symbols to the program.)
+    target_link_options(${name} PRIVATE -Wl,--no-undefined)
+  endif()
+endfunction()
+
+# zep_library(NAME STATIC|INTERFACE|EXECUTABLE|MODULE DIRS dir... DEPENDS target...)
 # builds every .cpp of src/<dir> for each dir (not those of its
 # subdirectories, which name a dir of their own: play/window). Its include
 # root holds src/<top> as <top>/ for the top directory of each dir.
@@ -37,6 +53,11 @@ function(zep_library name kind)
     add_executable(${name} ${sources})
     target_include_directories(${name} PRIVATE ${root})
     target_link_libraries(${name} PRIVATE ${arg_DEPENDS})
+  elseif(kind STREQUAL MODULE)
+    add_library(${name} MODULE ${sources})
+    target_include_directories(${name} PRIVATE ${root})
+    target_link_libraries(${name} PRIVATE ${arg_DEPENDS})
+    zep_module_properties(${name})
   else()
     add_library(${name} STATIC ${sources})
     target_include_directories(${name} PUBLIC ${root})
@@ -80,6 +101,10 @@ if(NOT EMSCRIPTEN)
   find_package(SDL2 CONFIG)
   # Video files (MP4, WebM, Matroska) through FFmpeg's libraries.
   pkg_check_modules(LIBAV REQUIRED IMPORTED_TARGET libavformat libavcodec libavutil)
+
+  # zep's own modules, loaded by the commands that need them
+  # (modules/loadable_module.hpp); where they are is set by cmake/install.cmake.
+  zep_library(zep_modules STATIC DIRS modules DEPENDS zep_files ${CMAKE_DL_LIBS})
 
   # Pictures as PNG, through the one PNG encoder (libpng).
   zep_library(zep_png STATIC DIRS png DEPENDS zep_picture zep_files PNG::PNG)
