@@ -71,6 +71,9 @@ foreach(test_source ${ZEP_TEST_SOURCES})
                                              GTest::gmock)
   target_compile_definitions(${test_name} PRIVATE
     ZEP_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}" ZEP_BINARY_DIR="${CMAKE_BINARY_DIR}")
+  if(library STREQUAL zep_record)
+    add_dependencies(${test_name} zep_video)  # the recorder's video files
+  endif()
   gtest_discover_tests(${test_name} DISCOVERY_TIMEOUT 300)
 endforeach()
 # A module of the tests' own for the loader's tests, built as zep's modules
