@@ -47,10 +47,11 @@ constexpr int KEY_FRAME_SECONDS = 2;
 // Encoder threads. Frames of 640x400 are small: more threads only wait on
 // each other (x264 with one thread per core runs at half the speed of four,
 // libvpx with 15 at a third of four). x264 with a fixed count also writes the
-// same file on every machine. libvpx shares out rows of 64x64 blocks within
-// tiles at least 256 pixels wide: a thread for each 160 columns.
+// same file on every machine. libvpx gives each thread a tile column, at
+// least 256 pixels wide; its row-based threading (row-mt), a sixth faster,
+// is left off, since it makes a file that differs from run to run.
 constexpr int X264_THREADS = 4;
-constexpr int VPX_COLUMNS_PER_THREAD = 160;
+constexpr int VPX_COLUMNS_PER_THREAD = 256;
 constexpr int MIN_VPX_THREADS = 2;
 constexpr int MAX_VPX_THREADS = 16;  // libvpx's limit
 constexpr int64_t BITS_PER_KBIT = 1000;
@@ -169,6 +170,9 @@ class VideoWriter final : public FrameWriter {
         const int made = avformat_alloc_output_context2(&format, nullptr, settings_.muxer, nullptr);
         if (made < 0) fail("this FFmpeg cannot write " + std::string(settings_.what), made);
         format_.reset(format);
+        // The same frames give the same file, byte for byte: no random
+        // Matroska segment UID, no library version in the file.
+        format_->flags |= AVFMT_FLAG_BITEXACT;
         if (!output_.attach(format_.get())) fail("out of memory", AVERROR(ENOMEM));
     }
 
@@ -183,6 +187,7 @@ class VideoWriter final : public FrameWriter {
         codec_->width = width_;
         codec_->height = height_;
         codec_->pix_fmt = settings_.pixels;
+        codec_->flags |= AV_CODEC_FLAG_BITEXACT;
         codec_->framerate = frame_rate;
         codec_->time_base = av_inv_q(frame_rate);
         codec_->sample_aspect_ratio = pixel_aspect();
@@ -218,7 +223,7 @@ class VideoWriter final : public FrameWriter {
             }
             settings.set("deadline", "realtime");
             settings.set("cpu-used", "8");
-            settings.set("row-mt", "1");
+            settings.set("row-mt", "0");
             // Tools for screen content: a quarter smaller for a tenth more time.
             settings.set("tune-content", "screen");
         } else {
