@@ -33,8 +33,9 @@ build_packages=(g++ cmake ninja-build pkg-config libsdl2-dev libpng-dev libgif-d
 test_packages=(xvfb xauth x11-utils x11-xserver-utils evilwm imagemagick ffmpeg tmux xdotool
                xterm python3 clang-format desktop-file-utils appstream man-db zsh fish dpkg-dev
                lintian)
-# The window's CPU use is measured under a virtual X server.
-bench_packages=(xvfb xauth xdotool)
+# The window's CPU use and the commands' start-up (bench/startup.py, python3)
+# are measured under a virtual X server.
+bench_packages=(xvfb xauth xdotool python3)
 
 packages=("${build_packages[@]}")
 [ "$mode" = test ] && packages+=("${test_packages[@]}")
@@ -122,6 +123,7 @@ case "$mode" in
     build bench
     build/zep_bench
     bench/window_cpu.sh build/zep build/zeptool
+    bench/startup.py build/zeptool
     exit
     ;;
   fuzz)
