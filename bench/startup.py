@@ -209,16 +209,19 @@ def run_window(zeptool, work, display):
         else:
             time.sleep(POLL_S)
     shown_s = time.perf_counter() - started
-    # Esc, once the window has the keyboard (SDL may take a moment to ask for it).
+    # Esc, once the window has the keyboard (SDL may take a moment to ask for
+    # it, and may make its window anew meanwhile).
     while True:
-        if xdotool(display, "getwindowfocus", "-f") == [window]:
+        windows = xdotool(display, "search", "--onlyvisible", "--pid", str(process.pid))
+        if windows and set(xdotool(display, "getwindowfocus", "-f")) & set(windows):
             xdotool(display, "key", "Escape")
             break
-        if time.perf_counter() > deadline:
+        if process.poll() is not None or time.perf_counter() > deadline:
             process.kill()
             process.wait()
             raise RuntimeError("play --window never had the keyboard")
-        xdotool(display, "windowfocus", window)
+        if windows:
+            xdotool(display, "windowfocus", windows[0])
         time.sleep(POLL_S)
     end_s, status, rss = wait_for_end(process.pid, started)
     process.returncode = 0  # reaped above
