@@ -139,7 +139,8 @@ case "$mode" in
     cmake -G Ninja -S . -B build-package -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DCMAKE_INSTALL_PREFIX=/usr -DZEP_INSTALL_GAMEDIR=games -DZEP_TESTS=OFF -DZEP_BENCHMARKS=OFF \
       "-DCMAKE_CXX_FLAGS=$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)" \
-      "-DCMAKE_EXE_LINKER_FLAGS=$(dpkg-buildflags --get LDFLAGS)" >/dev/null &&
+      "-DCMAKE_EXE_LINKER_FLAGS=$(dpkg-buildflags --get LDFLAGS)" \
+      "-DCMAKE_MODULE_LINKER_FLAGS=$(dpkg-buildflags --get LDFLAGS)" >/dev/null &&
       cmake --build build-package -j "$jobs"
     rm -f build-package/zep_*.deb
     (cd build-package && cpack -G DEB >/dev/null)
