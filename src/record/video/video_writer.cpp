@@ -29,6 +29,7 @@ extern "C" {
 #include "pc/picture.hpp"
 #include "picture/picture_area.hpp"
 #include "picture/picture_blend.hpp"
+#include "png/picture_png.hpp"
 #include "record/video/av_output.hpp"
 #include "record/video/av_resources.hpp"
 #include "record/video/ffmpeg_log.hpp"
@@ -110,13 +111,13 @@ struct BlendedSource {
 
 class VideoWriter final : public FrameWriter {
   public:
-    explicit VideoWriter(const VideoRequest& request)
-        : settings_(settings_for(request.format)),
-          format_type_(request.format),
-          output_(request.path),
-          resampler_(request.frame_rate, request.options.resample),
+    VideoWriter(const fs::path& path, VideoFormat format, const VideoOptions& options,
+                FrameRate frame_rate, int crf)
+        : settings_(settings_for(format)),
+          format_type_(format),
+          output_(path),
+          resampler_(frame_rate, options.resample),
           yuv_(make_yuv_palette()) {
-        const VideoOptions& options = request.options;
         if (options.size) {
             width_ = options.size->width;
             height_ = options.size->height;
@@ -126,13 +127,13 @@ class VideoWriter final : public FrameWriter {
         }
         for (int x = 0; x < width_; ++x) source_x_.push_back(x * pc::SCREEN_WIDTH / width_);
         for (int y = 0; y < height_; ++y) source_y_.push_back(y * pc::SCREEN_HEIGHT / height_);
-        const AVRational rate{static_cast<int>(request.frame_rate.numerator),
-                              static_cast<int>(request.frame_rate.denominator)};
+        const AVRational rate{static_cast<int>(frame_rate.numerator),
+                              static_cast<int>(frame_rate.denominator)};
         take_ffmpeg_error();
         open_muxer();
-        open_encoder(request.format, options, rate, request.crf);
+        open_encoder(format, options, rate, crf);
         add_stream(rate);
-        write_header(request.format);
+        write_header(format);
     }
 
     void add_frame(const pc::Picture& picture) override {
@@ -475,5 +476,6 @@ class VideoWriter final : public FrameWriter {
 void zep_open_video_writer_v1(const record::VideoRequest& request,
                               std::unique_ptr<record::FrameWriter>& writer) {
     record::quiet_ffmpeg_log();
-    writer = std::make_unique<record::VideoWriter>(request);
+    writer = std::make_unique<record::VideoWriter>(request.path, request.format, request.options,
+                                                   request.frame_rate, request.crf);
 }
