@@ -101,12 +101,8 @@ const BadModule BAD_MODULES[] = {
          return dir / "text.so";
      },
      "zep_test_module_value_v1", "invalid ELF header"},
-    {"lacks_a_library_it_needs",
-     [](const fs::path& dir) {
-         fs::copy_file(BUILT_MODULE, dir / "copy.so");
-         return dir / "copy.so";
-     },
-     "zep_test_module_value_v1", "libzep_test_module_dependency.so"},
+    {"lacks_a_library_it_needs", [](const fs::path&) { return fs::path(ZEP_TEST_MODULE_LACKING); },
+     "zep_test_module_value_v1", "libzep_test_absent_dependency.so"},
     {"missing_file", [](const fs::path& dir) { return dir / "absent.so"; },
      "zep_test_module_value_v1", "No such file"},
     {"of_another_version", [](const fs::path&) { return BUILT_MODULE; }, "zep_test_module_value_v2",
@@ -127,7 +123,7 @@ TEST_P(BadModuleTest, FailsInOneLineThatNamesTheModuleWhyAndWhatToInstall) {
     const std::string message = failure.what();
     EXPECT_EQ(message.find('\n'), std::string::npos) << message;
     EXPECT_EQ(message.rfind(
-                  "cannot load zep's module for the loader's tests (" + path.string() + "): ", 0),
+                  "cannot load " + path.string() + ", zep's module for the loader's tests: ", 0),
               0u)
         << message;
     EXPECT_NE(message.find(bad.why), std::string::npos) << message;

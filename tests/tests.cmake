@@ -76,21 +76,26 @@ foreach(test_source ${ZEP_TEST_SOURCES})
   endif()
   gtest_discover_tests(${test_name} DISCOVERY_TIMEOUT 300)
 endforeach()
-# A module of the tests' own for the loader's tests, built as zep's modules
-# are, with a library of its own that it needs (found beside it: a copy of the
-# module elsewhere lacks it, as an install that lacks FFmpeg lacks libavcodec).
-add_library(zep_test_module_dependency SHARED tests/support/module_dependency.cpp)
-target_include_directories(zep_test_module_dependency PRIVATE tests)
-set_target_properties(zep_test_module_dependency PROPERTIES
-                      LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/test_module_dependency)
-add_library(zep_test_module MODULE tests/support/test_module.cpp)
-target_link_libraries(zep_test_module PRIVATE zep_test_module_dependency zep_errors)
-target_include_directories(zep_test_module PRIVATE tests)
-zep_module_properties(zep_test_module)
-set_target_properties(zep_test_module PROPERTIES BUILD_RPATH_USE_ORIGIN ON)
-add_dependencies(modules_loadable_module_test zep_test_module)
+# Modules of the tests' own for the loader's tests, built as zep's modules
+# are, each with a library of its own that it needs: one finds its library
+# beside it, the other never does, as an install without FFmpeg lacks
+# libavcodec.
+foreach(kind found absent)
+  add_library(zep_test_${kind}_dependency SHARED tests/support/module_dependency.cpp)
+  target_include_directories(zep_test_${kind}_dependency PRIVATE tests)
+  set_target_properties(zep_test_${kind}_dependency PROPERTIES
+                        LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/test_module_dependency)
+  add_library(zep_test_module_${kind} MODULE tests/support/test_module.cpp)
+  target_link_libraries(zep_test_module_${kind} PRIVATE zep_test_${kind}_dependency zep_errors)
+  target_include_directories(zep_test_module_${kind} PRIVATE tests)
+  zep_module_properties(zep_test_module_${kind})
+  add_dependencies(modules_loadable_module_test zep_test_module_${kind})
+endforeach()
+set_target_properties(zep_test_module_found PROPERTIES OUTPUT_NAME zep_test_module)
+set_target_properties(zep_test_module_absent PROPERTIES SKIP_BUILD_RPATH ON)
 target_compile_definitions(modules_loadable_module_test PRIVATE
-                           ZEP_TEST_MODULE="$<TARGET_FILE:zep_test_module>")
+                           ZEP_TEST_MODULE="$<TARGET_FILE:zep_test_module_found>"
+                           ZEP_TEST_MODULE_LACKING="$<TARGET_FILE:zep_test_module_absent>")
 
 # The tests that run the programs themselves.
 add_dependencies(zeptool_record_test zep zeptool)

@@ -69,9 +69,9 @@ void* LoadableModule::symbol(const char* name) const {
 
 void LoadableModule::fail(const std::string& why) const {
     throw errors::Failure(errors::STATUS_FAILED,
-                          "cannot load zep's module for " + std::string(spec_.purpose) + " (" +
-                              files::quoted_text(path_.string()) + "): " + why + "; " +
-                              std::string(spec_.remedy));
+                          "cannot load " + files::quoted_text(path_.string()) +
+                              ", zep's module for " + std::string(spec_.purpose) + ": " + why +
+                              "; " + std::string(spec_.remedy));
 }
 
 }  // namespace modules

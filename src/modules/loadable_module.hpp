@@ -16,9 +16,9 @@
 //
 // Every failure is one errors::Failure line with the status
 // errors::STATUS_FAILED that names the module, says why and what to install:
-//     cannot load zep's module for video files (/usr/lib/x86_64-linux-gnu/zep/zep_video.so):
-//     libavcodec.so.59: cannot open shared object file: No such file or directory;
-//     install libavcodec59 and libavformat59
+//     cannot load /usr/lib/x86_64-linux-gnu/zep/zep_video.so, zep's module for video files
+//     (MP4, WebM, MKV): libavcodec.so.59: cannot open shared object file: No such file or
+//     directory; install FFmpeg's libraries (libavcodec59 libavformat59 libavutil57)
 #pragma once
 
 #include <filesystem>
@@ -33,7 +33,7 @@ namespace modules {
 struct ModuleSpec {
     std::string_view file_name;  // "zep_video.so"
     std::string_view purpose;    // what it is for: "video files (MP4, WebM, MKV)"
-    std::string_view remedy;     // what to install when it will not load
+    std::string_view remedy;     // what to install when it will not load: "install ..."
 };
 
 class LoadableModule {

@@ -60,9 +60,9 @@ void check_size(const VideoOptions& options) {
     }
 }
 
-constexpr modules::ModuleSpec VIDEO_MODULE{
-    "zep_video.so", "video files (MP4, WebM, MKV)",
-    "video files need FFmpeg's libraries: install " ZEP_LIBAV_PACKAGES};
+constexpr modules::ModuleSpec VIDEO_MODULE{"zep_video.so", "video files (MP4, WebM, MKV)",
+                                           "install FFmpeg's libraries (" ZEP_LIBAV_PACKAGES
+                                           ") or zep anew"};
 
 // The module's entry point, the module loaded on the first call. Its code
 // stays for the rest of the run: the writers it makes run it.
