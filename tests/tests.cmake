@@ -12,6 +12,7 @@
 #   support/program_run        a program run as a user runs it
 #   support/video_tools        ffprobe and ffmpeg read recordings back
 #   support/png_reading        libpng reads pictures back
+#   support/test_module        modules for the loader's tests, and the library they need
 add_library(zep_test_support STATIC tests/support/fixtures.cpp tests/support/program_run.cpp)
 target_link_libraries(zep_test_support PUBLIC zep_pc zep_files GTest::gtest)
 target_include_directories(zep_test_support PUBLIC tests)
