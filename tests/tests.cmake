@@ -12,6 +12,7 @@
 #   support/program_run        a program run as a user runs it
 #   support/video_tools        ffprobe and ffmpeg read recordings back
 #   support/png_reading        libpng reads pictures back
+#   support/test_module        modules for the loader's tests, and the library they need
 add_library(zep_test_support STATIC tests/support/fixtures.cpp tests/support/program_run.cpp)
 target_link_libraries(zep_test_support PUBLIC zep_pc zep_files GTest::gtest)
 target_include_directories(zep_test_support PUBLIC tests)
@@ -36,6 +37,7 @@ endmacro()
 zep_test_layer(pc zep_pc zep_test_support)
 zep_test_layer(errors zep_errors zep_test_support)
 zep_test_layer(files zep_files zep_test_support)
+zep_test_layer(modules zep_modules zep_test_support)
 zep_test_layer(picture zep_picture zep_test_picture)
 zep_test_layer(png zep_png zep_test_picture zep_test_png)
 zep_test_layer(demo zep_demo zep_test_drawing)
@@ -70,8 +72,32 @@ foreach(test_source ${ZEP_TEST_SOURCES})
                                              GTest::gmock)
   target_compile_definitions(${test_name} PRIVATE
     ZEP_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}" ZEP_BINARY_DIR="${CMAKE_BINARY_DIR}")
+  if(library STREQUAL zep_record)
+    add_dependencies(${test_name} zep_video)  # the recorder's video files
+  endif()
   gtest_discover_tests(${test_name} DISCOVERY_TIMEOUT 300)
 endforeach()
+# Modules of the tests' own for the loader's tests, built as zep's modules
+# are, each with a library of its own that it needs: one finds its library
+# beside it, the other never does, as an install without FFmpeg lacks
+# libavcodec.
+foreach(kind found absent)
+  add_library(zep_test_${kind}_dependency SHARED tests/support/module_dependency.cpp)
+  target_include_directories(zep_test_${kind}_dependency PRIVATE tests)
+  set_target_properties(zep_test_${kind}_dependency PROPERTIES
+                        LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/test_module_dependency)
+  add_library(zep_test_module_${kind} MODULE tests/support/test_module.cpp)
+  target_link_libraries(zep_test_module_${kind} PRIVATE zep_test_${kind}_dependency zep_errors)
+  target_include_directories(zep_test_module_${kind} PRIVATE tests)
+  zep_module_properties(zep_test_module_${kind})
+  add_dependencies(modules_loadable_module_test zep_test_module_${kind})
+endforeach()
+set_target_properties(zep_test_module_found PROPERTIES OUTPUT_NAME zep_test_module)
+set_target_properties(zep_test_module_absent PROPERTIES SKIP_BUILD_RPATH ON)
+target_compile_definitions(modules_loadable_module_test PRIVATE
+                           ZEP_TEST_MODULE="$<TARGET_FILE:zep_test_module_found>"
+                           ZEP_TEST_MODULE_LACKING="$<TARGET_FILE:zep_test_module_absent>")
+
 # The tests that run the programs themselves.
 add_dependencies(zeptool_record_test zep zeptool)
 add_dependencies(zeptool_input_test zeptool)
