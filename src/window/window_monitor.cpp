@@ -153,7 +153,7 @@ void WindowMonitor::save_screenshot() const {
     if (!have_picture_) return;
     try {
         const std::filesystem::path path =
-            png::save_numbered_picture_png(options_.screenshot_dir, "zep-", on_screen_);
+            png::save_numbered_picture_png(options_.screenshot_dir, "zep-", pictures_[on_screen_]);
         std::fprintf(stderr, "zep: screenshot saved as %s\n",
                      std::filesystem::absolute(path).lexically_normal().c_str());
     } catch (const errors::OutputError& error) {
@@ -207,8 +207,24 @@ void WindowMonitor::handle_event(const SDL_Event& event, pc::Keyboard& keyboard)
 }
 
 void WindowMonitor::present() {
-    on_screen_ = shown_;
-    canvas_.draw(shown_, previous_, weight_);
+    on_screen_ = newest_;
+    canvas_.draw(pictures_[newest_], pictures_[previous_], weight_);
+}
+
+void WindowMonitor::take_picture(const pc::Picture& picture) {
+    if (!have_picture_) {
+        pictures_[0] = picture;
+        have_picture_ = true;
+        return;  // the first is its own previous one, and is on the screen
+    }
+    // The machine draws its next picture over this one: it goes into the
+    // buffer that is neither the newest (the previous one from now on) nor
+    // the one on the screen (kept for a screenshot).
+    size_t free = 0;
+    while (free == newest_ || free == on_screen_) ++free;
+    pictures_[free] = picture;
+    previous_ = newest_;
+    newest_ = free;
 }
 
 void WindowMonitor::pump_events(pc::Keyboard& keyboard) {
@@ -264,9 +280,7 @@ void WindowMonitor::show_frame(const pc::Picture& picture, pc::Keyboard& keyboar
     if (!window_) open_window();
     // What came since the last frame acts on what is on the screen.
     pump_events(keyboard);
-    previous_ = have_picture_ ? shown_ : picture;
-    shown_ = picture;
-    have_picture_ = true;
+    take_picture(picture);
     presenter_.frame_arrived();
     const bool step_frame = stepping_;
     for (;;) {

@@ -10,6 +10,8 @@
 // and restart the demo's clock or step one frame.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -86,6 +88,7 @@ class WindowMonitor final : public pc::Monitor {
     void toggle_pause();
     void step_one_frame();
     void set_vsync(bool on);
+    void take_picture(const pc::Picture& picture);
     void present();
     double display_hz() const;
 
@@ -96,11 +99,16 @@ class WindowMonitor final : public pc::Monitor {
     WindowKeys keys_;
     present::Presenter presenter_;
     bool vsync_ = false;
-    bool stepping_ = false;    // a step was asked for: pause once its frame is shown
-    bool redraw_ = false;      // show the picture again (resized, exposed) outside the pacing
-    pc::Picture previous_{};   // the frame before the newest, for blending
-    pc::Picture shown_{};      // the newest frame
-    pc::Picture on_screen_{};  // the newest frame presented
+    bool stepping_ = false;  // a step was asked for: pause once its frame is shown
+    bool redraw_ = false;    // show the picture again (resized, exposed) outside the pacing
+    // The newest frame, the one before it (for blending) and the newest one
+    // presented (for a screenshot), each in one of three buffers, which
+    // they share when they are the same frame: a frame is copied once, as
+    // it arrives.
+    std::array<pc::Picture, 3> pictures_{};
+    size_t newest_ = 0;
+    size_t previous_ = 0;
+    size_t on_screen_ = 0;
     uint16_t weight_ = present::FULL_WEIGHT;  // the newest frame's share, in 256ths
     bool have_picture_ = false;
 };
