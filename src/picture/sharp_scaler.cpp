@@ -31,22 +31,21 @@ void for_each_run(uint64_t mask, F f) {
 }
 
 // Which blocks of a source row differ from its last picture, which takes
-// their pixels.
+// the row. Most rows of the demo's frames are unchanged, and the blocks of
+// a changed row differ or not at random: no branch on each.
 uint64_t changed_blocks(const uint8_t* now, uint8_t* before) {
+    if (std::memcmp(now, before, pc::SCREEN_WIDTH) == 0) return 0;
     uint64_t changed = 0;
     for (int block = 0; block < BLOCKS; ++block) {
         uint64_t a = 0;
         uint64_t b = 0;
         std::memcpy(&a, now + block * BLOCK_PIXELS, sizeof a);
         std::memcpy(&b, before + block * BLOCK_PIXELS, sizeof b);
-        if (a != b) {
-            changed |= uint64_t{1} << block;
-            std::memcpy(before + block * BLOCK_PIXELS, &a, sizeof a);
-        }
+        changed |= static_cast<uint64_t>(a != b) << block;
     }
+    std::memcpy(before, now, pc::SCREEN_WIDTH);
     return changed;
 }
-
 }  // namespace
 
 void SharpScaler::make_taps(int out, int source, std::vector<Tap>& taps) {
