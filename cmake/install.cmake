@@ -1,5 +1,6 @@
 # What `cmake --install` puts where (GNUInstallDirs), as a packager expects:
 #   bin/zep (games/zep in the Debian package), bin/zeptool
+#   LIBDIR/zep/zep_video.so             the video module (FFmpeg's libraries)
 #   share/zep/ZEP.QX1 .. ZEP.QX6        the default data set (data/CMakeLists.txt)
 #   share/man/man6/zep.6.gz, man1/zeptool.1.gz
 #   share/bash-completion/completions/zeptool, zsh/vendor-completions/_zeptool,
@@ -56,8 +57,28 @@ configure_file(packaging/zep.metainfo.xml.in ${ZEP_SHARE}/metainfo/${ZEP_APP_ID}
 # Debian keeps games in /usr/games: ./build.sh package sets this to games.
 set(ZEP_INSTALL_GAMEDIR ${CMAKE_INSTALL_BINDIR} CACHE STRING
     "Where zep, the demo, is installed (relative to the prefix); zeptool goes to BINDIR")
+# zep's modules (modules/module_directories.hpp) go to LIBDIR/zep; the
+# programs find them by the way from their own directory there, which holds
+# for any prefix given to cmake --install.
+set(ZEP_INSTALL_MODULEDIR ${CMAKE_INSTALL_LIBDIR}/zep)
+cmake_path(ABSOLUTE_PATH ZEP_INSTALL_MODULEDIR BASE_DIRECTORY ${CMAKE_INSTALL_PREFIX}
+           OUTPUT_VARIABLE modules_dir)
+foreach(from BINDIR GAMEDIR)
+  if(from STREQUAL BINDIR)
+    set(program_dir ${CMAKE_INSTALL_BINDIR})
+  else()
+    set(program_dir ${ZEP_INSTALL_GAMEDIR})
+  endif()
+  cmake_path(ABSOLUTE_PATH program_dir BASE_DIRECTORY ${CMAKE_INSTALL_PREFIX})
+  file(RELATIVE_PATH modules_from_${from} ${program_dir} ${modules_dir})
+endforeach()
+target_compile_definitions(zep_modules PRIVATE ZEP_MODULES_FROM_BINDIR="${modules_from_BINDIR}"
+                           ZEP_MODULES_FROM_GAMEDIR="${modules_from_GAMEDIR}")
 install(TARGETS zep RUNTIME DESTINATION ${ZEP_INSTALL_GAMEDIR})
 install(TARGETS zeptool RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# (A module is read, not run: no execute bits, as Debian keeps its libraries.)
+install(TARGETS zep_video LIBRARY DESTINATION ${ZEP_INSTALL_MODULEDIR}
+        PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
 set(ZEP_BUILT_DATA_SET "")
 foreach(number RANGE 1 6)
   list(APPEND ZEP_BUILT_DATA_SET ${CMAKE_BINARY_DIR}/data/ZEP.QX${number})
@@ -84,7 +105,7 @@ if(ZEP_TESTS)
   # installed programs run from it; the command lines' manual pages and
   # completions checked against the programs' own --help.
   add_test(NAME install_tree COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/tests/scripts/install_tree.sh
-           ${CMAKE_BINARY_DIR} ${CMAKE_INSTALL_PREFIX} ${ZEP_APP_ID})
+           ${CMAKE_BINARY_DIR} ${CMAKE_INSTALL_PREFIX} ${ZEP_APP_ID} ${ZEP_INSTALL_MODULEDIR})
   set_tests_properties(install_tree PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 600)
   add_test(NAME zeptool_completion
            COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/tests/scripts/zeptool_completion.sh

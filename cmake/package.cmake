@@ -47,6 +47,7 @@ if(ZEP_TESTS)
   # The package made into a scratch directory, unpacked, and its zeptool
   # recording the golden runs from its own data set.
   add_test(NAME deb_package COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/tests/scripts/deb_package.sh
-           ${CMAKE_BINARY_DIR} ${CMAKE_INSTALL_PREFIX} $<TARGET_FILE:run_golden_test>)
+           ${CMAKE_BINARY_DIR} ${CMAKE_INSTALL_PREFIX} $<TARGET_FILE:run_golden_test>
+           ${ZEP_INSTALL_MODULEDIR})
   set_tests_properties(deb_package PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 900)
 endif()

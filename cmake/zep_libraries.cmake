@@ -12,7 +12,36 @@
 
 get_filename_component(ZEP_SOURCE_ROOT ${CMAKE_CURRENT_LIST_DIR}/.. ABSOLUTE)
 
-# zep_library(NAME STATIC|INTERFACE|EXECUTABLE DIRS dir... DEPENDS target...)
+# A module (modules/loadable_module.hpp) is a shared object named NAME.so,
+# built next to the programs. It exports only its entry points, named zep_...
+# and marked [[gnu::visibility("default")]] (cmake/module_exports.map): its
+# own code is hidden and so is all it takes from the static libraries it
+# links (zep_position_independent), so it carries no symbol that could meet a
+# program's own. Every symbol it needs is found when it is linked.
+function(zep_module_properties name)
+  set_target_properties(${name} PROPERTIES PREFIX "" CXX_VISIBILITY_PRESET hidden
+                        VISIBILITY_INLINES_HIDDEN ON LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+  target_link_options(${name} PRIVATE
+                      -Wl,--version-script=${ZEP_SOURCE_ROOT}/cmake/module_exports.map)
+  set_property(TARGET ${name} APPEND PROPERTY LINK_DEPENDS
+               ${ZEP_SOURCE_ROOT}/cmake/module_exports.map)
+  if(NOT ZEP_FUZZ)
+    # (clang's sanitizers leave their run-time's symbols to the program.)
+    target_link_options(${name} PRIVATE -Wl,--no-undefined)
+  endif()
+endfunction()
+
+# Static libraries whose code a module takes: position-independent, and
+# without the semantic interposition that would keep calls within them from
+# being inlined (their code is never interposed: it is linked statically).
+function(zep_position_independent)
+  foreach(name ${ARGN})
+    set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE ON)
+    target_compile_options(${name} PRIVATE -fno-semantic-interposition)
+  endforeach()
+endfunction()
+
+# zep_library(NAME STATIC|INTERFACE|EXECUTABLE|MODULE DIRS dir... DEPENDS target...)
 # builds every .cpp of src/<dir> for each dir (not those of its
 # subdirectories, which name a dir of their own: play/window). Its include
 # root holds src/<top> as <top>/ for the top directory of each dir.
@@ -37,6 +66,11 @@ function(zep_library name kind)
     add_executable(${name} ${sources})
     target_include_directories(${name} PRIVATE ${root})
     target_link_libraries(${name} PRIVATE ${arg_DEPENDS})
+  elseif(kind STREQUAL MODULE)
+    add_library(${name} MODULE ${sources})
+    target_include_directories(${name} PRIVATE ${root})
+    target_link_libraries(${name} PRIVATE ${arg_DEPENDS})
+    zep_module_properties(${name})
   else()
     add_library(${name} STATIC ${sources})
     target_include_directories(${name} PUBLIC ${root})
@@ -81,10 +115,29 @@ if(NOT EMSCRIPTEN)
   # Video files (MP4, WebM, Matroska) through FFmpeg's libraries.
   pkg_check_modules(LIBAV REQUIRED IMPORTED_TARGET libavformat libavcodec libavutil)
 
+  # zep's own modules, loaded by the commands that need them
+  # (modules/loadable_module.hpp); where they are is set by cmake/install.cmake.
+  zep_library(zep_modules STATIC DIRS modules DEPENDS zep_files ${CMAKE_DL_LIBS})
+
   # Pictures as PNG, through the one PNG encoder (libpng).
   zep_library(zep_png STATIC DIRS png DEPENDS zep_picture zep_files PNG::PNG)
-  # Recording the demo; making its data.
-  zep_library(zep_record STATIC DIRS record DEPENDS zep_run zep_png GIF::GIF PkgConfig::LIBAV)
+  # Recording the demo; making its data. Video files are written by the
+  # video module, the one part of zep that links FFmpeg: zep_record loads it
+  # on the first video file (record/video/video_module.hpp).
+  zep_library(zep_record STATIC DIRS record DEPENDS zep_run zep_png zep_modules GIF::GIF)
+  zep_library(zep_video MODULE DIRS record/video DEPENDS zep_record PkgConfig::LIBAV)
+  # What to install when the module's libraries are missing: Debian's
+  # packages of FFmpeg's libraries are named by their major versions.
+  set(libav_packages "")
+  foreach(library libavcodec libavformat libavutil)
+    string(REGEX MATCH "^[0-9]+" major "${LIBAV_${library}_VERSION}")
+    list(APPEND libav_packages ${library}${major})
+  endforeach()
+  list(JOIN libav_packages " " libav_packages)
+  target_compile_definitions(zep_record PRIVATE ZEP_LIBAV_PACKAGES="${libav_packages}")
+  # The code the module takes from zep's static libraries: the resampling and
+  # the colours (zep_record), the blend (zep_picture), the atomic files.
+  zep_position_independent(zep_record zep_picture zep_files zep_errors)
   zep_library(zep_tools STATIC DIRS tools DEPENDS zep_run zep_png zep_checks PNG::PNG)
   # Front ends; play chooses between them, with a window where SDL2 is.
   zep_library(zep_terminal STATIC DIRS terminal DEPENDS zep_run zep_present zep_picture zep_png

@@ -215,6 +215,21 @@ TEST_P(VideoFormatTest, KeepsEachPixelsColour) {
     }
 }
 
+TEST_P(VideoFormatTest, TheSameFramesGiveTheSameBytes) {
+    const FormatCase& c = GetParam();
+    // Given the same frames recorded twice, under two names
+    const fs::path first = dir_ / (std::string("first.") + c.extension);
+    const fs::path second = dir_ / (std::string("second.") + c.extension);
+    write_video(first, scaled(c.scale));
+    write_video(second, scaled(c.scale));
+
+    // Then the files are the same, byte for byte: the muxers leave out what
+    // would differ (Matroska's random segment UID, the library's version)
+    const testing_support::Bytes bytes = testing_support::read_file(first);
+    EXPECT_FALSE(bytes.empty());
+    EXPECT_TRUE(bytes == testing_support::read_file(second)) << "the two files differ";
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Formats, VideoFormatTest,
     ::testing::Values(

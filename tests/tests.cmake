@@ -36,6 +36,7 @@ endmacro()
 zep_test_layer(pc zep_pc zep_test_support)
 zep_test_layer(errors zep_errors zep_test_support)
 zep_test_layer(files zep_files zep_test_support)
+zep_test_layer(modules zep_modules zep_test_support)
 zep_test_layer(picture zep_picture zep_test_picture)
 zep_test_layer(png zep_png zep_test_picture zep_test_png)
 zep_test_layer(demo zep_demo zep_test_drawing)
@@ -70,8 +71,27 @@ foreach(test_source ${ZEP_TEST_SOURCES})
                                              GTest::gmock)
   target_compile_definitions(${test_name} PRIVATE
     ZEP_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}" ZEP_BINARY_DIR="${CMAKE_BINARY_DIR}")
+  if(library STREQUAL zep_record)
+    add_dependencies(${test_name} zep_video)  # the recorder's video files
+  endif()
   gtest_discover_tests(${test_name} DISCOVERY_TIMEOUT 300)
 endforeach()
+# A module of the tests' own for the loader's tests, built as zep's modules
+# are, with a library of its own that it needs (found beside it: a copy of the
+# module elsewhere lacks it, as an install that lacks FFmpeg lacks libavcodec).
+add_library(zep_test_module_dependency SHARED tests/support/module_dependency.cpp)
+target_include_directories(zep_test_module_dependency PRIVATE tests)
+set_target_properties(zep_test_module_dependency PROPERTIES
+                      LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/test_module_dependency)
+add_library(zep_test_module MODULE tests/support/test_module.cpp)
+target_link_libraries(zep_test_module PRIVATE zep_test_module_dependency zep_errors)
+target_include_directories(zep_test_module PRIVATE tests)
+zep_module_properties(zep_test_module)
+set_target_properties(zep_test_module PROPERTIES BUILD_RPATH_USE_ORIGIN ON)
+add_dependencies(modules_loadable_module_test zep_test_module)
+target_compile_definitions(modules_loadable_module_test PRIVATE
+                           ZEP_TEST_MODULE="$<TARGET_FILE:zep_test_module>")
+
 # The tests that run the programs themselves.
 add_dependencies(zeptool_record_test zep zeptool)
 add_dependencies(zeptool_input_test zeptool)

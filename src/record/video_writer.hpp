@@ -41,6 +41,11 @@
 //
 // Colours: record/video_colours (BT.709, studio range, tagged as such).
 //
+// The same frames and options give the same file, byte for byte, run after
+// run and machine after machine: the muxers and encoders are bit-exact (no
+// random Matroska segment UID, no library version in the file) and each
+// encoder's threads are fixed by the frame size alone.
+//
 // Files appear under their name only once complete (through OutputStream).
 // A named pipe or other non-regular file is written directly; MP4 is then
 // fragmented, since the moov atom cannot be placed in front without seeking.

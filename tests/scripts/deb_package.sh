@@ -2,16 +2,18 @@
 # The Debian package as CPack makes it from this build, into a scratch
 # directory: its control fields (section games, dependencies worked out
 # from the linked libraries), the copyright file and the changelog, stripped
-# programs; unpacked into a scratch root, its own zeptool records the golden
-# runs from its own data set with the stored frame hashes.
+# programs and video module; unpacked into a scratch root, its own zeptool
+# records the golden runs from its own data set with the stored frame hashes,
+# and a video through its own module.
 #
-# usage: deb_package.sh BUILD_DIR PREFIX GOLDEN_TEST
+# usage: deb_package.sh BUILD_DIR PREFIX GOLDEN_TEST MODULE_DIR (LIBDIR/zep)
 # Exit status 77 when dpkg-deb or dpkg-shlibdeps is not installed.
 set -euo pipefail
 
 build=$(realpath "$1")
 prefix=$2
 run_golden_test=$(realpath "$3")
+module_dir=$4
 . "$(dirname "$(realpath "$0")")/common.sh"
 require_tools cpack dpkg-deb dpkg-shlibdeps readelf
 
@@ -48,12 +50,23 @@ zcat "$doc/changelog.Debian.gz" | head -1 | grep -q "^zep ($version-1) " ||
   fail "the changelog's entry is not $version-1: $(zcat "$doc/changelog.Debian.gz" | head -1)"
 programs=$(find "$work/root" -type f -perm -u+x \( -name zep -o -name zeptool \))
 [ "$(echo "$programs" | wc -l)" = 2 ] || fail "the programs in the package: $programs"
-for program in $programs; do
+module="$root/$module_dir/zep_video.so"
+[ -f "$module" ] || fail "the package has no $module_dir/zep_video.so"
+for program in $programs "$module"; do
   if readelf -S "$program" | grep -q '\.debug_info'; then fail "$program is not stripped"; fi
 done
+for program in $programs; do
+  if readelf -d "$program" | grep NEEDED | grep -q libav; then
+    fail "$program links FFmpeg's libraries itself"
+  fi
+done
+"$root/bin/zeptool" record --data "$root/share/zep" --frames 3 -o "$work/three.mkv" ||
+  fail "the unpacked zeptool cannot write video"
+[ "$(head -c 4 "$work/three.mkv" | od -An -tx1 | tr -d ' ')" = 1a45dfa3 ] ||
+  fail "the unpacked zeptool's three.mkv is no Matroska file"
 
 ZEP_GOLDEN_ZEPTOOL="$root/bin/zeptool" ZEP_GOLDEN_DATA="$root/share/zep" \
   "$run_golden_test" --gtest_filter='*ZeptoolRecordsTheSameFrames*' >"$work/golden.log" 2>&1 ||
   fail "the unpacked zeptool's frames: $(grep -E 'Failure|Expected|Which is|FAILED' "$work/golden.log" | head -10)"
 grep -q "PASSED.* 2 tests" "$work/golden.log" || fail "the golden runs did not run: $(tail -3 "$work/golden.log")"
-echo "$(basename "$deb"): fields, copyright, changelog and stripped programs as they should be; its zeptool records the golden frames"
+echo "$(basename "$deb"): fields, copyright, changelog, stripped programs and module as they should be; its zeptool records the golden frames and video"

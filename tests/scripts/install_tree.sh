@@ -3,17 +3,20 @@
 # GNUInstallDirs puts it and nothing else, with a packager's permissions;
 # the desktop entry and the AppStream metainfo valid; the manual pages free
 # of warnings and naming every option that each command's --help lists; the
-# installed programs running from the tree on the installed data set.
+# installed programs running from the tree on the installed data set, and
+# writing video through the module installed with them, also when installed
+# into another prefix.
 #
-# usage: install_tree.sh BUILD_DIR PREFIX APP_ID
+# usage: install_tree.sh BUILD_DIR PREFIX APP_ID MODULE_DIR (LIBDIR/zep)
 # Exit status 77 when a validator is not installed.
 set -euo pipefail
 
 build=$(realpath "$1")
 prefix=$2
 app_id=$3
+module_dir=$4
 . "$(dirname "$(realpath "$0")")/common.sh"
-require_tools desktop-file-validate appstreamcli man identify cmp
+require_tools desktop-file-validate appstreamcli man identify cmp readelf
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -30,6 +33,7 @@ root="$work/root$prefix"
 # Every file, where it belongs, and its permissions.
 expected="755 bin/zep
 755 bin/zeptool
+644 $module_dir/zep_video.so
 644 share/applications/$app_id.desktop
 644 share/bash-completion/completions/zeptool
 644 share/doc/zep/README.md
@@ -76,6 +80,25 @@ done
 "$root/bin/zeptool" record --data "$root/share/zep" --frames 3 -o "$work/three.raw" ||
   fail "the installed zeptool cannot record"
 [ "$(stat -c %s "$work/three.raw")" = 192000 ] || fail "three frames are not 192000 bytes"
+
+# Only the video module links FFmpeg; the installed programs find it, from
+# wherever the tree was installed.
+for program in zep zeptool; do
+  if readelf -d "$root/bin/$program" | grep NEEDED | grep -q libav; then
+    fail "bin/$program links FFmpeg's libraries itself"
+  fi
+done
+# "ftyp" at byte 4 (MP4); the EBML magic (WebM).
+is_mp4() { [ "$(head -c 8 "$1" | tail -c 4)" = ftyp ]; }
+is_webm() { [ "$(head -c 4 "$1" | od -An -tx1 | tr -d ' ')" = 1a45dfa3 ]; }
+"$root/bin/zeptool" record --data "$root/share/zep" --frames 3 -o "$work/three.mp4" ||
+  fail "the installed zeptool cannot write video"
+is_mp4 "$work/three.mp4" || fail "the installed zeptool's three.mp4 is no MP4 file"
+cmake --install "$build" --prefix "$work/elsewhere" >"$work/install-elsewhere.log" ||
+  fail "cmake --install --prefix: $(tail -3 "$work/install-elsewhere.log")"
+"$work/elsewhere/bin/zeptool" record --data "$root/share/zep" --frames 3 -o "$work/three.webm" ||
+  fail "zeptool installed into another prefix cannot write video"
+is_webm "$work/three.webm" || fail "the other prefix's three.webm is no WebM file"
 
 # The manual pages: no warnings from man, and each command's section names
 # every option that its --help lists (--help and --help-all once, at the top).

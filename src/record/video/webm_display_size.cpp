@@ -1,4 +1,4 @@
-#include "record/webm_display_size.hpp"
+#include "record/video/webm_display_size.hpp"
 
 #include <unistd.h>
 

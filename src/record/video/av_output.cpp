@@ -1,4 +1,4 @@
-#include "record/av_output.hpp"
+#include "record/video/av_output.hpp"
 
 extern "C" {
 #include <libavutil/error.h>

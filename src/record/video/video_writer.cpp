@@ -1,9 +1,9 @@
-// The video writer: the demo's pictures resampled to the file's frame rate
-// (record/frame_rate), turned into encoder frames through the palette's
-// colour table (record/video_colours), encoded and muxed by FFmpeg's
-// libraries into the recording's output (record/av_output).
+// The video writer, the video module's entry point (record/video_module):
+// the demo's pictures resampled to the file's frame rate (record/frame_rate),
+// turned into encoder frames through the palette's colour table
+// (record/video_colours), encoded and muxed by FFmpeg's libraries into the
+// recording's output (record/video/av_output).
 #include "record/video_writer.hpp"
-#include "files/file_extension.hpp"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -29,12 +29,12 @@ extern "C" {
 #include "pc/picture.hpp"
 #include "picture/picture_area.hpp"
 #include "picture/picture_blend.hpp"
-#include "png/picture_png.hpp"
-#include "record/av_output.hpp"
-#include "record/av_resources.hpp"
-#include "record/ffmpeg_log.hpp"
+#include "record/video/av_output.hpp"
+#include "record/video/av_resources.hpp"
+#include "record/video/ffmpeg_log.hpp"
+#include "record/video/video_module.hpp"
+#include "record/video/webm_display_size.hpp"
 #include "record/video_colours.hpp"
-#include "record/webm_display_size.hpp"
 
 namespace record {
 
@@ -42,18 +42,16 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int64_t MAX_VIDEO_THOUSANDTHS = static_cast<int64_t>(MAX_VIDEO_FPS) * FPS_UNITS;
 // A key frame every two seconds: quick seeking, as video sites ask for.
 constexpr int KEY_FRAME_SECONDS = 2;
-constexpr int MAX_CRF_H264 = 51;
-constexpr int MAX_CRF_VP9 = 63;
 // Encoder threads. Frames of 640x400 are small: more threads only wait on
 // each other (x264 with one thread per core runs at half the speed of four,
 // libvpx with 15 at a third of four). x264 with a fixed count also writes the
-// same file on every machine. libvpx shares out rows of 64x64 blocks within
-// tiles at least 256 pixels wide: a thread for each 160 columns.
+// same file on every machine. libvpx gives each thread a tile column, at
+// least 256 pixels wide; its row-based threading (row-mt), a sixth faster,
+// is left off, since it makes a file that differs from run to run.
 constexpr int X264_THREADS = 4;
-constexpr int VPX_COLUMNS_PER_THREAD = 160;
+constexpr int VPX_COLUMNS_PER_THREAD = 256;
 constexpr int MIN_VPX_THREADS = 2;
 constexpr int MAX_VPX_THREADS = 16;  // libvpx's limit
 constexpr int64_t BITS_PER_KBIT = 1000;
@@ -66,19 +64,17 @@ struct FormatSettings {
     const char* muxer;
     const char* encoder;
     AVPixelFormat pixels;
-    int default_crf;
-    int max_crf;
     const char* what;  // for messages
 };
 
 FormatSettings settings_for(VideoFormat format) {
     switch (format) {
         case VideoFormat::Mp4:
-            return {"mp4", "libx264", AV_PIX_FMT_YUV420P, 10, MAX_CRF_H264, "MP4"};
+            return {"mp4", "libx264", AV_PIX_FMT_YUV420P, "MP4"};
         case VideoFormat::WebM:
-            return {"webm", "libvpx-vp9", AV_PIX_FMT_YUV420P, 0, MAX_CRF_VP9, "WebM"};
+            return {"webm", "libvpx-vp9", AV_PIX_FMT_YUV420P, "WebM"};
         case VideoFormat::Matroska:
-            return {"matroska", "libx264rgb", AV_PIX_FMT_RGB24, 0, MAX_CRF_H264, "Matroska"};
+            return {"matroska", "libx264rgb", AV_PIX_FMT_RGB24, "Matroska"};
     }
     return {};
 }
@@ -114,13 +110,13 @@ struct BlendedSource {
 
 class VideoWriter final : public FrameWriter {
   public:
-    VideoWriter(const fs::path& path, VideoFormat format, const VideoOptions& options,
-                FrameRate frame_rate, int crf)
-        : settings_(settings_for(format)),
-          format_type_(format),
-          output_(path),
-          resampler_(frame_rate, options.resample),
+    explicit VideoWriter(const VideoRequest& request)
+        : settings_(settings_for(request.format)),
+          format_type_(request.format),
+          output_(request.path),
+          resampler_(request.frame_rate, request.options.resample),
           yuv_(make_yuv_palette()) {
+        const VideoOptions& options = request.options;
         if (options.size) {
             width_ = options.size->width;
             height_ = options.size->height;
@@ -130,13 +126,13 @@ class VideoWriter final : public FrameWriter {
         }
         for (int x = 0; x < width_; ++x) source_x_.push_back(x * pc::SCREEN_WIDTH / width_);
         for (int y = 0; y < height_; ++y) source_y_.push_back(y * pc::SCREEN_HEIGHT / height_);
-        const AVRational rate{static_cast<int>(frame_rate.numerator),
-                              static_cast<int>(frame_rate.denominator)};
+        const AVRational rate{static_cast<int>(request.frame_rate.numerator),
+                              static_cast<int>(request.frame_rate.denominator)};
         take_ffmpeg_error();
         open_muxer();
-        open_encoder(format, options, rate, crf);
+        open_encoder(request.format, options, rate, request.crf);
         add_stream(rate);
-        write_header(format);
+        write_header(request.format);
     }
 
     void add_frame(const pc::Picture& picture) override {
@@ -174,6 +170,9 @@ class VideoWriter final : public FrameWriter {
         const int made = avformat_alloc_output_context2(&format, nullptr, settings_.muxer, nullptr);
         if (made < 0) fail("this FFmpeg cannot write " + std::string(settings_.what), made);
         format_.reset(format);
+        // The same frames give the same file, byte for byte: no random
+        // Matroska segment UID, no library version in the file.
+        format_->flags |= AVFMT_FLAG_BITEXACT;
         if (!output_.attach(format_.get())) fail("out of memory", AVERROR(ENOMEM));
     }
 
@@ -188,6 +187,7 @@ class VideoWriter final : public FrameWriter {
         codec_->width = width_;
         codec_->height = height_;
         codec_->pix_fmt = settings_.pixels;
+        codec_->flags |= AV_CODEC_FLAG_BITEXACT;
         codec_->framerate = frame_rate;
         codec_->time_base = av_inv_q(frame_rate);
         codec_->sample_aspect_ratio = pixel_aspect();
@@ -223,7 +223,7 @@ class VideoWriter final : public FrameWriter {
             }
             settings.set("deadline", "realtime");
             settings.set("cpu-used", "8");
-            settings.set("row-mt", "1");
+            settings.set("row-mt", "0");
             // Tools for screen content: a quarter smaller for a tenth more time.
             settings.set("tune-content", "screen");
         } else {
@@ -468,54 +468,12 @@ class VideoWriter final : public FrameWriter {
     int64_t next_pts_ = 0;
 };
 
-void check_size(const VideoOptions& options) {
-    if (options.size) {
-        const FrameSize size = *options.size;
-        if (size.width < 2 || size.height < 2 || size.width % 2 != 0 || size.height % 2 != 0 ||
-            size.width > pc::SCREEN_WIDTH * picture::MAX_SCALE ||
-            size.height > pc::SCREEN_HEIGHT * picture::MAX_SCALE) {
-            throw errors::InputError("a video's frame size must be even and at most " +
-                                     std::to_string(pc::SCREEN_WIDTH * picture::MAX_SCALE) + "x" +
-                                     std::to_string(pc::SCREEN_HEIGHT * picture::MAX_SCALE));
-        }
-        return;
-    }
-    for (const int factor : {options.scale.x, options.scale.y}) {
-        if (factor < 1 || factor > picture::MAX_SCALE) {
-            throw errors::InputError("--scale factors must be whole numbers from 1 to " +
-                                     std::to_string(picture::MAX_SCALE));
-        }
-    }
-}
-
 }  // namespace
 
-std::optional<VideoFormat> video_format(const fs::path& path) {
-    const std::string extension = files::lowercase_extension(path);
-    if (extension == ".mp4") return VideoFormat::Mp4;
-    if (extension == ".webm") return VideoFormat::WebM;
-    if (extension == ".mkv") return VideoFormat::Matroska;
-    return std::nullopt;
-}
-
-std::unique_ptr<FrameWriter> open_video_writer(const fs::path& path, const VideoOptions& options) {
-    const std::optional<VideoFormat> format = video_format(path);
-    if (!format) {
-        throw errors::InputError("'" + files::quoted_text(path.string()) +
-                                 "' is not a video name: name it .mp4, .webm or .mkv");
-    }
-    const FormatSettings settings = settings_for(*format);
-    check_size(options);
-    const int crf = options.crf.value_or(settings.default_crf);
-    if (crf < 0 || crf > settings.max_crf) {
-        throw errors::InputError("--crf must be from 0 (lossless) to " +
-                                 std::to_string(settings.max_crf) + " for " + settings.what +
-                                 " video");
-    }
-    const FrameRate frame_rate =
-        options.fps ? parse_fps(*options.fps, MAX_VIDEO_THOUSANDTHS) : demo_frame_rate();
-    quiet_ffmpeg_log();
-    return std::make_unique<VideoWriter>(path, *format, options, frame_rate, crf);
-}
-
 }  // namespace record
+
+void zep_open_video_writer_v1(const record::VideoRequest& request,
+                              std::unique_ptr<record::FrameWriter>& writer) {
+    record::quiet_ffmpeg_log();
+    writer = std::make_unique<record::VideoWriter>(request);
+}

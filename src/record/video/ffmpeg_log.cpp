@@ -1,4 +1,4 @@
-#include "record/ffmpeg_log.hpp"
+#include "record/video/ffmpeg_log.hpp"
 
 extern "C" {
 #include <libavutil/error.h>

@@ -1,0 +1,67 @@
+// One of zep's modules (modules/module_directories.hpp) loaded into the
+// running program and unloaded when its owner goes: a shared object opened
+// with dlopen(RTLD_NOW | RTLD_LOCAL), so that a library it needs and lacks
+// shows at once, and nothing it defines is seen by anything else loaded.
+//
+// A module exports one entry point with C linkage (the rest of it hidden);
+// its declaration is shared by the module and the code that loads it, and
+// its name carries the version of that interface, so that a module of
+// another version is refused rather than called:
+//
+//     const modules::LoadableModule video(VIDEO_MODULE);  // a ModuleSpec
+//     auto* open = video.function<OpenVideo>("zep_open_video_v1");
+//
+// Every failure is one errors::Failure line with the status
+// errors::STATUS_FAILED that names the module, says why and what to install:
+//     cannot load zep's module for video files (/usr/lib/x86_64-linux-gnu/zep/zep_video.so):
+//     libavcodec.so.59: cannot open shared object file: No such file or directory;
+//     install libavcodec59 and libavformat59
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+
+namespace modules {
+
+// A module and what a message says about it.
+struct ModuleSpec {
+    std::string_view file_name;  // "zep_video.so"
+    std::string_view purpose;    // what it is for: "video files (MP4, WebM, MKV)"
+    std::string_view remedy;     // what to install when it will not load
+};
+
+class LoadableModule {
+  public:
+    // Finds `spec.file_name` with find_module and loads it.
+    explicit LoadableModule(const ModuleSpec& spec);
+    // Loads the shared object at `path` (a test's own module, say).
+    LoadableModule(const std::filesystem::path& path, const ModuleSpec& spec);
+
+    // The module's entry point `name`, as a pointer to the function type
+    // `Function` that its shared declaration gives it. Throws errors::Failure
+    // when the module has no such symbol (a module of another version).
+    template <class Function>
+    Function* function(const char* name) const {
+        static_assert(std::is_function_v<Function>, "an entry point is a function");
+        return reinterpret_cast<Function*>(symbol(name));
+    }
+
+    const std::filesystem::path& path() const { return path_; }
+
+  private:
+    void* symbol(const char* name) const;
+    [[noreturn]] void fail(const std::string& why) const;
+
+    struct Close {
+        void operator()(void* handle) const;
+    };
+
+    ModuleSpec spec_;
+    std::filesystem::path path_;
+    std::unique_ptr<void, Close> handle_;
+};
+
+}  // namespace modules
