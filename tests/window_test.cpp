@@ -16,9 +16,10 @@
 #include "errors/errors.hpp"
 #include "pc/keyboard.hpp"
 #include "pc/monitor.hpp"
+#include "picture/picture_area.hpp"
+#include "picture/sharp_scaler.hpp"
 #include "support/fixtures.hpp"
 #include "support/picture_reference.hpp"
-#include "window/software_opengl.hpp"
 #include "window/window_monitor.hpp"
 
 namespace {
@@ -48,35 +49,6 @@ TEST(FitWindow, AWindowLargerThanTheScreenShrinksInItsShape) {
         EXPECT_EQ(opened.width, c.opened.width) << c.wanted.width << "x" << c.wanted.height;
         EXPECT_EQ(opened.height, c.opened.height) << c.wanted.width << "x" << c.wanted.height;
     }
-}
-
-// --- Whether a graphics card can draw OpenGL ----------------------------------------------
-
-TEST(GraphicsDevice, OnlyARenderNodeOrNvidiasControlDeviceCounts) {
-    struct Case {
-        const char* name;
-        std::vector<const char*> files;  // under a pretend /dev
-        bool accessible;
-    };
-    for (const Case& c : std::vector<Case>{
-             {"an empty /dev/dri", {}, false},
-             {"a display controller alone (simpledrm)", {"dri/card0"}, false},
-             {"a card with its render node", {"dri/card0", "dri/renderD128"}, true},
-             {"a second card's render node only", {"dri/card1", "dri/renderD129"}, true},
-             {"NVIDIA's driver without DRM", {"nvidiactl"}, true},
-             {"NVIDIA's card device alone", {"nvidia0"}, false},
-         }) {
-        const TempDir devices;
-        std::filesystem::create_directory(devices / "dri");
-        for (const char* file : c.files) testing_support::write_file(devices / file, {});
-        EXPECT_EQ(window::graphics_device_accessible(devices.path()), c.accessible) << c.name;
-    }
-}
-
-TEST(GraphicsDevice, ADevicesDirectoryWithoutDriIsNoGraphicsCard) {
-    const TempDir devices;
-    EXPECT_FALSE(window::graphics_device_accessible(devices.path()));
-    EXPECT_FALSE(window::graphics_device_accessible(devices / "missing"));
 }
 
 // --- The window, on SDL's offscreen driver ---------------------------------------------

@@ -1,5 +1,5 @@
 // The window's two drawing paths.
-#include "window/window_canvas.hpp"
+#include "window/sdl/window_canvas.hpp"
 
 #include <SDL.h>
 
@@ -12,7 +12,7 @@
 #include "picture/picture_area.hpp"
 #include "picture/picture_blend.hpp"
 #include "present/schedule.hpp"
-#include "window/software_opengl.hpp"
+#include "window/sdl/software_opengl.hpp"
 
 namespace window {
 

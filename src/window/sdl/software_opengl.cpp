@@ -1,6 +1,6 @@
 // Finding out, before any OpenGL library is loaded, whether OpenGL would be
 // drawn by the CPU.
-#include "window/software_opengl.hpp"
+#include "window/sdl/software_opengl.hpp"
 
 #include <SDL.h>
 #include <SDL_syswm.h>
