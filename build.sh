@@ -33,8 +33,9 @@ build_packages=(g++ cmake ninja-build pkg-config libsdl2-dev libpng-dev libgif-d
 test_packages=(xvfb xauth x11-utils x11-xserver-utils evilwm imagemagick ffmpeg tmux xdotool
                xterm python3 clang-format desktop-file-utils appstream man-db zsh fish dpkg-dev
                lintian)
-# The window's CPU use is measured under a virtual X server.
-bench_packages=(xvfb xauth xdotool)
+# The window's CPU use and the commands' start-up (bench/startup.py, python3)
+# are measured under a virtual X server.
+bench_packages=(xvfb xauth xdotool python3)
 
 packages=("${build_packages[@]}")
 [ "$mode" = test ] && packages+=("${test_packages[@]}")
@@ -122,6 +123,7 @@ case "$mode" in
     build bench
     build/zep_bench
     bench/window_cpu.sh build/zep build/zeptool
+    bench/startup.py build/zeptool
     exit
     ;;
   fuzz)
@@ -137,7 +139,8 @@ case "$mode" in
     cmake -G Ninja -S . -B build-package -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DCMAKE_INSTALL_PREFIX=/usr -DZEP_INSTALL_GAMEDIR=games -DZEP_TESTS=OFF -DZEP_BENCHMARKS=OFF \
       "-DCMAKE_CXX_FLAGS=$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)" \
-      "-DCMAKE_EXE_LINKER_FLAGS=$(dpkg-buildflags --get LDFLAGS)" >/dev/null &&
+      "-DCMAKE_EXE_LINKER_FLAGS=$(dpkg-buildflags --get LDFLAGS)" \
+      "-DCMAKE_MODULE_LINKER_FLAGS=$(dpkg-buildflags --get LDFLAGS)" >/dev/null &&
       cmake --build build-package -j "$jobs"
     rm -f build-package/zep_*.deb
     (cd build-package && cpack -G DEB >/dev/null)

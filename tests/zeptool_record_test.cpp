@@ -220,6 +220,29 @@ TEST_F(ZeptoolRecord, AnUnwritableOutputIsOneLineStatusOneAndNoFile) {
     EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"data"});
 }
 
+// FFmpeg is the video module's alone: a zeptool without it beside it still
+// records everything but video, and for video says what is missing.
+TEST_F(ZeptoolRecord, WithoutItsVideoModuleZeptoolRecordsAllButVideoAndSaysWhatIsMissing) {
+    const fs::path alone = dir / "alone" / "zeptool";
+    fs::create_directories(alone.parent_path());
+    fs::copy_file(ZEPTOOL, alone);
+
+    const testing_support::ProgramRun raw = testing_support::run_program(
+        alone, {"record", "--data", "data", "--frames", "2", "-o", "two.raw"}, dir.path());
+    EXPECT_EQ(raw.status, 0) << raw.err;
+    EXPECT_EQ(fs::file_size(dir / "two.raw"), 2u * pc::SCREEN_PIXELS);
+
+    const testing_support::ProgramRun video = testing_support::run_program(
+        alone, {"record", "--data", "data", "--frames", "2", "-o", "two.webm"}, dir.path());
+    EXPECT_EQ(video.status, 1);
+    EXPECT_EQ(std::count(video.err.begin(), video.err.end(), '\n'), 1) << video.err;
+    EXPECT_NE(video.err.find("cannot find zep's module for video files"), std::string::npos)
+        << video.err;
+    EXPECT_NE(video.err.find("no zep_video.so in "), std::string::npos) << video.err;
+    EXPECT_NE(video.err.find(alone.parent_path().string()), std::string::npos) << video.err;
+    EXPECT_FALSE(fs::exists(dir / "two.webm"));
+}
+
 }  // namespace
 
 namespace {

@@ -1,6 +1,7 @@
 #include "checks/palette_picture.hpp"
 
 #include <cstdio>
+#include <optional>
 
 #include "errors/errors.hpp"
 #include "files/quoted_text.hpp"
@@ -42,10 +43,19 @@ pc::Picture picture_from_image(const RgbImage& image, bool nearest, const std::s
                                  std::to_string(pc::SCREEN_HEIGHT));
     }
     pc::Picture picture{};
+    // A logo's colours come in long runs: a pixel of the colour before it
+    // takes its index (and has passed its check) at once. This is most of
+    // the start-up of a command that builds the default data set.
+    std::optional<pc::Rgb> previous;
+    uint8_t previous_index = 0;
     for (size_t pixel = 0; pixel < picture.size(); ++pixel) {
         const uint8_t r = image.rgb[3 * pixel];
         const uint8_t g = image.rgb[3 * pixel + 1];
         const uint8_t b = image.rgb[3 * pixel + 2];
+        if (previous && previous->r == r && previous->g == g && previous->b == b) {
+            picture[pixel] = previous_index;
+            continue;
+        }
         const uint8_t index = nearest_palette_index(r, g, b);
         const auto& entry = pc::DEFAULT_PALETTE[index];
         if (!nearest && (entry.r != r || entry.g != g || entry.b != b)) {
@@ -56,6 +66,8 @@ pc::Picture picture_from_image(const RgbImage& image, bool nearest, const std::s
                                      ", which is not in the 16-colour palette (--nearest maps it)");
         }
         picture[pixel] = index;
+        previous = pc::Rgb{r, g, b};
+        previous_index = index;
     }
     return picture;
 }

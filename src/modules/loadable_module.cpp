@@ -54,7 +54,7 @@ LoadableModule::LoadableModule(const ModuleSpec& spec)
 
 LoadableModule::LoadableModule(const fs::path& path, const ModuleSpec& spec)
     : spec_(spec), path_(path) {
-    handle_.reset(::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL));
+    handle_.reset(::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE));
     if (handle_ == nullptr) fail(loader_error("it is not a shared object"));
 }
 

@@ -1,7 +1,10 @@
 // One of zep's modules (modules/module_directories.hpp) loaded into the
-// running program and unloaded when its owner goes: a shared object opened
-// with dlopen(RTLD_NOW | RTLD_LOCAL), so that a library it needs and lacks
-// shows at once, and nothing it defines is seen by anything else loaded.
+// running program: a shared object opened with dlopen(RTLD_NOW | RTLD_LOCAL),
+// so that a library it needs and lacks shows at once, and nothing it defines
+// is seen by anything else loaded. Its handle is closed when its owner goes,
+// but its code stays mapped to the end of the run (RTLD_NODELETE): what it
+// or its libraries left behind (an encoder's threads, a library's global
+// state, a handler registered at exit) never points into unmapped code.
 //
 // A module exports one entry point with C linkage (the rest of it hidden);
 // its declaration is shared by the module and the code that loads it, and
