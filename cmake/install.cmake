@@ -1,6 +1,7 @@
 # What `cmake --install` puts where (GNUInstallDirs), as a packager expects:
 #   bin/zep (games/zep in the Debian package), bin/zeptool
 #   LIBDIR/zep/zep_video.so             the video module (FFmpeg's libraries)
+#   LIBDIR/zep/zep_sdl_window.so        the window module (SDL2, Xlib), where SDL2 is
 #   share/zep/ZEP.QX1 .. ZEP.QX6        the default data set (data/CMakeLists.txt)
 #   share/man/man6/zep.6.gz, man1/zeptool.1.gz
 #   share/bash-completion/completions/zeptool, zsh/vendor-completions/_zeptool,
@@ -79,6 +80,10 @@ install(TARGETS zeptool RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 # (A module is read, not run: no execute bits, as Debian keeps its libraries.)
 install(TARGETS zep_video LIBRARY DESTINATION ${ZEP_INSTALL_MODULEDIR}
         PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+if(TARGET zep_sdl_window)
+  install(TARGETS zep_sdl_window LIBRARY DESTINATION ${ZEP_INSTALL_MODULEDIR}
+          PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+endif()
 set(ZEP_BUILT_DATA_SET "")
 foreach(number RANGE 1 6)
   list(APPEND ZEP_BUILT_DATA_SET ${CMAKE_BINARY_DIR}/data/ZEP.QX${number})

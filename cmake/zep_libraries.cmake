@@ -143,10 +143,23 @@ if(NOT EMSCRIPTEN)
   zep_library(zep_terminal STATIC DIRS terminal DEPENDS zep_run zep_present zep_picture zep_png
               ZLIB::ZLIB)
   if(SDL2_FOUND)
-    # Xlib, to ask the X server whether a window manager does fullscreen.
+    # The window: SDL2, and Xlib to ask the X server whether a window
+    # manager does fullscreen and whether it renders directly, linked by the
+    # window module alone (window/native_window.hpp), which only the window
+    # loads. Its code (window/sdl) is a static library of its own for the
+    # module and its tests.
     find_package(X11 REQUIRED)
-    zep_library(zep_window STATIC DIRS window DEPENDS zep_run zep_present zep_png SDL2::SDL2
+    zep_library(zep_window_sdl STATIC DIRS window/sdl DEPENDS zep_picture zep_present SDL2::SDL2
                 X11::X11)
+    zep_library(zep_sdl_window MODULE DIRS window/sdl/module DEPENDS zep_window_sdl)
+    zep_position_independent(zep_window_sdl zep_present zep_pc)
+    # The monitor in the programs: the pacing, the keys, the screenshots. It
+    # reads SDL's events, so it sees SDL's headers, but links no SDL.
+    zep_library(zep_window STATIC DIRS window DEPENDS zep_run zep_present zep_png zep_modules)
+    target_include_directories(zep_window SYSTEM PUBLIC
+                               $<TARGET_PROPERTY:SDL2::SDL2,INTERFACE_INCLUDE_DIRECTORIES>)
+    # The programs and the tests that open a window load it from beside them.
+    add_dependencies(zep_window zep_sdl_window)
     zep_library(zep_play STATIC DIRS play play/window DEPENDS zep_terminal zep_window)
   else()
     zep_library(zep_play STATIC DIRS play play/no_window DEPENDS zep_terminal zep_present)

@@ -111,6 +111,42 @@ TEST(SharpScaler, RedrawsOnlyWhatChangedAndEndsAsAFullDrawWould) {
     EXPECT_TRUE(scaler.changed().empty());
 }
 
+TEST(SharpScaler, PicturesShownSmallerOrLargerRedrawTheirChangesAsAFullDrawWould) {
+    // Below 320 wide some source columns reach no target column, and their
+    // neighbours' reach must cover what changed; above it, each block of the
+    // source reaches several columns, some blended with the next block's.
+    struct Size {
+        int width, height;
+        bool keep_aspect;
+    };
+    const Size sizes[] = {{160, 100, true}, {200, 150, true}, {161, 101, false},
+                          {333, 250, true}, {960, 720, true}, {1285, 803, false}};
+    for (const Size& size : sizes) {
+        SharpScaler scaler;
+        scaler.resize(size.width, size.height, size.keep_aspect);
+        scaler.set_palette(xrgb_palette());
+        std::vector<uint32_t> target(static_cast<size_t>(size.width) * size.height);
+        pc::Picture picture = pattern(4);
+        scaler.draw(picture, reinterpret_cast<uint8_t*>(target.data()), size.width * 4);
+        for (int step = 0; step < 24; ++step) {
+            // a short run and a lone pixel that move across the picture,
+            // through block edges and both ends of the rows
+            const int y = (step * 37) % pc::SCREEN_HEIGHT;
+            const int x = (step * 53) % (pc::SCREEN_WIDTH - 5);
+            for (int i = 0; i < 5; ++i) picture[y * pc::SCREEN_WIDTH + x + i] ^= 9;
+            picture[((step * 11) % pc::SCREEN_HEIGHT) * pc::SCREEN_WIDTH + (step * 29) % 320] ^= 6;
+            scaler.draw(picture, reinterpret_cast<uint8_t*>(target.data()), size.width * 4);
+
+            SharpScaler fresh;
+            fresh.resize(size.width, size.height, size.keep_aspect);
+            fresh.set_palette(xrgb_palette());
+            std::vector<uint32_t> full(target.size());
+            fresh.draw(picture, reinterpret_cast<uint8_t*>(full.data()), size.width * 4);
+            ASSERT_TRUE(target == full) << size.width << "x" << size.height << " step " << step;
+        }
+    }
+}
+
 // --- Two frames on one refresh ------------------------------------------------------
 
 TEST(PictureBlend, EachFrameGivesItsShareOfEveryChannel) {

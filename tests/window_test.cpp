@@ -16,6 +16,8 @@
 #include "errors/errors.hpp"
 #include "pc/keyboard.hpp"
 #include "pc/monitor.hpp"
+#include "picture/picture_area.hpp"
+#include "picture/sharp_scaler.hpp"
 #include "support/fixtures.hpp"
 #include "support/picture_reference.hpp"
 #include "window/window_monitor.hpp"

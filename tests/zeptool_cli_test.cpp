@@ -3,6 +3,7 @@
 // when it is given none.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -193,6 +194,41 @@ TEST_F(CommandLine, ZepWithoutItsFilesIsTheDemoAndThenSaysWhereToGetThem) {
     ASSERT_NE(demo, std::string::npos) << run.out;
     ASSERT_NE(hint, std::string::npos) << run.out;
     EXPECT_LT(demo, hint);
+}
+
+// SDL2 is the window module's alone: without it beside them, zep shows
+// itself in the terminal though a display is there, and play --window says
+// in one line what is missing.
+TEST_F(CommandLine, WithoutTheWindowModuleZepTakesTheTerminalAndPlayWindowSaysWhy) {
+    if (!fs::exists(fs::path(ZEP_BINARY_DIR) / "zep_sdl_window.so")) {
+        GTEST_SKIP() << "built without SDL2: there is no window module";
+    }
+    const fs::path alone = dir / "alone";
+    fs::create_directories(alone);
+    fs::copy_file(ZEP, alone / "zep");
+    fs::copy_file(ZEPTOOL, alone / "zeptool");
+
+    // A display to open windows on, as far as the environment says
+    const ProgramRun demo = testing_support::run_program(
+        "/usr/bin/script",
+        {"-qec", "env SDL_VIDEODRIVER=offscreen TERM=xterm '" + (alone / "zep").string() + "'",
+         "/dev/null"},
+        dir.path());
+    EXPECT_EQ(demo.status, 1) << demo.out << demo.err;
+    EXPECT_TRUE(contains(demo.out, "Where is file ZEP.QX1?")) << demo.out;
+
+    const ProgramRun window =
+        testing_support::run_program("/usr/bin/env",
+                                     {"SDL_VIDEODRIVER=offscreen", (alone / "zeptool").string(),
+                                      "play", "--window", "--data", BUILT_DATA.string()},
+                                     dir.path());
+    EXPECT_EQ(window.status, 2);
+    EXPECT_EQ(std::count(window.err.begin(), window.err.end(), '\n'), 1) << window.err;
+    EXPECT_TRUE(contains(window.err,
+                         "cannot find zep's module for the window: no "
+                         "zep_sdl_window.so in "))
+        << window.err;
+    EXPECT_TRUE(contains(window.err, alone.string())) << window.err;
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "picture/sharp_scaler.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
@@ -12,6 +13,39 @@ namespace {
 // Changed rows this close together are sent as one rectangle.
 constexpr int MERGE_GAP_ROWS = 8;
 
+// The source is compared and redrawn in blocks of one 64-bit word of pixels.
+constexpr int BLOCK_PIXELS = sizeof(uint64_t);
+constexpr int BLOCKS = pc::SCREEN_WIDTH / BLOCK_PIXELS;
+static_assert(pc::SCREEN_WIDTH % BLOCK_PIXELS == 0 && BLOCKS <= 64);
+constexpr uint64_t ALL_BLOCKS = (uint64_t{1} << BLOCKS) - 1;
+
+// Calls f(first, last) for each run of set bits in `mask`, from the lowest.
+template <typename F>
+void for_each_run(uint64_t mask, F f) {
+    while (mask != 0) {
+        const int first = std::countr_zero(mask);
+        const int length = std::countr_one(mask >> first);
+        f(first, first + length - 1);
+        mask &= length == 64 ? 0 : ~(((uint64_t{1} << length) - 1) << first);
+    }
+}
+
+// Which blocks of a source row differ from its last picture, which takes
+// the row. Most rows of the demo's frames are unchanged, and the blocks of
+// a changed row differ or not at random: no branch on each.
+uint64_t changed_blocks(const uint8_t* now, uint8_t* before) {
+    if (std::memcmp(now, before, pc::SCREEN_WIDTH) == 0) return 0;
+    uint64_t changed = 0;
+    for (int block = 0; block < BLOCKS; ++block) {
+        uint64_t a = 0;
+        uint64_t b = 0;
+        std::memcpy(&a, now + block * BLOCK_PIXELS, sizeof a);
+        std::memcpy(&b, before + block * BLOCK_PIXELS, sizeof b);
+        changed |= static_cast<uint64_t>(a != b) << block;
+    }
+    std::memcpy(before, now, pc::SCREEN_WIDTH);
+    return changed;
+}
 }  // namespace
 
 void SharpScaler::make_taps(int out, int source, std::vector<Tap>& taps) {
@@ -57,16 +91,29 @@ void SharpScaler::resize(int width, int height, bool keep_aspect) {
         column_source_[x] = column_taps_[x].a;
         if (column_taps_[x].weight != 0) blended_columns_.push_back(static_cast<uint16_t>(x));
     }
-    first_column_.assign(pc::SCREEN_WIDTH, area_.width);
-    last_column_.assign(pc::SCREEN_WIDTH, -1);
+    block_first_column_.assign(BLOCKS, area_.width);
+    block_last_column_.assign(BLOCKS, -1);
     for (int x = 0; x < area_.width; ++x) {
         const Tap& tap = column_taps_[x];
         for (const int source : {int{tap.a}, tap.weight != 0 ? int{tap.b} : int{tap.a}}) {
-            first_column_[source] = std::min(first_column_[source], x);
-            last_column_[source] = std::max(last_column_[source], x);
+            const auto block = static_cast<size_t>(source / BLOCK_PIXELS);
+            block_first_column_[block] = std::min(block_first_column_[block], x);
+            block_last_column_[block] = std::max(block_last_column_[block], x);
         }
     }
-    rows_.assign(static_cast<size_t>(area_.width) * pc::SCREEN_HEIGHT, 0);
+    // A block that reaches no column (a picture shown smaller than 320
+    // wide) takes the reach of its neighbours, so that a run of blocks
+    // reaches from the first column of its first block that reaches any to
+    // the last of its last.
+    for (int block = BLOCKS - 2; block >= 0; --block) {
+        block_first_column_[block] =
+            std::min(block_first_column_[block], block_first_column_[block + 1]);
+    }
+    for (int block = 1; block < BLOCKS; ++block) {
+        block_last_column_[block] =
+            std::max(block_last_column_[block], block_last_column_[block - 1]);
+    }
+    scratch_.assign(static_cast<size_t>(area_.width) * scaled_.size(), 0);
     changed_.reserve(static_cast<size_t>(height_) + 1);
     repaint_ = true;
 }
@@ -131,45 +178,52 @@ void SharpScaler::add_changed(int row, Span columns) {
     changed_.push_back({x, row, width, 1});
 }
 
-void SharpScaler::draw(const pc::Picture& picture, uint8_t* pixels, int pitch) {
-    changed_.clear();
-    if (area_.width == 0 || area_.height == 0) return;
-    const bool all = repaint_;
-    const int width = area_.width;
-
-    // The output columns that each source row's change reaches.
-    std::array<Span, pc::SCREEN_HEIGHT> dirty{};
-    for (int y = 0; y < pc::SCREEN_HEIGHT; ++y) {
-        const uint8_t* now = picture.data() + y * pc::SCREEN_WIDTH;
-        const uint8_t* before = previous_.data() + y * pc::SCREEN_WIDTH;
-        dirty[y] = {0, -1};
-        if (all) {
-            dirty[y] = {0, width - 1};
-        } else if (std::memcmp(now, before, pc::SCREEN_WIDTH) != 0) {
-            int first = 0;
-            int last = pc::SCREEN_WIDTH - 1;
-            while (now[first] == before[first]) ++first;
-            while (now[last] == before[last]) --last;
-            dirty[y] = {first_column_[first], last_column_[last]};
-        }
-    }
-
-    // Each changed source row, scaled across.
-    for (int y = 0; y < pc::SCREEN_HEIGHT; ++y) {
-        if (dirty[y].empty()) continue;
-        const uint8_t* source = picture.data() + y * pc::SCREEN_WIDTH;
-        uint32_t* row = rows_.data() + static_cast<size_t>(y) * width;
-        for (int x = dirty[y].first; x <= dirty[y].last; ++x) {
+void SharpScaler::scale_blocks(const uint8_t* source, BlockMask blocks, uint32_t* row) const {
+    for_each_run(blocks, [&](int first_block, int last_block) {
+        const Span span = reach(first_block, last_block);
+        if (span.empty()) return;
+        for (int x = span.first; x <= span.last; ++x) {
             row[x] = palette_[source[column_source_[x]] & 0x0F];
         }
         // The few columns that fall between two source pixels.
         const auto first = std::lower_bound(blended_columns_.begin(), blended_columns_.end(),
-                                            static_cast<uint16_t>(dirty[y].first));
-        for (auto column = first; column != blended_columns_.end() && *column <= dirty[y].last;
+                                            static_cast<uint16_t>(span.first));
+        for (auto column = first; column != blended_columns_.end() && *column <= span.last;
              ++column) {
             const Tap& tap = column_taps_[*column];
             row[*column] = blend_pixel(palette_[source[tap.a] & 0x0F],
                                        palette_[source[tap.b] & 0x0F], tap.weight);
+        }
+    });
+}
+
+const uint32_t* SharpScaler::scaled_row(const pc::Picture& picture, int y, BlockMask blocks) {
+    const auto slot = static_cast<size_t>(y & 1);
+    ScaledRow& scaled = scaled_[slot];
+    uint32_t* row = scratch_.data() + slot * static_cast<size_t>(area_.width);
+    if (scaled.source != y) scaled = {y, 0};
+    const BlockMask missing = blocks & ~scaled.done;
+    if (missing != 0) {
+        scale_blocks(picture.data() + y * pc::SCREEN_WIDTH, missing, row);
+        scaled.done |= missing;
+    }
+    return row;
+}
+
+void SharpScaler::draw(const pc::Picture& picture, uint8_t* pixels, int pitch) {
+    changed_.clear();
+    if (area_.width == 0 || area_.height == 0) return;
+    const bool all = repaint_;
+
+    // The blocks of each source row that changed.
+    std::array<BlockMask, pc::SCREEN_HEIGHT> dirty{};
+    if (all) {
+        dirty.fill(ALL_BLOCKS);
+        previous_ = picture;
+    } else {
+        for (int y = 0; y < pc::SCREEN_HEIGHT; ++y) {
+            dirty[y] = changed_blocks(picture.data() + y * pc::SCREEN_WIDTH,
+                                      previous_.data() + y * pc::SCREEN_WIDTH);
         }
     }
 
@@ -182,41 +236,42 @@ void SharpScaler::draw(const pc::Picture& picture, uint8_t* pixels, int pitch) {
                 std::fill(line, line + width_, black);
             } else {
                 std::fill(line, line + area_.x, black);
-                std::fill(line + area_.x + width, line + width_, black);
+                std::fill(line + area_.x + area_.width, line + width_, black);
             }
         }
     }
 
-    // Then down: a target row copies or blends two of them.
+    // Each target row copies or blends its one or two source rows, scaled
+    // across, in the blocks that changed in either.
+    scaled_.fill(ScaledRow{});
     for (int r = 0; r < area_.height; ++r) {
         const Tap& tap = row_taps_[r];
-        Span span = dirty[tap.a];
-        if (tap.weight != 0 && !dirty[tap.b].empty()) {
-            span = span.empty() ? dirty[tap.b]
-                                : Span{std::min(span.first, dirty[tap.b].first),
-                                       std::max(span.last, dirty[tap.b].last)};
-        }
-        if (span.empty()) continue;
+        const BlockMask blocks = dirty[tap.a] | (tap.weight != 0 ? dirty[tap.b] : 0);
+        if (blocks == 0) continue;
         const int target_row = area_.y + r;
         auto* out =
             reinterpret_cast<uint32_t*>(pixels + static_cast<ptrdiff_t>(target_row) * pitch) +
             area_.x;
-        const uint32_t* a = rows_.data() + static_cast<size_t>(tap.a) * width;
-        if (tap.weight == 0) {
-            std::memcpy(out + span.first, a + span.first,
-                        static_cast<size_t>(span.last - span.first + 1) * sizeof(uint32_t));
-        } else {
-            const uint32_t* b = rows_.data() + static_cast<size_t>(tap.b) * width;
-            blend_row(reinterpret_cast<uint8_t*>(out + span.first),
-                      reinterpret_cast<const uint8_t*>(a + span.first),
-                      reinterpret_cast<const uint8_t*>(b + span.first),
-                      static_cast<size_t>(span.last - span.first + 1) * sizeof(uint32_t),
-                      tap.weight);
-        }
-        if (!all) add_changed(target_row, span);
+        const uint32_t* a = scaled_row(picture, tap.a, blocks);
+        const uint32_t* b = tap.weight != 0 ? scaled_row(picture, tap.b, blocks) : nullptr;
+        Span written{area_.width, -1};
+        for_each_run(blocks, [&](int first_block, int last_block) {
+            const Span span = reach(first_block, last_block);
+            if (span.empty()) return;
+            const auto count = static_cast<size_t>(span.last - span.first + 1);
+            if (b == nullptr) {
+                std::memcpy(out + span.first, a + span.first, count * sizeof(uint32_t));
+            } else {
+                blend_row(reinterpret_cast<uint8_t*>(out + span.first),
+                          reinterpret_cast<const uint8_t*>(a + span.first),
+                          reinterpret_cast<const uint8_t*>(b + span.first),
+                          count * sizeof(uint32_t), tap.weight);
+            }
+            written = {std::min(written.first, span.first), std::max(written.last, span.last)};
+        });
+        if (!all && !written.empty()) add_changed(target_row, written);
     }
     if (all) changed_.push_back({0, 0, width_, height_});
-    previous_ = picture;
     repaint_ = false;
 }
 

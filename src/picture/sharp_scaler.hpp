@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -15,8 +16,11 @@ namespace picture {
 // The window's picture drawn on the CPU into 32-bit pixels with 8 bits per
 // channel (any channel order: the blend works on each byte alike). The
 // result equals the whole-factor nearest enlargement followed by linear
-// scaling. Only what changed since the last picture is redrawn: per source
-// row, the columns from its first to its last changed pixel.
+// scaling. Only what changed since the last picture is redrawn: the source
+// is compared in blocks of 8 pixels, and each target row gets only the
+// blocks that changed in the one or two source rows it is made of. Those
+// rows are scaled across into a small scratch that stays in the cache and
+// written from there straight into the target, once per target row.
 class SharpScaler {
   public:
     // The target's size; the next draw repaints it whole, bars included.
@@ -52,8 +56,22 @@ class SharpScaler {
         int last;
         bool empty() const { return last < first; }
     };
+    // One bit for each block of 8 source pixels in a row.
+    using BlockMask = uint64_t;
+    // A source row scaled across, for the blocks in `done`.
+    struct ScaledRow {
+        int source = -1;
+        BlockMask done = 0;
+    };
     static void make_taps(int out, int source, std::vector<Tap>& taps);
     void add_changed(int row, Span columns);
+    // Source row `y` of `picture` scaled across, at least over the blocks of `blocks`.
+    const uint32_t* scaled_row(const pc::Picture& picture, int y, BlockMask blocks);
+    void scale_blocks(const uint8_t* source, BlockMask blocks, uint32_t* row) const;
+    Span reach(int first_block, int last_block) const {
+        return {block_first_column_[static_cast<size_t>(first_block)],
+                block_last_column_[static_cast<size_t>(last_block)]};
+    }
 
     int width_ = 0;
     int height_ = 0;
@@ -63,10 +81,14 @@ class SharpScaler {
     std::vector<uint16_t> column_source_;    // the nearer source pixel of each output column
     std::vector<uint16_t> blended_columns_;  // output columns between two source pixels
     std::vector<Tap> row_taps_;
-    // For each source column, the first and last output columns it reaches.
-    std::vector<int> first_column_;
-    std::vector<int> last_column_;
-    std::vector<uint32_t> rows_;  // each source row scaled across: 200 x area width
+    // For each block of source columns, the first output column that it or
+    // a block after it reaches, and the last that it or one before it reaches.
+    std::vector<int> block_first_column_;
+    std::vector<int> block_last_column_;
+    // Two source rows scaled across (even and odd rows): a target row is
+    // made of one row or of two neighbours.
+    std::array<ScaledRow, 2> scaled_;
+    std::vector<uint32_t> scratch_;  // 2 x area width
     std::vector<Rect> changed_;
     pc::Picture previous_{};
     bool repaint_ = true;

@@ -1,34 +1,29 @@
-// The demo in a desktop window (SDL2): the pacing loop and the window's life.
+// The demo in a desktop window: the pacing loop and the window's life.
 //
 // The machine runs on its virtual clock and a present::Presenter decides,
 // from the display's measured refreshes and the demo's own 70.086 Hz clock,
 // which frame each refresh shows (the pacing mode: vsync, blend, retime or
-// free). The picture is drawn by a WindowCanvas (window_canvas.hpp), keys
-// mean what WindowKeys says (window_keys.hpp): the demo's go into the BIOS
-// buffer as a PC keyboard would deliver them, the window's own toggle
-// fullscreen (window_fullscreen.hpp), save the shown frame as a PNG, stop
-// and restart the demo's clock or step one frame.
+// free). The window itself (SDL2 and Xlib) is zep's window module, loaded
+// when a monitor is made (native_window.hpp); keys mean what WindowKeys says
+// (window_keys.hpp): the demo's go into the BIOS buffer as a PC keyboard
+// would deliver them, the window's own toggle fullscreen, save the shown
+// frame as a PNG, stop and restart the demo's clock or step one frame.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
 
+#include "modules/loadable_module.hpp"
 #include "pc/monitor.hpp"
 #include "present/presenter.hpp"
-#include "window/window_canvas.hpp"
-#include "window/window_fullscreen.hpp"
+#include "window/native_window.hpp"
 #include "window/window_keys.hpp"
 
-union SDL_Event;
-
 namespace window {
-
-struct WindowSize {
-    int width = 0;
-    int height = 0;
-};
 
 struct WindowOptions {
     bool fullscreen = false;
@@ -57,9 +52,10 @@ WindowSize fit_window(WindowSize wanted, WindowSize usable);
 
 class WindowMonitor final : public pc::Monitor {
   public:
-    // Starts SDL's video subsystem; throws std::runtime_error with SDL's
-    // reason when there is no display. The window itself opens with the
-    // first frame.
+    // Loads the window module and starts SDL's video subsystem; throws
+    // errors::Failure when the module will not load, std::runtime_error
+    // with SDL's reason when there is no display. The window itself opens
+    // with the first frame.
     explicit WindowMonitor(WindowOptions options);
     ~WindowMonitor() override;
     WindowMonitor(const WindowMonitor&) = delete;
@@ -72,7 +68,7 @@ class WindowMonitor final : public pc::Monitor {
 
     // True when the picture goes through an SDL renderer, false when it is
     // drawn into the window's framebuffer. Known once the window is open.
-    bool uses_renderer() const { return canvas_.uses_renderer(); }
+    bool uses_renderer() const { return native_->uses_renderer(); }
     const present::Presenter& presenter() const { return presenter_; }
 
   private:
@@ -86,21 +82,26 @@ class WindowMonitor final : public pc::Monitor {
     void toggle_pause();
     void step_one_frame();
     void set_vsync(bool on);
+    void take_picture(const pc::Picture& picture);
     void present();
-    double display_hz() const;
 
     WindowOptions options_;
-    std::unique_ptr<SDL_Window, SdlDeleter> window_;
-    WindowCanvas canvas_;
-    WindowFullscreen fullscreen_;
+    modules::LoadableModule module_;  // outlives the window it made
+    std::unique_ptr<NativeWindow> native_;
+    bool window_open_ = false;
     WindowKeys keys_;
     present::Presenter presenter_;
     bool vsync_ = false;
-    bool stepping_ = false;    // a step was asked for: pause once its frame is shown
-    bool redraw_ = false;      // show the picture again (resized, exposed) outside the pacing
-    pc::Picture previous_{};   // the frame before the newest, for blending
-    pc::Picture shown_{};      // the newest frame
-    pc::Picture on_screen_{};  // the newest frame presented
+    bool stepping_ = false;  // a step was asked for: pause once its frame is shown
+    bool redraw_ = false;    // show the picture again (resized, exposed) outside the pacing
+    // The newest frame, the one before it (for blending) and the newest one
+    // presented (for a screenshot), each in one of three buffers, which
+    // they share when they are the same frame: a frame is copied once, as
+    // it arrives.
+    std::array<pc::Picture, 3> pictures_{};
+    size_t newest_ = 0;
+    size_t previous_ = 0;
+    size_t on_screen_ = 0;
     uint16_t weight_ = present::FULL_WEIGHT;  // the newest frame's share, in 256ths
     bool have_picture_ = false;
 };

@@ -96,4 +96,9 @@ if(TARGET zep_window)
   zep_layer_probe(window_knows_no_web_page zep_window web/page_link.hpp REFUSED)
   zep_layer_probe(play_sees_the_window zep_play window/window_monitor.hpp ALLOWED)
   zep_layer_probe(terminal_knows_no_window zep_terminal window/window_monitor.hpp REFUSED)
+  # The window module holds no state of the program's: no machine or runner,
+  # and the screenshots are the monitor's.
+  zep_layer_probe(window_module_knows_no_runner zep_window_sdl run/session.hpp REFUSED)
+  zep_layer_probe(window_module_knows_no_png zep_window_sdl png/picture_png.hpp REFUSED)
+  zep_layer_probe(window_module_sees_the_pictures zep_window_sdl picture/sharp_scaler.hpp ALLOWED)
 endif()

@@ -55,7 +55,8 @@ wait_for_exit() {
   set -e
 }
 
-# A virtual screen on a display of its own; sets xvfb_pid and DISPLAY.
+# A virtual screen on a display of its own, XVFB_SCREEN (default 1280x1024
+# at 24 bits) large; sets xvfb_pid and DISPLAY.
 # Xvfb claims a display number by its lock file (/tmp/.X<n>-lock), so that
 # servers starting at the same moment (other test runs on the machine) never
 # share one; a server that loses a number ends, and the next is tried. The
@@ -68,7 +69,7 @@ start_xvfb() {
   for attempt in $(seq 20); do
     number=$((100 + RANDOM % 900))
     export DISPLAY=":$number"
-    Xvfb "$DISPLAY" -screen 0 1280x1024x24 -nolisten tcp -noreset 2>"$work/xvfb.log" &
+    Xvfb "$DISPLAY" -screen 0 "${XVFB_SCREEN:-1280x1024x24}" -nolisten tcp -noreset 2>"$work/xvfb.log" &
     xvfb_pid=$!
     wait_until "Xvfb on $DISPLAY neither answered nor ended" xvfb_settled
     running "$xvfb_pid" && return 0

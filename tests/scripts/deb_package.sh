@@ -2,9 +2,10 @@
 # The Debian package as CPack makes it from this build, into a scratch
 # directory: its control fields (section games, dependencies worked out
 # from the linked libraries), the copyright file and the changelog, stripped
-# programs and video module; unpacked into a scratch root, its own zeptool
-# records the golden runs from its own data set with the stored frame hashes,
-# and a video through its own module.
+# programs and modules (video, and the window where SDL2 is), the programs
+# linking neither FFmpeg nor SDL2; unpacked into a scratch root, its own
+# zeptool records the golden runs from its own data set with the stored
+# frame hashes, and a video through its own module.
 #
 # usage: deb_package.sh BUILD_DIR PREFIX GOLDEN_TEST MODULE_DIR (LIBDIR/zep)
 # Exit status 77 when dpkg-deb or dpkg-shlibdeps is not installed.
@@ -52,12 +53,23 @@ programs=$(find "$work/root" -type f -perm -u+x \( -name zep -o -name zeptool \)
 [ "$(echo "$programs" | wc -l)" = 2 ] || fail "the programs in the package: $programs"
 module="$root/$module_dir/zep_video.so"
 [ -f "$module" ] || fail "the package has no $module_dir/zep_video.so"
-for program in $programs "$module"; do
+modules=("$module")
+# The window module, where this build has SDL2.
+if [ -f "$build/zep_sdl_window.so" ]; then
+  window_module="$root/$module_dir/zep_sdl_window.so"
+  [ -f "$window_module" ] || fail "the package has no $module_dir/zep_sdl_window.so"
+  modules+=("$window_module")
+  [[ $depends == *libsdl2* ]] || fail "Depends lacks libsdl2: $depends"
+fi
+for program in $programs "${modules[@]}"; do
   if readelf -S "$program" | grep -q '\.debug_info'; then fail "$program is not stripped"; fi
 done
 for program in $programs; do
   if readelf -d "$program" | grep NEEDED | grep -q libav; then
     fail "$program links FFmpeg's libraries itself"
+  fi
+  if readelf -d "$program" | grep NEEDED | grep -qE 'libSDL2|libX11'; then
+    fail "$program links SDL2 or Xlib itself"
   fi
 done
 "$root/bin/zeptool" record --data "$root/share/zep" --frames 3 -o "$work/three.mkv" ||

@@ -30,10 +30,16 @@ DESTDIR="$work/root" cmake --install "$build" >"$work/install.log" ||
 root="$work/root$prefix"
 [ -d "$root" ] || fail "nothing installed under $prefix"
 
-# Every file, where it belongs, and its permissions.
+# Every file, where it belongs, and its permissions. The window module is
+# built where SDL2 is.
+window_module_line=""
+if [ -f "$build/zep_sdl_window.so" ]; then
+  window_module_line="644 $module_dir/zep_sdl_window.so
+"
+fi
 expected="755 bin/zep
 755 bin/zeptool
-644 $module_dir/zep_video.so
+${window_module_line}644 $module_dir/zep_video.so
 644 share/applications/$app_id.desktop
 644 share/bash-completion/completions/zeptool
 644 share/doc/zep/README.md
@@ -81,13 +87,26 @@ done
   fail "the installed zeptool cannot record"
 [ "$(stat -c %s "$work/three.raw")" = 192000 ] || fail "three frames are not 192000 bytes"
 
-# Only the video module links FFmpeg; the installed programs find it, from
-# wherever the tree was installed.
+# Only the video module links FFmpeg, only the window module SDL2 and Xlib;
+# the installed programs find them, from wherever the tree was installed.
 for program in zep zeptool; do
   if readelf -d "$root/bin/$program" | grep NEEDED | grep -q libav; then
     fail "bin/$program links FFmpeg's libraries itself"
   fi
+  if readelf -d "$root/bin/$program" | grep NEEDED | grep -qE 'libSDL2|libX11'; then
+    fail "bin/$program links SDL2 or Xlib itself"
+  fi
 done
+if [ -n "$window_module_line" ]; then
+  # A video driver that SDL lacks: the window module, loaded, says that SDL
+  # cannot open a window.
+  if SDL_VIDEODRIVER=zep-no-such-driver "$root/bin/zeptool" play --window \
+    --data "$root/share/zep" </dev/null >/dev/null 2>"$work/window.err"; then
+    fail "zeptool play --window ran without a video driver"
+  fi
+  grep -q "cannot open a window" "$work/window.err" ||
+    fail "the installed zeptool did not load its window module: $(cat "$work/window.err")"
+fi
 # "ftyp" at byte 4 (MP4); the EBML magic (WebM).
 is_mp4() { [ "$(head -c 8 "$1" | tail -c 4)" = ftyp ]; }
 is_webm() { [ "$(head -c 4 "$1" | od -An -tx1 | tr -d ' ')" = 1a45dfa3 ]; }

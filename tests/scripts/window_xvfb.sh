@@ -11,10 +11,10 @@
 # message; + and - leave the demo running; F12 saves the shown frame next
 # to the data; Esc ends it with status 0.
 #
-# The window is the one of a machine without a graphics card: zep draws
-# into the window's framebuffer itself. SDL's software renderer stands for
-# that whatever OpenGL driver this machine has or lacks, and no OpenGL
-# driver is loaded, so the run is the same on every machine.
+# The window is the one of a machine without a graphics card, whatever this
+# machine has: the virtual server offers no direct rendering, so zep finds
+# that OpenGL would be drawn on the CPU, loads no OpenGL library and draws
+# into the window's framebuffer itself.
 #
 # usage: window_xvfb.sh ZEP ZEPTOOL [DIR]   (screenshots are kept in DIR if given)
 # Exit status 77 when a tool it needs is not installed.
@@ -25,7 +25,8 @@ zeptool=$(realpath "$2")
 keep=${3:-}
 . "$(dirname "$(realpath "$0")")/common.sh"
 require_tools Xvfb import convert identify md5sum xdotool xwininfo xrandr
-export SDL_RENDER_DRIVER=software
+# zep chooses its drawing path itself (a renderer named here would be tried).
+unset SDL_RENDER_DRIVER
 
 work=$(mktemp -d)
 xvfb_pid=""
@@ -134,6 +135,10 @@ toggle_fullscreen_and_back() {
 zep_pid=$!
 wait_for_zep_window
 wait_until "bare server: no 4:3 picture 480 high" picture_shown bare 480
+opengl_libraries=$(awk '{ print $6 }' "/proc/$zep_pid/maps" | sort -u |
+  grep -E '/(libGL|libGLX|libEGL|libLLVM|libgallium)[^/]*$|/dri/' || true)
+[ -z "$opengl_libraries" ] || fail "zep loaded OpenGL without a graphics card:" $opengl_libraries
+echo "ok: no OpenGL library loaded on a server without direct rendering"
 xdotool windowfocus "$window"
 wait_until "bare server: the window did not get the keyboard focus" focused
 toggle_fullscreen_and_back "bare server" 480 1280x1024

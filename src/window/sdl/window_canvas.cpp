@@ -1,5 +1,5 @@
 // The window's two drawing paths.
-#include "window/window_canvas.hpp"
+#include "window/sdl/window_canvas.hpp"
 
 #include <SDL.h>
 
@@ -12,6 +12,7 @@
 #include "picture/picture_area.hpp"
 #include "picture/picture_blend.hpp"
 #include "present/schedule.hpp"
+#include "window/sdl/software_opengl.hpp"
 
 namespace window {
 
@@ -67,7 +68,12 @@ void WindowCanvas::close() {
 void WindowCanvas::open(SDL_Window* window, bool vsync, bool renderer_on_cpu, bool keep_aspect) {
     window_ = window;
     keep_aspect_ = keep_aspect;
-    if (open_renderer(vsync, renderer_on_cpu)) return;
+    // A renderer named through SDL_RENDER_DRIVER is tried whatever draws it;
+    // without a name, not where OpenGL would be drawn on the CPU.
+    const char* named_renderer = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    const bool renderer_named = named_renderer != nullptr && *named_renderer != '\0';
+    const bool try_renderer = renderer_on_cpu || renderer_named || !opengl_only_in_software(window);
+    if (try_renderer && open_renderer(vsync, renderer_on_cpu)) return;
     // No graphics card to speak of: draw into the window's framebuffer.
     if (SDL_GetWindowSurface(window_) == nullptr) {
         throw std::runtime_error(std::string("cannot draw into the window: ") + SDL_GetError());

@@ -4,8 +4,10 @@
 // linear filtering and letterboxed. Without one (a software OpenGL
 // rasterizer, a virtual X server) that path would cost a good part of a
 // core, so the window's own framebuffer is drawn instead, by a scaler that
-// redraws and sends only the rows whose source rows changed. Either way the
-// picture is 4:3 (or 16:10 with square pixels), sharp, as large as fits.
+// redraws and sends only the rows whose source rows changed. Whether there
+// is one is found before any OpenGL library is loaded (software_opengl.hpp).
+// Either way the picture is 4:3 (or 16:10 with square pixels), sharp, as
+// large as fits.
 #pragma once
 
 #include <array>
@@ -38,7 +40,8 @@ class WindowCanvas {
     WindowCanvas& operator=(const WindowCanvas&) = delete;
 
     // Takes the path for `window`: the renderer where a graphics card draws
-    // it (or always, with `renderer_on_cpu`), else the framebuffer. Throws
+    // it (or always, with `renderer_on_cpu`; or the renderer SDL_RENDER_DRIVER
+    // names, where it is not drawn on the CPU), else the framebuffer. Throws
     // std::runtime_error when neither can draw.
     void open(SDL_Window* window, bool vsync, bool renderer_on_cpu, bool keep_aspect);
     // Before the window goes.

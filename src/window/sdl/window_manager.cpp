@@ -1,5 +1,5 @@
 // Asking the X server whether a window manager that supports fullscreen runs.
-#include "window/window_manager.hpp"
+#include "window/sdl/window_manager.hpp"
 
 #include <SDL.h>
 #include <SDL_syswm.h>

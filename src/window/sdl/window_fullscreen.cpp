@@ -1,5 +1,5 @@
 // Entering and leaving fullscreen.
-#include "window/window_fullscreen.hpp"
+#include "window/sdl/window_fullscreen.hpp"
 
 #include <SDL.h>
 
@@ -9,7 +9,7 @@
 
 #include "present/display_mode_choice.hpp"
 #include "present/frame_clock.hpp"
-#include "window/window_manager.hpp"
+#include "window/sdl/window_manager.hpp"
 
 namespace window {
 
