@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -34,7 +36,8 @@ int gif_output(GifFileType* gif, const GifByteType* bytes, int length) {
 
 // Each kept frame is held back until the next one (or the end) tells how
 // long it stays; only the rectangle that changed since the frame before is
-// stored, over the previous one.
+// stored, over the previous one, in 4-bit codes (the least for 16 colours).
+// giflib's LZW is most of the time: its hash table alone about half.
 class GifWriter final : public FrameWriter {
   public:
     GifWriter(const std::filesystem::path& path, std::optional<picture::Scale> scale,
@@ -113,54 +116,85 @@ class GifWriter final : public FrameWriter {
         }
     }
 
+    // The source rectangle that changed since the frame before (inclusive
+    // bounds), all of it for the first frame, one pixel when none changed.
+    struct Changed {
+        int x0 = 0, y0 = 0, x1 = pc::SCREEN_WIDTH - 1, y1 = pc::SCREEN_HEIGHT - 1;
+    };
+    Changed changed_rectangle() const {
+        if (!have_previous_) return {};
+        Changed changed{pc::SCREEN_WIDTH, -1, -1, -1};
+        for (int y = 0; y < pc::SCREEN_HEIGHT; ++y) {
+            const uint8_t* now = pending_.data() + y * pc::SCREEN_WIDTH;
+            const uint8_t* before = previous_.data() + y * pc::SCREEN_WIDTH;
+            if (std::memcmp(now, before, pc::SCREEN_WIDTH) == 0) continue;
+            if (changed.y0 < 0) changed.y0 = y;
+            changed.y1 = y;
+            int left = 0;
+            while (now[left] == before[left]) ++left;
+            int right = pc::SCREEN_WIDTH - 1;
+            while (now[right] == before[right]) --right;
+            changed.x0 = std::min(changed.x0, left);
+            changed.x1 = std::max(changed.x1, right);
+        }
+        if (changed.y0 < 0) return {0, 0, 0, 0};
+        return changed;
+    }
+
+    // A colour that no changed pixel of the rectangle has, if there is one:
+    // the unchanged pixels are sent as it, transparent, so that they are
+    // not sent again (long runs of one code: about a third fewer bytes).
+    int unused_colour(const Changed& changed) const {
+        if (!have_previous_) return NO_TRANSPARENT_COLOR;
+        unsigned used = 0;
+        for (int y = changed.y0; y <= changed.y1; ++y) {
+            for (int x = changed.x0; x <= changed.x1; ++x) {
+                const size_t i = static_cast<size_t>(y * pc::SCREEN_WIDTH + x);
+                if (pending_[i] != previous_[i]) used |= 1u << (pending_[i] & 0x0F);
+            }
+        }
+        constexpr unsigned ALL_COLOURS = (1u << PALETTE_SIZE) - 1;
+        if (used == ALL_COLOURS) return NO_TRANSPARENT_COLOR;
+        return std::countr_one(used);
+    }
+
     // Writes the held frame, which lasts until source frame `until`.
     void put_pending(int64_t until) {
+        const Changed changed = changed_rectangle();
+        const int transparent = unused_colour(changed);
         const int64_t delay =
             GifTiming::centiseconds_at(until) - GifTiming::centiseconds_at(pending_index_);
         GraphicsControlBlock control{};
         control.DisposalMode = DISPOSE_DO_NOT;
         control.UserInputFlag = false;
         control.DelayTime = static_cast<int>(std::min<int64_t>(delay, 0xFFFF));
-        control.TransparentColor = NO_TRANSPARENT_COLOR;
+        control.TransparentColor = transparent;
         GifByteType extension[4];
         EGifGCBToExtension(&control, extension);
         if (EGifPutExtension(gif_, GRAPHICS_EXT_FUNC_CODE, 4, extension) == GIF_ERROR) {
             fail(gif_->Error);
         }
 
-        // The changed rectangle in the source, then in the output.
-        int sx0 = 0, sy0 = 0, sx1 = 0, sy1 = 0;  // inclusive
-        if (!have_previous_) {
-            sx1 = pc::SCREEN_WIDTH - 1;
-            sy1 = pc::SCREEN_HEIGHT - 1;
-        } else {
-            sx0 = pc::SCREEN_WIDTH;
-            sy0 = pc::SCREEN_HEIGHT;
-            sx1 = sy1 = -1;
-            for (int y = 0; y < pc::SCREEN_HEIGHT; ++y) {
-                for (int x = 0; x < pc::SCREEN_WIDTH; ++x) {
-                    const int i = y * pc::SCREEN_WIDTH + x;
-                    if (pending_[i] == previous_[i]) continue;
-                    sx0 = std::min(sx0, x);
-                    sx1 = std::max(sx1, x);
-                    sy0 = std::min(sy0, y);
-                    sy1 = std::max(sy1, y);
-                }
-            }
-            if (sx1 < 0) sx0 = sx1 = sy0 = sy1 = 0;  // unchanged: one pixel, as it was
-        }
-        const int left = first_out(source_x_, sx0);
-        const int right = last_out(source_x_, sx1);
-        const int top = first_out(source_y_, sy0);
-        const int bottom = last_out(source_y_, sy1);
+        // The changed rectangle in the output.
+        const int left = first_out(source_x_, changed.x0);
+        const int right = last_out(source_x_, changed.x1);
+        const int top = first_out(source_y_, changed.y0);
+        const int bottom = last_out(source_y_, changed.y1);
         const int w = right - left + 1;
         const int h = bottom - top + 1;
         if (EGifPutImageDesc(gif_, left, top, w, h, false, nullptr) == GIF_ERROR) {
             fail(gif_->Error);
         }
         for (int y = top; y <= bottom; ++y) {
-            const uint8_t* source = pending_.data() + source_y_[y] * pc::SCREEN_WIDTH;
-            for (int x = 0; x < w; ++x) row_[x] = source[source_x_[left + x]];
+            const size_t first = static_cast<size_t>(source_y_[y]) * pc::SCREEN_WIDTH;
+            const uint8_t* now = pending_.data() + first;
+            const uint8_t* before = previous_.data() + first;
+            for (int x = 0; x < w; ++x) {
+                const int column = source_x_[left + x];
+                row_[x] = transparent != NO_TRANSPARENT_COLOR && now[column] == before[column]
+                              ? static_cast<GifPixelType>(transparent)
+                              : now[column];
+            }
             if (EGifPutLine(gif_, row_.data(), w) == GIF_ERROR) fail(gif_->Error);
         }
         file_.check();
