@@ -8,24 +8,37 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <deque>
+#include <future>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "errors/errors.hpp"
 #include "files/quoted_text.hpp"
+#include "picture/frame_map.hpp"
 #include "png/picture_png.hpp"
+#include "record/gif_image.hpp"
 #include "record/output_stream.hpp"
 
 namespace record {
 
 namespace {
 
-constexpr int PALETTE_SIZE = 16;
-constexpr int BITS_PER_PIXEL = 4;  // 16 colours
 // The GIF's default size: 4:3 with square pixels, columns doubled and rows
 // repeated two or three times.
 constexpr int GIF_DEFAULT_WIDTH = 640;
 constexpr int GIF_DEFAULT_HEIGHT = 480;
+// Frames encoded at once, one per core: giflib's LZW is most of a GIF's time
+// (its hash table alone about half), and each frame's starts afresh. On 15
+// cores 4 at once take half the time of one, 8 two fifths, 12 a third;
+// each holds a frame of rows (300 KB at 640x480).
+constexpr unsigned MIN_GIF_THREADS = 2;
+constexpr unsigned MAX_GIF_THREADS = 12;
+
+size_t gif_threads() {
+    return std::clamp(std::thread::hardware_concurrency(), MIN_GIF_THREADS, MAX_GIF_THREADS);
+}
 using png::PIXEL_ASPECT_HEIGHT;
 using png::PIXEL_ASPECT_WIDTH;
 
@@ -36,8 +49,8 @@ int gif_output(GifFileType* gif, const GifByteType* bytes, int length) {
 
 // Each kept frame is held back until the next one (or the end) tells how
 // long it stays; only the rectangle that changed since the frame before is
-// stored, over the previous one, in 4-bit codes (the least for 16 colours).
-// giflib's LZW is most of the time: its hash table alone about half.
+// stored, over the previous one, in 4-bit codes (the least for 16 colours),
+// several frames encoded at once (record/gif_image).
 class GifWriter final : public FrameWriter {
   public:
     GifWriter(const std::filesystem::path& path, std::optional<picture::Scale> scale,
@@ -54,20 +67,17 @@ class GifWriter final : public FrameWriter {
         source_y_.resize(static_cast<size_t>(height_));
         for (int x = 0; x < width_; ++x) source_x_[x] = x * pc::SCREEN_WIDTH / width_;
         for (int y = 0; y < height_; ++y) source_y_[y] = y * pc::SCREEN_HEIGHT / height_;
-        row_.resize(static_cast<size_t>(width_));
+        map_ = picture::FrameMap(width_, height_);
+        enlarged_.resize(static_cast<size_t>(width_));
 
         int error = 0;
         gif_ = EGifOpen(&file_, gif_output, &error);
         if (gif_ == nullptr) fail(error);
         EGifSetGifVersion(gif_, true);
         if (scale) gif_->AspectByte = aspect_byte(*scale);
-        std::array<GifColorType, PALETTE_SIZE> colours{};
-        for (int i = 0; i < PALETTE_SIZE; ++i) {
-            colours[i] = {pc::DEFAULT_PALETTE[i].r, pc::DEFAULT_PALETTE[i].g,
-                          pc::DEFAULT_PALETTE[i].b};
-        }
-        ColorMapObject* map = GifMakeMapObject(PALETTE_SIZE, colours.data());
-        const int put = EGifPutScreenDesc(gif_, width_, height_, BITS_PER_PIXEL, 0, map);
+        std::array<GifColorType, GIF_PALETTE_SIZE> colours = gif_palette();
+        ColorMapObject* map = GifMakeMapObject(GIF_PALETTE_SIZE, colours.data());
+        const int put = EGifPutScreenDesc(gif_, width_, height_, GIF_BITS_PER_PIXEL, 0, map);
         GifFreeMapObject(map);
         if (put == GIF_ERROR) fail(gif_->Error);
         put_loop_forever();
@@ -90,6 +100,7 @@ class GifWriter final : public FrameWriter {
 
     void finish() override {
         if (pending_index_ >= 0) put_pending(received_);
+        while (!encoding_.empty()) write_oldest();
         int error = 0;
         const int closed = EGifCloseFile(gif_, &error);
         gif_ = nullptr;
@@ -153,53 +164,66 @@ class GifWriter final : public FrameWriter {
                 if (pending_[i] != previous_[i]) used |= 1u << (pending_[i] & 0x0F);
             }
         }
-        constexpr unsigned ALL_COLOURS = (1u << PALETTE_SIZE) - 1;
+        constexpr unsigned ALL_COLOURS = (1u << GIF_PALETTE_SIZE) - 1;
         if (used == ALL_COLOURS) return NO_TRANSPARENT_COLOR;
         return std::countr_one(used);
     }
 
-    // Writes the held frame, which lasts until source frame `until`.
+    // Hands the held frame, which lasts until source frame `until`, to an
+    // encoder of its own, and writes the oldest frame encoded once
+    // all the threads are at work.
     void put_pending(int64_t until) {
         const Changed changed = changed_rectangle();
         const int transparent = unused_colour(changed);
         const int64_t delay =
             GifTiming::centiseconds_at(until) - GifTiming::centiseconds_at(pending_index_);
-        GraphicsControlBlock control{};
-        control.DisposalMode = DISPOSE_DO_NOT;
-        control.UserInputFlag = false;
-        control.DelayTime = static_cast<int>(std::min<int64_t>(delay, 0xFFFF));
-        control.TransparentColor = transparent;
-        GifByteType extension[4];
-        EGifGCBToExtension(&control, extension);
-        if (EGifPutExtension(gif_, GRAPHICS_EXT_FUNC_CODE, 4, extension) == GIF_ERROR) {
-            fail(gif_->Error);
-        }
-
+        GifImage image;
+        image.screen_width = width_;
+        image.screen_height = height_;
+        image.control.DisposalMode = DISPOSE_DO_NOT;
+        image.control.UserInputFlag = false;
+        image.control.DelayTime = static_cast<int>(std::min<int64_t>(delay, 0xFFFF));
+        image.control.TransparentColor = transparent;
         // The changed rectangle in the output.
-        const int left = first_out(source_x_, changed.x0);
-        const int right = last_out(source_x_, changed.x1);
-        const int top = first_out(source_y_, changed.y0);
-        const int bottom = last_out(source_y_, changed.y1);
-        const int w = right - left + 1;
-        const int h = bottom - top + 1;
-        if (EGifPutImageDesc(gif_, left, top, w, h, false, nullptr) == GIF_ERROR) {
-            fail(gif_->Error);
-        }
-        for (int y = top; y <= bottom; ++y) {
+        image.left = first_out(source_x_, changed.x0);
+        image.top = first_out(source_y_, changed.y0);
+        image.width = last_out(source_x_, changed.x1) - image.left + 1;
+        image.height = last_out(source_y_, changed.y1) - image.top + 1;
+        image.pixels.resize(static_cast<size_t>(image.width) * static_cast<size_t>(image.height));
+        const auto width = static_cast<size_t>(image.width);
+        uint8_t* row = image.pixels.data();
+        for (int y = image.top; y < image.top + image.height; ++y, row += width) {
+            // Rows that show the same source row as the one above are copied.
+            if (y > image.top && source_y_[y] == source_y_[y - 1]) {
+                std::memcpy(row, row - width, width);
+                continue;
+            }
             const size_t first = static_cast<size_t>(source_y_[y]) * pc::SCREEN_WIDTH;
             const uint8_t* now = pending_.data() + first;
             const uint8_t* before = previous_.data() + first;
-            for (int x = 0; x < w; ++x) {
-                const int column = source_x_[left + x];
-                row_[x] = transparent != NO_TRANSPARENT_COLOR && now[column] == before[column]
-                              ? static_cast<GifPixelType>(transparent)
-                              : now[column];
+            for (size_t x = 0; x < source_row_.size(); ++x) {
+                source_row_[x] = transparent != NO_TRANSPARENT_COLOR && now[x] == before[x]
+                                     ? static_cast<uint8_t>(transparent)
+                                     : now[x];
             }
-            if (EGifPutLine(gif_, row_.data(), w) == GIF_ERROR) fail(gif_->Error);
+            map_.enlarge_row(source_row_, enlarged_, picture::best_vector_path());
+            std::memcpy(row, enlarged_.data() + image.left, width);
         }
-        file_.check();
+        encoding_.push_back(std::async(std::launch::async, encode_gif_image, std::move(image)));
+        if (encoding_.size() >= threads_) write_oldest();
         previous_ = pending_;
         have_previous_ = true;
+    }
+
+    void write_oldest() {
+        const EncodedGifImage image = encoding_.front().get();
+        encoding_.pop_front();
+        if (image.error != 0) fail(image.error);
+        if (std::fwrite(image.bytes.data(), 1, image.bytes.size(), file_.stream()) !=
+            image.bytes.size()) {
+            fail(E_GIF_ERR_WRITE_FAILED);
+        }
+        file_.check();
     }
 
     static int first_out(const std::vector<int>& map, int source) {
@@ -223,12 +247,16 @@ class GifWriter final : public FrameWriter {
     int height_ = 0;
     std::vector<int> source_x_;  // output column -> source column
     std::vector<int> source_y_;  // output row -> source row
-    std::vector<GifPixelType> row_;
     int64_t received_ = 0;
     int64_t pending_index_ = -1;
     pc::Picture pending_{};
     pc::Picture previous_{};
     bool have_previous_ = false;
+    picture::FrameMap map_{0, 0};
+    std::array<uint8_t, pc::SCREEN_WIDTH> source_row_{};  // a row as it is sent
+    std::vector<uint8_t> enlarged_;                       // and enlarged across
+    size_t threads_ = gif_threads();
+    std::deque<std::future<EncodedGifImage>> encoding_;  // in the file's order
 };
 
 }  // namespace
