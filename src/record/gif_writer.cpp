@@ -11,13 +11,13 @@
 #include <deque>
 #include <future>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "errors/errors.hpp"
 #include "files/quoted_text.hpp"
 #include "picture/frame_map.hpp"
 #include "png/picture_png.hpp"
+#include "record/encoder_threads.hpp"
 #include "record/gif_image.hpp"
 #include "record/output_stream.hpp"
 
@@ -29,16 +29,6 @@ namespace {
 // repeated two or three times.
 constexpr int GIF_DEFAULT_WIDTH = 640;
 constexpr int GIF_DEFAULT_HEIGHT = 480;
-// Frames encoded at once, one per core: giflib's LZW is most of a GIF's time
-// (its hash table alone about half), and each frame's starts afresh. On 15
-// cores 4 at once take half the time of one, 8 two fifths, 12 a third;
-// each holds a frame of rows (300 KB at 640x480).
-constexpr unsigned MIN_GIF_THREADS = 2;
-constexpr unsigned MAX_GIF_THREADS = 12;
-
-size_t gif_threads() {
-    return std::clamp(std::thread::hardware_concurrency(), MIN_GIF_THREADS, MAX_GIF_THREADS);
-}
 using png::PIXEL_ASPECT_HEIGHT;
 using png::PIXEL_ASPECT_WIDTH;
 
@@ -50,7 +40,8 @@ int gif_output(GifFileType* gif, const GifByteType* bytes, int length) {
 // Each kept frame is held back until the next one (or the end) tells how
 // long it stays; only the rectangle that changed since the frame before is
 // stored, over the previous one, in 4-bit codes (the least for 16 colours),
-// several frames encoded at once (record/gif_image).
+// several frames encoded at once (record/gif_image, record/encoder_threads),
+// each holding its rows (300 KB at 640x480).
 class GifWriter final : public FrameWriter {
   public:
     GifWriter(const std::filesystem::path& path, std::optional<picture::Scale> scale,
@@ -255,7 +246,7 @@ class GifWriter final : public FrameWriter {
     picture::FrameMap map_{0, 0};
     std::array<uint8_t, pc::SCREEN_WIDTH> source_row_{};  // a row as it is sent
     std::vector<uint8_t> enlarged_;                       // and enlarged across
-    size_t threads_ = gif_threads();
+    size_t threads_ = encoder_threads();
     std::deque<std::future<EncodedGifImage>> encoding_;  // in the file's order
 };
 
