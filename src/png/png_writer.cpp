@@ -137,6 +137,13 @@ void encode(const IndexedImage& image, Sink& sink) {
         }
         const uint8_t* source =
             image.indices.data() + static_cast<size_t>(y / image.scale_y) * image.width;
+        if (image.scale_x == 1 && width % 2 == 0) {
+            for (size_t i = 0; i < row_bytes; ++i) {
+                row[i] =
+                    static_cast<uint8_t>((source[2 * i] & 0x0F) << 4 | (source[2 * i + 1] & 0x0F));
+            }
+            continue;
+        }
         for (size_t x = 0; x < column.size(); ++x) enlarged[x] = source[column[x]] & 0x0F;
         for (size_t i = 0; i < row_bytes; ++i) {
             row[i] = static_cast<uint8_t>(enlarged[2 * i] << 4 | enlarged[2 * i + 1]);
