@@ -1,6 +1,7 @@
 // The recorders' colour conversions (YUV planes, RGB rows): every vector
 // path this CPU runs against the plain one, byte for byte, at the sizes the
-// recorders write and at odd ones; and the plain one's block means.
+// recorders write and at odd ones, in 16 colours and in a blend's 256; and
+// the plain one's block means.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -93,35 +94,41 @@ std::string name(Size size, VectorPath path) {
 TEST(ColourConversion, EveryVectorPathWritesTheYuvPlanesThePlainOneDoes) {
     const std::vector<VectorPath> paths = picture::vector_paths();
     ASSERT_EQ(paths.front(), VectorPath::plain);
-    const picture::YuvColours colours = yuv_colours(picture::PALETTE_COLOURS);
-    // Random pixels, then the demo's kind of picture: runs of one colour.
+    // Random pixels, then the demo's kind of picture: runs of one colour;
+    // in 16 colours and in a blend's 256.
     pc::Picture runs{};
     for (size_t i = 0; i < runs.size(); ++i) runs[i] = static_cast<uint8_t>((i / 13) % 16);
-    for (const pc::Picture& indices : {random_indices(25), runs}) {
-        for (const Size size : SIZES) {
-            const FrameMap map(size.width, size.height);
-            const Yuv plain = yuv_of(indices, colours, map, VectorPath::plain);
-            for (const VectorPath path : paths) {
-                const Yuv yuv = yuv_of(indices, colours, map, path);
-                EXPECT_EQ(yuv.luma.bytes, plain.luma.bytes) << name(size, path);
-                EXPECT_EQ(yuv.cb.bytes, plain.cb.bytes) << name(size, path);
-                EXPECT_EQ(yuv.cr.bytes, plain.cr.bytes) << name(size, path);
+    for (const int count : {picture::PALETTE_COLOURS, picture::PAIR_COLOURS}) {
+        const picture::YuvColours colours = yuv_colours(count);
+        for (const pc::Picture& indices : {random_indices(25), runs}) {
+            for (const Size size : SIZES) {
+                const FrameMap map(size.width, size.height);
+                const Yuv plain = yuv_of(indices, colours, map, VectorPath::plain);
+                for (const VectorPath path : paths) {
+                    const std::string what = name(size, path) + " " + std::to_string(count);
+                    const Yuv yuv = yuv_of(indices, colours, map, path);
+                    EXPECT_EQ(yuv.luma.bytes, plain.luma.bytes) << what;
+                    EXPECT_EQ(yuv.cb.bytes, plain.cb.bytes) << what;
+                    EXPECT_EQ(yuv.cr.bytes, plain.cr.bytes) << what;
+                }
             }
         }
     }
 }
 
 TEST(ColourConversion, EveryVectorPathWritesTheRgbRowsThePlainOneDoes) {
-    const picture::RgbColours colours = rgb_colours(picture::PALETTE_COLOURS);
     const pc::Picture indices = random_indices(2025);
-    for (const Size size : SIZES) {
-        const FrameMap map(size.width, size.height);
-        Buffer plain(3 * static_cast<size_t>(size.width), size.height);
-        picture::fill_rgb_rows(indices, colours, map, plain.plane, VectorPath::plain);
-        for (const VectorPath path : picture::vector_paths()) {
-            Buffer rgb(3 * static_cast<size_t>(size.width), size.height);
-            picture::fill_rgb_rows(indices, colours, map, rgb.plane, path);
-            EXPECT_EQ(rgb.bytes, plain.bytes) << name(size, path);
+    for (const int count : {picture::PALETTE_COLOURS, picture::PAIR_COLOURS}) {
+        const picture::RgbColours colours = rgb_colours(count);
+        for (const Size size : SIZES) {
+            const FrameMap map(size.width, size.height);
+            Buffer plain(3 * static_cast<size_t>(size.width), size.height);
+            picture::fill_rgb_rows(indices, colours, map, plain.plane, VectorPath::plain);
+            for (const VectorPath path : picture::vector_paths()) {
+                Buffer rgb(3 * static_cast<size_t>(size.width), size.height);
+                picture::fill_rgb_rows(indices, colours, map, rgb.plane, path);
+                EXPECT_EQ(rgb.bytes, plain.bytes) << name(size, path) << " " << count;
+            }
         }
     }
 }

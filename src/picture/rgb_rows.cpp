@@ -167,7 +167,8 @@ void rgb_row(VectorPath path, const RgbColours& colours, const uint8_t* in, uint
 
 void fill_rgb_rows(std::span<const uint8_t, pc::SCREEN_PIXELS> indices, const RgbColours& colours,
                    const FrameMap& map, const Plane& out, VectorPath path) {
-    if (colours.count != PALETTE_COLOURS) path = VectorPath::plain;
+    // 256 colours take the plain kernel; the plain path works out every row.
+    const VectorPath kernel = colours.count == PALETTE_COLOURS ? path : VectorPath::plain;
     const auto width = static_cast<size_t>(map.width());
     std::vector<uint8_t> row(width);
     for (int y = 0; y < map.height(); ++y) {
@@ -178,7 +179,7 @@ void fill_rgb_rows(std::span<const uint8_t, pc::SCREEN_PIXELS> indices, const Rg
             continue;
         }
         map.enlarge_row(source_row(indices, map.source_row(y)), row, path);
-        rgb_row(path, colours, row.data(), pixels, width);
+        rgb_row(kernel, colours, row.data(), pixels, width);
     }
 }
 

@@ -2,7 +2,8 @@
 // enlarged to a frame's size (frame_map). With 16 colours each channel is a
 // byte shuffle of a 16-entry table (vector_path) and a second shuffle lays
 // the three channels' bytes side by side, 16 or 32 pixels at a time; with
-// 256 (the colour pairs of a two-frame blend) they take the plain path.
+// 256 (the colour pairs of a two-frame blend) a plain lookup. Repeated
+// rows are copied, except on the plain path, which works out every row.
 #pragma once
 
 #include <array>

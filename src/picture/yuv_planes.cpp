@@ -60,11 +60,12 @@ void look_up_plain(const std::array<uint8_t, PALETTE_COLOURS>& table, const uint
 // indices.
 void chroma_plain(const YuvColours& colours, const uint8_t* top, const uint8_t* bottom, uint8_t* cb,
                   uint8_t* cr, size_t from, size_t count) {
+    const auto mask = static_cast<uint8_t>(colours.count - 1);
     for (size_t c = from; c < count; ++c) {
-        const std::array<uint8_t, 4> block{static_cast<uint8_t>(top[2 * c] & PALETTE_MASK),
-                                           static_cast<uint8_t>(top[2 * c + 1] & PALETTE_MASK),
-                                           static_cast<uint8_t>(bottom[2 * c] & PALETTE_MASK),
-                                           static_cast<uint8_t>(bottom[2 * c + 1] & PALETTE_MASK)};
+        const std::array<uint8_t, 4> block{static_cast<uint8_t>(top[2 * c] & mask),
+                                           static_cast<uint8_t>(top[2 * c + 1] & mask),
+                                           static_cast<uint8_t>(bottom[2 * c] & mask),
+                                           static_cast<uint8_t>(bottom[2 * c + 1] & mask)};
         int cb_sum = 0;
         int cr_sum = 0;
         for (const uint8_t index : block) {
@@ -73,6 +74,20 @@ void chroma_plain(const YuvColours& colours, const uint8_t* top, const uint8_t* 
         }
         cb[c] = mean_of_four(cb_sum);
         cr[c] = mean_of_four(cr_sum);
+    }
+}
+
+// 256 colours (any index is one): luma, and a block of one colour's
+// differences as they are.
+void luma_pairs(const YuvColours& colours, const uint8_t* in, uint8_t* out, size_t count) {
+    for (size_t i = 0; i < count; ++i) out[i] = colours.luma[in[i]];
+}
+
+void single_chroma_pairs(const YuvColours& colours, const uint8_t* in, uint8_t* cb, uint8_t* cr,
+                         size_t count) {
+    for (size_t c = 0; c < count; ++c) {
+        cb[c] = static_cast<uint8_t>((colours.cb64[in[c]] + ONE_ROUNDING) >> ONE_SHIFT);
+        cr[c] = static_cast<uint8_t>((colours.cr64[in[c]] + ONE_ROUNDING) >> ONE_SHIFT);
     }
 }
 
@@ -327,12 +342,15 @@ void fill_plain(std::span<const uint8_t, pc::SCREEN_PIXELS> indices, const YuvCo
     }
 }
 
-// 16 colours through byte shuffles (with the plain kernels for a row's
-// last few pixels). A row that shows the same source rows
-// as the one above is copied; a block within one source pixel (every block,
-// 640 wide with even rows) takes its colour's difference as it is.
-void fill_shuffled(std::span<const uint8_t, pc::SCREEN_PIXELS> indices, const YuvColours& colours,
-                   const FrameMap& map, const YuvPlanes& out, VectorPath path) {
+// Each row worked out once: a row that shows the same source rows as the
+// one above is copied, and a block within one source pixel (every block,
+// 640 wide with even rows) takes its colour's difference as it is. 16
+// colours go through byte shuffles (the plain kernels for a row's last few
+// pixels), 256 (a blend's pairs) through the plain kernels.
+void fill_rows_once(std::span<const uint8_t, pc::SCREEN_PIXELS> indices, const YuvColours& colours,
+                    const FrameMap& map, const YuvPlanes& out, VectorPath path) {
+    const bool shuffled = colours.count == PALETTE_COLOURS;
+    const VectorPath kernels = shuffled ? path : VectorPath::plain;
     const ShuffleTables tables = shuffle_tables(colours);
     const auto width = static_cast<size_t>(map.width());
     std::vector<uint8_t> row(width);
@@ -343,7 +361,11 @@ void fill_shuffled(std::span<const uint8_t, pc::SCREEN_PIXELS> indices, const Yu
             continue;
         }
         map.enlarge_row(source_row(indices, map.source_row(y)), row, path);
-        look_up(path, tables.luma, row.data(), luma, width);
+        if (shuffled) {
+            look_up(path, tables.luma, row.data(), luma, width);
+        } else {
+            luma_pairs(colours, row.data(), luma, width);
+        }
     }
     const auto samples = static_cast<size_t>(chroma_width(map));
     BlockRows block(map.width());
@@ -359,12 +381,17 @@ void fill_shuffled(std::span<const uint8_t, pc::SCREEN_PIXELS> indices, const Yu
         }
         if (map.doubles_columns() && top == bottom) {
             const SourceRow source = source_row(indices, top);
-            look_up(path, tables.cb_single, source.data(), cb, samples);
-            look_up(path, tables.cr_single, source.data(), cr, samples);
+            if (shuffled) {
+                look_up(path, tables.cb_single, source.data(), cb, samples);
+                look_up(path, tables.cr_single, source.data(), cr, samples);
+            } else {
+                single_chroma_pairs(colours, source.data(), cb, cr, samples);
+            }
             continue;
         }
         block.enlarge(map, source_row(indices, top), source_row(indices, bottom), path);
-        chroma_row(path, colours, tables, block.top.data(), block.bottom.data(), cb, cr, samples);
+        chroma_row(kernels, colours, tables, block.top.data(), block.bottom.data(), cb, cr,
+                   samples);
     }
 }
 
@@ -372,10 +399,10 @@ void fill_shuffled(std::span<const uint8_t, pc::SCREEN_PIXELS> indices, const Yu
 
 void fill_yuv_planes(std::span<const uint8_t, pc::SCREEN_PIXELS> indices, const YuvColours& colours,
                      const FrameMap& map, const YuvPlanes& out, VectorPath path) {
-    if (path == VectorPath::plain || colours.count != PALETTE_COLOURS) {
+    if (path == VectorPath::plain) {
         fill_plain(indices, colours, map, out);
     } else {
-        fill_shuffled(indices, colours, map, out, path);
+        fill_rows_once(indices, colours, map, out, path);
     }
 }
 

@@ -3,7 +3,9 @@
 // difference the mean of its 2x2 block of the enlarged picture's, rounded
 // once. With 16 colours the lookups are byte shuffles of 16-entry tables
 // (vector_path), 16 or 32 pixels at a time; with 256 (the colour pairs of a
-// two-frame blend) they take the plain path.
+// two-frame blend) plain lookups. Either way each row is worked out once
+// and repeated rows copied; the plain path works out every pixel, the
+// reference the others are tested against.
 #pragma once
 
 #include <array>
