@@ -64,6 +64,7 @@ struct GifFrame {
     int left, top, width, height;
     int delay_cs;
     int disposal;
+    int transparent;              // the colour that leaves the pixel beneath, or -1
     std::vector<uint8_t> canvas;  // the whole screen after this frame
 };
 struct GifMovie {
@@ -107,14 +108,16 @@ GifMovie read_gif(const fs::path& path) {
         GraphicsControlBlock control{};
         DGifSavedExtensionToGCB(gif, i, &control);
         const GifImageDesc& d = image.ImageDesc;
+        // A transparent pixel leaves the one beneath.
         for (int y = 0; y < d.Height; ++y) {
             for (int x = 0; x < d.Width; ++x) {
-                canvas[static_cast<size_t>(d.Top + y) * movie.width + d.Left + x] =
-                    image.RasterBits[y * d.Width + x];
+                const GifByteType pixel = image.RasterBits[y * d.Width + x];
+                if (pixel == control.TransparentColor) continue;
+                canvas[static_cast<size_t>(d.Top + y) * movie.width + d.Left + x] = pixel;
             }
         }
-        movie.frames.push_back(
-            {d.Left, d.Top, d.Width, d.Height, control.DelayTime, control.DisposalMode, canvas});
+        movie.frames.push_back({d.Left, d.Top, d.Width, d.Height, control.DelayTime,
+                                control.DisposalMode, control.TransparentColor, canvas});
     }
     DGifCloseFile(gif, &error);
     return movie;
@@ -349,6 +352,25 @@ TEST(GifRecording, KeepsEverySecondFrameLoopsForeverAndLastsExactlyAsLong) {
     EXPECT_EQ(movie.frames[0].width, 640);
     EXPECT_LT(movie.frames[1].width * movie.frames[1].height, 640 * 480 / 10);
     EXPECT_EQ(movie.frames[2].width * movie.frames[2].height, 2 * 3);  // 20 px wide
+}
+
+TEST(GifRecording, UnchangedPixelsGoAsAColourNoChangedPixelHasWhereThereIsOne) {
+    TempDir dir;
+    // Kept: a block, the block moved (only colours 0 and 12 change), then
+    // every colour at once.
+    pc::Picture rainbow{};
+    for (size_t i = 0; i < rainbow.size(); ++i) rainbow[i] = static_cast<uint8_t>(i % 16);
+    const std::vector<pc::Picture> frames{block_at(10, 10, 12), block_at(10, 10, 12),
+                                          block_at(40, 40, 12), block_at(40, 40, 12), rainbow};
+    write_frames((dir / "out.gif").string(), frames);
+    const GifMovie movie = read_gif(dir / "out.gif");
+    ASSERT_EQ(movie.frames.size(), 3u);
+    EXPECT_EQ(movie.frames[0].transparent, NO_TRANSPARENT_COLOR);
+    EXPECT_EQ(movie.frames[1].transparent, 1);  // the first colour no changed pixel has
+    EXPECT_EQ(movie.frames[2].transparent, NO_TRANSPARENT_COLOR);
+    for (size_t i = 0; i < movie.frames.size(); ++i) {
+        EXPECT_EQ(movie.frames[i].canvas, at_640x480(frames[2 * i])) << "gif frame " << i;
+    }
 }
 
 TEST(GifRecording, ChosenRateAndScale) {

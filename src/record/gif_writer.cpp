@@ -4,22 +4,27 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <deque>
+#include <future>
 #include <string>
 #include <vector>
 
 #include "errors/errors.hpp"
 #include "files/quoted_text.hpp"
+#include "picture/frame_map.hpp"
 #include "png/picture_png.hpp"
+#include "record/encoder_threads.hpp"
+#include "record/gif_image.hpp"
 #include "record/output_stream.hpp"
 
 namespace record {
 
 namespace {
 
-constexpr int PALETTE_SIZE = 16;
-constexpr int BITS_PER_PIXEL = 4;  // 16 colours
 // The GIF's default size: 4:3 with square pixels, columns doubled and rows
 // repeated two or three times.
 constexpr int GIF_DEFAULT_WIDTH = 640;
@@ -34,7 +39,9 @@ int gif_output(GifFileType* gif, const GifByteType* bytes, int length) {
 
 // Each kept frame is held back until the next one (or the end) tells how
 // long it stays; only the rectangle that changed since the frame before is
-// stored, over the previous one.
+// stored, over the previous one, in 4-bit codes (the least for 16 colours),
+// several frames encoded at once (record/gif_image, record/encoder_threads),
+// each holding its rows (300 KB at 640x480).
 class GifWriter final : public FrameWriter {
   public:
     GifWriter(const std::filesystem::path& path, std::optional<picture::Scale> scale,
@@ -51,20 +58,17 @@ class GifWriter final : public FrameWriter {
         source_y_.resize(static_cast<size_t>(height_));
         for (int x = 0; x < width_; ++x) source_x_[x] = x * pc::SCREEN_WIDTH / width_;
         for (int y = 0; y < height_; ++y) source_y_[y] = y * pc::SCREEN_HEIGHT / height_;
-        row_.resize(static_cast<size_t>(width_));
+        map_ = picture::FrameMap(width_, height_);
+        enlarged_.resize(static_cast<size_t>(width_));
 
         int error = 0;
         gif_ = EGifOpen(&file_, gif_output, &error);
         if (gif_ == nullptr) fail(error);
         EGifSetGifVersion(gif_, true);
         if (scale) gif_->AspectByte = aspect_byte(*scale);
-        std::array<GifColorType, PALETTE_SIZE> colours{};
-        for (int i = 0; i < PALETTE_SIZE; ++i) {
-            colours[i] = {pc::DEFAULT_PALETTE[i].r, pc::DEFAULT_PALETTE[i].g,
-                          pc::DEFAULT_PALETTE[i].b};
-        }
-        ColorMapObject* map = GifMakeMapObject(PALETTE_SIZE, colours.data());
-        const int put = EGifPutScreenDesc(gif_, width_, height_, BITS_PER_PIXEL, 0, map);
+        std::array<GifColorType, GIF_PALETTE_SIZE> colours = gif_palette();
+        ColorMapObject* map = GifMakeMapObject(GIF_PALETTE_SIZE, colours.data());
+        const int put = EGifPutScreenDesc(gif_, width_, height_, GIF_BITS_PER_PIXEL, 0, map);
         GifFreeMapObject(map);
         if (put == GIF_ERROR) fail(gif_->Error);
         put_loop_forever();
@@ -87,6 +91,7 @@ class GifWriter final : public FrameWriter {
 
     void finish() override {
         if (pending_index_ >= 0) put_pending(received_);
+        while (!encoding_.empty()) write_oldest();
         int error = 0;
         const int closed = EGifCloseFile(gif_, &error);
         gif_ = nullptr;
@@ -113,59 +118,103 @@ class GifWriter final : public FrameWriter {
         }
     }
 
-    // Writes the held frame, which lasts until source frame `until`.
+    // The source rectangle that changed since the frame before (inclusive
+    // bounds), all of it for the first frame, one pixel when none changed.
+    struct Changed {
+        int x0 = 0, y0 = 0, x1 = pc::SCREEN_WIDTH - 1, y1 = pc::SCREEN_HEIGHT - 1;
+    };
+    Changed changed_rectangle() const {
+        if (!have_previous_) return {};
+        Changed changed{pc::SCREEN_WIDTH, -1, -1, -1};
+        for (int y = 0; y < pc::SCREEN_HEIGHT; ++y) {
+            const uint8_t* now = pending_.data() + y * pc::SCREEN_WIDTH;
+            const uint8_t* before = previous_.data() + y * pc::SCREEN_WIDTH;
+            if (std::memcmp(now, before, pc::SCREEN_WIDTH) == 0) continue;
+            if (changed.y0 < 0) changed.y0 = y;
+            changed.y1 = y;
+            int left = 0;
+            while (now[left] == before[left]) ++left;
+            int right = pc::SCREEN_WIDTH - 1;
+            while (now[right] == before[right]) --right;
+            changed.x0 = std::min(changed.x0, left);
+            changed.x1 = std::max(changed.x1, right);
+        }
+        if (changed.y0 < 0) return {0, 0, 0, 0};
+        return changed;
+    }
+
+    // A colour that no changed pixel of the rectangle has, if there is one:
+    // the unchanged pixels are sent as it, transparent, so that they are
+    // not sent again (long runs of one code: about a third fewer bytes).
+    int unused_colour(const Changed& changed) const {
+        if (!have_previous_) return NO_TRANSPARENT_COLOR;
+        unsigned used = 0;
+        for (int y = changed.y0; y <= changed.y1; ++y) {
+            for (int x = changed.x0; x <= changed.x1; ++x) {
+                const size_t i = static_cast<size_t>(y * pc::SCREEN_WIDTH + x);
+                if (pending_[i] != previous_[i]) used |= 1u << (pending_[i] & 0x0F);
+            }
+        }
+        constexpr unsigned ALL_COLOURS = (1u << GIF_PALETTE_SIZE) - 1;
+        if (used == ALL_COLOURS) return NO_TRANSPARENT_COLOR;
+        return std::countr_one(used);
+    }
+
+    // Hands the held frame, which lasts until source frame `until`, to an
+    // encoder of its own, and writes the oldest frame encoded once
+    // all the threads are at work.
     void put_pending(int64_t until) {
+        const Changed changed = changed_rectangle();
+        const int transparent = unused_colour(changed);
         const int64_t delay =
             GifTiming::centiseconds_at(until) - GifTiming::centiseconds_at(pending_index_);
-        GraphicsControlBlock control{};
-        control.DisposalMode = DISPOSE_DO_NOT;
-        control.UserInputFlag = false;
-        control.DelayTime = static_cast<int>(std::min<int64_t>(delay, 0xFFFF));
-        control.TransparentColor = NO_TRANSPARENT_COLOR;
-        GifByteType extension[4];
-        EGifGCBToExtension(&control, extension);
-        if (EGifPutExtension(gif_, GRAPHICS_EXT_FUNC_CODE, 4, extension) == GIF_ERROR) {
-            fail(gif_->Error);
-        }
-
-        // The changed rectangle in the source, then in the output.
-        int sx0 = 0, sy0 = 0, sx1 = 0, sy1 = 0;  // inclusive
-        if (!have_previous_) {
-            sx1 = pc::SCREEN_WIDTH - 1;
-            sy1 = pc::SCREEN_HEIGHT - 1;
-        } else {
-            sx0 = pc::SCREEN_WIDTH;
-            sy0 = pc::SCREEN_HEIGHT;
-            sx1 = sy1 = -1;
-            for (int y = 0; y < pc::SCREEN_HEIGHT; ++y) {
-                for (int x = 0; x < pc::SCREEN_WIDTH; ++x) {
-                    const int i = y * pc::SCREEN_WIDTH + x;
-                    if (pending_[i] == previous_[i]) continue;
-                    sx0 = std::min(sx0, x);
-                    sx1 = std::max(sx1, x);
-                    sy0 = std::min(sy0, y);
-                    sy1 = std::max(sy1, y);
-                }
+        GifImage image;
+        image.screen_width = width_;
+        image.screen_height = height_;
+        image.control.DisposalMode = DISPOSE_DO_NOT;
+        image.control.UserInputFlag = false;
+        image.control.DelayTime = static_cast<int>(std::min<int64_t>(delay, 0xFFFF));
+        image.control.TransparentColor = transparent;
+        // The changed rectangle in the output.
+        image.left = first_out(source_x_, changed.x0);
+        image.top = first_out(source_y_, changed.y0);
+        image.width = last_out(source_x_, changed.x1) - image.left + 1;
+        image.height = last_out(source_y_, changed.y1) - image.top + 1;
+        image.pixels.resize(static_cast<size_t>(image.width) * static_cast<size_t>(image.height));
+        const auto width = static_cast<size_t>(image.width);
+        uint8_t* row = image.pixels.data();
+        for (int y = image.top; y < image.top + image.height; ++y, row += width) {
+            // Rows that show the same source row as the one above are copied.
+            if (y > image.top && source_y_[y] == source_y_[y - 1]) {
+                std::memcpy(row, row - width, width);
+                continue;
             }
-            if (sx1 < 0) sx0 = sx1 = sy0 = sy1 = 0;  // unchanged: one pixel, as it was
+            const size_t first = static_cast<size_t>(source_y_[y]) * pc::SCREEN_WIDTH;
+            const uint8_t* now = pending_.data() + first;
+            const uint8_t* before = previous_.data() + first;
+            for (size_t x = 0; x < source_row_.size(); ++x) {
+                source_row_[x] = transparent != NO_TRANSPARENT_COLOR && now[x] == before[x]
+                                     ? static_cast<uint8_t>(transparent)
+                                     : now[x];
+            }
+            map_.enlarge_row(source_row_, enlarged_, picture::best_vector_path());
+            std::memcpy(row, enlarged_.data() + image.left, width);
         }
-        const int left = first_out(source_x_, sx0);
-        const int right = last_out(source_x_, sx1);
-        const int top = first_out(source_y_, sy0);
-        const int bottom = last_out(source_y_, sy1);
-        const int w = right - left + 1;
-        const int h = bottom - top + 1;
-        if (EGifPutImageDesc(gif_, left, top, w, h, false, nullptr) == GIF_ERROR) {
-            fail(gif_->Error);
-        }
-        for (int y = top; y <= bottom; ++y) {
-            const uint8_t* source = pending_.data() + source_y_[y] * pc::SCREEN_WIDTH;
-            for (int x = 0; x < w; ++x) row_[x] = source[source_x_[left + x]];
-            if (EGifPutLine(gif_, row_.data(), w) == GIF_ERROR) fail(gif_->Error);
-        }
-        file_.check();
+        encoding_.push_back(std::async(std::launch::async, encode_gif_image, std::move(image)));
+        if (encoding_.size() >= threads_) write_oldest();
         previous_ = pending_;
         have_previous_ = true;
+    }
+
+    void write_oldest() {
+        const EncodedGifImage image = encoding_.front().get();
+        encoding_.pop_front();
+        if (image.error != 0) fail(image.error);
+        if (std::fwrite(image.bytes.data(), 1, image.bytes.size(), file_.stream()) !=
+            image.bytes.size()) {
+            fail(E_GIF_ERR_WRITE_FAILED);
+        }
+        file_.check();
     }
 
     static int first_out(const std::vector<int>& map, int source) {
@@ -189,12 +238,16 @@ class GifWriter final : public FrameWriter {
     int height_ = 0;
     std::vector<int> source_x_;  // output column -> source column
     std::vector<int> source_y_;  // output row -> source row
-    std::vector<GifPixelType> row_;
     int64_t received_ = 0;
     int64_t pending_index_ = -1;
     pc::Picture pending_{};
     pc::Picture previous_{};
     bool have_previous_ = false;
+    picture::FrameMap map_{0, 0};
+    std::array<uint8_t, pc::SCREEN_WIDTH> source_row_{};  // a row as it is sent
+    std::vector<uint8_t> enlarged_;                       // and enlarged across
+    size_t threads_ = encoder_threads();
+    std::deque<std::future<EncodedGifImage>> encoding_;  // in the file's order
 };
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Animated GIFs of the demo: frames kept at a chosen rate (GifTiming), each
 // held back until the next tells how long it stays, only the changed
-// rectangle stored, looping for ever.
+// rectangle stored (its unchanged pixels transparent where a colour is
+// free for it), looping for ever.
 #pragma once
 
 #include <filesystem>

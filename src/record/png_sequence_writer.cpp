@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <deque>
+#include <future>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -13,8 +15,10 @@
 #include <vector>
 
 #include "errors/errors.hpp"
+#include "files/atomic_file.hpp"
 #include "files/quoted_text.hpp"
 #include "png/picture_png.hpp"
+#include "record/encoder_threads.hpp"
 
 namespace record {
 
@@ -64,19 +68,28 @@ class PngSequenceWriter final : public FrameWriter {
   public:
     PngSequenceWriter(std::filesystem::path directory, NumberPattern pattern, picture::Scale scale,
                       SequencePlace place)
-        : directory_(std::move(directory)), pattern_(std::move(pattern)), scale_(scale) {
+        : directory_(std::move(directory)),
+          pattern_(std::move(pattern)),
+          scale_(scale),
+          // In place, each picture takes its name before the next comes.
+          threads_(place == SequencePlace::Hidden ? encoder_threads() : 1) {
         if (place == SequencePlace::Hidden) hidden_.emplace(directory_, pattern_);
     }
 
+    // Each picture is encoded on a thread of its own (record/encoder_threads)
+    // and written once all the threads are at work, the oldest first (in the
+    // hidden directory, whose pictures take their names only at the end).
     void add_frame(const pc::Picture& picture) override {
-        // Each picture appears whole under its name; waiting for the disk
-        // after every one would cost more than encoding it.
         const std::filesystem::path& where = hidden_ ? hidden_->path() : directory_;
-        png::save_picture_png(where / pattern_.format(next_++), picture, scale_,
-                              files::Durability::Unsynced);
+        encoding_.push_back({where / pattern_.format(next_++),
+                             std::async(std::launch::async, [picture, scale = scale_] {
+                                 return png::encode_png(png::picture_image(picture, scale));
+                             })});
+        if (encoding_.size() >= threads_) write_oldest();
     }
 
     void finish() override {
+        while (!encoding_.empty()) write_oldest();
         if (!hidden_) return;
         std::vector<Moved> moved;
         moved.reserve(static_cast<size_t>(next_));
@@ -95,6 +108,22 @@ class PngSequenceWriter final : public FrameWriter {
     }
 
   private:
+    struct Encoding {
+        std::filesystem::path path;
+        std::future<files::Bytes> png;
+    };
+
+    // Each picture appears whole under its name; waiting for the disk after
+    // every one would cost more than encoding it.
+    void write_oldest() {
+        Encoding oldest = std::move(encoding_.front());
+        encoding_.pop_front();
+        const files::Bytes png = oldest.png.get();
+        files::AtomicFile file(oldest.path);
+        file.write(png);
+        file.commit(files::Durability::Unsynced);
+    }
+
     struct Moved {
         std::filesystem::path target;
         std::optional<std::filesystem::path> old;  // the old picture, kept in the hidden directory
@@ -135,6 +164,8 @@ class PngSequenceWriter final : public FrameWriter {
     picture::Scale scale_;
     std::optional<HiddenDirectory> hidden_;
     int next_ = 0;
+    size_t threads_;
+    std::deque<Encoding> encoding_;  // in the order of their numbers
 };
 
 }  // namespace

@@ -28,9 +28,4 @@ Yuv64 yuv_of(pc::Rgb colour);
 using YuvPalette = std::array<Yuv64, PALETTE_SIZE>;
 YuvPalette make_yuv_palette();
 
-// A colour difference in 1/64 rounded to a sample.
-inline uint8_t chroma_sample(int value64) {
-    return static_cast<uint8_t>((value64 + 32) / 64);
-}
-
 }  // namespace record

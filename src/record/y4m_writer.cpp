@@ -4,11 +4,14 @@
 #include <array>
 #include <cmath>
 #include <numeric>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "pc/timing.hpp"
+#include "picture/frame_map.hpp"
+#include "picture/yuv_planes.hpp"
 #include "png/picture_png.hpp"
 #include "record/output_stream.hpp"
 
@@ -22,7 +25,8 @@ using png::PIXEL_ASPECT_HEIGHT;
 using png::PIXEL_ASPECT_WIDTH;
 
 // Studio-range BT.601 (what a Y4M reader assumes), with 4:2:0 chroma taken
-// as the mean of each 2x2 block of the enlarged picture, centred as in JPEG.
+// as the mean of each 2x2 block of the enlarged picture, centred as in JPEG
+// (picture/yuv_planes converts).
 // Enlarged by 2 (or any even factor) each source pixel has chroma of its
 // own, so one-pixel strokes keep their colour.
 class Y4mWriter final : public FrameWriter {
@@ -33,21 +37,20 @@ class Y4mWriter final : public FrameWriter {
           width_(pc::SCREEN_WIDTH * scale.x),
           height_(pc::SCREEN_HEIGHT * scale.y),
           chroma_width_((width_ + 1) / 2),
-          chroma_height_((height_ + 1) / 2) {
+          chroma_height_((height_ + 1) / 2),
+          map_(width_, height_) {
         for (int i = 0; i < PALETTE_SIZE; ++i) {
             const double r = pc::DEFAULT_PALETTE[i].r;
             const double g = pc::DEFAULT_PALETTE[i].g;
             const double b = pc::DEFAULT_PALETTE[i].b;
-            luma_[i] = static_cast<uint8_t>(
+            colours_.luma[i] = static_cast<uint8_t>(
                 std::lround(16 + (65.481 * r + 128.553 * g + 24.966 * b) / 255));
             // Chroma kept in 1/64 so that the mean of four is rounded once.
-            cb64_[i] = static_cast<int>(
+            colours_.cb64[i] = static_cast<uint16_t>(
                 std::lround(64 * (128 + (-37.797 * r - 74.203 * g + 112.0 * b) / 255)));
-            cr64_[i] = static_cast<int>(
+            colours_.cr64[i] = static_cast<uint16_t>(
                 std::lround(64 * (128 + (112.0 * r - 93.786 * g - 18.214 * b) / 255)));
         }
-        source_column_.resize(static_cast<size_t>(width_));
-        for (int x = 0; x < width_; ++x) source_column_[static_cast<size_t>(x)] = x / scale.x;
         frame_.resize(static_cast<size_t>(y4m_frame_bytes(scale)));
         std::copy(FRAME_HEADER.begin(), FRAME_HEADER.end(), frame_.begin());
     }
@@ -57,32 +60,16 @@ class Y4mWriter final : public FrameWriter {
             out_.write(stream_header());
             header_written_ = true;
         }
-        uint8_t* y_plane = frame_.data() + FRAME_HEADER.size();
-        uint8_t* u_plane = y_plane + static_cast<size_t>(width_) * static_cast<size_t>(height_);
-        uint8_t* v_plane =
-            u_plane + static_cast<size_t>(chroma_width_) * static_cast<size_t>(chroma_height_);
-        for (int y = 0; y < height_; ++y) {
-            const uint8_t* source = picture.data() + (y / scale_.y) * pc::SCREEN_WIDTH;
-            uint8_t* row = y_plane + static_cast<size_t>(y) * static_cast<size_t>(width_);
-            for (int x = 0; x < width_; ++x) row[x] = luma_[source[source_column_[x]]];
-        }
-        for (int cy = 0; cy < chroma_height_; ++cy) {
-            // The block's two rows (one at an odd bottom edge, counted twice).
-            const int top = 2 * cy;
-            const int bottom = std::min(top + 1, height_ - 1);
-            const uint8_t* upper = picture.data() + (top / scale_.y) * pc::SCREEN_WIDTH;
-            const uint8_t* lower = picture.data() + (bottom / scale_.y) * pc::SCREEN_WIDTH;
-            for (int cx = 0; cx < chroma_width_; ++cx) {
-                const int left = source_column_[static_cast<size_t>(2 * cx)];
-                const int right =
-                    source_column_[static_cast<size_t>(std::min(2 * cx + 1, width_ - 1))];
-                const uint8_t p[4] = {upper[left], upper[right], lower[left], lower[right]};
-                const int cb = cb64_[p[0]] + cb64_[p[1]] + cb64_[p[2]] + cb64_[p[3]];
-                const int cr = cr64_[p[0]] + cr64_[p[1]] + cr64_[p[2]] + cr64_[p[3]];
-                u_plane[cy * chroma_width_ + cx] = static_cast<uint8_t>((cb + 128) / 256);
-                v_plane[cy * chroma_width_ + cx] = static_cast<uint8_t>((cr + 128) / 256);
-            }
-        }
+        const std::span<uint8_t> planes = std::span(frame_).subspan(FRAME_HEADER.size());
+        const size_t luma_bytes = static_cast<size_t>(width_) * static_cast<size_t>(height_);
+        const size_t chroma_bytes =
+            static_cast<size_t>(chroma_width_) * static_cast<size_t>(chroma_height_);
+        const auto chroma_stride = static_cast<size_t>(chroma_width_);
+        picture::fill_yuv_planes(
+            picture, colours_, map_,
+            {{planes.first(luma_bytes), static_cast<size_t>(width_)},
+             {planes.subspan(luma_bytes, chroma_bytes), chroma_stride},
+             {planes.subspan(luma_bytes + chroma_bytes, chroma_bytes), chroma_stride}});
         out_.write(frame_);
     }
 
@@ -113,10 +100,8 @@ class Y4mWriter final : public FrameWriter {
     int chroma_width_;
     int chroma_height_;
     bool header_written_ = false;
-    std::array<uint8_t, PALETTE_SIZE> luma_{};
-    std::array<int, PALETTE_SIZE> cb64_{};
-    std::array<int, PALETTE_SIZE> cr64_{};
-    std::vector<int> source_column_;  // enlarged column -> source column
+    picture::YuvColours colours_;
+    picture::FrameMap map_;
     std::vector<uint8_t> frame_;
 };
 

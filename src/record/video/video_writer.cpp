@@ -19,7 +19,6 @@ extern "C" {
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <deque>
 #include <string>
 #include <vector>
@@ -27,8 +26,11 @@ extern "C" {
 #include "errors/errors.hpp"
 #include "files/quoted_text.hpp"
 #include "pc/picture.hpp"
+#include "picture/frame_map.hpp"
 #include "picture/picture_area.hpp"
 #include "picture/picture_blend.hpp"
+#include "picture/rgb_rows.hpp"
+#include "picture/yuv_planes.hpp"
 #include "png/picture_png.hpp"
 #include "record/video/av_output.hpp"
 #include "record/video/av_resources.hpp"
@@ -80,34 +82,24 @@ FormatSettings settings_for(VideoFormat format) {
     return {};
 }
 
-// The colours of one output frame's source pixels: palette indices as the
-// demo drew them, or the 0RGB mix of two frames.
-struct IndexedSource {
-    const pc::Picture& picture;
-    const YuvPalette& yuv;
-    Yuv64 at(int pixel) const { return yuv[picture[static_cast<size_t>(pixel)] & 0x0F]; }
-    pc::Rgb rgb(int pixel) const {
-        return pc::DEFAULT_PALETTE[picture[static_cast<size_t>(pixel)] & 0x0F];
-    }
-};
+void set_colour(picture::YuvColours& colours, size_t index, const Yuv64& colour) {
+    colours.luma[index] = colour.luma;
+    colours.cb64[index] = static_cast<uint16_t>(colour.cb64);
+    colours.cr64[index] = static_cast<uint16_t>(colour.cr64);
+}
 
-// A mix of two frames has at most 256 colours, one for each pair of palette
-// colours: each pair's YUV is computed once, from the mix's RGB.
-struct BlendedSource {
-    const pc::Picture& newer;
-    const pc::Picture& older;
-    const picture::XrgbPicture& mix;
-    const std::array<Yuv64, PALETTE_SIZE * PALETTE_SIZE>& pairs;
-    static size_t pair(const pc::Picture& newer, const pc::Picture& older, size_t pixel) {
-        return static_cast<size_t>((newer[pixel] & 0x0F) * PALETTE_SIZE + (older[pixel] & 0x0F));
-    }
-    Yuv64 at(int pixel) const { return pairs[pair(newer, older, static_cast<size_t>(pixel))]; }
-    pc::Rgb rgb(int pixel) const { return rgb_of(mix[static_cast<size_t>(pixel)]); }
-    static pc::Rgb rgb_of(uint32_t word) {
-        return {static_cast<uint8_t>(word >> 16), static_cast<uint8_t>(word >> 8),
-                static_cast<uint8_t>(word)};
-    }
-};
+// The palette's colours as the conversions take them.
+picture::YuvColours yuv_colours(const YuvPalette& palette) {
+    picture::YuvColours colours;
+    for (size_t i = 0; i < palette.size(); ++i) set_colour(colours, i, palette[i]);
+    return colours;
+}
+
+picture::RgbColours rgb_colours() {
+    picture::RgbColours colours;
+    std::copy(pc::DEFAULT_PALETTE.begin(), pc::DEFAULT_PALETTE.end(), colours.rgb.begin());
+    return colours;
+}
 
 class VideoWriter final : public FrameWriter {
   public:
@@ -117,7 +109,8 @@ class VideoWriter final : public FrameWriter {
           format_type_(format),
           output_(path),
           resampler_(frame_rate, options.resample),
-          yuv_(make_yuv_palette()) {
+          yuv_(yuv_colours(make_yuv_palette())),
+          rgb_(rgb_colours()) {
         if (options.size) {
             width_ = options.size->width;
             height_ = options.size->height;
@@ -125,8 +118,7 @@ class VideoWriter final : public FrameWriter {
             width_ = pc::SCREEN_WIDTH * options.scale.x;
             height_ = pc::SCREEN_HEIGHT * options.scale.y;
         }
-        for (int x = 0; x < width_; ++x) source_x_.push_back(x * pc::SCREEN_WIDTH / width_);
-        for (int y = 0; y < height_; ++y) source_y_.push_back(y * pc::SCREEN_HEIGHT / height_);
+        map_ = picture::FrameMap(width_, height_);
         const AVRational rate{static_cast<int>(frame_rate.numerator),
                               static_cast<int>(frame_rate.denominator)};
         take_ffmpeg_error();
@@ -315,102 +307,53 @@ class VideoWriter final : public FrameWriter {
             fail("cannot make a frame", made);
         }
         if (shown.single()) {
-            fill_from(IndexedSource{kept(shown.newer), yuv_});
+            fill_from(kept(shown.newer), yuv_, rgb_);
             return;
         }
+        // A mix of two frames has at most 256 colours, one for each pair of
+        // palette colours: each pair's colours are computed once, from the
+        // mix's RGB, and each pixel is given its pair.
         const pc::Picture& newer = kept(shown.newer);
         const pc::Picture& older = kept(shown.older);
         picture::blend_pictures(newer, older, shown.newer_weight, mix_);
-        if (settings_.pixels != AV_PIX_FMT_RGB24) {
-            std::array<bool, PALETTE_SIZE * PALETTE_SIZE> known{};
-            for (size_t i = 0; i < mix_.size(); ++i) {
-                const size_t pair = BlendedSource::pair(newer, older, i);
-                if (known[pair]) continue;
-                known[pair] = true;
-                pair_yuv_[pair] = yuv_of(BlendedSource::rgb_of(mix_[i]));
-            }
+        std::array<bool, picture::PAIR_COLOURS> known{};
+        for (size_t i = 0; i < mix_.size(); ++i) {
+            const auto pair =
+                static_cast<uint8_t>((newer[i] & 0x0F) * PALETTE_SIZE + (older[i] & 0x0F));
+            pairs_[i] = pair;
+            if (known[pair]) continue;
+            known[pair] = true;
+            const uint32_t word = mix_[i];
+            const pc::Rgb rgb{static_cast<uint8_t>(word >> 16), static_cast<uint8_t>(word >> 8),
+                              static_cast<uint8_t>(word)};
+            pair_rgb_.rgb[pair] = rgb;
+            set_colour(pair_yuv_, pair, yuv_of(rgb));
         }
-        fill_from(BlendedSource{newer, older, mix_, pair_yuv_});
+        fill_from(pairs_, pair_yuv_, pair_rgb_);
     }
 
-    template <class Source>
-    void fill_from(const Source& source) {
+    void fill_from(const pc::Picture& indices, const picture::YuvColours& yuv,
+                   const picture::RgbColours& rgb) {
         if (settings_.pixels == AV_PIX_FMT_RGB24) {
-            fill_rgb(source);
+            fill_rgb(indices, rgb);
         } else {
-            fill_yuv(source);
+            fill_yuv(indices, yuv);
         }
     }
 
-    // Rows that repeat the one above are copied. A 2x2 block that lies
-    // within one of the demo's pixels (every block, with even factors)
-    // takes its colour difference as it is; otherwise the block's four are
-    // averaged.
-    template <class Source>
-    void fill_yuv(const Source& source) {
-        const int luma_stride = frame_->linesize[0];
-        for (int y = 0; y < height_; ++y) {
-            uint8_t* row = frame_->data[0] + static_cast<ptrdiff_t>(y) * luma_stride;
-            if (y > 0 && source_y_[y] == source_y_[y - 1]) {
-                std::memcpy(row, row - luma_stride, static_cast<size_t>(width_));
-                continue;
-            }
-            const int first = source_y_[y] * pc::SCREEN_WIDTH;
-            for (int x = 0; x < width_; ++x) row[x] = source.at(first + source_x_[x]).luma;
-        }
-        for (int cy = 0; cy < height_ / 2; ++cy) {
-            uint8_t* cb = frame_->data[1] + static_cast<ptrdiff_t>(cy) * frame_->linesize[1];
-            uint8_t* cr = frame_->data[2] + static_cast<ptrdiff_t>(cy) * frame_->linesize[2];
-            if (cy > 0 && source_y_[2 * cy] == source_y_[2 * cy - 2] &&
-                source_y_[2 * cy + 1] == source_y_[2 * cy - 1]) {
-                std::memcpy(cb, cb - frame_->linesize[1], static_cast<size_t>(width_ / 2));
-                std::memcpy(cr, cr - frame_->linesize[2], static_cast<size_t>(width_ / 2));
-                continue;
-            }
-            const int top = source_y_[2 * cy] * pc::SCREEN_WIDTH;
-            const int bottom = source_y_[2 * cy + 1] * pc::SCREEN_WIDTH;
-            for (int cx = 0; cx < width_ / 2; ++cx) {
-                const int left = source_x_[2 * cx];
-                const int right = source_x_[2 * cx + 1];
-                if (top == bottom && left == right) {
-                    const Yuv64 colour = source.at(top + left);
-                    cb[cx] = chroma_sample(colour.cb64);
-                    cr[cx] = chroma_sample(colour.cr64);
-                    continue;
-                }
-                const std::array<Yuv64, 4> block{source.at(top + left), source.at(top + right),
-                                                 source.at(bottom + left),
-                                                 source.at(bottom + right)};
-                int cb_sum = 0;
-                int cr_sum = 0;
-                for (const Yuv64& colour : block) {
-                    cb_sum += colour.cb64;
-                    cr_sum += colour.cr64;
-                }
-                cb[cx] = static_cast<uint8_t>((cb_sum + 128) / 256);
-                cr[cx] = static_cast<uint8_t>((cr_sum + 128) / 256);
-            }
-        }
+    // The frame's planes, each `rows` rows of its line size.
+    picture::Plane plane(int index, int rows) const {
+        const auto stride = static_cast<size_t>(frame_->linesize[index]);
+        return {{frame_->data[index], stride * static_cast<size_t>(rows)}, stride};
     }
 
-    template <class Source>
-    void fill_rgb(const Source& source) {
-        uint8_t* plane = frame_->data[0];
-        const int stride = frame_->linesize[0];
-        for (int y = 0; y < height_; ++y) {
-            uint8_t* row = plane + static_cast<ptrdiff_t>(y) * stride;
-            if (y > 0 && source_y_[y] == source_y_[y - 1]) {
-                std::memcpy(row, row - stride, static_cast<size_t>(width_) * 3);
-                continue;
-            }
-            const int first = source_y_[y] * pc::SCREEN_WIDTH;
-            for (int x = 0; x < width_; ++x) {
-                const pc::Rgb colour = source.rgb(first + source_x_[x]);
-                row[3 * x] = colour.r;
-                row[3 * x + 1] = colour.g;
-                row[3 * x + 2] = colour.b;
-            }
-        }
+    void fill_yuv(const pc::Picture& indices, const picture::YuvColours& colours) {
+        picture::fill_yuv_planes(indices, colours, map_,
+                                 {plane(0, height_), plane(1, height_ / 2), plane(2, height_ / 2)});
+    }
+
+    void fill_rgb(const pc::Picture& indices, const picture::RgbColours& colours) {
+        picture::fill_rgb_rows(indices, colours, map_, plane(0, height_));
     }
 
     // Sends a frame (null: the end) and muxes every packet the encoder has ready.
@@ -459,13 +402,15 @@ class VideoWriter final : public FrameWriter {
     std::deque<pc::Picture> kept_;  // the demo's frames from kept_first_ on
     int64_t kept_first_ = 0;
     int64_t received_ = 0;
-    YuvPalette yuv_;
+    picture::YuvColours yuv_;
+    picture::RgbColours rgb_;
     picture::XrgbPicture mix_{};
-    std::array<Yuv64, PALETTE_SIZE * PALETTE_SIZE> pair_yuv_{};
+    pc::Picture pairs_{};  // a blend's colour pairs, newer * 16 + older
+    picture::YuvColours pair_yuv_{picture::PAIR_COLOURS};
+    picture::RgbColours pair_rgb_{picture::PAIR_COLOURS};
     int width_ = 0;
     int height_ = 0;
-    std::vector<int> source_x_;  // output column -> picture column
-    std::vector<int> source_y_;  // output row -> picture row
+    picture::FrameMap map_{0, 0};
     int64_t next_pts_ = 0;
 };
 
