@@ -21,20 +21,6 @@ using Memory = std::array<uint32_t, pc::PLANE_BYTES>;
 Memory memory;
 pc::Picture picture;
 
-std::string path_name(pc::ScanOutPath path) {
-    switch (path) {
-        case pc::ScanOutPath::Plain:
-            return "plain";
-        case pc::ScanOutPath::Ssse3:
-            return "ssse3";
-        case pc::ScanOutPath::Avx2:
-            return "avx2";
-        case pc::ScanOutPath::Wasm128:
-            return "wasm128";
-    }
-    return "unknown";
-}
-
 // Colour of (x, y) of the page at `start`, one plane bit at a time.
 uint8_t reference_pixel(uint16_t start, int x, int y) {
     const auto offset = static_cast<uint16_t>(start + y * 40 + x / 8);
@@ -76,7 +62,7 @@ const Contents CONTENTS[] = {
 };
 
 struct ScanCase {
-    pc::ScanOutPath path;
+    pc::VectorPath path;
     const Contents* contents;
 };
 
@@ -112,7 +98,7 @@ TEST_P(ScanOutPaths, GiveWhatThePlainPathGives) {
     }
     static pc::Picture plain;
     for (const uint16_t start : STARTS) {
-        pc::scan_out(memory, start, plain, pc::ScanOutPath::Plain);
+        pc::scan_out(memory, start, plain, pc::VectorPath::Plain);
         pc::scan_out(memory, start, picture, c.path);
         EXPECT_TRUE(picture == plain) << "start " << start;
     }
@@ -120,7 +106,7 @@ TEST_P(ScanOutPaths, GiveWhatThePlainPathGives) {
 
 std::vector<ScanCase> scan_cases() {
     std::vector<ScanCase> cases;
-    for (const pc::ScanOutPath path : pc::scan_out_paths()) {
+    for (const pc::VectorPath path : pc::vector_paths()) {
         for (const Contents& contents : CONTENTS) cases.push_back({path, &contents});
     }
     return cases;
@@ -128,14 +114,15 @@ std::vector<ScanCase> scan_cases() {
 
 INSTANTIATE_TEST_SUITE_P(EveryPath, ScanOutPaths, ::testing::ValuesIn(scan_cases()),
                          [](const ::testing::TestParamInfo<ScanCase>& info) {
-                             return path_name(info.param.path) + "_" + info.param.contents->name;
+                             return std::string(pc::vector_path_name(info.param.path)) + "_" +
+                                    info.param.contents->name;
                          });
 
-TEST(ScanOutPathList, StartsWithThePlainPathAndNamesEachPathOnce) {
-    const auto paths = pc::scan_out_paths();
+TEST(VectorPathList, StartsWithThePlainPathAndNamesEachPathOnce) {
+    const auto paths = pc::vector_paths();
     ASSERT_FALSE(paths.empty());
-    EXPECT_EQ(paths.front(), pc::ScanOutPath::Plain);
-    std::vector<pc::ScanOutPath> sorted(paths.begin(), paths.end());
+    EXPECT_EQ(paths.front(), pc::VectorPath::Plain);
+    std::vector<pc::VectorPath> sorted(paths.begin(), paths.end());
     std::sort(sorted.begin(), sorted.end());
     EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end());
 }

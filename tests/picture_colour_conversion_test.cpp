@@ -9,15 +9,15 @@
 #include <vector>
 
 #include "pc/picture.hpp"
+#include "pc/vector_path.hpp"
 #include "picture/frame_map.hpp"
 #include "picture/rgb_rows.hpp"
-#include "picture/vector_path.hpp"
 #include "picture/yuv_planes.hpp"
 
 namespace {
 
+using pc::VectorPath;
 using picture::FrameMap;
-using picture::VectorPath;
 
 constexpr uint8_t UNTOUCHED = 0xEE;  // what the conversions must not write over
 constexpr size_t ROW_PADDING = 7;    // bytes past each row, as FFmpeg's planes have
@@ -88,12 +88,12 @@ const Size SIZES[] = {{640, 400}, {320, 200}, {960, 600},   {1600, 1200}, {960, 
 
 std::string name(Size size, VectorPath path) {
     return std::to_string(size.width) + "x" + std::to_string(size.height) + " " +
-           std::string(picture::vector_path_name(path));
+           std::string(pc::vector_path_name(path));
 }
 
 TEST(ColourConversion, EveryVectorPathWritesTheYuvPlanesThePlainOneDoes) {
-    const std::vector<VectorPath> paths = picture::vector_paths();
-    ASSERT_EQ(paths.front(), VectorPath::plain);
+    const auto paths = pc::vector_paths();
+    ASSERT_EQ(paths.front(), VectorPath::Plain);
     // Random pixels, then the demo's kind of picture: runs of one colour;
     // in 16 colours and in a blend's 256.
     pc::Picture runs{};
@@ -103,7 +103,7 @@ TEST(ColourConversion, EveryVectorPathWritesTheYuvPlanesThePlainOneDoes) {
         for (const pc::Picture& indices : {random_indices(25), runs}) {
             for (const Size size : SIZES) {
                 const FrameMap map(size.width, size.height);
-                const Yuv plain = yuv_of(indices, colours, map, VectorPath::plain);
+                const Yuv plain = yuv_of(indices, colours, map, VectorPath::Plain);
                 for (const VectorPath path : paths) {
                     const std::string what = name(size, path) + " " + std::to_string(count);
                     const Yuv yuv = yuv_of(indices, colours, map, path);
@@ -123,8 +123,8 @@ TEST(ColourConversion, EveryVectorPathWritesTheRgbRowsThePlainOneDoes) {
         for (const Size size : SIZES) {
             const FrameMap map(size.width, size.height);
             Buffer plain(3 * static_cast<size_t>(size.width), size.height);
-            picture::fill_rgb_rows(indices, colours, map, plain.plane, VectorPath::plain);
-            for (const VectorPath path : picture::vector_paths()) {
+            picture::fill_rgb_rows(indices, colours, map, plain.plane, VectorPath::Plain);
+            for (const VectorPath path : pc::vector_paths()) {
                 Buffer rgb(3 * static_cast<size_t>(size.width), size.height);
                 picture::fill_rgb_rows(indices, colours, map, rgb.plane, path);
                 EXPECT_EQ(rgb.bytes, plain.bytes) << name(size, path) << " " << count;
@@ -155,7 +155,7 @@ TEST(ColourConversion, LumaPerPixelAndColourDifferencesAsTheMeanOfEachBlock) {
             return index;
         };
         const FrameMap map(c.size.width, c.size.height);
-        for (const VectorPath path : picture::vector_paths()) {
+        for (const VectorPath path : pc::vector_paths()) {
             const Yuv yuv = yuv_of(indices, colours, map, path);
             const std::string what = name(c.size, path) + " " + std::to_string(c.count);
             for (const int y : {0, 1, c.size.height - 1}) {
@@ -188,7 +188,7 @@ TEST(ColourConversion, RgbRowsHoldEachPixelsColourAndNothingPastTheRow) {
     for (const int count : {16, 256}) {
         const picture::RgbColours colours = rgb_colours(count);
         const FrameMap map(962, 3);
-        for (const VectorPath path : picture::vector_paths()) {
+        for (const VectorPath path : pc::vector_paths()) {
             Buffer rgb(3 * 962, 3);
             picture::fill_rgb_rows(indices, colours, map, rgb.plane, path);
             for (const int y : {0, 2}) {

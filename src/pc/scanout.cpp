@@ -12,7 +12,6 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
-#include <vector>
 
 namespace pc {
 namespace {
@@ -39,39 +38,21 @@ constexpr size_t PIXELS_PER_WORD = 8;
 
 using ScanRun = void (*)(const uint32_t* words, size_t count, uint8_t* pixels);
 
-ScanRun run_of(ScanOutPath path) {
+ScanRun run_of(VectorPath path) {
     switch (path) {
 #if defined(__x86_64__) || defined(__i386__)
-        case ScanOutPath::Ssse3:
+        case VectorPath::Ssse3:
             return scan_runs::ssse3;
-        case ScanOutPath::Avx2:
+        case VectorPath::Avx2:
             return scan_runs::avx2;
 #endif
 #if defined(__wasm_simd128__)
-        case ScanOutPath::Wasm128:
+        case VectorPath::Wasm128:
             return scan_runs::wasm128;
 #endif
         default:
             return scan_runs::plain;
     }
-}
-
-std::vector<ScanOutPath> find_paths() {
-    std::vector<ScanOutPath> paths{ScanOutPath::Plain};
-#if defined(__x86_64__) || defined(__i386__)
-    __builtin_cpu_init();
-    if (__builtin_cpu_supports("ssse3")) paths.push_back(ScanOutPath::Ssse3);
-    if (__builtin_cpu_supports("avx2")) paths.push_back(ScanOutPath::Avx2);
-#endif
-#if defined(__wasm_simd128__)
-    paths.push_back(ScanOutPath::Wasm128);
-#endif
-    return paths;
-}
-
-const std::vector<ScanOutPath>& available_paths() {
-    static const std::vector<ScanOutPath> paths = find_paths();
-    return paths;
 }
 
 }  // namespace
@@ -85,12 +66,8 @@ void scan_runs::plain(const uint32_t* words, size_t count, uint8_t* pixels) {
     }
 }
 
-std::span<const ScanOutPath> scan_out_paths() {
-    return available_paths();
-}
-
 void scan_out(const std::array<uint32_t, PLANE_BYTES>& memory, uint16_t start, Picture& picture,
-              ScanOutPath path) {
+              VectorPath path) {
     const ScanRun run = run_of(path);
     // The page as one run up to the end of the planes, and the rest from
     // offset 0, where the CRTC's address counter wraps.
@@ -100,8 +77,7 @@ void scan_out(const std::array<uint32_t, PLANE_BYTES>& memory, uint16_t start, P
 }
 
 void scan_out(const std::array<uint32_t, PLANE_BYTES>& memory, uint16_t start, Picture& picture) {
-    static const ScanOutPath fastest = available_paths().back();
-    scan_out(memory, start, picture, fastest);
+    scan_out(memory, start, picture, fastest_vector_path());
 }
 
 void picture_to_rgb(const Picture& picture, std::span<uint8_t, RGB_PICTURE_BYTES> rgb) {

@@ -13,23 +13,18 @@
 
 #include "pc/adapter.hpp"
 #include "pc/picture.hpp"
+#include "pc/vector_path.hpp"
 
 namespace pc {
-
-// The ways the conversion can be done: a plain loop on any processor, and
-// loops for the vector units of x86 processors and of WebAssembly. Every
-// path gives the same picture.
-enum class ScanOutPath : uint8_t { Plain, Ssse3, Avx2, Wasm128 };
-
-// The paths this processor can run, the plain one first and the fastest last.
-std::span<const ScanOutPath> scan_out_paths();
 
 // Converts the page at `start` of `memory` (one word per offset, byte k =
 // plane k) into colour indices, on the fastest path.
 void scan_out(const std::array<uint32_t, PLANE_BYTES>& memory, uint16_t start, Picture& picture);
-// The same on the given path, which must be one of scan_out_paths().
+// The same on the given path, which must be one of vector_paths(): a plain loop, and
+// loops for the vector units of x86 processors and of WebAssembly, which all
+// give the same picture.
 void scan_out(const std::array<uint32_t, PLANE_BYTES>& memory, uint16_t start, Picture& picture,
-              ScanOutPath path);
+              VectorPath path);
 
 // Three bytes (red, green, blue) per pixel in the default palette.
 inline constexpr size_t RGB_PICTURE_BYTES = size_t{SCREEN_PIXELS} * 3;

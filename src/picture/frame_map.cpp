@@ -59,10 +59,10 @@ void FrameMap::enlarge_row(SourceRow source, std::span<uint8_t> out, VectorPath 
     if (doubles_columns()) {
         switch (path) {
 #if defined(__x86_64__)
-            case VectorPath::avx2:
+            case VectorPath::Avx2:
                 double_columns_avx2(source, out.data());
                 return;
-            case VectorPath::ssse3:
+            case VectorPath::Ssse3:
                 double_columns_ssse3(source, out.data());
                 return;
 #endif

@@ -9,9 +9,11 @@
 #include <vector>
 
 #include "pc/picture.hpp"
-#include "picture/vector_path.hpp"
+#include "pc/vector_path.hpp"
 
 namespace picture {
+
+using pc::VectorPath;
 
 // One plane of a frame: rows of `stride` bytes.
 struct Plane {

@@ -150,10 +150,10 @@ void rgb_row(VectorPath path, const RgbColours& colours, const uint8_t* in, uint
              size_t count) {
     switch (path) {
 #if defined(__x86_64__)
-        case VectorPath::avx2:
+        case VectorPath::Avx2:
             rgb_avx2(colours, in, out, count);
             return;
-        case VectorPath::ssse3:
+        case VectorPath::Ssse3:
             rgb_ssse3(colours, in, out, count);
             return;
 #endif
@@ -168,13 +168,13 @@ void rgb_row(VectorPath path, const RgbColours& colours, const uint8_t* in, uint
 void fill_rgb_rows(std::span<const uint8_t, pc::SCREEN_PIXELS> indices, const RgbColours& colours,
                    const FrameMap& map, const Plane& out, VectorPath path) {
     // 256 colours take the plain kernel; the plain path works out every row.
-    const VectorPath kernel = colours.count == PALETTE_COLOURS ? path : VectorPath::plain;
+    const VectorPath kernel = colours.count == PALETTE_COLOURS ? path : VectorPath::Plain;
     const auto width = static_cast<size_t>(map.width());
     std::vector<uint8_t> row(width);
     for (int y = 0; y < map.height(); ++y) {
         uint8_t* pixels = out.row(y);
         // A row that shows the same source row as the one above is copied.
-        if (path != VectorPath::plain && y > 0 && map.source_row(y) == map.source_row(y - 1)) {
+        if (path != VectorPath::Plain && y > 0 && map.source_row(y) == map.source_row(y - 1)) {
             std::memcpy(pixels, out.row(y - 1), CHANNELS * width);
             continue;
         }

@@ -249,10 +249,10 @@ void look_up(VectorPath path, const std::array<uint8_t, PALETTE_COLOURS>& table,
              uint8_t* out, size_t count) {
     switch (path) {
 #if defined(__x86_64__)
-        case VectorPath::avx2:
+        case VectorPath::Avx2:
             look_up_avx2(table, in, out, count);
             return;
-        case VectorPath::ssse3:
+        case VectorPath::Ssse3:
             look_up_ssse3(table, in, out, count);
             return;
 #endif
@@ -267,10 +267,10 @@ void chroma_row(VectorPath path, const YuvColours& colours,
                 const uint8_t* bottom, uint8_t* cb, uint8_t* cr, size_t count) {
     switch (path) {
 #if defined(__x86_64__)
-        case VectorPath::avx2:
+        case VectorPath::Avx2:
             chroma_avx2(colours, tables, top, bottom, cb, cr, count);
             return;
-        case VectorPath::ssse3:
+        case VectorPath::Ssse3:
             chroma_ssse3(colours, tables, top, bottom, cb, cr, count);
             return;
 #endif
@@ -317,14 +317,14 @@ void fill_plain(std::span<const uint8_t, pc::SCREEN_PIXELS> indices, const YuvCo
     const auto width = static_cast<size_t>(map.width());
     std::vector<uint8_t> row(width);
     for (int y = 0; y < map.height(); ++y) {
-        map.enlarge_row(source_row(indices, map.source_row(y)), row, VectorPath::plain);
+        map.enlarge_row(source_row(indices, map.source_row(y)), row, VectorPath::Plain);
         uint8_t* luma = out.luma.row(y);
         for (size_t x = 0; x < width; ++x) luma[x] = colours.luma[row[x] & mask];
     }
     BlockRows block(map.width());
     for (int cy = 0; cy < chroma_height(map); ++cy) {
         block.enlarge(map, source_row(indices, block_top(map, cy)),
-                      source_row(indices, block_bottom(map, cy)), VectorPath::plain);
+                      source_row(indices, block_bottom(map, cy)), VectorPath::Plain);
         uint8_t* cb = out.cb.row(cy);
         uint8_t* cr = out.cr.row(cy);
         for (size_t cx = 0; cx < static_cast<size_t>(chroma_width(map)); ++cx) {
@@ -350,7 +350,7 @@ void fill_plain(std::span<const uint8_t, pc::SCREEN_PIXELS> indices, const YuvCo
 void fill_rows_once(std::span<const uint8_t, pc::SCREEN_PIXELS> indices, const YuvColours& colours,
                     const FrameMap& map, const YuvPlanes& out, VectorPath path) {
     const bool shuffled = colours.count == PALETTE_COLOURS;
-    const VectorPath kernels = shuffled ? path : VectorPath::plain;
+    const VectorPath kernels = shuffled ? path : VectorPath::Plain;
     const ShuffleTables tables = shuffle_tables(colours);
     const auto width = static_cast<size_t>(map.width());
     std::vector<uint8_t> row(width);
@@ -399,7 +399,7 @@ void fill_rows_once(std::span<const uint8_t, pc::SCREEN_PIXELS> indices, const Y
 
 void fill_yuv_planes(std::span<const uint8_t, pc::SCREEN_PIXELS> indices, const YuvColours& colours,
                      const FrameMap& map, const YuvPlanes& out, VectorPath path) {
-    if (path == VectorPath::plain) {
+    if (path == VectorPath::Plain) {
         fill_plain(indices, colours, map, out);
     } else {
         fill_rows_once(indices, colours, map, out, path);

@@ -2,7 +2,7 @@
 // (frame_map): each luma sample is its pixel's colour's, each colour
 // difference the mean of its 2x2 block of the enlarged picture's, rounded
 // once. With 16 colours the lookups are byte shuffles of 16-entry tables
-// (vector_path), 16 or 32 pixels at a time; with 256 (the colour pairs of a
+// (pc/vector_path), 16 or 32 pixels at a time; with 256 (the colour pairs of a
 // two-frame blend) plain lookups. Either way each row is worked out once
 // and repeated rows copied; the plain path works out every pixel, the
 // reference the others are tested against.
@@ -13,8 +13,8 @@
 #include <span>
 
 #include "pc/picture.hpp"
+#include "pc/vector_path.hpp"
 #include "picture/frame_map.hpp"
-#include "picture/vector_path.hpp"
 
 namespace picture {
 
@@ -40,6 +40,6 @@ struct YuvPlanes {
 
 void fill_yuv_planes(std::span<const uint8_t, pc::SCREEN_PIXELS> indices, const YuvColours& colours,
                      const FrameMap& map, const YuvPlanes& out,
-                     VectorPath path = best_vector_path());
+                     VectorPath path = pc::fastest_vector_path());
 
 }  // namespace picture

@@ -197,7 +197,7 @@ class GifWriter final : public FrameWriter {
                                      ? static_cast<uint8_t>(transparent)
                                      : now[x];
             }
-            map_.enlarge_row(source_row_, enlarged_, picture::best_vector_path());
+            map_.enlarge_row(source_row_, enlarged_, pc::fastest_vector_path());
             std::memcpy(row, enlarged_.data() + image.left, width);
         }
         encoding_.push_back(std::async(std::launch::async, encode_gif_image, std::move(image)));
