@@ -5,9 +5,10 @@
 // words then lies in byte j, which is already in picture order. With the
 // bytes of each word taken in reverse beforehand, the first word's colour
 // is the high nibble and the second's the low one, each with its planes in
-// order, and two 64-bit unpacks write the words' runs. No shuffle but the
-// one reversal needs a constant, which the browsers' compilers would build
-// again on every step.
+// order, and two 64-bit unpacks write the words' runs. The reversal is a
+// swizzle by a constant table, which V8 makes one byte shuffle with the
+// table kept in a register (as an immediate shuffle it takes six
+// instructions); no other step needs a table.
 #include "pc/scanout_runs.hpp"
 
 #if defined(__wasm_simd128__)
@@ -37,10 +38,13 @@ void wasm128(const uint32_t* words, size_t count, uint8_t* pixels) {
     const v128_t swap_18 = wasm_i64x2_splat(0x0000333300003333LL);
     const v128_t swap_9 = wasm_i64x2_splat(0x0055005500550055LL);
     const v128_t low_nibbles = wasm_i8x16_splat(0x0F);
+    // The bytes of each word in reverse.
+    const v128_t reverse_words =
+        wasm_i8x16_make(3, 2, 1, 0, 7, 6, 5, 4, 11, 10, 9, 8, 15, 14, 13, 12);
     // Four words: lane 0 holds words 0 and 1, lane 1 words 2 and 3.
     const auto step = [&](const uint32_t* in, uint8_t* out) {
         v128_t x = wasm_v128_load(in);
-        x = wasm_i8x16_shuffle(x, x, 3, 2, 1, 0, 7, 6, 5, 4, 11, 10, 9, 8, 15, 14, 13, 12);
+        x = wasm_i8x16_swizzle(x, reverse_words);
         x = swap_bits(x, swap_36, 36);
         x = swap_bits(x, swap_18, 18);
         x = swap_bits(x, swap_9, 9);
