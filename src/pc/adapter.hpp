@@ -216,8 +216,13 @@ class Adapter {
         uint32_t& cell = memory_[offset];
         const uint32_t before = cell;
         const auto earlier_bits = static_cast<uint8_t>(pixel_bits ^ last_bit);
-        latches_ = written_cell(before, before, replicate_byte(earlier_bits), value);
-        cell = written_cell(before, before, replicate_byte(pixel_bits), value);
+        // The byte is its own latches here, so a write changes just the bits
+        // where its data differs from the byte, under the masks; the pixels'
+        // writes differ only in their bit masks.
+        const WriteData written = write_data(before, value);
+        const uint32_t changes = (written.data ^ before) & written.value_mask & map_mask_word_;
+        latches_ = before ^ (changes & replicate_byte(earlier_bits));
+        cell = before ^ (changes & replicate_byte(pixel_bits));
     }
 
     // --- Direct views for the machine's own use (scan-out, BIOS, tests) ----
@@ -275,32 +280,42 @@ class Adapter {
         return static_cast<uint8_t>((value >> rotate_count_) | (value << (8 - rotate_count_)));
     }
 
+    // What a CPU write of `value` offers the bit mask in the present write
+    // mode, with these latches: the data, and the bits that the value itself
+    // lets through (all of them but in write mode 3, where the rotated value
+    // is a second bit mask). Write mode 1's data is the latches, which no
+    // bit mask changes.
+    struct WriteData {
+        uint32_t data;
+        uint32_t value_mask;
+    };
+    [[gnu::always_inline]] WriteData write_data(uint32_t latches, uint8_t value) const {
+        constexpr uint32_t ALL_BITS = 0xFFFFFFFFu;
+        switch (write_mode_) {
+            case WriteMode::Mode0: {
+                const uint32_t rotated = replicate_byte(rotate(value));
+                const uint32_t data = (rotated & ~enable_set_reset_word_) |
+                                      (set_reset_word_ & enable_set_reset_word_);
+                return {combine_with_latches(data, latches), ALL_BITS};
+            }
+            case WriteMode::Mode1:
+                return {latches, ALL_BITS};
+            case WriteMode::Mode2:
+                return {combine_with_latches(expand_planes(value), latches), ALL_BITS};
+            case WriteMode::Mode3:
+                return {combine_with_latches(set_reset_word_, latches),
+                        replicate_byte(rotate(value))};
+        }
+        return {latches, ALL_BITS};
+    }
+
     // The word that a CPU write of `value` leaves in a cell holding `cell`,
     // with these latches and this bit mask, in the present write mode.
     [[gnu::always_inline]] uint32_t written_cell(uint32_t cell, uint32_t latches, uint32_t bit_mask,
                                                  uint8_t value) const {
-        uint32_t data = 0;
-        switch (write_mode_) {
-            case WriteMode::Mode0: {
-                const uint32_t rotated = replicate_byte(rotate(value));
-                data = (rotated & ~enable_set_reset_word_) |
-                       (set_reset_word_ & enable_set_reset_word_);
-                data = combine_with_latches(data, latches);
-                break;
-            }
-            case WriteMode::Mode1:
-                data = latches;
-                bit_mask = 0xFFFFFFFFu;
-                break;
-            case WriteMode::Mode2:
-                data = combine_with_latches(expand_planes(value), latches);
-                break;
-            case WriteMode::Mode3:
-                bit_mask &= replicate_byte(rotate(value));
-                data = combine_with_latches(set_reset_word_, latches);
-                break;
-        }
-        data = (data & bit_mask) | (latches & ~bit_mask);
+        const WriteData written = write_data(latches, value);
+        const uint32_t mask = bit_mask & written.value_mask;
+        const uint32_t data = (written.data & mask) | (latches & ~mask);
         return (cell & ~map_mask_word_) | (data & map_mask_word_);
     }
 

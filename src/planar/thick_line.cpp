@@ -49,6 +49,23 @@ bool span_fits(int16_t upper_x, int16_t lower_x, int16_t lower_y) {
     return width <= SPAN_LIMIT && lower_y <= LAST_END_ROW;
 }
 
+// plot_wide_pixel, written into the line's loop: a call per wide pixel
+// costs the page about as much as the pixel itself.
+[[gnu::always_inline]] inline void wide_pixel(int16_t x, int16_t y, uint16_t colour) {
+    if (x > WIDE_PIXEL_LAST_X || x < 0 || y > SCREEN_LAST_Y || y < 0) return;
+    const uint16_t offset = static_cast<uint16_t>(row_table[static_cast<uint16_t>(y)] +
+                                                  (static_cast<uint16_t>(x) >> 3));
+    // The three pixels' bits over this byte (high half) and the next (low half).
+    const auto bits = static_cast<uint16_t>(WIDE_PIXEL_BITS >> (x & 7));
+    const auto mode = static_cast<uint8_t>(GC_WRITE_MODE_2 >> 8);
+    const auto value = static_cast<uint8_t>(colour & 0xFF);
+    pc::write_pixels(video_segment, offset, static_cast<uint8_t>(bits >> 8), mode, value);
+    if ((bits & 0xFF) != 0) {
+        pc::write_pixels(video_segment, static_cast<uint16_t>(offset + 1),
+                         static_cast<uint8_t>(bits & 0xFF), mode, value);
+    }
+}
+
 }  // namespace
 
 LineSteps current_steps{};
@@ -86,14 +103,12 @@ void draw_thick_line(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint16_t co
     uint16_t accumulator = 0;
     uint16_t count = current_steps.run_length;
     while (true) {
-        if (count == 0) {
-            plot_wide_pixel(x, y, colour);
-        } else {
-            int16_t origin = x;
-            for (uint16_t i = 0; i < count; ++i) {
-                plot_wide_pixel(origin, y, colour);
-                origin = wrap16(int32_t{origin} + current_steps.direction);
-            }
+        // A row of no whole step still has its one wide pixel.
+        const uint16_t row_pixels = count == 0 ? 1 : count;
+        int16_t origin = x;
+        for (uint16_t i = 0; i < row_pixels; ++i) {
+            wide_pixel(origin, y, colour);
+            origin = wrap16(int32_t{origin} + current_steps.direction);
         }
         ++y;
         if (y > end_y) break;
@@ -110,18 +125,7 @@ void draw_thick_line(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint16_t co
 }
 
 void plot_wide_pixel(int16_t x, int16_t y, uint16_t colour) {
-    if (x > WIDE_PIXEL_LAST_X || x < 0 || y > SCREEN_LAST_Y || y < 0) return;
-    const uint16_t offset = static_cast<uint16_t>(row_table[static_cast<uint16_t>(y)] +
-                                                  (static_cast<uint16_t>(x) >> 3));
-    // The three pixels' bits over this byte (high half) and the next (low half).
-    const auto bits = static_cast<uint16_t>(WIDE_PIXEL_BITS >> (x & 7));
-    const auto mode = static_cast<uint8_t>(GC_WRITE_MODE_2 >> 8);
-    const auto value = static_cast<uint8_t>(colour & 0xFF);
-    pc::write_pixels(video_segment, offset, static_cast<uint8_t>(bits >> 8), mode, value);
-    if ((bits & 0xFF) != 0) {
-        pc::write_pixels(video_segment, static_cast<uint16_t>(offset + 1),
-                         static_cast<uint8_t>(bits & 0xFF), mode, value);
-    }
+    wide_pixel(x, y, colour);
 }
 
 }  // namespace demo
