@@ -21,10 +21,10 @@ namespace {
 
 namespace fs = std::filesystem;
 using modules::LoadableModule;
-using modules::ModuleSpec;
+using modules::ModuleInfo;
 using testing_support::TempDir;
 
-constexpr ModuleSpec TEST_MODULE{"zep_test_module.so", "the loader's tests",
+constexpr ModuleInfo TEST_MODULE{"zep_test_module.so", "the loader's tests",
                                  "install the tests' module library"};
 const fs::path BUILT_MODULE = ZEP_TEST_MODULE;
 
@@ -67,7 +67,7 @@ TEST(LoadableModuleTest, FindsAModuleBesideTheProgramInTheBuildTree) {
 }
 
 TEST(LoadableModuleTest, AModuleThatIsNowhereNamesWhereItWasLookedFor) {
-    constexpr ModuleSpec MISSING{"zep_no_such_module.so", "a missing feature", "unused"};
+    constexpr ModuleInfo MISSING{"zep_no_such_module.so", "a missing feature", "unused"};
     const errors::Failure failure = failure_of([&] { LoadableModule module(MISSING); });
     EXPECT_EQ(failure.status, errors::STATUS_FAILED);
     const std::string message = failure.what();

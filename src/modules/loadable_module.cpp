@@ -26,12 +26,12 @@ std::string searched_text() {
     return text;
 }
 
-fs::path found_or_fail(const ModuleSpec& spec) {
-    fs::path path = find_module(spec.file_name);
+fs::path found_or_fail(const ModuleInfo& info) {
+    fs::path path = find_module(info.file_name);
     if (path.empty()) {
         throw errors::Failure(errors::STATUS_FAILED,
-                              "cannot find zep's module for " + std::string(spec.purpose) +
-                                  ": no " + std::string(spec.file_name) + " " + searched_text() +
+                              "cannot find zep's module for " + std::string(info.purpose) +
+                                  ": no " + std::string(info.file_name) + " " + searched_text() +
                                   " (it is built and installed with zep)");
     }
     return path;
@@ -49,11 +49,11 @@ void LoadableModule::Close::operator()(void* handle) const {
     ::dlclose(handle);
 }
 
-LoadableModule::LoadableModule(const ModuleSpec& spec)
-    : LoadableModule(found_or_fail(spec), spec) {}
+LoadableModule::LoadableModule(const ModuleInfo& info)
+    : LoadableModule(found_or_fail(info), info) {}
 
-LoadableModule::LoadableModule(const fs::path& path, const ModuleSpec& spec)
-    : spec_(spec), path_(path) {
+LoadableModule::LoadableModule(const fs::path& path, const ModuleInfo& info)
+    : info_(info), path_(path) {
     handle_.reset(::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE));
     if (handle_ == nullptr) fail(loader_error("it is not a shared object"));
 }
@@ -70,8 +70,8 @@ void* LoadableModule::symbol(const char* name) const {
 void LoadableModule::fail(const std::string& why) const {
     throw errors::Failure(errors::STATUS_FAILED,
                           "cannot load " + files::quoted_text(path_.string()) +
-                              ", zep's module for " + std::string(spec_.purpose) + ": " + why +
-                              "; " + std::string(spec_.remedy));
+                              ", zep's module for " + std::string(info_.purpose) + ": " + why +
+                              "; " + std::string(info_.remedy));
 }
 
 }  // namespace modules

@@ -11,7 +11,7 @@
 // its name carries the version of that interface, so that a module of
 // another version is refused rather than called:
 //
-//     const modules::LoadableModule video(VIDEO_MODULE);  // a ModuleSpec
+//     const modules::LoadableModule video(VIDEO_MODULE);  // a ModuleInfo
 //     auto* open = video.function<OpenVideo>("zep_open_video_v1");
 //
 // Every failure is one errors::Failure line with the status
@@ -30,7 +30,7 @@
 namespace modules {
 
 // A module and what a message says about it.
-struct ModuleSpec {
+struct ModuleInfo {
     std::string_view file_name;  // "zep_video.so"
     std::string_view purpose;    // what it is for: "video files (MP4, WebM, MKV)"
     std::string_view remedy;     // what to install when it will not load: "install ..."
@@ -38,10 +38,10 @@ struct ModuleSpec {
 
 class LoadableModule {
   public:
-    // Finds `spec.file_name` with find_module and loads it.
-    explicit LoadableModule(const ModuleSpec& spec);
+    // Finds `info.file_name` with find_module and loads it.
+    explicit LoadableModule(const ModuleInfo& info);
     // Loads the shared object at `path` (a test's own module, say).
-    LoadableModule(const std::filesystem::path& path, const ModuleSpec& spec);
+    LoadableModule(const std::filesystem::path& path, const ModuleInfo& info);
 
     // The module's entry point `name`, as a pointer to the function type
     // `Function` that its shared declaration gives it. Throws errors::Failure
@@ -62,7 +62,7 @@ class LoadableModule {
         void operator()(void* handle) const;
     };
 
-    ModuleSpec spec_;
+    ModuleInfo info_;
     std::filesystem::path path_;
     std::unique_ptr<void, Close> handle_;
 };

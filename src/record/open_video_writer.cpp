@@ -60,7 +60,7 @@ void check_size(const VideoOptions& options) {
     }
 }
 
-constexpr modules::ModuleSpec VIDEO_MODULE{"zep_video.so", "video files (MP4, WebM, MKV)",
+constexpr modules::ModuleInfo VIDEO_MODULE{"zep_video.so", "video files (MP4, WebM, MKV)",
                                            "install FFmpeg's libraries (" ZEP_LIBAV_PACKAGES
                                            ") or zep anew"};
 

@@ -29,7 +29,7 @@ constexpr int KEY_WAIT_TIMEOUT_MS = 100;
 constexpr int64_t EVENT_LOOK_NS = 15'000'000;
 
 // SDL2 and Xlib, linked by this module alone (native_window.hpp).
-constexpr modules::ModuleSpec WINDOW_MODULE{
+constexpr modules::ModuleInfo WINDOW_MODULE{
     "zep_sdl_window.so", "the window",
     "the window needs SDL2 and Xlib: install libsdl2-2.0-0 and libx11-6"};
 
