@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "bench_data.hpp"
 #include "pc/vector_path.hpp"
 #include "picture/frame_map.hpp"
 #include "picture/rgb_rows.hpp"
@@ -23,11 +24,7 @@ constexpr int SETTLED_FRAME = 300;  // logo, stars and letters all on screen
 const pc::Picture& demo_frame() {
     static const pc::Picture frame = [] {
         testing_support::TempDir scratch;
-        std::filesystem::path data = std::filesystem::path(ZEP_BINARY_DIR) / "data";
-        if (!std::filesystem::exists(data / "ZEP.QX1")) {
-            testing_support::write_data_set(scratch.path(), testing_support::DataSet{});
-            data = scratch.path();
-        }
+        const std::filesystem::path data = bench::data_directory(scratch);
         return testing_support::record(data, SETTLED_FRAME + 1).frames.back();
     }();
     return frame;

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "bench_data.hpp"
 #include "pc/monitor.hpp"
 #include "pc/page_geometry.hpp"
 #include "pc/scanout.hpp"
@@ -17,18 +18,10 @@
 
 namespace {
 
-// The default data set from the build, or a small stand-in when it is missing.
-std::filesystem::path data_directory(testing_support::TempDir& scratch) {
-    const std::filesystem::path built = std::filesystem::path(ZEP_BINARY_DIR) / "data";
-    if (std::filesystem::exists(built / "ZEP.QX1")) return built;
-    testing_support::write_data_set(scratch.path(), testing_support::DataSet{});
-    return scratch.path();
-}
-
 void BM_DemoFrame(benchmark::State& state) {
     testing_support::TempDir scratch;
     run::HeadlessRun run;
-    run.data_dir = data_directory(scratch);
+    run.data_dir = bench::data_directory(scratch);
     run.frames = 1 << 30;
     run.console = [](std::string_view) {};
     // Every displayed frame is one iteration: the sink ends the run when the

@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 
+#include "bench_data.hpp"
 #include "pc/monitor.hpp"
 #include "pc/page_geometry.hpp"
 #include "pc/scanout.hpp"
@@ -28,13 +29,6 @@ constexpr int RECORDED_FRAMES = 6000;
 // tmpfs: the writes cost what copying into the page cache costs, no disk.
 const std::filesystem::path MEMORY_DIRECTORY = "/dev/shm";
 
-std::filesystem::path data_directory(testing_support::TempDir& scratch) {
-    const std::filesystem::path built = std::filesystem::path(ZEP_BINARY_DIR) / "data";
-    if (std::filesystem::exists(built / "ZEP.QX1")) return built;
-    testing_support::write_data_set(scratch.path(), testing_support::DataSet{});
-    return scratch.path();
-}
-
 std::filesystem::path scratch_file(const std::string& name) {
     return MEMORY_DIRECTORY / ("zep-bench-" + std::to_string(::getpid()) + "-" + name);
 }
@@ -42,7 +36,7 @@ std::filesystem::path scratch_file(const std::string& name) {
 void BM_RawRecording(benchmark::State& state) {
     testing_support::TempDir scratch;
     run::HeadlessRun run;
-    run.data_dir = data_directory(scratch);
+    run.data_dir = bench::data_directory(scratch);
     run.frames = RECORDED_FRAMES;
     run.console = [](std::string_view) {};
     const std::filesystem::path path = scratch_file("raw.raw");

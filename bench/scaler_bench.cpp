@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "bench_data.hpp"
 #include "picture/sharp_scaler.hpp"
 #include "support/fixtures.hpp"
 #include "support/recording.hpp"
@@ -21,11 +22,7 @@ constexpr int FRAMES = 300;
 
 std::vector<pc::Picture> demo_frames() {
     testing_support::TempDir scratch;
-    std::filesystem::path data = std::filesystem::path(ZEP_BINARY_DIR) / "data";
-    if (!std::filesystem::exists(data / "ZEP.QX1")) {
-        testing_support::write_data_set(scratch.path(), testing_support::DataSet{});
-        data = scratch.path();
-    }
+    const std::filesystem::path data = bench::data_directory(scratch);
     std::vector<pc::Picture> frames = testing_support::record(data, FIRST_FRAME + FRAMES).frames;
     frames.erase(frames.begin(), frames.begin() + std::min<size_t>(FIRST_FRAME, frames.size()));
     return frames;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_data.hpp"
 #include "record/video_writer.hpp"
 #include "run/headless_run.hpp"
 #include "support/fixtures.hpp"
@@ -18,18 +19,10 @@ namespace {
 
 constexpr int BENCH_FRAMES = 350;  // five seconds of the demo
 
-// The default data set from the build, or a small stand-in when it is missing.
-std::filesystem::path data_directory(testing_support::TempDir& scratch) {
-    const std::filesystem::path built = std::filesystem::path(ZEP_BINARY_DIR) / "data";
-    if (std::filesystem::exists(built / "ZEP.QX1")) return built;
-    testing_support::write_data_set(scratch.path(), testing_support::DataSet{});
-    return scratch.path();
-}
-
 const std::vector<pc::Picture>& demo_frames() {
     static const std::vector<pc::Picture> frames = [] {
         testing_support::TempDir scratch;
-        return testing_support::record(data_directory(scratch), BENCH_FRAMES).frames;
+        return testing_support::record(bench::data_directory(scratch), BENCH_FRAMES).frames;
     }();
     return frames;
 }
