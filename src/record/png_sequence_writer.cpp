@@ -18,7 +18,7 @@
 #include "files/atomic_file.hpp"
 #include "files/quoted_text.hpp"
 #include "png/picture_png.hpp"
-#include "record/encoder_threads.hpp"
+#include "record/encoder_pool.hpp"
 
 namespace record {
 
@@ -29,6 +29,9 @@ constexpr std::string_view HIDDEN_SUFFIX = ".XXXXXX";
 // An old picture is kept as "old" and its number: a name that fits beside
 // any picture's.
 constexpr std::string_view BACKUP_PREFIX = "old";
+// Pictures handed to the pool before the oldest is waited for, per thread:
+// enough that a thread that finishes finds another waiting.
+constexpr size_t IN_HAND_PER_THREAD = 2;
 
 [[noreturn]] void fail(const std::filesystem::path& path, int error) {
     throw errors::OutputError("cannot write " + files::quoted_text(path.string()) + ": " +
@@ -72,20 +75,21 @@ class PngSequenceWriter final : public FrameWriter {
           pattern_(std::move(pattern)),
           scale_(scale),
           // In place, each picture takes its name before the next comes.
-          threads_(place == SequencePlace::Hidden ? encoder_threads() : 1) {
+          in_hand_(place == SequencePlace::Hidden ? IN_HAND_PER_THREAD * encoder_threads() : 1),
+          pool_(place == SequencePlace::Hidden ? encoder_threads() : 1) {
         if (place == SequencePlace::Hidden) hidden_.emplace(directory_, pattern_);
     }
 
-    // Each picture is encoded on a thread of its own (record/encoder_threads)
-    // and written once all the threads are at work, the oldest first (in the
-    // hidden directory, whose pictures take their names only at the end).
+    // Each picture is encoded on the pool's threads (record/encoder_pool) and
+    // written, the oldest first, once enough are in hand to keep every
+    // thread at work (in the hidden directory, whose pictures take their
+    // names only at the end).
     void add_frame(const pc::Picture& picture) override {
         const std::filesystem::path& where = hidden_ ? hidden_->path() : directory_;
-        encoding_.push_back({where / pattern_.format(next_++),
-                             std::async(std::launch::async, [picture, scale = scale_] {
+        encoding_.push_back({where / pattern_.format(next_++), pool_.run([picture, scale = scale_] {
                                  return png::encode_png(png::picture_image(picture, scale));
                              })});
-        if (encoding_.size() >= threads_) write_oldest();
+        if (encoding_.size() >= in_hand_) write_oldest();
     }
 
     void finish() override {
@@ -164,8 +168,9 @@ class PngSequenceWriter final : public FrameWriter {
     picture::Scale scale_;
     std::optional<HiddenDirectory> hidden_;
     int next_ = 0;
-    size_t threads_;
+    size_t in_hand_;
     std::deque<Encoding> encoding_;  // in the order of their numbers
+    EncoderPool pool_;               // last, so that its threads stop first
 };
 
 }  // namespace

@@ -1,0 +1,107 @@
+#include "record/gif_frame.hpp"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstring>
+#include <vector>
+
+namespace record {
+
+namespace {
+
+// The source rectangle that changed, inclusive bounds.
+struct Changed {
+    int x0 = 0, y0 = 0, x1 = pc::SCREEN_WIDTH - 1, y1 = pc::SCREEN_HEIGHT - 1;
+};
+
+Changed changed_rectangle(const pc::Picture& now, const pc::Picture& before) {
+    Changed changed{pc::SCREEN_WIDTH, -1, -1, -1};
+    for (int y = 0; y < pc::SCREEN_HEIGHT; ++y) {
+        const uint8_t* row = now.data() + y * pc::SCREEN_WIDTH;
+        const uint8_t* was = before.data() + y * pc::SCREEN_WIDTH;
+        if (std::memcmp(row, was, pc::SCREEN_WIDTH) == 0) continue;
+        if (changed.y0 < 0) changed.y0 = y;
+        changed.y1 = y;
+        int left = 0;
+        while (row[left] == was[left]) ++left;
+        int right = pc::SCREEN_WIDTH - 1;
+        while (row[right] == was[right]) --right;
+        changed.x0 = std::min(changed.x0, left);
+        changed.x1 = std::max(changed.x1, right);
+    }
+    if (changed.y0 < 0) return {0, 0, 0, 0};
+    return changed;
+}
+
+int unused_colour(const pc::Picture& now, const pc::Picture& before, const Changed& changed) {
+    unsigned used = 0;
+    for (int y = changed.y0; y <= changed.y1; ++y) {
+        for (int x = changed.x0; x <= changed.x1; ++x) {
+            const size_t i = static_cast<size_t>(y * pc::SCREEN_WIDTH + x);
+            if (now[i] != before[i]) used |= 1u << (now[i] & 0x0F);
+        }
+    }
+    constexpr unsigned ALL_COLOURS = (1u << GIF_PALETTE_SIZE) - 1;
+    if (used == ALL_COLOURS) return NO_TRANSPARENT_COLOR;
+    return std::countr_one(used);
+}
+
+// The first output column (or row) that shows source column `source`, of
+// `out` across `in`: the least x with x * in / out >= source.
+int first_out(int source, int in, int out) {
+    return (source * out + in - 1) / in;
+}
+int last_out(int source, int in, int out) {
+    return first_out(source + 1, in, out) - 1;
+}
+
+}  // namespace
+
+GifImage gif_frame_image(const picture::FrameMap& map, const GifFrame& frame) {
+    const pc::Picture& now = *frame.now;
+    const Changed changed = frame.before ? changed_rectangle(now, *frame.before) : Changed{};
+    const int transparent =
+        frame.before ? unused_colour(now, *frame.before, changed) : NO_TRANSPARENT_COLOR;
+
+    GifImage image;
+    image.screen_width = map.width();
+    image.screen_height = map.height();
+    image.control.DisposalMode = DISPOSE_DO_NOT;
+    image.control.UserInputFlag = false;
+    image.control.DelayTime = frame.delay_centiseconds;
+    image.control.TransparentColor = transparent;
+    // The changed rectangle in the output.
+    image.left = first_out(changed.x0, pc::SCREEN_WIDTH, map.width());
+    image.top = first_out(changed.y0, pc::SCREEN_HEIGHT, map.height());
+    image.width = last_out(changed.x1, pc::SCREEN_WIDTH, map.width()) - image.left + 1;
+    image.height = last_out(changed.y1, pc::SCREEN_HEIGHT, map.height()) - image.top + 1;
+    image.pixels.resize(static_cast<size_t>(image.width) * static_cast<size_t>(image.height));
+
+    const auto width = static_cast<size_t>(image.width);
+    std::array<uint8_t, pc::SCREEN_WIDTH> sent{};  // a source row as it is sent
+    std::vector<uint8_t> enlarged(static_cast<size_t>(map.width()));
+    uint8_t* row = image.pixels.data();
+    for (int y = image.top; y < image.top + image.height; ++y, row += width) {
+        // Rows that show the same source row as the one above are copied.
+        if (y > image.top && map.source_row(y) == map.source_row(y - 1)) {
+            std::memcpy(row, row - width, width);
+            continue;
+        }
+        const size_t first = static_cast<size_t>(map.source_row(y)) * pc::SCREEN_WIDTH;
+        const uint8_t* shown = now.data() + first;
+        if (transparent == NO_TRANSPARENT_COLOR) {
+            std::memcpy(sent.data(), shown, sent.size());
+        } else {
+            const uint8_t* was = frame.before->data() + first;
+            for (size_t x = 0; x < sent.size(); ++x) {
+                sent[x] = shown[x] == was[x] ? static_cast<uint8_t>(transparent) : shown[x];
+            }
+        }
+        map.enlarge_row(sent, enlarged, pc::fastest_vector_path());
+        std::memcpy(row, enlarged.data() + image.left, width);
+    }
+    return image;
+}
+
+}  // namespace record
