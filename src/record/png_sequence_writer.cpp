@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <deque>
 #include <future>
+#include <memory>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -80,20 +81,20 @@ class PngSequenceWriter final : public FrameWriter {
         if (place == SequencePlace::Hidden) hidden_.emplace(directory_, pattern_);
     }
 
-    // Each picture is encoded on the pool's threads (record/encoder_pool) and
-    // written, the oldest first, once enough are in hand to keep every
-    // thread at work (in the hidden directory, whose pictures take their
-    // names only at the end).
+    // Each picture is encoded and written on the pool's threads
+    // (record/encoder_pool); in the hidden directory, whose pictures take
+    // their names only at the end, several at once. The oldest is waited
+    // for once enough are in hand to keep every thread at work.
     void add_frame(const pc::Picture& picture) override {
         const std::filesystem::path& where = hidden_ ? hidden_->path() : directory_;
-        encoding_.push_back({where / pattern_.format(next_++), pool_.run([picture, scale = scale_] {
-                                 return png::encode_png(png::picture_image(picture, scale));
-                             })});
-        if (encoding_.size() >= in_hand_) write_oldest();
+        writing_.push_back(pool_.run([path = where / pattern_.format(next_++),
+                                      frame = std::make_shared<const pc::Picture>(picture),
+                                      scale = scale_] { write_picture(path, *frame, scale); }));
+        if (writing_.size() >= in_hand_) wait_for_oldest();
     }
 
     void finish() override {
-        while (!encoding_.empty()) write_oldest();
+        while (!writing_.empty()) wait_for_oldest();
         if (!hidden_) return;
         std::vector<Moved> moved;
         moved.reserve(static_cast<size_t>(next_));
@@ -112,20 +113,21 @@ class PngSequenceWriter final : public FrameWriter {
     }
 
   private:
-    struct Encoding {
-        std::filesystem::path path;
-        std::future<files::Bytes> png;
-    };
-
     // Each picture appears whole under its name; waiting for the disk after
     // every one would cost more than encoding it.
-    void write_oldest() {
-        Encoding oldest = std::move(encoding_.front());
-        encoding_.pop_front();
-        const files::Bytes png = oldest.png.get();
-        files::AtomicFile file(oldest.path);
+    static void write_picture(const std::filesystem::path& path, const pc::Picture& picture,
+                              picture::Scale scale) {
+        const files::Bytes png = png::encode_png(png::picture_image(picture, scale));
+        files::AtomicFile file(path);
         file.write(png);
         file.commit(files::Durability::Unsynced);
+    }
+
+    // Waits for the oldest picture, and throws what stopped it.
+    void wait_for_oldest() {
+        std::future<void> oldest = std::move(writing_.front());
+        writing_.pop_front();
+        oldest.get();
     }
 
     struct Moved {
@@ -169,8 +171,8 @@ class PngSequenceWriter final : public FrameWriter {
     std::optional<HiddenDirectory> hidden_;
     int next_ = 0;
     size_t in_hand_;
-    std::deque<Encoding> encoding_;  // in the order of their numbers
-    EncoderPool pool_;               // last, so that its threads stop first
+    std::deque<std::future<void>> writing_;  // in the order of their numbers
+    EncoderPool pool_;                       // last, so that its threads stop first
 };
 
 }  // namespace
