@@ -16,6 +16,11 @@
 # presets and quality zeptool uses; "zep/ffmpeg" is zeptool's rate for that
 # format over the command line's, with running the demo and converting its
 # colours on zeptool's side.
+#
+# The "writing" rows write as many bytes as raw and Y4M do, a frame's bytes
+# at a time (dd from /dev/zero), and nothing else: the floor of a format
+# that stores its frames uncompressed. "vs writing" is raw's and Y4M's rate
+# over their row's.
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -59,6 +64,12 @@ x264=(-c:v libx264 -preset ultrafast -x264-params cabac=1 -crf 10 -profile:v hig
 x264rgb=(-c:v libx264rgb -preset ultrafast -x264-params cabac=1 -qp 0 -threads 4 -g "$gop")
 vp9=(-c:v libvpx-vp9 -lossless 1 -deadline realtime -cpu-used 8 -row-mt 1 -tune-content screen
      -threads 4 -g "$gop")
+# the writing rows: name, the format whose bytes they write
+floors=(
+  "writing raw|raw"
+  "writing y4m|y4m"
+)
+
 # the ffmpeg rows: name, the zeptool format it stands beside, output name
 encoders=(
   "ffmpeg mp4|mp4|ffmpeg.mp4"
@@ -110,6 +121,12 @@ for ((round = 1; round <= rounds; ++round)); do
     # shellcheck disable=SC2086 # options are words on purpose
     time_one "$name" "$zeptool" record --data "$data" --frames "$frames" $options -o "$out/$file"
   done
+  for entry in "${floors[@]}"; do
+    IFS='|' read -r name format <<<"$entry"
+    written=$(awk -F'|' -v n="$format" '$1 == n && $2 != "skipped" { b = $3 } END { print b + 0 }' "$times")
+    [ "$written" -gt 0 ] || continue
+    time_one "$name" dd if=/dev/zero of="$out/written" bs=$((written / frames)) count="$frames" status=none
+  done
   if $have_ffmpeg; then
     for entry in "${encoders[@]}"; do
       IFS='|' read -r name _ file <<<"$entry"
@@ -128,7 +145,7 @@ bytes_of() { awk -F'|' -v n="$1" '$1 == n && $2 != "skipped" { b = $3 } END { pr
 reason_of() { awk -F'|' -v n="$1" '$1 == n && $2 == "skipped" { r = $3 } END { print r }' "$times"; }
 
 declare -A rates
-for entry in "${formats[@]}" "${encoders[@]}"; do
+for entry in "${formats[@]}" "${floors[@]}" "${encoders[@]}"; do
   IFS='|' read -r name _ <<<"$entry"
   seconds=$(median "$name")
   [ "$seconds" = skipped ] || rates[$name]=$(awk -v f="$frames" -v s="$seconds" 'BEGIN { print f / s }')
@@ -139,11 +156,17 @@ for entry in "${encoders[@]}"; do
   IFS='|' read -r name format _ <<<"$entry"
   counterpart[$format]=$name
 done
+declare -A floor_of
+for entry in "${floors[@]}"; do
+  IFS='|' read -r name format <<<"$entry"
+  floor_of[$format]=$name
+done
 
 printf 'frames %d, rounds %d (medians); ffmpeg rows: %s\n' "$frames" "$rounds" \
   "$($have_ffmpeg && echo "encoding the frames decoded beforehand" || echo "skipped (no ffmpeg)")"
-printf '%-14s %12s %12s %10s %11s\n' format frames/s bytes 'vs raw' 'zep/ffmpeg'
-for entry in "${formats[@]}" "${encoders[@]}"; do
+printf '%-14s %12s %12s %10s %11s %11s\n' format frames/s bytes 'vs raw' 'zep/ffmpeg' \
+  'vs writing'
+for entry in "${formats[@]}" "${floors[@]}" "${encoders[@]}"; do
   IFS='|' read -r name _ <<<"$entry"
   if [ -z "${rates[$name]:-}" ]; then
     reason=$(reason_of "$name")
@@ -157,6 +180,11 @@ for entry in "${formats[@]}" "${encoders[@]}"; do
   if [ -n "$other" ] && [ -n "${rates[$other]:-}" ]; then
     versus=$(awk -v z="${rates[$name]}" -v f="${rates[$other]}" 'BEGIN { printf "%.3f", z / f }')
   fi
-  printf '%-14s %12.0f %12d %10s %11s\n' "$name" "${rates[$name]}" "$(bytes_of "$name")" "$ratio" \
-    "$versus"
+  writing=-
+  floor=${floor_of[$name]:-}
+  if [ -n "$floor" ] && [ -n "${rates[$floor]:-}" ]; then
+    writing=$(awk -v z="${rates[$name]}" -v f="${rates[$floor]}" 'BEGIN { printf "%.3f", z / f }')
+  fi
+  printf '%-14s %12.0f %12d %10s %11s %11s\n' "$name" "${rates[$name]}" "$(bytes_of "$name")" \
+    "$ratio" "$versus" "$writing"
 done
