@@ -520,7 +520,7 @@ async function main() {
     await closePage(page);
   });
 
-  await check('an animated GIF as zeptool record writes one: its frames, delays and shape', async () => {
+  await check('an animated GIF as zeptool record writes one: its frames, delays, shape and bytes', async () => {
     const demoFrames = 141;
     const page = await openPage('');
     await openEditor(page);
@@ -537,8 +537,12 @@ async function main() {
     expect(got.length === 71 * PICTURE_BYTES * 3, `the GIF has ${got.length / PICTURE_BYTES / 3} frames, not 71`);
     expect(got.equals(frames(nativeFile)), 'the GIF\'s frames are not the native recorder\'s');
     expect(delays(made.file) === delays(nativeFile), `delays ${delays(made.file)}, natively ${delays(nativeFile)}`);
-    const header = (file) => fs.readFileSync(file).subarray(0, 13).toString('hex');
-    expect(header(made.file) === header(nativeFile), `screen descriptor ${header(made.file)}, natively ${header(nativeFile)}`);
+    // Changed rectangles, transparent colour and LZW alike: the same file.
+    const [pageBytes, nativeBytes] = [fs.readFileSync(made.file), fs.readFileSync(nativeFile)];
+    let differ = 0;
+    while (differ < pageBytes.length && pageBytes[differ] === nativeBytes[differ]) ++differ;
+    expect(pageBytes.equals(nativeBytes),
+           `the page's GIF (${pageBytes.length} bytes) first differs from zeptool's (${nativeBytes.length}) at byte ${differ}`);
     await closePage(page);
   });
 

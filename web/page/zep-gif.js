@@ -2,7 +2,10 @@
 // every second frame (35.04 a second), each lasting until the next in the
 // GIF's hundredths of a second so that the delays add up to the length, the
 // 16 default colours, looping forever, each frame only the rectangle that
-// changed, and the picture's 4:3 shape in the screen descriptor.
+// changed, its unchanged pixels sent as a colour that none of its changed
+// pixels has, marked transparent, where there is one (long runs of one
+// code: about a third fewer bytes), and the picture's 4:3 shape in the
+// screen descriptor.
 
 const PICTURE_WIDTH = 320;
 const PICTURE_HEIGHT = 200;
@@ -85,6 +88,25 @@ function lzw(indices) {
 
 const word = (value) => [value & 0xFF, value >> 8];
 
+const NO_TRANSPARENCY = -1;
+const ALL_COLOURS = (1 << PALETTE.length) - 1;
+
+// The lowest colour that no changed pixel of the rectangle has, or
+// NO_TRANSPARENCY when it has all sixteen.
+function unusedColour(picture, previous, x0, y0, x1, y1) {
+  let used = 0;
+  for (let y = y0; y <= y1; ++y) {
+    for (let x = x0; x <= x1; ++x) {
+      const i = y * PICTURE_WIDTH + x;
+      if (picture[i] !== previous[i]) used |= 1 << picture[i];
+    }
+  }
+  if (used === ALL_COLOURS) return NO_TRANSPARENCY;
+  let colour = 0;
+  while (used & (1 << colour)) ++colour;
+  return colour;
+}
+
 // `scale`: { across, down }. add(rgba, frame) takes the kept source frames
 // in order; finish(frames) ends the GIF after `frames` source frames and
 // gives its bytes as a Blob.
@@ -106,7 +128,6 @@ export function openGif(scale) {
 
   function put(until) {
     const delay = Math.min(centisecondsAt(until) - centisecondsAt(pendingFrame), 0xFFFF);
-    parts.push(Uint8Array.from([0x21, 0xF9, 4, 0x04, ...word(delay), 0, 0]));  // do not dispose
     // The changed rectangle, in the demo's pixels.
     let x0 = 0;
     let y0 = 0;
@@ -129,13 +150,22 @@ export function openGif(scale) {
       }
       if (x1 < 0) x0 = x1 = y0 = y1 = 0;  // unchanged: one pixel, as it was
     }
+    const transparent = previous ? unusedColour(pendingPicture, previous, x0, y0, x1, y1) : NO_TRANSPARENCY;
+    // Do not dispose; the transparent colour, if any (0xFF when none, as
+    // zeptool writes it).
+    const flags = 0x04 | (transparent === NO_TRANSPARENCY ? 0 : 0x01);
+    parts.push(Uint8Array.from([0x21, 0xF9, 4, flags, ...word(delay), transparent & 0xFF, 0]));
     const w = (x1 - x0 + 1) * scale.across;
     const h = (y1 - y0 + 1) * scale.down;
     parts.push(Uint8Array.from([0x2C, ...word(x0 * scale.across), ...word(y0 * scale.down), ...word(w), ...word(h), 0]));
     const rectangle = new Uint8Array(w * h);
     for (let y = 0; y < h; ++y) {
       const row = (y0 + Math.floor(y / scale.down)) * PICTURE_WIDTH;
-      for (let x = 0; x < w; ++x) rectangle[y * w + x] = pendingPicture[row + x0 + Math.floor(x / scale.across)];
+      for (let x = 0; x < w; ++x) {
+        const i = row + x0 + Math.floor(x / scale.across);
+        const unchanged = transparent !== NO_TRANSPARENCY && pendingPicture[i] === previous[i];
+        rectangle[y * w + x] = unchanged ? transparent : pendingPicture[i];
+      }
     }
     parts.push(Uint8Array.of(BITS_PER_PIXEL), lzw(rectangle));
     previous = pendingPicture;
