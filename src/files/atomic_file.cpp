@@ -47,7 +47,8 @@ std::string temporary_stem(const std::filesystem::path& path) {
 std::string random_characters() {
     static constexpr std::string_view ALPHABET =
         "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    static std::mt19937 generator{std::random_device{}()};
+    // One per thread: pictures are written on several at once.
+    thread_local std::mt19937 generator{std::random_device{}()};
     std::uniform_int_distribution<size_t> pick(0, ALPHABET.size() - 1);
     std::string text;
     for (size_t i = 0; i < TEMPORARY_RANDOM_BYTES; ++i) text.push_back(ALPHABET[pick(generator)]);
