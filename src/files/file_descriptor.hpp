@@ -23,6 +23,9 @@ class FileDescriptor {
 
     int get() const { return fd_; }
     bool valid() const { return fd_ >= 0; }
+    // Hands the descriptor over, to be closed by whoever takes it (to see
+    // what close says).
+    int release() { return std::exchange(fd_, -1); }
 
   private:
     int fd_;

@@ -10,6 +10,7 @@
 #include <future>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -17,6 +18,7 @@
 
 #include "errors/errors.hpp"
 #include "files/atomic_file.hpp"
+#include "files/file_descriptor.hpp"
 #include "files/quoted_text.hpp"
 #include "png/picture_png.hpp"
 #include "record/encoder_pool.hpp"
@@ -30,6 +32,8 @@ constexpr std::string_view HIDDEN_SUFFIX = ".XXXXXX";
 // An old picture is kept as "old" and its number: a name that fits beside
 // any picture's.
 constexpr std::string_view BACKUP_PREFIX = "old";
+// Read and write for all, less the umask, as a new file is made.
+constexpr mode_t NEW_FILE_MODE = 0666;
 // Pictures handed to the pool before the oldest is waited for, per thread:
 // enough that a thread that finishes finds another waiting.
 constexpr size_t IN_HAND_PER_THREAD = 2;
@@ -86,10 +90,21 @@ class PngSequenceWriter final : public FrameWriter {
     // their names only at the end, several at once. The oldest is waited
     // for once enough are in hand to keep every thread at work.
     void add_frame(const pc::Picture& picture) override {
-        const std::filesystem::path& where = hidden_ ? hidden_->path() : directory_;
-        writing_.push_back(pool_.run([path = where / pattern_.format(next_++),
-                                      frame = std::make_shared<const pc::Picture>(picture),
-                                      scale = scale_] { write_picture(path, *frame, scale); }));
+        const std::string name = pattern_.format(next_++);
+        auto frame = std::make_shared<const pc::Picture>(picture);
+        if (hidden_) {
+            writing_.push_back(pool_.run([made = hidden_->path() / name, target = directory_ / name,
+                                          frame = std::move(frame), scale = scale_] {
+                write_hidden(made, target, encode(*frame, scale));
+            }));
+        } else {
+            writing_.push_back(
+                pool_.run([target = directory_ / name, frame = std::move(frame), scale = scale_] {
+                    files::AtomicFile file(target);
+                    file.write(encode(*frame, scale));
+                    file.commit(files::Durability::Unsynced);
+                }));
+        }
         if (writing_.size() >= in_hand_) wait_for_oldest();
     }
 
@@ -113,14 +128,28 @@ class PngSequenceWriter final : public FrameWriter {
     }
 
   private:
-    // Each picture appears whole under its name; waiting for the disk after
-    // every one would cost more than encoding it.
-    static void write_picture(const std::filesystem::path& path, const pc::Picture& picture,
-                              picture::Scale scale) {
-        const files::Bytes png = png::encode_png(png::picture_image(picture, scale));
-        files::AtomicFile file(path);
-        file.write(png);
-        file.commit(files::Durability::Unsynced);
+    static files::Bytes encode(const pc::Picture& picture, picture::Scale scale) {
+        return png::encode_png(png::picture_image(picture, scale));
+    }
+
+    // Each picture appears whole under its name, in place through a
+    // temporary of its own; waiting for the disk after every one would cost
+    // more than encoding it. In the hidden directory no picture is seen
+    // before all are written, and a part-written one goes with the
+    // directory, so each is written straight under its name there (a
+    // failure names the picture it was for).
+    static void write_hidden(const std::filesystem::path& made, const std::filesystem::path& target,
+                             std::span<const uint8_t> bytes) {
+        files::FileDescriptor file(
+            ::open(made.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, NEW_FILE_MODE));
+        if (!file.valid()) fail(target, errno);
+        while (!bytes.empty()) {
+            const ssize_t wrote = ::write(file.get(), bytes.data(), bytes.size());
+            if (wrote < 0 && errno == EINTR) continue;
+            if (wrote < 0) fail(target, errno);
+            bytes = bytes.subspan(static_cast<size_t>(wrote));
+        }
+        if (::close(file.release()) != 0) fail(target, errno);
     }
 
     // Waits for the oldest picture, and throws what stopped it.

@@ -72,7 +72,9 @@ only_names x.raw
 echo "old picture 1" >"$small/x0001.png"
 echo "old picture 7" >"$small/x0007.png"
 run_zeptool 1 record --data "$work/data" --frames 2000 --force --scale 2 -o "$small/x%04d.png"
-grep -q "No space left on device" "$work/err" || fail "no full disk said for the pictures"
+grep -q "cannot write .*$small/x[0-9]\{4\}\.png.*: No space left on device" "$work/err" ||
+  fail "no full disk said for a picture by its own name"
+! grep -q "/\.x\.png\." "$work/err" || fail "the pictures' hidden directory was named"
 [ "$(cat "$small/x0001.png")" = "old picture 1" ] || fail "an old picture was replaced"
 [ "$(cat "$small/x0007.png")" = "old picture 7" ] || fail "an old picture was replaced"
 only_names x.raw x0001.png x0007.png
