@@ -3,8 +3,9 @@
 #   ./build.sh demo    install what is missing, build, prepare the data set, run the demo
 #   ./build.sh test    install what is missing, build, run every test (the web page in
 #                      chromium too), then all of them again under ASan + UBSan, then
-#                      the build without SDL2 with its tests; every pass always runs,
-#                      and the last line says which failed
+#                      the recorders' tests under TSan, then the build without SDL2
+#                      with its tests; every pass always runs, and the last line says
+#                      which failed
 #   ./build.sh bench   install what is missing, build (the web page too), print the
 #                      benchmark figures
 #   ./build.sh web     install what is missing, build the web page into build-web/site
@@ -81,7 +82,7 @@ fi
 jobs=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
 
 # build PRESET: configures and builds one build kind of CMakePresets.json
-# (plain, bench, asan, nosdl, fuzz), each in a directory of its own.
+# (plain, bench, asan, tsan, nosdl, fuzz), each in a directory of its own.
 build() {
   cmake --preset "$1" >/dev/null && cmake --build --preset "$1" -j "$jobs"
 }
@@ -183,6 +184,10 @@ echo "=== plain pass (build, and the web page in build-web)"
 # The same suite once more under AddressSanitizer and UndefinedBehaviorSanitizer.
 echo "=== ASan/UBSan pass (build-asan)"
 test_pass asan || failed+=("ASan/UBSan")
+# The recorders' tests (their encoder threads are zep's only threads) under
+# ThreadSanitizer; the tsan preset builds and runs only those.
+echo "=== TSan pass (build-tsan)"
+test_pass tsan || failed+=("TSan")
 # Every target and test as on a machine without SDL2's development files: zep
 # in the terminal only, zeptool without its window; the window's tests are
 # not built there.
@@ -190,7 +195,7 @@ echo "=== no-SDL2 pass (build-nosdl)"
 test_pass nosdl || failed+=("no-SDL2")
 
 if [ ${#failed[@]} -eq 0 ]; then
-  echo "=== passed: the plain pass, the ASan/UBSan pass and the no-SDL2 pass"
+  echo "=== passed: the plain pass, the ASan/UBSan pass, the TSan pass and the no-SDL2 pass"
 else
   which=$(printf 'the %s pass, ' "${failed[@]}")
   echo "=== FAILED: ${which%, }" >&2

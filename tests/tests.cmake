@@ -76,7 +76,14 @@ foreach(test_source ${ZEP_TEST_SOURCES})
   if(library STREQUAL zep_record)
     add_dependencies(${test_name} zep_video)  # the recorder's video files
   endif()
-  gtest_discover_tests(${test_name} DISCOVERY_TIMEOUT 300)
+  # Each layer's tests carry its name as their label, and one target builds
+  # them (zep_tests_record for the recorders' tests under ThreadSanitizer).
+  gtest_discover_tests(${test_name} DISCOVERY_TIMEOUT 300 PROPERTIES LABELS ${prefix})
+  if(NOT TARGET zep_tests_${prefix})
+    add_custom_target(zep_tests_${prefix})
+    add_dependencies(zep_tests_${prefix} zep_data)  # the data set the tests run the demo on
+  endif()
+  add_dependencies(zep_tests_${prefix} ${test_name})
 endforeach()
 # Modules of the tests' own for the loader's tests, built as zep's modules
 # are, each with a library of its own that it needs: one finds its library
