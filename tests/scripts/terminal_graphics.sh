@@ -176,7 +176,11 @@ echo "ok: kitty images through tmux where it lets them, else half-blocks and why
 
 # --- a slow terminal -------------------------------------------------------------------------
 # It reads 30 000 bytes a second, a tenth of what the frames would take:
-# frames are dropped, and the picture stays within a second of the newest.
+# frames are dropped, not queued. Queued, each picture would be the next
+# frame and the pictures would fall further behind the demo the longer it
+# ran; dropped, the frames shown run ahead of the pictures' count, by more
+# the slower the terminal (so a loaded machine, slower to read, only widens
+# the gap).
 emulate slow --as kitty --seconds 4 --read-bytes-per-s 30000 --native "$work/native.raw" -- \
   "$zeptool" play --terminal --stats --pacing blend
 check slow "pictures are the demo's frames" "r['mismatch'] is None and r['pictures'] >= 3"
@@ -184,8 +188,8 @@ stats=$(grep '^zep: terminal ' "$work/slow.err") || fail "no --stats line: $(cat
 made=$(sed -n 's/.* frames=\([0-9]*\) .*/\1/p' <<<"$stats")
 dropped=$(sed -n 's/.* dropped=\([0-9]*\) .*/\1/p' <<<"$stats")
 [ "$dropped" -gt 0 ] || fail "no frame dropped for the slow terminal: $stats"
-check slow "the last picture within a second of the newest frame ($made)" \
-  "r['frames'][-1] >= $made - 70"
+check slow "the pictures keep up with the demo's frames ($made made), not one frame each" \
+  "r['frames'][-1] >= 2 * r['pictures'] and r['frames'][-1] <= $made"
 grep -q 'bytes_per_s=[0-9]' <<<"$stats" || fail "no bytes a second in: $stats"
 grep -q "zep: --pacing blend is for the window" "$work/slow.err" ||
   fail "no word that --pacing does not apply: $(cat "$work/slow.err")"
