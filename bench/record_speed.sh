@@ -54,16 +54,17 @@ formats=(
   "preset archive|archive.mkv|--preset archive"
 )
 
-# The video writer's settings at 640x400 (src/record/video_writer.cpp): a
-# key frame every two seconds, x264 on four threads, libvpx on four
-# (one per 160 columns).
+# The video writer's settings at 640x400 (src/record/video/video_writer.cpp):
+# a key frame every two seconds, x264 on four threads, libvpx on two (a tile
+# column each, at least 256 pixels wide) without its row threading, which
+# would make the file differ from run to run.
 rate=25175000/359200
 gop=140
 x264=(-c:v libx264 -preset ultrafast -x264-params cabac=1 -crf 10 -profile:v high -threads 4
       -g "$gop" -pix_fmt yuv420p)
 x264rgb=(-c:v libx264rgb -preset ultrafast -x264-params cabac=1 -qp 0 -threads 4 -g "$gop")
-vp9=(-c:v libvpx-vp9 -lossless 1 -deadline realtime -cpu-used 8 -row-mt 1 -tune-content screen
-     -threads 4 -g "$gop")
+vp9=(-c:v libvpx-vp9 -lossless 1 -deadline realtime -cpu-used 8 -row-mt 0 -tune-content screen
+     -threads 2 -g "$gop")
 # the writing rows: name, the format whose bytes they write
 floors=(
   "writing raw|raw"
