@@ -116,6 +116,9 @@ time_one() {
   echo "$name|$(awk -v s="$start" -v e="$end" 'BEGIN { printf "%.6f", e - s }')|$bytes" >>"$times"
 }
 
+# The bytes a row's runs wrote (0 when it was skipped).
+bytes_of() { awk -F'|' -v n="$1" '$1 == n && $2 != "skipped" { b = $3 } END { print b + 0 }' "$times"; }
+
 for ((round = 1; round <= rounds; ++round)); do
   for entry in "${formats[@]}"; do
     IFS='|' read -r name file options <<<"$entry"
@@ -124,7 +127,7 @@ for ((round = 1; round <= rounds; ++round)); do
   done
   for entry in "${floors[@]}"; do
     IFS='|' read -r name format <<<"$entry"
-    written=$(awk -F'|' -v n="$format" '$1 == n && $2 != "skipped" { b = $3 } END { print b + 0 }' "$times")
+    written=$(bytes_of "$format")
     [ "$written" -gt 0 ] || continue
     time_one "$name" dd if=/dev/zero of="$out/written" bs=$((written / frames)) count="$frames" status=none
   done
@@ -142,7 +145,6 @@ median() {
     awk '{ v[NR] = $1 } END { if (NR == 0) print "skipped"; else if (NR % 2) print v[(NR + 1) / 2];
                               else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
 }
-bytes_of() { awk -F'|' -v n="$1" '$1 == n && $2 != "skipped" { b = $3 } END { print b + 0 }' "$times"; }
 reason_of() { awk -F'|' -v n="$1" '$1 == n && $2 == "skipped" { r = $3 } END { print r }' "$times"; }
 
 declare -A rates

@@ -55,6 +55,16 @@ FrameMap::FrameMap(int width, int height) : width_(width), height_(height) {
     for (int y = 0; y < height_; ++y) source_y_[y] = y * pc::SCREEN_HEIGHT / height_;
 }
 
+int FrameMap::first_column(int source_x) const {
+    return static_cast<int>(std::lower_bound(source_x_.begin(), source_x_.end(), source_x) -
+                            source_x_.begin());
+}
+
+int FrameMap::first_row(int source_y) const {
+    return static_cast<int>(std::lower_bound(source_y_.begin(), source_y_.end(), source_y) -
+                            source_y_.begin());
+}
+
 void FrameMap::enlarge_row(SourceRow source, std::span<uint8_t> out, VectorPath path) const {
     if (doubles_columns()) {
         switch (path) {

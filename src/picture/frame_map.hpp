@@ -34,6 +34,12 @@ class FrameMap {
     int height() const { return height_; }
     int source_column(int x) const { return source_x_[static_cast<size_t>(x)]; }
     int source_row(int y) const { return source_y_[static_cast<size_t>(y)]; }
+    // The first output column (row) that shows source column x (row y) or
+    // one to its right (below): the output columns that show x run from
+    // first_column(x) to first_column(x + 1) - 1, and first_column(320) is
+    // width().
+    int first_column(int source_x) const;
+    int first_row(int source_y) const;
     // Each pair of columns 2x, 2x + 1 shows source column x (640 wide).
     bool doubles_columns() const { return width_ == 2 * pc::SCREEN_WIDTH; }
 

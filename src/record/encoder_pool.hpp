@@ -34,6 +34,10 @@ class EncoderPool {
     EncoderPool& operator=(const EncoderPool&) = delete;
 
     size_t threads() const { return threads_.size(); }
+    // How many jobs a writer keeps handed in before it waits for the
+    // oldest: two per thread, so that a thread that finishes finds another
+    // waiting.
+    size_t jobs_in_hand() const { return JOBS_IN_HAND_PER_THREAD * threads(); }
 
     // Runs `job` on the first free thread; what it returns, or throws,
     // comes through the future.
@@ -46,6 +50,8 @@ class EncoderPool {
     }
 
   private:
+    static constexpr size_t JOBS_IN_HAND_PER_THREAD = 2;
+
     void push(std::packaged_task<void()> job);
     void work(const std::stop_token& stop);
 

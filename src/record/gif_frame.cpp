@@ -47,15 +47,6 @@ int unused_colour(const pc::Picture& now, const pc::Picture& before, const Chang
     return std::countr_one(used);
 }
 
-// The first output column (or row) that shows source column `source`, of
-// `out` across `in`: the least x with x * in / out >= source.
-int first_out(int source, int in, int out) {
-    return (source * out + in - 1) / in;
-}
-int last_out(int source, int in, int out) {
-    return first_out(source + 1, in, out) - 1;
-}
-
 }  // namespace
 
 GifImage gif_frame_image(const picture::FrameMap& map, const GifFrame& frame) {
@@ -72,10 +63,10 @@ GifImage gif_frame_image(const picture::FrameMap& map, const GifFrame& frame) {
     image.control.DelayTime = frame.delay_centiseconds;
     image.control.TransparentColor = transparent;
     // The changed rectangle in the output.
-    image.left = first_out(changed.x0, pc::SCREEN_WIDTH, map.width());
-    image.top = first_out(changed.y0, pc::SCREEN_HEIGHT, map.height());
-    image.width = last_out(changed.x1, pc::SCREEN_WIDTH, map.width()) - image.left + 1;
-    image.height = last_out(changed.y1, pc::SCREEN_HEIGHT, map.height()) - image.top + 1;
+    image.left = map.first_column(changed.x0);
+    image.top = map.first_row(changed.y0);
+    image.width = map.first_column(changed.x1 + 1) - image.left;
+    image.height = map.first_row(changed.y1 + 1) - image.top;
     image.pixels.resize(static_cast<size_t>(image.width) * static_cast<size_t>(image.height));
 
     const auto width = static_cast<size_t>(image.width);

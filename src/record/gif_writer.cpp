@@ -28,9 +28,6 @@ namespace {
 // repeated two or three times.
 constexpr int GIF_DEFAULT_WIDTH = 640;
 constexpr int GIF_DEFAULT_HEIGHT = 480;
-// Frames handed to the pool before the oldest is waited for, per thread:
-// enough that a thread that finishes finds another waiting.
-constexpr size_t IN_HAND_PER_THREAD = 2;
 using png::PIXEL_ASPECT_HEIGHT;
 using png::PIXEL_ASPECT_WIDTH;
 
@@ -120,7 +117,7 @@ class GifWriter final : public FrameWriter {
         encoding_.push_back(pool_.run([map = map_, frame = std::move(frame)] {
             return encode_gif_image(gif_frame_image(*map, frame));
         }));
-        if (encoding_.size() >= IN_HAND_PER_THREAD * pool_.threads()) write_oldest();
+        if (encoding_.size() >= pool_.jobs_in_hand()) write_oldest();
         previous_ = std::move(pending_);
     }
 

@@ -34,9 +34,6 @@ constexpr std::string_view HIDDEN_SUFFIX = ".XXXXXX";
 constexpr std::string_view BACKUP_PREFIX = "old";
 // Read and write for all, less the umask, as a new file is made.
 constexpr mode_t NEW_FILE_MODE = 0666;
-// Pictures handed to the pool before the oldest is waited for, per thread:
-// enough that a thread that finishes finds another waiting.
-constexpr size_t IN_HAND_PER_THREAD = 2;
 
 [[noreturn]] void fail(const std::filesystem::path& path, int error) {
     throw errors::OutputError("cannot write " + files::quoted_text(path.string()) + ": " +
@@ -79,8 +76,7 @@ class PngSequenceWriter final : public FrameWriter {
         : directory_(std::move(directory)),
           pattern_(std::move(pattern)),
           scale_(scale),
-          // In place, each picture takes its name before the next comes.
-          in_hand_(place == SequencePlace::Hidden ? IN_HAND_PER_THREAD * encoder_threads() : 1),
+          // In place, one picture at a time.
           pool_(place == SequencePlace::Hidden ? encoder_threads() : 1) {
         if (place == SequencePlace::Hidden) hidden_.emplace(directory_, pattern_);
     }
@@ -105,7 +101,8 @@ class PngSequenceWriter final : public FrameWriter {
                     file.commit(files::Durability::Unsynced);
                 }));
         }
-        if (writing_.size() >= in_hand_) wait_for_oldest();
+        // In place, each picture takes its name before the next comes.
+        if (writing_.size() >= (hidden_ ? pool_.jobs_in_hand() : 1)) wait_for_oldest();
     }
 
     void finish() override {
@@ -199,7 +196,6 @@ class PngSequenceWriter final : public FrameWriter {
     picture::Scale scale_;
     std::optional<HiddenDirectory> hidden_;
     int next_ = 0;
-    size_t in_hand_;
     std::deque<std::future<void>> writing_;  // in the order of their numbers
     EncoderPool pool_;                       // last, so that its threads stop first
 };
