@@ -22,7 +22,6 @@ namespace demo {
 
 namespace {
 
-constexpr int16_t START_SCROLL_SPEED = 5;
 constexpr uint16_t ALL_PLANES = 0x0F;
 // Scan codes of keys without a character code are reported above this.
 constexpr int16_t SCAN_CODE_BASE = 1000;
@@ -104,7 +103,7 @@ int run_demo() {
                     if (scroll_speed < MAX_SCROLL_SPEED) ++scroll_speed;
                     break;
                 case KEY_CODE_MINUS:
-                    if (scroll_speed > 0) --scroll_speed;
+                    if (scroll_speed > MIN_SCROLL_SPEED) --scroll_speed;
                     break;
                 default:
                     break;  // taken from the buffer and ignored

@@ -1,12 +1,18 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+//
 // The viewer's own files: data files (ZEP.QX1 … ZEP.QX6, by drop or file
 // button) and one scroll text, read in, written into the demo module's file
 // system before each run and checked there as `zeptool check` checks them,
 // with a message for each that says exactly what became of it.
 
+import { DATA_FILE_NAMES } from './zep-facts.js';
+
 export const DATA_DIR = '/zep/data';
 export const TEXT_DIR = '/zep/text';
-const DATA_FILE_NAMES = ['ZEP.QX1', 'ZEP.QX2', 'ZEP.QX3', 'ZEP.QX4', 'ZEP.QX5', 'ZEP.QX6'];
-const DATA_FILE_PATTERN = /^zep\.qx([1-6])$/i;
+// A data file's index by its name, in any case (DOS's names have none).
+const dataFileIndex = (name) => DATA_FILE_NAMES.findIndex((known) => known.toLowerCase() === name.toLowerCase());
+const DATA_FILES_SAID = `${DATA_FILE_NAMES[0]} … ${DATA_FILE_NAMES[DATA_FILE_NAMES.length - 1]}`;
 // No data file or scroll text of the demo comes near this size.
 const MAX_FILE_BYTES = 1 << 20;
 // The file name of a text given without one (restartWith's).
@@ -78,18 +84,18 @@ export class ViewerFiles {
     const notes = [];
     let text = null;
     for (const file of files) {
-      const match = DATA_FILE_PATTERN.exec(file.name);
+      const index = dataFileIndex(file.name);
       const bytes = await readUpTo(file, notes);
-      if (match) {
+      if (index >= 0) {
         // A data file that could not be read stays missing: the demo asks for it.
-        this.data.set(Number(match[1]) - 1, { source: file.name, bytes });
+        this.data.set(index, { source: file.name, bytes });
       } else if (bytes === null) {
         // Said why already; it takes no scroll text's place.
       } else if (text === null) {
         text = { source: file.name, bytes, given: false };
       } else {
         notes.push({
-          text: `${file.name}: not one of ZEP.QX1 … ZEP.QX6, and only one scroll text can be ` +
+          text: `${file.name}: not one of ${DATA_FILES_SAID}, and only one scroll text can be ` +
                 `used (${text.source}); it is left out`,
           kind: 'problem',
         });
@@ -151,7 +157,7 @@ export class ViewerFiles {
       notes.push({
         text: text.given
           ? `The scroll text: ${problem}; the data set's text is shown`
-          : `${text.source}: not one of ZEP.QX1 … ZEP.QX6, so taken as a scroll text, ` +
+          : `${text.source}: not one of ${DATA_FILES_SAID}, so taken as a scroll text, ` +
             `but ${problem}; the data set's text is shown`,
         kind: 'problem',
       });

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+//
 // An animated GIF of the demo as `zeptool record` writes one by default:
 // every second frame (35.04 a second), each lasting until the next in the
 // GIF's hundredths of a second so that the delays add up to the length, the
@@ -7,17 +10,8 @@
 // code: about a third fewer bytes), and the picture's 4:3 shape in the
 // screen descriptor.
 
-const PICTURE_WIDTH = 320;
-const PICTURE_HEIGHT = 200;
-// The demo's frame: 359200 dots of a 25.175 MHz clock.
-const FRAME_DOTS = 359200;
-const DOT_CLOCK_HZ = 25175000;
-const PALETTE = [
-  [0x00, 0x00, 0x00], [0x00, 0x00, 0xAA], [0x00, 0xAA, 0x00], [0x00, 0xAA, 0xAA],
-  [0xAA, 0x00, 0x00], [0xAA, 0x00, 0xAA], [0xAA, 0x55, 0x00], [0xAA, 0xAA, 0xAA],
-  [0x55, 0x55, 0x55], [0x55, 0x55, 0xFF], [0x55, 0xFF, 0x55], [0x55, 0xFF, 0xFF],
-  [0xFF, 0x55, 0x55], [0xFF, 0x55, 0xFF], [0xFF, 0xFF, 0x55], [0xFF, 0xFF, 0xFF],
-];
+import { DOT_CLOCK_HZ, FRAME_DOTS, PALETTE, PICTURE_HEIGHT, PICTURE_WIDTH } from './zep-facts.js';
+
 const BITS_PER_PIXEL = 4;
 const MAX_CODE = 4096;
 const MAX_SUB_BLOCK = 255;
@@ -27,7 +21,7 @@ const PIXEL_ASPECT_HEIGHT = 6;
 
 // Hundredths of a second from the start to the start of source frame
 // `frame`, rounded.
-function centisecondsAt(frame) {
+export function centisecondsAt(frame) {
   return Math.floor((frame * FRAME_DOTS * 100 * 2 + DOT_CLOCK_HZ) / (2 * DOT_CLOCK_HZ));
 }
 

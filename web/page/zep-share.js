@@ -1,17 +1,17 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+//
 // The link is the share: a scroll text and its speed travel in the page
 // address's fragment, never sent to a server and stored nowhere, as
 //   #text=BASE64URL&speed=N
 // where BASE64URL is the text's UTF-8 compressed with CompressionStream's
 // deflate. What a link brings is data only: it is decoded into a string and a
 // number, checked like anything typed, and shown with textContent.
+import { MAX_SCROLL_SPEED, MIN_SCROLL_SPEED, READABLE_TEXT_BYTES, START_SCROLL_SPEED } from './zep-facts.js';
 
-// The speeds the demo's + and - keys reach; it starts at 5.
-export const MIN_SPEED = 0;
-export const MAX_SPEED = 32;
-export const START_SPEED = 5;
-// The demo reads at most 32768 bytes of a text; a link whose text is longer
-// than twice that in characters is refused before it is all unpacked.
-const MAX_TEXT_CHARS = 65536;
+// A link whose text is longer than twice what the demo reads, in
+// characters, is refused before it is all unpacked.
+const MAX_TEXT_CHARS = 2 * READABLE_TEXT_BYTES;
 // Far beyond any scroll text's compressed size; longer fragments are refused
 // unread.
 const MAX_FRAGMENT_CHARS = 200000;
@@ -80,10 +80,10 @@ export async function readFragment(fragment) {
   const fields = new URLSearchParams(raw);
   const packed = fields.get('text');
   if (packed === null) return null;
-  const speedText = fields.get('speed') ?? String(START_SPEED);
+  const speedText = fields.get('speed') ?? String(START_SCROLL_SPEED);
   const speed = Number(speedText);
-  if (!/^\d{1,2}$/.test(speedText) || speed < MIN_SPEED || speed > MAX_SPEED) {
-    return { problem: `The link is damaged: its speed is not a whole number from ${MIN_SPEED} to ${MAX_SPEED}; the built-in text is shown.` };
+  if (!/^\d{1,2}$/.test(speedText) || speed < MIN_SCROLL_SPEED || speed > MAX_SCROLL_SPEED) {
+    return { problem: `The link is damaged: its speed is not a whole number from ${MIN_SCROLL_SPEED} to ${MAX_SCROLL_SPEED}; the built-in text is shown.` };
   }
   let bytes;
   try {

@@ -1,11 +1,14 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+//
 // A video file from the demo's frames on the visitor's machine: WebCodecs
 // encodes (H.264 for MP4, VP9 for WebM), mediabunny (copied into the site
 // from web/node_modules) muxes, with the demo's 4:3 display aspect stored in
 // the file. Frames come as 320x200 RGBA and are enlarged by whole factors,
 // each pixel a block of one colour.
 
-const PICTURE_WIDTH = 320;
-const PICTURE_HEIGHT = 200;
+import { PICTURE_HEIGHT, PICTURE_WIDTH } from './zep-facts.js';
+
 const MICROSECONDS = 1e6;
 // Flat colours need few bits; this many a pixel keeps the encoders near
 // lossless for the demo's pictures.
@@ -24,6 +27,15 @@ const AVC_LEVELS = [
   { codec: 'avc1.4d0034', frameBlocks: 36864, blocksPerSecond: 2073600 }, // 5.2
 ];
 
+/**
+ * @typedef {object} VideoFormat
+ * @property {string} label
+ * @property {string} extension
+ * @property {string} mime
+ * @property {'avc' | 'vp9'} track
+ */
+
+/** @type {{ mp4: VideoFormat, webm: VideoFormat }} */
 export const VIDEO_FORMATS = {
   mp4: { label: 'MP4 (H.264)', extension: 'mp4', mime: 'video/mp4', track: 'avc' },
   webm: { label: 'WebM (VP9)', extension: 'webm', mime: 'video/webm', track: 'vp9' },
@@ -46,6 +58,7 @@ export async function openVideo(format, scale, fps) {
   const muxer = await import('./mediabunny.min.mjs');
   const width = PICTURE_WIDTH * scale.across;
   const height = PICTURE_HEIGHT * scale.down;
+  /** @type {VideoEncoderConfig} */
   const config = {
     codec: codecFor(format, width, height, fps),
     width,

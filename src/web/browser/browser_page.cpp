@@ -4,6 +4,8 @@
 
 #include <cstddef>
 
+#include "web/browser/page_codes.hpp"
+
 namespace {
 
 // The page's side of each call. A key word is 0 to FFFFh; -1 means none.
@@ -12,7 +14,7 @@ EM_ASYNC_JS(void, zep_page_take_turn, (), { await Module.page.takeTurn(); });
 EM_JS(int, zep_page_was_hidden, (), { return Module.page.wasHidden() ? 1 : 0; });
 EM_JS(int, zep_page_stop_requested, (), { return Module.page.stopRequested() ? 1 : 0; });
 EM_JS(int, zep_page_take_key, (), { return Module.page.takeKey(); });
-// 0 pause or go on, 1 one frame on; -1 means none.
+// A command code of page_codes.hpp; COMMAND_NONE means none.
 EM_JS(int, zep_page_take_command, (), { return Module.page.takeCommand(); });
 EM_JS(void, zep_page_pause_changed, (int paused),
       { Module.page.pauseChanged(paused ? true : false); });
@@ -39,8 +41,6 @@ constexpr std::array<uint32_t, 16> rgba_palette() {
 }
 constexpr std::array<uint32_t, 16> RGBA_PALETTE = rgba_palette();
 constexpr uint8_t COLOUR_INDEX_MASK = 0x0F;
-constexpr int COMMAND_TOGGLE_PAUSE = 0;
-constexpr int COMMAND_STEP_FRAME = 1;
 
 }  // namespace
 
@@ -74,9 +74,9 @@ std::optional<uint16_t> BrowserPage::take_key() {
 
 std::optional<PageCommand> BrowserPage::take_command() {
     switch (zep_page_take_command()) {
-        case COMMAND_TOGGLE_PAUSE:
+        case web::COMMAND_TOGGLE_PAUSE:
             return PageCommand::TogglePause;
-        case COMMAND_STEP_FRAME:
+        case web::COMMAND_STEP_FRAME:
             return PageCommand::StepFrame;
         default:
             return std::nullopt;

@@ -33,14 +33,14 @@
 #include "scroller/scroll_text.hpp"
 #include "web/browser/browser_page.hpp"
 #include "web/browser/builtin_data.hpp"
+#include "web/browser/page_codes.hpp"
 #include "web/export_monitor.hpp"
 #include "web/page_run.hpp"
 
 namespace {
 
-// zep_web_run's results besides the demo's own exit status (0 or 1).
-constexpr int RUN_STOPPED = -1;  // the page or the last wanted frame ended it
-constexpr int RUN_REFUSED = -2;  // its arguments were wrong; zep_web_error says why
+using web::RUN_REFUSED;
+using web::RUN_STOPPED;
 
 std::string last_error;
 
@@ -156,15 +156,6 @@ EMSCRIPTEN_KEEPALIVE int zep_web_run(const char* data_dir, const char* text_dir,
     static web::BrowserPage page;  // its picture buffer is too big for the stack
     const web::PageRunOutcome outcome = web::run_in_page(page, run);
     return outcome.demo_ended ? outcome.exit_status : RUN_STOPPED;
-}
-
-// The key words the page delivers: 0 Esc, 1 +, 2 -, 3 keypad +, 4 keypad -;
-// -1 for any other index.
-EMSCRIPTEN_KEEPALIVE int zep_web_key_word(int index) {
-    constexpr std::array<uint16_t, 5> KEY_WORDS{pc::KEY_ESC, pc::KEY_PLUS, pc::KEY_MINUS,
-                                                pc::KEY_KEYPAD_PLUS, pc::KEY_KEYPAD_MINUS};
-    if (index < 0 || static_cast<size_t>(index) >= KEY_WORDS.size()) return -1;
-    return KEY_WORDS[static_cast<size_t>(index)];
 }
 
 // The built-in scroll text as UTF-8, as an editor shows it.
