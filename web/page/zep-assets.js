@@ -45,20 +45,34 @@ export function mountAssets(root, { page }) {
   window.zepAssets = state;
   const logoNames = `${LOGO_FILE_NAMES[0]} … ${LOGO_FILE_NAMES[LOGO_FILE_NAMES.length - 1]}`;
 
-  const input = element('input', { type: 'file', id: 'zep-assets-files', multiple: true, accept: '.zft,.png,image/png' });
+  const input = element('input', {
+    type: 'file',
+    id: 'zep-assets-files',
+    multiple: true,
+    accept: '.zft,.png,image/png',
+  });
   const choose = element('button', { type: 'button', id: 'zep-assets-choose', textContent: 'Font or logo…' });
   const nearest = element('input', { type: 'checkbox', id: 'zep-assets-nearest' });
   const list = element('ul', { id: 'zep-assets-messages' });
   input.hidden = true;
-  const section = element('section', { id: 'zep-assets' },
+  const section = element(
+    'section',
+    { id: 'zep-assets' },
     element('h3', { textContent: 'Your own font and logo' }),
     element('p', {
-      textContent: 'Drop a font source (.zft) or the four logo pictures (PNG, 320×200 in the 16 colours: ' +
-                   'the resting frame first, in name order) here.',
+      textContent:
+        'Drop a font source (.zft) or the four logo pictures (PNG, 320×200 in the 16 colours: ' +
+        'the resting frame first, in name order) here.',
     }),
-    element('p', { className: 'zep-row' }, choose, input,
-      element('label', {}, nearest, ` ${NEAREST_LABEL} for other colours`)),
-    list);
+    element(
+      'p',
+      { className: 'zep-row' },
+      choose,
+      input,
+      element('label', {}, nearest, ` ${NEAREST_LABEL} for other colours`),
+    ),
+    list,
+  );
   root.append(section);
 
   function show(messages) {
@@ -68,7 +82,10 @@ export function mountAssets(root, { page }) {
 
   async function readBytes(file, messages) {
     if (file.size > MAX_FILE_BYTES) {
-      messages.push({ text: `${file.name}: ${file.size} bytes is more than a font source or logo picture holds`, kind: 'problem' });
+      messages.push({
+        text: `${file.name}: ${file.size} bytes is more than a font source or logo picture holds`,
+        kind: 'problem',
+      });
       return null;
     }
     return new Uint8Array(await file.arrayBuffer());
@@ -93,16 +110,18 @@ export function mountAssets(root, { page }) {
         messages.push({ text: `${file.name}: built into ${FONT_FILE_NAME}`, kind: 'used' });
       } else if (!isPicture(file)) {
         messages.push({
-          text: `${file.name}: neither a font source (.zft) nor a logo picture (.png); data files and ` +
-                'scroll texts go onto the picture',
+          text:
+            `${file.name}: neither a font source (.zft) nor a logo picture (.png); data files and ` +
+            'scroll texts go onto the picture',
           kind: 'problem',
         });
       }
     }
     if (pictures.length > 0 && pictures.length !== LOGO_FILE_NAMES.length) {
       messages.push({
-        text: `A logo takes four pictures, the resting frame first; ${pictures.length} ` +
-              `${pictures.length === 1 ? 'was' : 'were'} given`,
+        text:
+          `A logo takes four pictures, the resting frame first; ${pictures.length} ` +
+          `${pictures.length === 1 ? 'was' : 'were'} given`,
         kind: 'problem',
       });
     } else if (pictures.length > 0) {

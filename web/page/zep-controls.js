@@ -91,13 +91,19 @@ function keyName(event) {
   if (event.code === 'NumpadAdd') return 'keypadPlus';
   if (event.code === 'NumpadSubtract') return 'keypadMinus';
   switch (event.key) {
-    case 'Escape': return 'esc';
-    case '+': return 'plus';
-    case '-': return 'minus';
+    case 'Escape':
+      return 'esc';
+    case '+':
+      return 'plus';
+    case '-':
+      return 'minus';
     case 'Pause':
-    case 'F9': return 'pause';
-    case 'F10': return 'step';
-    default: return null;
+    case 'F9':
+      return 'pause';
+    case 'F10':
+      return 'step';
+    default:
+      return null;
   }
 }
 

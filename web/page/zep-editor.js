@@ -44,12 +44,12 @@ const COMMANDS = [
 export function mountEditor(controls) {
   const state = {
     open: false,
-    applied: 0,         // texts handed to the demo
-    findings: [],       // { line, column, message } of the text as last checked
-    shown: true,        // the last checked text is the one the demo shows
-    linkProblem: '',    // why the page's link could not be used
-    link: '',           // the last link made by Copy link
-    fromLink: false,    // the text came with the page's link
+    applied: 0, // texts handed to the demo
+    findings: [], // { line, column, message } of the text as last checked
+    shown: true, // the last checked text is the one the demo shows
+    linkProblem: '', // why the page's link could not be used
+    link: '', // the last link made by Copy link
+    fromLink: false, // the text came with the page's link
   };
   window.zepEditor = state;
 
@@ -61,32 +61,65 @@ export function mountEditor(controls) {
   // --- The panel ------------------------------------------------------------------
 
   const toggleLabel = element('span', { className: 'label', textContent: 'Write your own' });
-  const toggle = element('button', { type: 'button', id: 'zep-write', title: 'Write your own scroll text, share it, export it' },
-    element('span', { className: 'glyph', ariaHidden: 'true', textContent: '✎' }), toggleLabel);
+  const toggle = element(
+    'button',
+    { type: 'button', id: 'zep-write', title: 'Write your own scroll text, share it, export it' },
+    element('span', { className: 'glyph', ariaHidden: 'true', textContent: '✎' }),
+    toggleLabel,
+  );
   toggle.setAttribute('aria-controls', 'zep-panel');
   controls.append(toggle);
   const root = element('div', { id: 'zep-editor' });
 
   const text = element('textarea', {
-    id: 'zep-text', rows: 8, spellcheck: false, autocapitalize: 'characters',
-    ariaLabel: 'The scroll text', placeholder: 'HAPPY BIRTHDAY!   (the Restart button ends it with z)',
+    id: 'zep-text',
+    rows: 8,
+    spellcheck: false,
+    autocapitalize: 'characters',
+    ariaLabel: 'The scroll text',
+    placeholder: 'HAPPY BIRTHDAY!   (the Restart button ends it with z)',
   });
   const capitals = element('input', { type: 'checkbox', id: 'zep-capitals', checked: true });
-  const restartMode = element('input', { type: 'radio', name: 'zep-mode', value: 'restart', id: 'zep-mode-restart', checked: true });
-  const continueMode = element('input', { type: 'radio', name: 'zep-mode', value: 'continue', id: 'zep-mode-continue' });
+  const restartMode = element('input', {
+    type: 'radio',
+    name: 'zep-mode',
+    value: 'restart',
+    id: 'zep-mode-restart',
+    checked: true,
+  });
+  const continueMode = element('input', {
+    type: 'radio',
+    name: 'zep-mode',
+    value: 'continue',
+    id: 'zep-mode-continue',
+  });
   const builtin = element('button', { type: 'button', id: 'zep-builtin', textContent: 'The built-in text' });
   const clear = element('button', { type: 'button', id: 'zep-clear', textContent: 'Empty' });
-  const addRestart = element('button', { type: 'button', id: 'zep-add-z', textContent: 'Add z at the end', hidden: true });
+  const addRestart = element('button', {
+    type: 'button',
+    id: 'zep-add-z',
+    textContent: 'Add z at the end',
+    hidden: true,
+  });
   const summary = element('p', { id: 'zep-summary', role: 'status' });
   const findingList = element('ol', { id: 'zep-findings' });
   const linkProblem = element('p', { id: 'zep-link-problem', className: 'problem', role: 'alert', hidden: true });
   const copy = element('button', { type: 'button', id: 'zep-copy', textContent: 'Copy link' });
-  const linkField = element('input', { id: 'zep-link', readOnly: true, ariaLabel: 'The link to this scroller', hidden: true });
+  const linkField = element('input', {
+    id: 'zep-link',
+    readOnly: true,
+    ariaLabel: 'The link to this scroller',
+    hidden: true,
+  });
   const copyStatus = element('span', { id: 'zep-copy-status', role: 'status' });
 
   const commandButtons = COMMANDS.map((command) => {
-    const button = element('button', { type: 'button', className: 'zep-command' },
-      element('kbd', { textContent: command.letter }), ` ${command.name}`);
+    const button = element(
+      'button',
+      { type: 'button', className: 'zep-command' },
+      element('kbd', { textContent: command.letter }),
+      ` ${command.name}`,
+    );
     button.dataset.letter = command.letter;
     button.title = `${command.name}: ${command.meaning}`;
     button.addEventListener('click', () => insertAtCursor(command.letter));
@@ -98,17 +131,23 @@ export function mountEditor(controls) {
     linkProblem,
     element('label', { htmlFor: 'zep-text', textContent: 'Scroll text' }),
     text,
-    element('p', { className: 'zep-row' },
-      element('label', {}, capitals, ' Capitals as you type (the font has capitals only)')),
+    element(
+      'p',
+      { className: 'zep-row' },
+      element('label', {}, capitals, ' Capitals as you type (the font has capitals only)'),
+    ),
     element('p', { className: 'zep-row' }, builtin, clear, addRestart),
     summary,
     findingList,
     element('h3', { textContent: 'Commands: inserted at the cursor' }),
     element('ul', { id: 'zep-commands' }, ...commandButtons),
-    element('fieldset', {},
+    element(
+      'fieldset',
+      {},
       element('legend', { textContent: 'When the text changes' }),
       element('label', {}, restartMode, ' start again from the first frame'),
-      element('label', {}, continueMode, ' go on from here')),
+      element('label', {}, continueMode, ' go on from here'),
+    ),
     element('h3', { textContent: 'Share' }),
     element('p', { className: 'zep-row' }, copy, copyStatus),
     linkField,
@@ -184,7 +223,7 @@ export function mountEditor(controls) {
     let column = 1;
     for (let seen = 0; seen < position && index < value.length; ++seen) {
       const code = value.codePointAt(index);
-      index += code > 0xFFFF ? 2 : 1;
+      index += code > 0xffff ? 2 : 1;
       if (code === 10) {
         ++line;
         column = 1;
@@ -197,24 +236,31 @@ export function mountEditor(controls) {
 
   function checkText(value) {
     const report = page.tools.textReport(value);
-    return report.split('\n').filter(Boolean).map((row) => {
-      const tab = row.indexOf('\t');
-      return { ...placeOf(value, Number(row.slice(0, tab))), message: row.slice(tab + 1) };
-    });
+    return report
+      .split('\n')
+      .filter(Boolean)
+      .map((row) => {
+        const tab = row.indexOf('\t');
+        return { ...placeOf(value, Number(row.slice(0, tab))), message: row.slice(tab + 1) };
+      });
   }
 
   function showFindings(value, findings, shown) {
     state.findings = findings.map(({ line, column, message }) => ({ line, column, message }));
-    findingList.replaceChildren(...findings.map((finding) => {
-      const place = element('button', {
-        type: 'button', className: 'zep-place', textContent: `line ${finding.line}, column ${finding.column}`,
-      });
-      place.addEventListener('click', () => {
-        text.focus();
-        text.setSelectionRange(finding.index, Math.min(finding.index + 1, value.length));
-      });
-      return element('li', {}, place, `: ${finding.message}`);
-    }));
+    findingList.replaceChildren(
+      ...findings.map((finding) => {
+        const place = element('button', {
+          type: 'button',
+          className: 'zep-place',
+          textContent: `line ${finding.line}, column ${finding.column}`,
+        });
+        place.addEventListener('click', () => {
+          text.focus();
+          text.setSelectionRange(finding.index, Math.min(finding.index + 1, value.length));
+        });
+        return element('li', {}, place, `: ${finding.message}`);
+      }),
+    );
     const endsWithRestart = value.endsWith(RESTART_LETTER);
     addRestart.hidden = endsWithRestart;
     if (!shown) {
@@ -222,8 +268,9 @@ export function mountEditor(controls) {
     } else if (findings.length === 0) {
       summary.textContent = 'The demo shows this text as written.';
     } else {
-      summary.textContent = `Shown, with ${findings.length} ${findings.length === 1 ? 'thing' : 'things'} ` +
-                            'the demo does not show as written:';
+      summary.textContent =
+        `Shown, with ${findings.length} ${findings.length === 1 ? 'thing' : 'things'} ` +
+        'the demo does not show as written:';
     }
     summary.className = shown ? '' : 'problem';
   }
@@ -266,9 +313,10 @@ export function mountEditor(controls) {
     history.replaceState(null, '', `#${fragment}`);
     linkField.value = state.link;
     linkField.hidden = false;
-    const long = state.link.length > LONG_LINK_CHARS
-      ? ` It is ${state.link.length} characters long: some programs cut links that long, a shorter text makes a shorter link.`
-      : '';
+    const long =
+      state.link.length > LONG_LINK_CHARS
+        ? ` It is ${state.link.length} characters long: some programs cut links that long, a shorter text makes a shorter link.`
+        : '';
     try {
       await navigator.clipboard.writeText(state.link);
       copyStatus.textContent = `Copied: anyone who opens the link sees this scroller.${long}`;
@@ -303,11 +351,13 @@ export function mountEditor(controls) {
     }
   }
 
-  page.delayFirstRun(takeLink().catch((error) => {
-    state.linkProblem = `The link could not be read: ${error.message}`;
-    linkProblem.textContent = state.linkProblem;
-    linkProblem.hidden = false;
-  }));
+  page.delayFirstRun(
+    takeLink().catch((error) => {
+      state.linkProblem = `The link could not be read: ${error.message}`;
+      linkProblem.textContent = state.linkProblem;
+      linkProblem.hidden = false;
+    }),
+  );
 
   mountAssets(root, { page });
   mountExport(root, {

@@ -22,7 +22,12 @@ const DEFAULT_SCALE = '2x2';
 const RATES = [
   { value: 'demo', label: '70.086 a second (every frame)', fps: 0, pacing: 0 },
   { value: 'drop', label: '60 a second, each the frame on the screen as it begins (drop)', fps: 60, pacing: 0 },
-  { value: 'blend', label: '60 a second, the frames it covers mixed, as the window blends (blend)', fps: 60, pacing: 1 },
+  {
+    value: 'blend',
+    label: '60 a second, the frames it covers mixed, as the window blends (blend)',
+    fps: 60,
+    pacing: 1,
+  },
 ];
 // Each kind: what the form asks for and what the export makes.
 const KINDS = [
@@ -86,9 +91,19 @@ export function mountExport(panel, editor) {
   Object.defineProperty(window, 'zepExport', { get: () => store.get(), configurable: true });
 
   const kind = select('zep-export-kind', KINDS, 'mp4');
-  const frames = element('input', { id: 'zep-export-frames', type: 'number', min: '1', max: String(MAX_FRAMES), value: String(DEFAULT_FRAMES) });
+  const frames = element('input', {
+    id: 'zep-export-frames',
+    type: 'number',
+    min: '1',
+    max: String(MAX_FRAMES),
+    value: String(DEFAULT_FRAMES),
+  });
   const seconds = element('span', { id: 'zep-export-seconds' });
-  const scale = select('zep-export-scale', SCALES.map((s) => ({ value: s, label: s.replace('x', '×') })), DEFAULT_SCALE);
+  const scale = select(
+    'zep-export-scale',
+    SCALES.map((s) => ({ value: s, label: s.replace('x', '×') })),
+    DEFAULT_SCALE,
+  );
   const rate = select('zep-export-rate', RATES, 'demo');
   const start = element('button', { type: 'button', id: 'zep-export-start', textContent: 'Export' });
   const cancel = element('button', { type: 'button', id: 'zep-export-cancel', textContent: 'Cancel', hidden: true });

@@ -22,8 +22,9 @@ const GIVEN_TEXT_NAME = 'scroll-text';
 async function readUpTo(file, notes) {
   if (file.size > MAX_FILE_BYTES) {
     notes.push({
-      text: `${file.name}: ${file.size} bytes is more than any file of the demo holds ` +
-            `(at most ${MAX_FILE_BYTES}); it is not taken in`,
+      text:
+        `${file.name}: ${file.size} bytes is more than any file of the demo holds ` +
+        `(at most ${MAX_FILE_BYTES}); it is not taken in`,
       kind: 'problem',
     });
     return null;
@@ -38,8 +39,7 @@ async function readUpTo(file, notes) {
 
 // A name the page may give the file in its own file system.
 function plainName(name) {
-  const plain = name.length > 0 && name.length <= 255 && !/[/\\\0]/.test(name) &&
-                name !== '.' && name !== '..';
+  const plain = name.length > 0 && name.length <= 255 && !/[/\\\0]/.test(name) && name !== '.' && name !== '..';
   return plain ? name : GIVEN_TEXT_NAME;
 }
 
@@ -95,8 +95,9 @@ export class ViewerFiles {
         text = { source: file.name, bytes, given: false };
       } else {
         notes.push({
-          text: `${file.name}: not one of ${DATA_FILES_SAID}, and only one scroll text can be ` +
-                `used (${text.source}); it is left out`,
+          text:
+            `${file.name}: not one of ${DATA_FILES_SAID}, and only one scroll text can be ` +
+            `used (${text.source}); it is left out`,
           kind: 'problem',
         });
       }
@@ -131,7 +132,7 @@ export class ViewerFiles {
       if (file.bytes) {
         module.FS.writeFile(path, file.bytes);
       } else {
-        module.FS.unlink(path);  // the demo will ask for it
+        module.FS.unlink(path); // the demo will ask for it
       }
     }
 

@@ -42,7 +42,7 @@ function lzw(indices) {
     pending |= code << bits;
     bits += codeSize;
     while (bits >= 8) {
-      out.push(pending & 0xFF);
+      out.push(pending & 0xff);
       pending >>>= 8;
       bits -= 8;
     }
@@ -70,7 +70,7 @@ function lzw(indices) {
   }
   emit(prefix);
   emit(end);
-  if (bits > 0) out.push(pending & 0xFF);
+  if (bits > 0) out.push(pending & 0xff);
   const blocks = [];
   for (let at = 0; at < out.length; at += MAX_SUB_BLOCK) {
     const block = out.slice(at, at + MAX_SUB_BLOCK);
@@ -80,7 +80,7 @@ function lzw(indices) {
   return Uint8Array.from(blocks);
 }
 
-const word = (value) => [value & 0xFF, value >> 8];
+const word = (value) => [value & 0xff, value >> 8];
 
 const NO_TRANSPARENCY = -1;
 const ALL_COLOURS = (1 << PALETTE.length) - 1;
@@ -111,17 +111,23 @@ export function openGif(scale) {
   const aspect = Math.round((64 * PIXEL_ASPECT_WIDTH * scale.down) / (PIXEL_ASPECT_HEIGHT * scale.across) - 15);
   const parts = [
     new TextEncoder().encode('GIF89a'),
-    Uint8Array.from([...word(width), ...word(height), 0x80 | ((BITS_PER_PIXEL - 1) << 4) | (BITS_PER_PIXEL - 1), 0,
-                     aspect >= 1 && aspect <= 255 ? aspect : 0, ...PALETTE.flat()]),
+    Uint8Array.from([
+      ...word(width),
+      ...word(height),
+      0x80 | ((BITS_PER_PIXEL - 1) << 4) | (BITS_PER_PIXEL - 1),
+      0,
+      aspect >= 1 && aspect <= 255 ? aspect : 0,
+      ...PALETTE.flat(),
+    ]),
     // Loop forever.
-    Uint8Array.from([0x21, 0xFF, 11, ...new TextEncoder().encode('NETSCAPE2.0'), 3, 1, 0, 0, 0]),
+    Uint8Array.from([0x21, 0xff, 11, ...new TextEncoder().encode('NETSCAPE2.0'), 3, 1, 0, 0, 0]),
   ];
   let previous = null;
   let pendingPicture = null;
   let pendingFrame = 0;
 
   function put(until) {
-    const delay = Math.min(centisecondsAt(until) - centisecondsAt(pendingFrame), 0xFFFF);
+    const delay = Math.min(centisecondsAt(until) - centisecondsAt(pendingFrame), 0xffff);
     // The changed rectangle, in the demo's pixels.
     let x0 = 0;
     let y0 = 0;
@@ -142,16 +148,18 @@ export function openGif(scale) {
           y1 = Math.max(y1, y);
         }
       }
-      if (x1 < 0) x0 = x1 = y0 = y1 = 0;  // unchanged: one pixel, as it was
+      if (x1 < 0) x0 = x1 = y0 = y1 = 0; // unchanged: one pixel, as it was
     }
     const transparent = previous ? unusedColour(pendingPicture, previous, x0, y0, x1, y1) : NO_TRANSPARENCY;
     // Do not dispose; the transparent colour, if any (0xFF when none, as
     // zeptool writes it).
     const flags = 0x04 | (transparent === NO_TRANSPARENCY ? 0 : 0x01);
-    parts.push(Uint8Array.from([0x21, 0xF9, 4, flags, ...word(delay), transparent & 0xFF, 0]));
+    parts.push(Uint8Array.from([0x21, 0xf9, 4, flags, ...word(delay), transparent & 0xff, 0]));
     const w = (x1 - x0 + 1) * scale.across;
     const h = (y1 - y0 + 1) * scale.down;
-    parts.push(Uint8Array.from([0x2C, ...word(x0 * scale.across), ...word(y0 * scale.down), ...word(w), ...word(h), 0]));
+    parts.push(
+      Uint8Array.from([0x2c, ...word(x0 * scale.across), ...word(y0 * scale.down), ...word(w), ...word(h), 0]),
+    );
     const rectangle = new Uint8Array(w * h);
     for (let y = 0; y < h; ++y) {
       const row = (y0 + Math.floor(y / scale.down)) * PICTURE_WIDTH;
@@ -169,14 +177,14 @@ export function openGif(scale) {
     add(rgba, frame) {
       const words = new Uint32Array(rgba.buffer, rgba.byteOffset, PICTURE_WIDTH * PICTURE_HEIGHT);
       const indices = new Uint8Array(words.length);
-      for (let i = 0; i < words.length; ++i) indices[i] = lookup.get(words[i] & 0xFFFFFF) ?? 0;
+      for (let i = 0; i < words.length; ++i) indices[i] = lookup.get(words[i] & 0xffffff) ?? 0;
       if (pendingPicture) put(frame);
       pendingPicture = indices;
       pendingFrame = frame;
     },
     finish(frames) {
       if (pendingPicture) put(frames);
-      parts.push(Uint8Array.of(0x3B));
+      parts.push(Uint8Array.of(0x3b));
       return new Blob(parts, { type: 'image/gif' });
     },
   };

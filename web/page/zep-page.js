@@ -117,10 +117,12 @@ export const keepForNextRuns = (change) => runs.keepForNextRuns(change);
 
 /** @param {Promise<unknown>} promise */
 export function delayFirstRun(promise) {
-  firstRunWaits.push(promise.then(
-    () => {},
-    () => {},
-  ));
+  firstRunWaits.push(
+    promise.then(
+      () => {},
+      () => {},
+    ),
+  );
 }
 
 /** @param {File[]} files */

@@ -485,9 +485,7 @@ export function textBytes(text) {
   for (let i = 0; i < text.length; ++i) {
     const code = text.charCodeAt(i);
     if (code > 0xff) {
-      throw new RangeError(
-        `character ${i} (U+${code.toString(16).toUpperCase()}) is not one of the PC's 256`,
-      );
+      throw new RangeError(`character ${i} (U+${code.toString(16).toUpperCase()}) is not one of the PC's 256`);
     }
     bytes[i] = code;
   }

@@ -112,8 +112,7 @@ export class Screen {
     }
     const enlargedWidth = PICTURE_WIDTH * area.across;
     const enlargedHeight = PICTURE_HEIGHT * area.down;
-    if (this.enlarged.width !== enlargedWidth || this.enlarged.height !== enlargedHeight ||
-        !this.enlargedContext) {
+    if (this.enlarged.width !== enlargedWidth || this.enlarged.height !== enlargedHeight || !this.enlargedContext) {
       this.enlarged.width = enlargedWidth;
       this.enlarged.height = enlargedHeight;
       this.enlargedContext = this.enlarged.getContext('2d', { alpha: false });

@@ -83,17 +83,23 @@ export async function readFragment(fragment) {
   const speedText = fields.get('speed') ?? String(START_SCROLL_SPEED);
   const speed = Number(speedText);
   if (!/^\d{1,2}$/.test(speedText) || speed < MIN_SCROLL_SPEED || speed > MAX_SCROLL_SPEED) {
-    return { problem: `The link is damaged: its speed is not a whole number from ${MIN_SCROLL_SPEED} to ${MAX_SCROLL_SPEED}; the built-in text is shown.` };
+    return {
+      problem: `The link is damaged: its speed is not a whole number from ${MIN_SCROLL_SPEED} to ${MAX_SCROLL_SPEED}; the built-in text is shown.`,
+    };
   }
   let bytes;
   try {
     bytes = await pipeBytes(fromBase64url(packed), new DecompressionStream(FORMAT), MAX_TEXT_CHARS * 4);
   } catch (error) {
     const why = error instanceof Error && error.message.startsWith('it') ? error.message : 'its text does not unpack';
-    return { problem: `The link is damaged (${why}): perhaps it was cut short when it was copied; the built-in text is shown.` };
+    return {
+      problem: `The link is damaged (${why}): perhaps it was cut short when it was copied; the built-in text is shown.`,
+    };
   }
   if (bytes === null) {
-    return { problem: `The link's text is too long for the demo (over ${MAX_TEXT_CHARS} characters); the built-in text is shown.` };
+    return {
+      problem: `The link's text is too long for the demo (over ${MAX_TEXT_CHARS} characters); the built-in text is shown.`,
+    };
   }
   let text;
   try {
@@ -102,7 +108,9 @@ export async function readFragment(fragment) {
     return { problem: 'The link is damaged: its text is not UTF-8; the built-in text is shown.' };
   }
   if (text.length > MAX_TEXT_CHARS) {
-    return { problem: `The link's text is too long for the demo (${text.length} characters, at most ${MAX_TEXT_CHARS}); the built-in text is shown.` };
+    return {
+      problem: `The link's text is too long for the demo (${text.length} characters, at most ${MAX_TEXT_CHARS}); the built-in text is shown.`,
+    };
   }
   return { text, speed };
 }

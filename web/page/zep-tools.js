@@ -134,7 +134,9 @@ export function encodeLogo(module, picture, name, nearest) {
   const rgbPath = `${ASSET_DIR}/picture.rgb`;
   const path = `${ASSET_DIR}/logo`;
   module.FS.writeFile(rgbPath, picture.rgb);
-  if (callNow(module, 'zep_web_encode_logo', rgbPath, picture.width, picture.height, name, nearest ? 1 : 0, path) !== 0) {
+  if (
+    callNow(module, 'zep_web_encode_logo', rgbPath, picture.width, picture.height, name, nearest ? 1 : 0, path) !== 0
+  ) {
     throw moduleError(module);
   }
   return module.FS.readFile(path);

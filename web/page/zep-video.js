@@ -21,9 +21,9 @@ const KEY_FRAME_SECONDS = 2;
 
 // H.264 Main profile levels by the macroblocks a frame and a second they allow.
 const AVC_LEVELS = [
-  { codec: 'avc1.4d0028', frameBlocks: 8192, blocksPerSecond: 245760 },   // 4.0
-  { codec: 'avc1.4d0032', frameBlocks: 22080, blocksPerSecond: 589824 },  // 5.0
-  { codec: 'avc1.4d0033', frameBlocks: 36864, blocksPerSecond: 983040 },  // 5.1
+  { codec: 'avc1.4d0028', frameBlocks: 8192, blocksPerSecond: 245760 }, // 4.0
+  { codec: 'avc1.4d0032', frameBlocks: 22080, blocksPerSecond: 589824 }, // 5.0
+  { codec: 'avc1.4d0033', frameBlocks: 36864, blocksPerSecond: 983040 }, // 5.1
   { codec: 'avc1.4d0034', frameBlocks: 36864, blocksPerSecond: 2073600 }, // 5.2
 ];
 
@@ -74,7 +74,8 @@ export async function openVideo(format, scale, fps) {
   }
 
   const output = new muxer.Output({
-    format: format.track === 'avc' ? new muxer.Mp4OutputFormat({ fastStart: 'in-memory' }) : new muxer.WebMOutputFormat(),
+    format:
+      format.track === 'avc' ? new muxer.Mp4OutputFormat({ fastStart: 'in-memory' }) : new muxer.WebMOutputFormat(),
     target: new muxer.BufferTarget(),
   });
   const source = new muxer.EncodedVideoPacketSource(format.track);
@@ -90,7 +91,11 @@ export async function openVideo(format, scale, fps) {
         meta = { ...meta, decoderConfig: { ...meta.decoderConfig, displayAspectWidth: 4, displayAspectHeight: 3 } };
       }
       const packet = muxer.EncodedPacket.fromEncodedChunk(chunk);
-      muxed = muxed.then(() => source.add(packet, meta)).catch((error) => { failure ??= error; });
+      muxed = muxed
+        .then(() => source.add(packet, meta))
+        .catch((error) => {
+          failure ??= error;
+        });
     },
     error(error) {
       failure ??= error;
