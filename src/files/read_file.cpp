@@ -32,16 +32,18 @@ constexpr size_t CHUNK_BYTES = 64 * 1024;
 
 }  // namespace
 
-Bytes read_file(const std::filesystem::path& path, InputBound bound) {
+Bytes read_file(const std::filesystem::path& path, InputBound bound,
+                const std::filesystem::path& shown) {
+    const std::filesystem::path& named = shown.empty() ? path : shown;
     const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (file.get() < 0) unreadable(path, errno);
+    if (file.get() < 0) unreadable(named, errno);
     struct stat status {};
-    if (::fstat(file.get(), &status) != 0) unreadable(path, errno);
+    if (::fstat(file.get(), &status) != 0) unreadable(named, errno);
     if (S_ISDIR(status.st_mode)) {
-        throw errors::InputError(quoted_text(path.string()) + ": is a directory, not a file");
+        throw errors::InputError(quoted_text(named.string()) + ": is a directory, not a file");
     }
     if (S_ISREG(status.st_mode) && static_cast<uintmax_t>(status.st_size) > bound.max_bytes) {
-        too_long(path, bound);
+        too_long(named, bound);
     }
     Bytes bytes;
     // One byte more than the bound tells a pipe or device that is too long.
@@ -51,11 +53,11 @@ Bytes read_file(const std::filesystem::path& path, InputBound bound) {
         const ssize_t got = ::read(file.get(), chunk.data(), std::min(chunk.size(), room));
         if (got < 0) {
             if (errno == EINTR) continue;
-            unreadable(path, errno);
+            unreadable(named, errno);
         }
         if (got == 0) break;
         bytes.insert(bytes.end(), chunk.begin(), chunk.begin() + got);
-        if (bytes.size() > bound.max_bytes) too_long(path, bound);
+        if (bytes.size() > bound.max_bytes) too_long(named, bound);
     }
     return bytes;
 }

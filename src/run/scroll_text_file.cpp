@@ -7,11 +7,14 @@
 
 namespace run {
 
-std::vector<uint8_t> load_scroll_text_file(const std::filesystem::path& path) {
-    std::vector<uint8_t> text = files::read_file(path, {formats::MAX_TEXT_BYTES, "a scroll text"});
+std::vector<uint8_t> load_scroll_text_file(const std::filesystem::path& path,
+                                           const std::filesystem::path& shown) {
+    std::vector<uint8_t> text =
+        files::read_file(path, {formats::MAX_TEXT_BYTES, "a scroll text"}, shown);
     if (!text.empty() && text.back() == formats::TEXT_END) text.pop_back();
     if (!formats::ends_with_restart(text)) {
-        throw errors::InputError("text file " + files::quoted_text(path.string()) +
+        const std::filesystem::path& named = shown.empty() ? path : shown;
+        throw errors::InputError("text file " + files::quoted_text(named.string()) +
                                  " must end with the letter z, which restarts the text");
     }
     text.push_back(formats::TEXT_END);

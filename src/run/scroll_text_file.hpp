@@ -10,7 +10,9 @@ namespace run {
 
 // The bytes of a scroll text file, NUL-terminated (a trailing NUL in the
 // file is dropped first). Throws errors::InputError naming the file and the
-// reason when it cannot be read or does not end with z.
-std::vector<uint8_t> load_scroll_text_file(const std::filesystem::path& path);
+// reason when it cannot be read or does not end with z; `shown`, when not
+// empty, is what the messages call it (files::read_file).
+std::vector<uint8_t> load_scroll_text_file(const std::filesystem::path& path,
+                                           const std::filesystem::path& shown = {});
 
 }  // namespace run

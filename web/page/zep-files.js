@@ -7,6 +7,7 @@
 // with a message for each that says exactly what became of it.
 
 import { DATA_FILE_NAMES } from './zep-facts.js';
+import { callNow, callNowForString } from './zep-module.js';
 
 export const DATA_DIR = '/zep/data';
 export const TEXT_DIR = '/zep/text';
@@ -54,7 +55,7 @@ function clearDirectory(module, directory) {
 function textProblem(module, name, bytes) {
   clearDirectory(module, TEXT_DIR);
   module.FS.writeFile(`${TEXT_DIR}/${name}`, bytes);
-  return module.ccall('zep_web_check_text', 'string', ['string', 'string'], [TEXT_DIR, name]);
+  return callNowForString(module, 'zep_web_check_text', TEXT_DIR, name);
 }
 
 export class ViewerFiles {
@@ -124,8 +125,8 @@ export class ViewerFiles {
   // returns the text's name ('' for the data set's).
   prepare(module, notes) {
     clearDirectory(module, DATA_DIR);
-    if (module.ccall('zep_web_write_builtin_data', 'number', ['string'], [DATA_DIR]) !== 0) {
-      throw new Error(module.ccall('zep_web_error', 'string', [], []));
+    if (callNow(module, 'zep_web_write_builtin_data', DATA_DIR) !== 0) {
+      throw new Error(callNowForString(module, 'zep_web_error'));
     }
     for (const [index, file] of this.data) {
       const path = `${DATA_DIR}/${DATA_FILE_NAMES[index]}`;
@@ -136,7 +137,7 @@ export class ViewerFiles {
       }
     }
 
-    const report = module.ccall('zep_web_check_data', 'string', ['string'], [DATA_DIR]);
+    const report = callNowForString(module, 'zep_web_check_data', DATA_DIR);
     for (const line of report.split('\n').filter((entry) => entry.length > 0)) {
       const index = DATA_FILE_NAMES.indexOf(line.slice(0, DATA_FILE_NAMES[0].length));
       const own = this.data.get(index);

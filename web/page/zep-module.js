@@ -48,6 +48,7 @@
  * @property {() => number} stackSave
  * @property {(stack: number) => void} stackRestore
  * @property {(bytes: number) => number} stackAlloc
+ * @property {(pointer: number) => void} _free frees what the module handed over
  * @property {ExportLink | null} [zepExport]
  */
 
@@ -103,18 +104,18 @@ export function callNow(module, name, ...args) {
 }
 
 /**
- * The same for an export that returns a string.
+ * The same for an export that returns a string: the page's own copy, which
+ * is read and then freed.
  * @param {ZepModule} module
  * @param {string} name
  * @param {...(string | number)} args
  * @returns {string}
  */
 export function callNowForString(module, name, ...args) {
-  const stack = module.stackSave();
+  const pointer = callNow(module, name, ...args);
   try {
-    const values = args.map((arg) => (typeof arg === 'string' ? putString(module, arg) : arg));
-    return readString(module, module[`_${name}`](...values));
+    return readString(module, pointer);
   } finally {
-    module.stackRestore(stack);
+    module._free(pointer);
   }
 }
