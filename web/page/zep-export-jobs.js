@@ -2,11 +2,10 @@
 // SPDX-FileCopyrightText: The zep developers
 //
 // What each of the editor's exports makes, apart from the form that asks
-// for it (zep-export.js): a video or a GIF of a headless run of the demo in
-// the module, the picture on the screen as a PNG, the data set with the
+// for it (zep-export.js): a video of a headless run of the demo in the
+// module, or a GIF that the module makes of one as zeptool does, the picture on the screen as a PNG, the data set with the
 // text as a zip; and the file's name from the text's first words.
 import { DEMO_FPS, PICTURE_HEIGHT, PICTURE_WIDTH } from './zep-facts.js';
-import { keepsFrame, openGif } from './zep-gif.js';
 import { speedKeyScript } from './zep-keys.js';
 import { openVideo } from './zep-video.js';
 import { storedZip } from './zep-zip.js';
@@ -66,28 +65,31 @@ export function fileStem(text, commandLetters) {
 /** @typedef {{ blob: Blob, frames: number, seconds: number } | null} RunExport null when cancelled */
 
 /**
- * Runs the demo headless for `demoFrames` frames, handing `take(rgba,
- * index)` each frame of the file (resampled to `fps` with `pacing`, or
- * every frame when fps is 0); the page's own runs wait meanwhile. Resolves
- * to the file's frames and the time taken, or null when cancelled.
+ * Runs the demo headless for an export while the page's own runs wait:
+ * `run(options)` is the module's tool (exportRun or exportGif) given the
+ * run's data, text and keys and a `frame(rgba, index)` that hands each frame
+ * to `take` and shows the progress of `total` frames. Resolves to what the
+ * tool resolved to and when it began, or null when cancelled.
+ * @template R
  * @param {RunChoice} choice
- * @param {{ fps: number, pacing: number, total: number }} rate
- * @param {(rgba: Uint8Array, index: number) => unknown} take
+ * @param {number} total
+ * @param {(rgba: Uint8Array | null, index: number) => unknown} take
  * @param {Progress} progress
+ * @param {(options: { dataDirectory: string, text: Uint8Array | null, frames: number, keys: string,
+ *   frame: import('./zep-module.js').ExportLink['frame'] }) => Promise<R>} run
+ * @returns {Promise<{ made: R, began: number } | null>}
  */
-async function runForExport({ page, text, speed, frames }, { fps, pacing, total }, take, progress) {
+async function runForExport({ page, text, speed, frames }, total, take, progress, run) {
   const release = await page.holdRuns();
   const began = performance.now();
   let lastShown = began;
   let made;
   try {
-    made = await page.tools.exportRun({
+    made = await run({
       dataDirectory: page.dataDirectory,
       text,
       frames,
       keys: speedKeyScript(speed),
-      fps,
-      pacing,
       async frame(rgba, index) {
         if (progress.cancelled()) return false;
         await take(rgba, index);
@@ -104,9 +106,10 @@ async function runForExport({ page, text, speed, frames }, { fps, pacing, total 
     release();
   }
   if (progress.cancelled()) return null;
-  if (made === 0) throw new Error('the demo made no frames: a data file is missing (the messages above say which)');
   return { made, began };
 }
+
+const NO_FRAMES = 'the demo made no frames: a data file is missing (the messages above say which)';
 
 /**
  * A video of a run.
@@ -122,7 +125,14 @@ export async function exportVideo(choice, format, rate, progress) {
   const video = await openVideo(format, choice.scale, fps);
   let run;
   try {
-    run = await runForExport(choice, { ...rate, total }, (rgba, index) => video.add(rgba, index), progress);
+    run = await runForExport(
+      choice,
+      total,
+      (rgba, index) => video.add(rgba, index),
+      progress,
+      (options) => choice.page.tools.exportRun({ ...options, fps: rate.fps, pacing: rate.pacing }),
+    );
+    if (run && run.made === 0) throw new Error(NO_FRAMES);
   } catch (error) {
     video.cancel();
     throw error;
@@ -136,20 +146,23 @@ export async function exportVideo(choice, format, rate, progress) {
 }
 
 /**
- * An animated GIF of a run, as `zeptool record` writes one.
+ * An animated GIF of a run, made by the module as `zeptool record` makes one.
  * @param {RunChoice} choice
  * @param {Progress} progress
  * @returns {Promise<RunExport>}
  */
 export async function exportGif(choice, progress) {
-  const gif = openGif(choice.scale);
-  const take = (rgba, index) => {
-    if (keepsFrame(index)) gif.add(rgba, index);
-  };
-  const run = await runForExport(choice, { fps: 0, pacing: 0, total: choice.frames }, take, progress);
+  const run = await runForExport(
+    choice,
+    choice.frames,
+    () => {},
+    progress,
+    (options) => choice.page.tools.exportGif({ ...options, scale: choice.scale }),
+  );
   if (run === null) return null;
-  const blob = gif.finish(run.made);
-  return { blob, frames: run.made, seconds: elapsed(run.began) };
+  if (run.made.frames === 0 || !run.made.bytes) throw new Error(NO_FRAMES);
+  const blob = new Blob([run.made.bytes], { type: 'image/gif' });
+  return { blob, frames: run.made.frames, seconds: elapsed(run.began) };
 }
 
 /** @param {number} began */

@@ -25,8 +25,9 @@
  */
 
 /**
- * The page's side of an export: takes each frame; false cancels it.
- * @typedef {{ frame: (rgba: Uint8Array, index: number) => Promise<boolean> }} ExportLink
+ * The page's side of an export: takes each frame (no picture, null, where
+ * the module makes the file itself); false cancels it.
+ * @typedef {{ frame: (rgba: Uint8Array | null, index: number) => Promise<boolean> }} ExportLink
  */
 
 /**

@@ -139,6 +139,8 @@ export const tools = {
   swapText: (bytes) => moduleTools.swapText(loaded(), bytes),
   /** @param {import('./zep-tools.js').ExportRun} run */
   exportRun: (run) => moduleTools.exportRun(loaded(), run),
+  /** @param {Parameters<typeof moduleTools.exportGif>[1]} run */
+  exportGif: (run) => moduleTools.exportGif(loaded(), run),
   dataSetFiles: () => moduleTools.dataSetFiles(loaded(), DATA_DIR),
   /** @param {string} source @param {string} name */
   buildFont: (source, name) => moduleTools.buildFont(loaded(), source, name),

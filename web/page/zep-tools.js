@@ -15,6 +15,7 @@ const EDITOR_DIR = '/zep/editor';
 const EDITOR_TEXT = 'text';
 const EXPORT_DIR = '/zep/export';
 const EXPORT_TEXT = 'text';
+const EXPORT_GIF = 'export.gif';
 const ASSET_DIR = '/zep/assets';
 
 /** @param {import('./zep-module.js').ZepModule} module */
@@ -95,6 +96,39 @@ export async function exportRun(module, { dataDirectory, text, frames, keys, fps
   }
   if (made === RUN_REFUSED) throw moduleError(module);
   return made;
+}
+
+/**
+ * Runs the demo headless and makes the animated GIF that `zeptool record`
+ * makes of it (every second frame, in the GIF's hundredths of a second),
+ * enlarged `scale`; `frame` is told of each frame (with no picture: the
+ * module makes the file). Resolves to the GIF's bytes and the number of the
+ * demo's frames; bytes null when cancelled or when the demo made none.
+ * @param {import('./zep-module.js').ZepModule} module
+ * @param {Omit<ExportRun, 'fps' | 'pacing'> & { scale: { across: number, down: number } }} run
+ * @returns {Promise<{ bytes: Uint8Array | null, frames: number }>}
+ */
+export async function exportGif(module, { dataDirectory, text, frames, keys, scale, frame }) {
+  module.FS.mkdirTree(EXPORT_DIR);
+  if (text) module.FS.writeFile(`${EXPORT_DIR}/${EXPORT_TEXT}`, text);
+  const path = `${EXPORT_DIR}/${EXPORT_GIF}`;
+  if (module.FS.readdir(EXPORT_DIR).includes(EXPORT_GIF)) module.FS.unlink(path);
+  module.zepExport = { frame };
+  let made;
+  try {
+    made = await module.ccall(
+      'zep_web_export_gif',
+      'number',
+      ['string', 'string', 'string', 'number', 'string', 'number', 'number', 'string'],
+      [dataDirectory, EXPORT_DIR, text ? EXPORT_TEXT : '', frames, keys, scale.across, scale.down, path],
+      { async: true },
+    );
+  } finally {
+    module.zepExport = null;
+  }
+  if (made === RUN_REFUSED) throw moduleError(module);
+  const written = module.FS.readdir(EXPORT_DIR).includes(EXPORT_GIF);
+  return { bytes: written ? module.FS.readFile(path) : null, frames: made };
 }
 
 /**
