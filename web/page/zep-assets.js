@@ -9,6 +9,7 @@
 // they are, without colour management.
 import { FONT_FILE_NAME, LOGO_FILE_NAMES } from './zep-facts.js';
 import { element } from './zep-dom.js';
+import { createStore } from './zep-store.js';
 
 // No font source or logo picture comes near this size.
 const MAX_FILE_BYTES = 1 << 20;
@@ -41,8 +42,8 @@ async function pictureRgb(file) {
 
 // `page`: zep-page.js's API.
 export function mountAssets(root, { page }) {
-  const state = { messages: [], built: [] };
-  window.zepAssets = state;
+  const store = createStore({ messages: /** @type {string[]} */ ([]), built: /** @type {string[]} */ ([]) });
+  Object.defineProperty(window, 'zepAssets', { get: () => store.get(), configurable: true });
   const logoNames = `${LOGO_FILE_NAMES[0]} … ${LOGO_FILE_NAMES[LOGO_FILE_NAMES.length - 1]}`;
 
   const input = element('input', {
@@ -76,7 +77,7 @@ export function mountAssets(root, { page }) {
   root.append(section);
 
   function show(messages) {
-    state.messages = messages.map((m) => m.text);
+    store.set({ messages: messages.map((m) => m.text) });
     list.replaceChildren(...messages.map((m) => element('li', { className: m.kind, textContent: m.text })));
   }
 
@@ -148,7 +149,7 @@ export function mountAssets(root, { page }) {
         messages.push({ text: `${pictures.map((f) => f.name).join(', ')}: encoded into ${logoNames}`, kind: 'used' });
       }
     }
-    state.built = built.map((file) => file.name);
+    store.set({ built: built.map((file) => file.name) });
     show(messages);
     if (built.length > 0) await page.useDataFiles(built);
   }

@@ -19,6 +19,7 @@ import { element } from './zep-dom.js';
 import { mountExport } from './zep-export.js';
 import * as page from './zep-page.js';
 import { readFragment, shareAddress, shareFragment } from './zep-share.js';
+import { createStore } from './zep-store.js';
 
 // The check and the demo follow the typing after this pause.
 const TYPING_PAUSE_MS = 250;
@@ -42,16 +43,16 @@ const COMMANDS = [
  * @param {HTMLElement} controls
  */
 export function mountEditor(controls) {
-  const state = {
+  const store = createStore({
     open: false,
     applied: 0, // texts handed to the demo
-    findings: [], // { line, column, message } of the text as last checked
+    findings: /** @type {{ line: number, column: number, message: string }[]} */ ([]), // as last checked
     shown: true, // the last checked text is the one the demo shows
     linkProblem: '', // why the page's link could not be used
     link: '', // the last link made by Copy link
     fromLink: false, // the text came with the page's link
-  };
-  window.zepEditor = state;
+  });
+  Object.defineProperty(window, 'zepEditor', { get: () => store.get(), configurable: true });
 
   let speedFromLink = START_SCROLL_SPEED;
   let pendingCheck = 0;
@@ -155,7 +156,7 @@ export function mountEditor(controls) {
 
   // The panel holds the editor while it is open; empty, it takes no room.
   function setOpen(open) {
-    state.open = open;
+    store.set({ open });
     if (open) {
       page.panel.replaceChildren(root);
     } else {
@@ -166,8 +167,8 @@ export function mountEditor(controls) {
     toggle.setAttribute('aria-pressed', String(open));
   }
   toggle.addEventListener('click', () => {
-    setOpen(!state.open);
-    if (state.open) text.focus();
+    setOpen(!store.get().open);
+    if (store.get().open) text.focus();
   });
 
   // The demo's keys are the page's: typing into the editor is not for them.
@@ -246,7 +247,7 @@ export function mountEditor(controls) {
   }
 
   function showFindings(value, findings, shown) {
-    state.findings = findings.map(({ line, column, message }) => ({ line, column, message }));
+    store.set({ findings: findings.map(({ line, column, message }) => ({ line, column, message })) });
     findingList.replaceChildren(
       ...findings.map((finding) => {
         const place = element('button', {
@@ -293,10 +294,10 @@ export function mountEditor(controls) {
     const findings = checkText(value);
     const bytes = textBytes(value);
     showFindings(value, findings, bytes !== null);
-    state.shown = bytes !== null;
+    store.set({ shown: bytes !== null });
     if (!bytes) return;
     const speed = currentSpeed();
-    ++state.applied;
+    store.set({ applied: store.get().applied + 1 });
     const swapped = continueMode.checked && page.demoNow().running && page.tools.swapText(bytes);
     if (swapped) {
       page.keepForNextRuns({ bytes, speed });
@@ -309,16 +310,17 @@ export function mountEditor(controls) {
 
   copy.addEventListener('click', async () => {
     const fragment = await shareFragment(text.value, currentSpeed());
-    state.link = shareAddress(fragment);
+    const link = shareAddress(fragment);
+    store.set({ link });
     history.replaceState(null, '', `#${fragment}`);
-    linkField.value = state.link;
+    linkField.value = link;
     linkField.hidden = false;
     const long =
-      state.link.length > LONG_LINK_CHARS
-        ? ` It is ${state.link.length} characters long: some programs cut links that long, a shorter text makes a shorter link.`
+      link.length > LONG_LINK_CHARS
+        ? ` It is ${link.length} characters long: some programs cut links that long, a shorter text makes a shorter link.`
         : '';
     try {
-      await navigator.clipboard.writeText(state.link);
+      await navigator.clipboard.writeText(link);
       copyStatus.textContent = `Copied: anyone who opens the link sees this scroller.${long}`;
     } catch {
       linkField.select();
@@ -334,7 +336,7 @@ export function mountEditor(controls) {
     if (shared === null) return;
     setOpen(true);
     if (shared.problem) {
-      state.linkProblem = shared.problem;
+      store.set({ linkProblem: shared.problem });
       linkProblem.textContent = shared.problem;
       linkProblem.hidden = false;
       return;
@@ -344,17 +346,17 @@ export function mountEditor(controls) {
     const value = text.value;
     const bytes = textBytes(value);
     showFindings(value, checkText(value), bytes !== null);
-    state.shown = bytes !== null;
+    store.set({ shown: bytes !== null });
     if (bytes) {
       page.keepForNextRuns({ bytes, speed: speedFromLink });
-      state.fromLink = true;
+      store.set({ fromLink: true });
     }
   }
 
   page.delayFirstRun(
     takeLink().catch((error) => {
-      state.linkProblem = `The link could not be read: ${error.message}`;
-      linkProblem.textContent = state.linkProblem;
+      store.set({ linkProblem: `The link could not be read: ${error.message}` });
+      linkProblem.textContent = store.get().linkProblem;
       linkProblem.hidden = false;
     }),
   );
@@ -364,7 +366,7 @@ export function mountEditor(controls) {
     page,
     text: () => text.value,
     speed: currentSpeed,
-    editorText: () => (state.shown ? textBytes(text.value) : null),
+    editorText: () => (store.get().shown ? textBytes(text.value) : null),
   });
   setOpen(false);
 }
