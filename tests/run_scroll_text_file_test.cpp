@@ -112,7 +112,10 @@ TEST(ScrollTextFile, TheLongestTextsPlayThroughTheirRestart) {
         const auto last = static_cast<int16_t>(length - 1);  // the z's place
         // (a row of letters takes 35 pixels, the top speed moves it 32 a frame)
         const int frames = static_cast<int>(length) * 35 / 32 + 200;
-        const std::vector<int16_t> places = testing_support::text_places(dir.path(), frames, text);
+        const std::vector<int16_t> places =
+            testing_support::record(dir.path(), frames, testing_support::top_speed_keys(), &text,
+                                    frames)
+                .text_places;
         // Then the reader stays within the text, reaches the z and reads it,
         // and goes on with the first bytes again
         EXPECT_EQ(*std::min_element(places.begin(), places.end()), 0) << length;

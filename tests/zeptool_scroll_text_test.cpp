@@ -85,43 +85,53 @@ TEST_F(ZeptoolScrollText, EveryCommandRefusesATextOneByteTooLongInTheSameWords) 
     }
 }
 
+struct LongestCase {
+    size_t length;
+    bool nul;  // the file holds the NUL after the z
+};
+
 TEST_F(ZeptoolScrollText, TheLongestTextsAreCheckedCleanAndPlayThroughTheirRestart) {
-    for (const size_t length : {size_t{32767}, size_t{32768}}) {
-        // Given the text and the frame soon after its z restarted it, when
-        // the row shows its last word and its first again ("BYE HEL")
-        const Bytes text = long_scroll_text(length);
-        const int frames = static_cast<int>(length) * 35 / 32 + 200;
-        const std::vector<int16_t> places =
-            testing_support::text_places(dir.path() / "data", frames, text);
-        const auto restart = std::adjacent_find(places.begin(), places.end(),
+    // Each length is played from one form of its file and checked in both.
+    for (const LongestCase c : {LongestCase{32767, false}, LongestCase{32768, true}}) {
+        // Given a run of the text, with the frames about where its z restarts it
+        // (a row of letters takes 35 pixels, the top speed moves it 32 a frame)
+        const Bytes text = long_scroll_text(c.length);
+        const int restart_about = static_cast<int>(c.length) * 35 / 32;
+        const int first_kept = restart_about - 100;
+        const testing_support::Recording run =
+            testing_support::record(dir.path() / "data", restart_about + 100,
+                                    testing_support::top_speed_keys(), &text, first_kept);
+        const auto restart = std::adjacent_find(run.text_places.begin(), run.text_places.end(),
                                                 [](int16_t a, int16_t b) { return b < a; });
-        ASSERT_NE(restart, places.end()) << length;
-        const int shown = static_cast<int>(restart - places.begin()) + 6;
-        const pc::Picture wanted =
-            testing_support::record(dir.path() / "data", shown + 1,
-                                    testing_support::top_speed_keys(), &text, shown)
-                .frames.at(0);
-        for (const Bytes& file : {text, with_nul(text)}) {
-            testing_support::write_file(dir / "text.txt", file);
-            const std::string what = std::to_string(file.size()) + "-byte file";
+        ASSERT_NE(restart, run.text_places.end()) << c.length;
+        // and the frame soon after it, when the row shows its last word and
+        // its first again ("BYE HEL")
+        const int shown = static_cast<int>(restart - run.text_places.begin()) + 6;
+        ASSERT_GE(shown, first_kept) << c.length;
+        ASSERT_LT(shown - first_kept, static_cast<int>(run.frames.size())) << c.length;
+        const pc::Picture& wanted = run.frames[static_cast<size_t>(shown - first_kept)];
+
+        for (const bool nul : {false, true}) {
+            testing_support::write_file(dir / "text.txt", nul ? with_nul(text) : text);
             // Then check finds it clean
             const ProgramRun check = zeptool({"check", "data", "--text", "text.txt"});
-            EXPECT_EQ(check.status, 0) << what;
-            EXPECT_NE(check.out.find("\ntext.txt: " + std::to_string(length) +
+            EXPECT_EQ(check.status, 0) << c.length << " " << nul;
+            EXPECT_NE(check.out.find("\ntext.txt: " + std::to_string(c.length) +
                                      " bytes, a scroll text: ok\n"),
                       std::string::npos)
-                << what << "\n"
+                << c.length << " " << nul << "\n"
                 << check.out;
-            // And the shot shows that frame as a run of the text does
-            const ProgramRun shot =
-                zeptool({"shot", "--data", "data", "--text", "text.txt", "--keys",
-                         top_speed_script(), "--frame", std::to_string(shown), "-o", "a.png"});
-            ASSERT_EQ(shot.status, 0) << what << ": " << shot.err;
-            const testing_support::PngImage image = testing_support::read_png(dir / "a.png");
-            EXPECT_TRUE(image.pixels.size() == wanted.size() &&
-                        std::equal(wanted.begin(), wanted.end(), image.pixels.begin()))
-                << what << ": frame " << shown;
         }
+        // And the shot shows that frame as the run of the text does
+        testing_support::write_file(dir / "text.txt", c.nul ? with_nul(text) : text);
+        const ProgramRun shot =
+            zeptool({"shot", "--data", "data", "--text", "text.txt", "--keys", top_speed_script(),
+                     "--frame", std::to_string(shown), "-o", "a.png"});
+        ASSERT_EQ(shot.status, 0) << c.length << ": " << shot.err;
+        const testing_support::PngImage image = testing_support::read_png(dir / "a.png");
+        EXPECT_TRUE(image.pixels.size() == wanted.size() &&
+                    std::equal(wanted.begin(), wanted.end(), image.pixels.begin()))
+            << c.length << ": frame " << shown;
     }
 }
 

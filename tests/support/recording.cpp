@@ -10,9 +10,12 @@ namespace {
 // From the start speed 5 to the top speed 32, one + a frame.
 constexpr int SPEED_STEPS = 27;
 
-run::HeadlessRun headless_run(const std::filesystem::path& data_dir, int frames,
-                              const std::vector<run::ScriptedKey>& keys,
-                              const std::vector<uint8_t>* text) {
+}  // namespace
+
+Recording record(const std::filesystem::path& data_dir, int frames,
+                 const std::vector<run::ScriptedKey>& keys, const std::vector<uint8_t>* text,
+                 int first_kept) {
+    Recording recording;
     run::HeadlessRun run;
     run.data_dir = data_dir;
     run.frames = frames;
@@ -21,20 +24,11 @@ run::HeadlessRun headless_run(const std::filesystem::path& data_dir, int frames,
         run.text = *text;
         if (run.text->empty() || run.text->back() != 0) run.text->push_back(0);
     }
-    return run;
-}
-
-}  // namespace
-
-Recording record(const std::filesystem::path& data_dir, int frames,
-                 const std::vector<run::ScriptedKey>& keys, const std::vector<uint8_t>* text,
-                 int first_kept) {
-    Recording recording;
-    run::HeadlessRun run = headless_run(data_dir, frames, keys, text);
     run.console = [&recording](std::string_view chunk) { recording.console += chunk; };
     recording.outcome =
         run::run_headless(run, [&recording, first_kept](int index, const pc::Picture& picture) {
             if (index >= first_kept) recording.frames.push_back(picture);
+            recording.text_places.push_back(demo::text_index);
         });
     return recording;
 }
@@ -43,16 +37,6 @@ std::vector<run::ScriptedKey> top_speed_keys() {
     std::vector<run::ScriptedKey> keys;
     for (int frame = 1; frame <= SPEED_STEPS; ++frame) keys.push_back({frame, pc::KEY_PLUS});
     return keys;
-}
-
-std::vector<int16_t> text_places(const std::filesystem::path& data_dir, int frames,
-                                 const std::vector<uint8_t>& text) {
-    std::vector<int16_t> places;
-    run::HeadlessRun run = headless_run(data_dir, frames, top_speed_keys(), &text);
-    run.console = [](std::string_view) {};
-    run::run_headless(run,
-                      [&places](int, const pc::Picture&) { places.push_back(demo::text_index); });
-    return places;
 }
 
 }  // namespace testing_support
