@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // A scroll text: bytes read one at a time into the row of letters. Seven
 // lower-case letters are commands; z restarts the text from its first byte,
 // so a text must end with z (a NUL after it ends the buffer, never reached).

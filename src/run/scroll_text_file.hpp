@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // A scroll text from a file: its bytes replace the built-in text, so it
 // must end with the restart command z.
 #pragma once
