@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // A typed scroll text: characters become the demo's bytes and come back the
 // same, and each thing the demo would not show as meant is found at its
 // place, in words.

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // The bounds of zep's file input and output: inputs read no further than
 // they can be used, temporaries that fit beside any valid name, and the room
 // an output takes on a disk.

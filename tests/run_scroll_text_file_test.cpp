@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // SPDX-FileCopyrightText: The zep developers
-//
+
 // A scroll text file as the loaders take it: with or without its NUL, up to
 // the last place the reader's 16-bit index reaches and not one byte more,
 // judged from its start however large the file, and the longest texts played

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // SPDX-FileCopyrightText: The zep developers
-//
+
 // zeptool's --text at the edges of what the demo can read, as a user meets
 // them: every command refuses a text one byte too long, or a huge file, in
 // the same words; the longest texts, with or without their NUL, are checked

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // zeptool's data commands: font build/sheet, logo encode/decode/generate,
 // sine, check, text and data. Each command reads all its input and builds
 // all its output in memory first, and writes files only at the end, through

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // A scroll text as someone types it: the characters become the demo's
 // code-page-437 bytes (the font's own characters and printable ASCII), and
 // the bytes are checked for whatever the demo would not show as the writer

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // Reading an input file, with a bound: a whole file is refused from its
 // size, or, for a pipe or a device that has no size, after one byte more than
 // the bound, so that /dev/zero or a huge file named by mistake never fills

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // A scroll text: bytes read one at a time into the row of letters. Seven
 // lower-case letters are commands; z restarts the text from its first byte.
 // The reader's place in the text, text_index, is 16 bits and signed: it

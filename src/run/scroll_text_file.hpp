@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // A scroll text from a file: its bytes replace the built-in text. The file
 // is judged by the one rule for texts (formats/scroll_text_format.hpp) from
 // its start, read with a bound, so that a huge file or an endless device is

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // Small data sets and helpers for tests of every layer: a temporary
 // directory, the six data files built from bytes, and test pictures. Tests
 // of the demo's drawing add support/drawing.hpp, tests that run the demo

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // The page's scroll text editor in a real browser: Debian's chromium,
 // headless, driven by playwright-core, the page served from 127.0.0.1 (a
 // secure context, where WebCodecs is). It checks that

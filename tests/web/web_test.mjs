@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // The web page in a real browser: Debian's chromium, headless, driven by
 // playwright-core (no browser is downloaded), loading the page from a
 // server on 127.0.0.1 that the test starts and stops. It checks that

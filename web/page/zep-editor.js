@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // The scroll text editor beside the picture: type a text and the demo shows
 // it at once (from its first frame again, or going on where it is, as the
 // visitor chooses); the command letters as named buttons that insert at the

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // The editor's exports, made on the visitor's machine: a video (MP4 or
 // WebM) of the demo run headless in the module on its virtual clock, faster
 // than real time, with the choices of `zeptool record` (length, scale,

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // The link is the share: a scroll text and its speed travel in the page
 // address's fragment, never sent to a server and stored nowhere, as
 //   #text=BASE64URL&speed=N

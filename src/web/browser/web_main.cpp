@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // The module's entry points for the page's script: the built-in data set,
 // the checks of the viewer's files, a run of the demo, and the editor's
 // (the scroll text's check, its bytes and a swap into the running demo; an
