@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 #include "files/read_file.hpp"
 
 #include <fcntl.h>
@@ -30,36 +33,58 @@ constexpr size_t CHUNK_BYTES = 64 * 1024;
                              ": cannot read: " + errors::errno_text(error));
 }
 
+// The open file, refused (as `named`) when it is a directory or cannot be
+// looked at.
+FileDescriptor open_file(const std::filesystem::path& path, const std::filesystem::path& named,
+                         struct stat& status) {
+    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (file.get() < 0) unreadable(named, errno);
+    if (::fstat(file.get(), &status) != 0) unreadable(named, errno);
+    if (S_ISDIR(status.st_mode)) {
+        throw errors::InputError(quoted_text(named.string()) + ": is a directory, not a file");
+    }
+    return file;
+}
+
+// Up to `limit` bytes from the file's start (called `path` in messages).
+Bytes read_up_to(const FileDescriptor& file, const std::filesystem::path& path, size_t limit) {
+    Bytes bytes;
+    std::array<uint8_t, CHUNK_BYTES> chunk{};
+    while (bytes.size() < limit) {
+        const ssize_t got =
+            ::read(file.get(), chunk.data(), std::min(chunk.size(), limit - bytes.size()));
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            unreadable(path, errno);
+        }
+        if (got == 0) break;
+        bytes.insert(bytes.end(), chunk.begin(), chunk.begin() + got);
+    }
+    return bytes;
+}
+
 }  // namespace
 
 Bytes read_file(const std::filesystem::path& path, InputBound bound,
                 const std::filesystem::path& shown) {
     const std::filesystem::path& named = shown.empty() ? path : shown;
-    const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (file.get() < 0) unreadable(named, errno);
     struct stat status {};
-    if (::fstat(file.get(), &status) != 0) unreadable(named, errno);
-    if (S_ISDIR(status.st_mode)) {
-        throw errors::InputError(quoted_text(named.string()) + ": is a directory, not a file");
-    }
+    const FileDescriptor file = open_file(path, named, status);
     if (S_ISREG(status.st_mode) && static_cast<uintmax_t>(status.st_size) > bound.max_bytes) {
         too_long(named, bound);
     }
-    Bytes bytes;
     // One byte more than the bound tells a pipe or device that is too long.
-    std::array<uint8_t, CHUNK_BYTES> chunk{};
-    for (;;) {
-        const size_t room = bound.max_bytes + 1 - bytes.size();
-        const ssize_t got = ::read(file.get(), chunk.data(), std::min(chunk.size(), room));
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            unreadable(named, errno);
-        }
-        if (got == 0) break;
-        bytes.insert(bytes.end(), chunk.begin(), chunk.begin() + got);
-        if (bytes.size() > bound.max_bytes) too_long(named, bound);
-    }
+    Bytes bytes = read_up_to(file, named, bound.max_bytes + 1);
+    if (bytes.size() > bound.max_bytes) too_long(named, bound);
     return bytes;
+}
+
+Bytes read_file_start(const std::filesystem::path& path, size_t max_bytes,
+                      const std::filesystem::path& shown) {
+    const std::filesystem::path& named = shown.empty() ? path : shown;
+    struct stat status {};
+    const FileDescriptor file = open_file(path, named, status);
+    return read_up_to(file, named, max_bytes);
 }
 
 }  // namespace files

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // What each frame of an animated GIF of the demo sends, as zeptool's GIFs
 // (record/gif_writer, whose bytes giflib writes) and the web page's
 // (picture/gif_bytes: the page has no giflib) both have it: each kept frame

@@ -48,6 +48,7 @@ export function mountEditor(controls) {
     applied: 0, // texts handed to the demo
     findings: /** @type {{ line: number, column: number, message: string }[]} */ ([]), // as last checked
     shown: true, // the last checked text is the one the demo shows
+    refusal: '', // else why the demo cannot show it, in the loaders' words
     linkProblem: '', // why the page's link could not be used
     link: '', // the last link made by Copy link
     fromLink: false, // the text came with the page's link
@@ -246,7 +247,8 @@ export function mountEditor(controls) {
       });
   }
 
-  function showFindings(value, findings, shown) {
+  function showFindings(value, findings, refusal) {
+    const shown = refusal === '';
     store.set({ findings: findings.map(({ line, column, message }) => ({ line, column, message })) });
     findingList.replaceChildren(
       ...findings.map((finding) => {
@@ -265,7 +267,7 @@ export function mountEditor(controls) {
     const endsWithRestart = value.endsWith(RESTART_LETTER);
     addRestart.hidden = endsWithRestart;
     if (!shown) {
-      summary.textContent = 'Not shown yet: the text must end with z, which restarts it.';
+      summary.textContent = `Not shown yet: ${refusal}.`;
     } else if (findings.length === 0) {
       summary.textContent = 'The demo shows this text as written.';
     } else {
@@ -282,19 +284,22 @@ export function mountEditor(controls) {
     return demo.runs > 0 && demo.frames > 0 ? demo.speed : speedFromLink;
   }
 
-  // The demo's bytes of `value`, or null when the demo cannot show it.
-  function textBytes(value) {
-    const bytes = page.tools.typedTextBytes(value);
-    return bytes.length > 0 && bytes[bytes.length - 1] === RESTART_LETTER.charCodeAt(0) ? bytes : null;
+  // The demo's bytes of `value`, judged by the module as its loaders judge a
+  // text file: { bytes, refusal: '' }, or { bytes: null, refusal } saying why
+  // the demo cannot show them.
+  const textBytes = (value) => page.tools.typedText(value);
+
+  function takeChecked(value, findings, refusal) {
+    showFindings(value, findings, refusal);
+    store.set({ shown: refusal === '', refusal });
   }
 
   async function applyText() {
     if (!loaded) return;
     const value = text.value;
     const findings = checkText(value);
-    const bytes = textBytes(value);
-    showFindings(value, findings, bytes !== null);
-    store.set({ shown: bytes !== null });
+    const { bytes, refusal } = textBytes(value);
+    takeChecked(value, findings, refusal);
     if (!bytes) return;
     const speed = currentSpeed();
     store.set({ applied: store.get().applied + 1 });
@@ -344,9 +349,8 @@ export function mountEditor(controls) {
     text.value = shared.text;
     speedFromLink = Math.min(MAX_SCROLL_SPEED, Math.max(MIN_SCROLL_SPEED, shared.speed));
     const value = text.value;
-    const bytes = textBytes(value);
-    showFindings(value, checkText(value), bytes !== null);
-    store.set({ shown: bytes !== null });
+    const { bytes, refusal } = textBytes(value);
+    takeChecked(value, checkText(value), refusal);
     if (bytes) {
       page.keepForNextRuns({ bytes, speed: speedFromLink });
       store.set({ fromLink: true });
@@ -366,7 +370,8 @@ export function mountEditor(controls) {
     page,
     text: () => text.value,
     speed: currentSpeed,
-    editorText: () => (store.get().shown ? textBytes(text.value) : null),
+    editorText: () => (store.get().shown ? textBytes(text.value).bytes : null),
+    textRefusal: () => store.get().refusal,
   });
   setOpen(false);
 }

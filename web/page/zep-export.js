@@ -69,6 +69,7 @@ function select(id, options, chosen) {
  * @property {() => string} text the text as typed
  * @property {() => number} speed the scroll speed to run at
  * @property {() => Uint8Array | null} editorText the text's bytes when the demo shows it, else null
+ * @property {() => string} textRefusal why the demo cannot show the text, '' when it can
  */
 
 /**
@@ -222,7 +223,8 @@ export function mountExport(panel, editor) {
     status.textContent = '';
     try {
       if (editor.text() !== '' && !editor.editorText()) {
-        throw new Error('the text is not shown yet: it must end with z, which restarts it');
+        const refusal = editor.textRefusal();
+        throw new Error(`the text is not shown yet${refusal ? `: ${refusal}` : ''}`);
       }
       const { blob, extension } = await makeFile();
       saved(blob, `${stem}.${extension}`);

@@ -134,7 +134,7 @@ export const tools = {
   /** @param {string} typed */
   textReport: (typed) => moduleTools.textReport(loaded(), typed),
   /** @param {string} typed */
-  typedTextBytes: (typed) => moduleTools.typedTextBytes(loaded(), typed),
+  typedText: (typed) => moduleTools.typedText(loaded(), typed),
   /** @param {Uint8Array} bytes */
   swapText: (bytes) => moduleTools.swapText(loaded(), bytes),
   /** @param {import('./zep-tools.js').ExportRun} run */

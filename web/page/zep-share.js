@@ -7,11 +7,13 @@
 // where BASE64URL is the text's UTF-8 compressed with CompressionStream's
 // deflate. What a link brings is data only: it is decoded into a string and a
 // number, checked like anything typed, and shown with textContent.
-import { MAX_SCROLL_SPEED, MIN_SCROLL_SPEED, READABLE_TEXT_BYTES, START_SCROLL_SPEED } from './zep-facts.js';
+import { MAX_SCROLL_SPEED, MAX_TEXT_BYTES, MIN_SCROLL_SPEED, START_SCROLL_SPEED } from './zep-facts.js';
 
-// A link whose text is longer than twice what the demo reads, in
-// characters, is refused before it is all unpacked.
-const MAX_TEXT_CHARS = 2 * READABLE_TEXT_BYTES;
+// The most bytes a scroll text can have (the demo's place in it is 16 bits)
+// is the loaders' bound, which the module's check holds every text to. A
+// link whose text is longer than twice that in characters is refused before
+// it is all unpacked.
+const MAX_TEXT_CHARS = 2 * MAX_TEXT_BYTES;
 // Far beyond any scroll text's compressed size; longer fragments are refused
 // unread.
 const MAX_FRAGMENT_CHARS = 200000;

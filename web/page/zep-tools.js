@@ -36,16 +36,19 @@ export const builtinText = (module) => callNowForString(module, 'zep_web_builtin
 export const textReport = (module, typed) => callNowForString(module, 'zep_web_text_report', typed);
 
 /**
- * The demo's bytes of the typed (UTF-8) text.
+ * The demo's bytes of the typed (UTF-8) text, judged as the loaders judge a
+ * text file: { bytes, refusal: '' }, or { bytes: null, refusal } saying why
+ * the demo cannot show them.
  * @param {import('./zep-module.js').ZepModule} module
  * @param {string} typed
- * @returns {Uint8Array}
+ * @returns {{ bytes: Uint8Array | null, refusal: string }}
  */
-export function typedTextBytes(module, typed) {
+export function typedText(module, typed) {
   module.FS.mkdirTree(EDITOR_DIR);
   const path = `${EDITOR_DIR}/${EDITOR_TEXT}`;
   if (callNow(module, 'zep_web_write_text', typed, path) < 0) throw moduleError(module);
-  return module.FS.readFile(path);
+  const refusal = callNowForString(module, 'zep_web_check_text', EDITOR_DIR, EDITOR_TEXT);
+  return { bytes: refusal === '' ? module.FS.readFile(path) : null, refusal };
 }
 
 /**

@@ -13,6 +13,7 @@
 
 #include "checks/data_check.hpp"
 #include "formats/data_files.hpp"
+#include "run/scroll_text_file.hpp"
 #include "web/browser/builtin_data.hpp"
 #include "web/browser/module_calls.hpp"
 
@@ -38,14 +39,17 @@ EMSCRIPTEN_KEEPALIVE char* zep_web_check_data(const char* directory) {
 }
 
 // Empty when the scroll text file `name` of `directory` is one the demo can
-// show, else why not.
+// show, else why not: the loaders' reason alone ("the text must end with the
+// letter z, ..."), which the page words around its own name for the text,
+// or the file's name and why it cannot be read.
 EMSCRIPTEN_KEEPALIVE char* zep_web_check_text(const char* directory, const char* name) {
     try {
-        web::load_text(directory, name);
+        return web::hand_over(
+            run::read_scroll_text_file(std::filesystem::path(directory) / name, name)
+                .refusal.value_or(""));
     } catch (const std::exception& error) {
         return web::hand_over(error.what());
     }
-    return web::hand_over("");
 }
 
 }  // extern "C"

@@ -17,9 +17,9 @@
 #include <string>
 #include <string_view>
 
-#include "checks/scroll_text_check.hpp"
 #include "driver/driver.hpp"
 #include "formats/data_files.hpp"
+#include "formats/scroll_text_format.hpp"
 #include "pc/keyboard.hpp"
 #include "pc/picture.hpp"
 #include "pc/timing.hpp"
@@ -52,8 +52,11 @@ std::string palette() {
 
 std::string facts() {
     std::ostringstream js;
+    // The licence lines of the file written, not of this one:
+    // REUSE-IgnoreStart
     js << "// SPDX-License-Identifier: GPL-2.0-or-later\n"
           "// SPDX-FileCopyrightText: The zep developers\n"
+          // REUSE-IgnoreEnd
           "//\n"
           "// Written by the build (src/web/facts/page_facts_main.cpp) from the demo's\n"
           "// headers: change them there.\n\n"
@@ -81,8 +84,8 @@ std::string facts() {
        << "export const COMMAND_LETTERS = " << js_string(demo::COMMAND_LETTERS) << ";\n"
        << "export const RESTART_LETTER = " << js_string(std::string(1, demo::RESTART_COMMAND))
        << ";\n"
-       << "/** The most bytes of a scroll text the demo reads. */\n"
-       << "export const READABLE_TEXT_BYTES = " << checks::READABLE_TEXT_BYTES << ";\n"
+       << "/** The most bytes a scroll text can have. */\n"
+       << "export const MAX_TEXT_BYTES = " << formats::MAX_TEXT_BYTES << ";\n"
        << "/** The BIOS key words of the keys the page hands the demo. */\n"
        << "export const KEY_WORDS = Object.freeze({ esc: " << pc::KEY_ESC
        << ", plus: " << pc::KEY_PLUS << ", minus: " << pc::KEY_MINUS

@@ -8,7 +8,7 @@ import { test } from 'node:test';
 import { pageModule } from './page_modules.mjs';
 
 const { readFragment, shareFragment } = await pageModule('zep-share.js');
-const { MAX_SCROLL_SPEED, MIN_SCROLL_SPEED, READABLE_TEXT_BYTES } = await pageModule('zep-facts.js');
+const { MAX_SCROLL_SPEED, MIN_SCROLL_SPEED, MAX_TEXT_BYTES } = await pageModule('zep-facts.js');
 
 test('a text and speed come back from their fragment as they went in', async () => {
   const cases = [
@@ -16,7 +16,7 @@ test('a text and speed come back from their fragment as they went in', async () 
     ['', MIN_SCROLL_SPEED],
     ['ÄÖÜ ½ ░▒▓ — 漢字 😀 z', MAX_SCROLL_SPEED],
     ['&speed=9#text=a\nb\r\nz', 7],
-    ['A'.repeat(2 * READABLE_TEXT_BYTES - 1) + 'z', 12],
+    ['A'.repeat(2 * MAX_TEXT_BYTES - 1) + 'z', 12],
   ];
   for (const [text, speed] of cases) {
     const fragment = await shareFragment(text, speed);
@@ -54,7 +54,7 @@ test('a damaged link says why, and the built-in text is shown', async () => {
 });
 
 test('a text the demo cannot read is refused, however well it packs', async () => {
-  const long = await shareFragment('A'.repeat(2 * READABLE_TEXT_BYTES + 1), 5);
+  const long = await shareFragment('A'.repeat(2 * MAX_TEXT_BYTES + 1), 5);
   const read = await readFragment(long);
   assert.match(read.problem, /too long for the demo/);
 });
