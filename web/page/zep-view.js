@@ -12,7 +12,7 @@ import { changedIn } from './zep-store.js';
 // region: what a screen reader should hear goes to #announce, once).
 const STATUS_REFRESHES = 10;
 const STATUS_KEYS = /** @type {const} */ (['ready', 'running', 'paused', 'ended', 'exitStatus', 'testDone', 'error']);
-const CONTROL_KEYS = /** @type {const} */ (['ready', 'running', 'paused', 'crisp']);
+const CONTROL_KEYS = /** @type {const} */ (['ready', 'runs', 'running', 'paused', 'crisp']);
 const NOTICE_KEYS = /** @type {const} */ (['notice', 'noticeConsole', 'noticeOffersBuiltin', 'noticeReload']);
 
 /**
@@ -78,9 +78,15 @@ export function drawPage(store, testEntry) {
     byId(state.noticeReload ? 'reload' : 'restart').focus(); // Enter starts it again
   }
 
+  // Start again is offered once the first run has started.
   /** @param {import('./zep-runs.js').PageState} state */
   const showControlsOf = (state) =>
-    showControls({ ready: state.ready, running: state.running, paused: state.paused, crisp: state.crisp });
+    showControls({
+      ready: state.ready && state.runs > 0,
+      running: state.running,
+      paused: state.paused,
+      crisp: state.crisp,
+    });
 
   store.subscribe((state, before) => {
     if (changedIn(state, before, STATUS_KEYS)) {
