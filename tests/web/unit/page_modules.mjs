@@ -5,7 +5,7 @@
 // beside the zep-facts.js that the page's build wrote (build-web/generated,
 // or the folder ZEP_WEB_GENERATED names), copied into a folder of their own
 // that node reads as ES modules. Removed when the test's process ends.
-import { cpSync, mkdtempSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
+import { copyFileSync, mkdtempSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
@@ -17,9 +17,9 @@ const generated =
 const folder = mkdtempSync(join(tmpdir(), 'zep-page-'));
 process.on('exit', () => rmSync(folder, { recursive: true, force: true }));
 for (const name of readdirSync(source).filter((file) => file.endsWith('.js'))) {
-  cpSync(join(source, name), join(folder, name));
+  copyFileSync(join(source, name), join(folder, name));
 }
-cpSync(join(generated, 'zep-facts.js'), join(folder, 'zep-facts.js'));
+copyFileSync(join(generated, 'zep-facts.js'), join(folder, 'zep-facts.js'));
 writeFileSync(join(folder, 'package.json'), '{ "type": "module" }\n');
 
 /**
