@@ -5,28 +5,17 @@
 // page's static server, and checks that each say ok or FAIL and add up to
 // the run's exit status.
 import { spawn, spawnSync } from 'node:child_process';
+import { readFileSync } from 'node:fs';
+import { join } from 'node:path';
 
-export const PICTURE_WIDTH = 320;
-export const PICTURE_BYTES = PICTURE_WIDTH * 200;
-// The adapter's default palette in mode 0Dh, in which the page draws.
-export const PALETTE = [
-  [0x00, 0x00, 0x00],
-  [0x00, 0x00, 0xaa],
-  [0x00, 0xaa, 0x00],
-  [0x00, 0xaa, 0xaa],
-  [0xaa, 0x00, 0x00],
-  [0xaa, 0x00, 0xaa],
-  [0xaa, 0x55, 0x00],
-  [0xaa, 0xaa, 0xaa],
-  [0x55, 0x55, 0x55],
-  [0x55, 0x55, 0xff],
-  [0x55, 0xff, 0x55],
-  [0x55, 0xff, 0xff],
-  [0xff, 0x55, 0x55],
-  [0xff, 0x55, 0xff],
-  [0xff, 0xff, 0x55],
-  [0xff, 0xff, 0xff],
-];
+// The demo's picture size and its palette, in which the page draws, as the
+// page has them: zep-facts.js of the site under test (each test's second
+// argument), which the build writes from the C++ headers.
+const facts = await import(
+  `data:text/javascript,${encodeURIComponent(readFileSync(join(process.argv[3], 'zep-facts.js'), 'utf8'))}`
+);
+export const { PALETTE, PICTURE_WIDTH } = facts;
+export const PICTURE_BYTES = facts.PICTURE_WIDTH * facts.PICTURE_HEIGHT;
 const SERVER_WAIT_MS = 60_000;
 
 export function run(command, args, options = {}) {
