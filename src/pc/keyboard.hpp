@@ -37,7 +37,8 @@ class Keyboard {
         --count_;
         return key;
     }
-    void clear() { head_ = count_ = 0; }
+    // Empty, as at power-on.
+    void reset() { head_ = count_ = 0; }
 
   private:
     std::array<uint16_t, CAPACITY> keys_{};

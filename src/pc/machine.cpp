@@ -5,15 +5,12 @@
 
 #include <algorithm>
 #include <chrono>
-#include <iostream>
 #include <thread>
 
 #include "pc/page_geometry.hpp"
 #include "pc/scanout.hpp"
 
 namespace pc {
-
-Machine detail::the_machine;
 
 namespace {
 
@@ -34,11 +31,15 @@ uint64_t dots_to_ns(uint64_t dots) {
 
 }  // namespace
 
+Machine::Machine() {
+    reset();
+}
+
 void Machine::reset() {
     adapter.reset();
-    keyboard.clear();
+    keyboard.reset();
     library = GraphicsLibraryState{};
-    dos_files.close_all();
+    dos_files.reset();
     monitor_ = nullptr;
     clock_kind_ = ClockKind::Virtual;
     directory_ = ".";
@@ -49,7 +50,7 @@ void Machine::reset() {
     bit_repeated_ = false;
     displayed_start_ = 0;
     graphics_mode_ = false;
-    console_.home();
+    console_.reset();
     picture_.fill(0);
 }
 
@@ -114,7 +115,7 @@ void Machine::console_write(std::string_view text) {
     if (monitor_ != nullptr) {
         monitor_->console_output(text);
     } else {
-        std::cout << text << std::flush;
+        Monitor::console_output_to_stdout(text);
     }
 }
 

@@ -6,12 +6,17 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <vector>
 
 #include "pc/picture.hpp"
 #include "run/key_script.hpp"
+
+namespace demo {
+class Demo;
+}  // namespace demo
 
 namespace run {
 
@@ -33,5 +38,12 @@ struct HeadlessOutcome {
 using FrameSink = std::function<void(int index, const pc::Picture& picture)>;
 
 HeadlessOutcome run_headless(const HeadlessRun& run, const FrameSink& on_frame);
+
+// A fresh demo for `run`: its data directory and text (which must outlive
+// the demo), the virtual clock.
+std::unique_ptr<demo::Demo> make_demo(const HeadlessRun& run);
+// The same run on `demo`, made by make_demo(run), which the caller may look
+// at while it runs (from on_frame) and after it.
+HeadlessOutcome run_headless(demo::Demo& demo, const HeadlessRun& run, const FrameSink& on_frame);
 
 }  // namespace run

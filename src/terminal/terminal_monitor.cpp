@@ -292,7 +292,7 @@ void TerminalMonitor::wait_while_paused(const pc::Picture& picture, pc::Keyboard
     }
     step_ = false;
     // The time spent paused is no time of the demo's.
-    if (waited) pc::machine().restart_real_clock();
+    if (waited && machine_ != nullptr) machine_->restart_real_clock();
 }
 
 void TerminalMonitor::show_frame(const pc::Picture& picture, pc::Keyboard& keyboard) {

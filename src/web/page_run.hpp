@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -17,6 +18,9 @@ struct PageRun {
     std::filesystem::path data_dir;
     std::optional<std::vector<uint8_t>> text;  // NUL-terminated, last byte before the NUL z
     MonitorOptions monitor;
+    // Told the run's demo once it is made, and nullptr once the run is over
+    // (for whoever changes what the running demo shows, e.g. its text).
+    std::function<void(demo::Demo*)> running;
 };
 
 struct PageRunOutcome {

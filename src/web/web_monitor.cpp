@@ -98,7 +98,8 @@ void WebMonitor::wait_for_refresh() {
 void WebMonitor::show_frame(const pc::Picture& picture, pc::Keyboard& keyboard) {
     unpresented_ = &picture;
     ++frames_shown_;
-    page_.frame_shown(frames_shown_, demo::scroll_speed);
+    page_.frame_shown(frames_shown_,
+                      demo_ != nullptr ? demo_->scroll_speed : demo::START_SCROLL_SPEED);
     if (!paced() && frames_shown_ >= static_cast<uint64_t>(options_.frames)) {
         present_newest();
         throw pc::RunEnded{};

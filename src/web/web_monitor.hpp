@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "driver/demo.hpp"
 #include "pc/monitor.hpp"
 #include "present/presenter.hpp"
 #include "run/key_feeder.hpp"
@@ -40,6 +41,8 @@ class WebMonitor final : public pc::Monitor {
 
     // The scripted keys due by frame `frame` enter the buffer.
     void deliver_scripted_keys(int frame, pc::Keyboard& keyboard);
+    // The demo whose scroll speed the page shows with each frame.
+    void watch(const demo::Demo& demo) { demo_ = &demo; }
 
     // Takes the keys the viewer pressed, then holds the run back until the
     // next frame is due (paced) or ends it at the last wanted frame
@@ -55,6 +58,7 @@ class WebMonitor final : public pc::Monitor {
     const present::Presenter& presenter() const { return presenter_; }
 
   private:
+    const demo::Demo* demo_ = nullptr;
     bool paced() const { return options_.frames == 0; }
     void take_page_keys(pc::Keyboard& keyboard);
     void take_page_commands();

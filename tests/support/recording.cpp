@@ -1,5 +1,7 @@
 #include "support/recording.hpp"
 
+#include "support/headless_on_demo.hpp"
+
 namespace testing_support {
 
 Recording record(const std::filesystem::path& data_dir, int frames,
@@ -14,9 +16,11 @@ Recording record(const std::filesystem::path& data_dir, int frames,
         if (run.text->empty() || run.text->back() != 0) run.text->push_back(0);
     }
     run.console = [&recording](std::string_view chunk) { recording.console += chunk; };
-    recording.outcome = run::run_headless(run, [&recording](int, const pc::Picture& picture) {
+    recording.outcome = run_on_the_demo(run, [&recording](int, const pc::Picture& picture) {
         recording.frames.push_back(picture);
     });
+    // Moving the text keeps its bytes where the demo under test reads them.
+    recording.text = std::move(run.text);
     return recording;
 }
 

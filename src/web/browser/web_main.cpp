@@ -23,6 +23,7 @@
 #include "checks/logo_codec.hpp"
 #include "checks/palette_picture.hpp"
 #include "checks/scroll_text_check.hpp"
+#include "driver/demo.hpp"
 #include "files/read_file.hpp"
 #include "formats/data_files.hpp"
 #include "pc/keyboard.hpp"
@@ -49,6 +50,8 @@ constexpr uint64_t FPS_UNITS = 1000;
 
 // The text the running demo shows since the editor swapped it in.
 std::vector<uint8_t> swapped_text;
+// The demo of the run on the page, while there is one.
+demo::Demo* page_demo = nullptr;
 
 // The page's side of an export: each frame, awaited, so that the page can
 // encode it and show its progress; a false answer cancels.
@@ -153,6 +156,7 @@ EMSCRIPTEN_KEEPALIVE int zep_web_run(const char* data_dir, const char* text_dir,
         return RUN_REFUSED;
     }
     run.monitor.frames = frames;
+    run.running = [](demo::Demo* demo) { page_demo = demo; };
     static web::BrowserPage page;  // its picture buffer is too big for the stack
     const web::PageRunOutcome outcome = web::run_in_page(page, run);
     return outcome.demo_ended ? outcome.exit_status : RUN_STOPPED;
@@ -216,7 +220,7 @@ EMSCRIPTEN_KEEPALIVE int zep_web_swap_text(const char* directory, const char* na
         last_error = error.what();
         return -1;
     }
-    demo::set_scroll_text(swapped_text.data());
+    if (page_demo != nullptr) page_demo->set_scroll_text(swapped_text.data());
     return 0;
 }
 
@@ -248,8 +252,9 @@ EMSCRIPTEN_KEEPALIVE int zep_web_export(const char* data_dir, const char* text_d
     options.pacing = pacing == 1 ? present::PacingMode::Blend : present::PacingMode::Vsync;
     PageExportSink sink;
     web::ExportMonitor monitor(sink, options);
-    run::run_demo(setup, monitor,
-                  [&] { monitor.deliver_scripted_keys(0, pc::machine().keyboard); });
+    run::run_demo(setup, monitor, [&](demo::Demo& demo) {
+        monitor.deliver_scripted_keys(0, demo.machine.keyboard);
+    });
     return static_cast<int>(monitor.file_frames());
 }
 
