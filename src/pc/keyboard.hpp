@@ -37,6 +37,9 @@ class Keyboard {
         --count_;
         return key;
     }
+    // The key `i` places from the front of the buffer (0: the next one
+    // read). Precondition: i < size().
+    uint16_t waiting(int i) const { return keys_[(head_ + i) % CAPACITY]; }
     // Empty, as at power-on.
     void reset() { head_ = count_ = 0; }
 

@@ -40,7 +40,7 @@ void Machine::reset() {
     keyboard.reset();
     library = GraphicsLibraryState{};
     dos_files.reset();
-    monitor_ = nullptr;
+    monitor_.to = nullptr;
     clock_kind_ = ClockKind::Virtual;
     directory_ = ".";
     now_dots_ = 0;
@@ -101,19 +101,19 @@ void Machine::advance_to(uint64_t dots) {
     // The CRTC takes the start address up at the start of the retrace; the
     // picture it then scans out is the one of that start address.
     displayed_start_ = adapter.start_address();
-    if (graphics_mode_ && monitor_ != nullptr) scan_out_to_monitor();
+    if (graphics_mode_ && monitor_.to != nullptr) scan_out_to_monitor();
 }
 
 void Machine::scan_out_to_monitor() {
     scan_out(adapter.memory(), displayed_start_, picture_);
     ++frames_shown_;
-    monitor_->show_frame(picture_, keyboard);
+    monitor_.to->show_frame(picture_, keyboard);
 }
 
 void Machine::console_write(std::string_view text) {
     if (graphics_mode_) console_.write(adapter, page_offset(library.active_page), text);
-    if (monitor_ != nullptr) {
-        monitor_->console_output(text);
+    if (monitor_.to != nullptr) {
+        monitor_.to->console_output(text);
     } else {
         Monitor::console_output_to_stdout(text);
     }

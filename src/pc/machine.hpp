@@ -44,11 +44,11 @@ class Machine {
     void reset();
 
     void attach_monitor(Monitor* monitor) {
-        if (monitor_ != nullptr && monitor_ != monitor) monitor_->attached_to(nullptr);
-        monitor_ = monitor;
-        if (monitor_ != nullptr) monitor_->attached_to(this);
+        if (monitor_.to != nullptr && monitor_.to != monitor) monitor_.to->attached_to(nullptr);
+        monitor_.to = monitor;
+        if (monitor_.to != nullptr) monitor_.to->attached_to(this);
     }
-    Monitor* monitor() const { return monitor_; }
+    Monitor* monitor() const { return monitor_.to; }
     void set_clock(ClockKind kind);
     ClockKind clock() const { return clock_kind_; }
     // On the real clock, time goes on from the machine's present time as if
@@ -90,7 +90,16 @@ class Machine {
     void advance_to(uint64_t dots);
     void scan_out_to_monitor();
 
-    Monitor* monitor_ = nullptr;
+    // The monitor attached. It belongs to whoever runs the machine, not to
+    // the machine's state: a copy of a machine starts with none, and an
+    // assignment leaves the one attached as it is.
+    struct MonitorLink {
+        MonitorLink() = default;
+        MonitorLink(const MonitorLink&) {}
+        MonitorLink& operator=(const MonitorLink&) { return *this; }
+        Monitor* to = nullptr;
+    };
+    MonitorLink monitor_;
     ClockKind clock_kind_ = ClockKind::Virtual;
     std::filesystem::path directory_ = ".";
     uint64_t now_dots_ = 0;
