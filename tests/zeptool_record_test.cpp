@@ -188,6 +188,39 @@ TEST_F(ZeptoolRecord, RecordsTheFramesAskedForAndStopsEarlyWhenTheDemoEnds) {
     EXPECT_TRUE(std::equal(early.begin(), early.end(), frames.begin()));
 }
 
+TEST_F(ZeptoolRecord, FromAFrameRecordsTheFramesThatARecordingFromTheStartHasThere) {
+    const std::string keys = " --keys 3:+,4:+,12:-,40:esc";
+    ASSERT_EQ(zeptool(dir, "record --data data --frames 40" + keys + " -o all.raw").status, 0);
+    const files::Bytes all = testing_support::read_file(dir / "all.raw");
+    ASSERT_EQ(all.size(), 40u * 64000u);
+    struct Case {
+        int from;
+        int frames;
+    };
+    // From the start, before and after the keys, up to the last frame.
+    for (const Case c : {Case{0, 5}, Case{2, 3}, Case{10, 20}, Case{39, 1}}) {
+        SCOPED_TRACE("from " + std::to_string(c.from));
+        const ToolRun part =
+            zeptool(dir, "record --data data --from " + std::to_string(c.from) + " --frames " +
+                             std::to_string(c.frames) + keys + " -o part.raw");
+        ASSERT_EQ(part.status, 0) << part.err;
+        const files::Bytes got = testing_support::read_file(dir / "part.raw");
+        ASSERT_EQ(got.size(), static_cast<size_t>(c.frames) * 64000u);
+        EXPECT_TRUE(std::equal(got.begin(), got.end(), all.begin() + c.from * 64000));
+    }
+    // Esc read at frame 40: from 38 only frames 38 to 40 are there.
+    const ToolRun ended =
+        zeptool(dir, "record --data data --from 38 --frames 5" + keys + " -o e.raw");
+    EXPECT_EQ(ended.status, 3);
+    EXPECT_EQ(ended.err,
+              "zeptool: the demo read Esc and ended after frame 40, before frame 42: 3 of 5 "
+              "frames written to e.raw\n");
+    const ToolRun shot = zeptool(dir, "shot --data data --from 17" + keys + " -o shot.png");
+    ASSERT_EQ(shot.status, 0) << shot.err;
+    const PngImage image = read_png(dir / "shot.png");
+    EXPECT_TRUE(std::equal(image.pixels.begin(), image.pixels.end(), all.begin() + 17 * 64000));
+}
+
 TEST_F(ZeptoolRecord, VideoOnStandardOutputKeepsTheConsoleTextOnStandardError) {
     const ToolRun run = zeptool(dir, "record --data data --frames 4 --console -o -");
     ASSERT_EQ(run.status, 0) << run.err;

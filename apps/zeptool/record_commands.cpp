@@ -85,17 +85,18 @@ void refuse_failed_start(const run::HeadlessRun& run, const run::HeadlessOutcome
 
 // Why a run gave fewer frames than asked for; record and shot say it alike,
 // each adding what it did with the frames it got.
-std::string early_end_text(const run::HeadlessOutcome& outcome, int wanted_last_frame) {
+std::string early_end_text(const run::HeadlessOutcome& outcome, int from, int wanted_last_frame) {
     const std::string ended =
-        outcome.frames_captured == 0
-            ? std::string("the demo read Esc and ended before its first frame")
-            : "the demo read Esc and ended after frame " +
-                  std::to_string(outcome.frames_captured - 1);
+        outcome.frames_captured > 0 ? "the demo read Esc and ended after frame " +
+                                          std::to_string(from + outcome.frames_captured - 1)
+        : from == 0 ? std::string("the demo read Esc and ended before its first frame")
+                    : "the demo read Esc and ended before frame " + std::to_string(from);
     return ended + ", before frame " + std::to_string(wanted_last_frame);
 }
 
 struct RecordArgs {
     RunArgs run;
+    int from = 0;
     int frames = 0;
     std::string out;
     std::string scale;
@@ -111,6 +112,7 @@ struct RecordArgs {
 // then told by its cause (record_demo_as_stopped).
 int record_demo(const RecordArgs& args, std::optional<record::RecordingStops>& stops) {
     run::HeadlessRun run = prepare_run(args.run);
+    run.from = args.from;
     run.frames = args.frames;
 
     record::RecordFormat format;
@@ -146,7 +148,7 @@ int record_demo(const RecordArgs& args, std::optional<record::RecordingStops>& s
             stops->before_frame();
             writer->add_frame(picture);
             stops->frame_written();
-            progress.update(index + 1);
+            progress.update(index - run.from + 1);
         });
     progress.clear();
     // After a missing data file nothing is written.
@@ -159,7 +161,7 @@ int record_demo(const RecordArgs& args, std::optional<record::RecordingStops>& s
     if (outcome.frames_captured < run.frames) {
         throw errors::Failure(
             errors::STATUS_ENDED_EARLY,
-            early_end_text(outcome, run.frames - 1) + ": " +
+            early_end_text(outcome, run.from, run.from + run.frames - 1) + ": " +
                 std::to_string(outcome.frames_captured) + " of " + std::to_string(run.frames) +
                 " frames written to " +
                 (to_stdout ? std::string("standard output") : files::quoted_text(args.out)));
@@ -213,7 +215,7 @@ int save_shot(const ShotArgs& args) {
     refuse_failed_start(run, outcome);
     if (!captured) {
         throw errors::Failure(errors::STATUS_ENDED_EARLY,
-                              early_end_text(outcome, args.frame) + ": no picture written");
+                              early_end_text(outcome, 0, args.frame) + ": no picture written");
     }
     png::save_picture_png(args.out, picture, scale);
     return 0;
@@ -235,6 +237,12 @@ void add_record_commands(CLI::App& app, int& status) {
         ->type_name("N")
         ->required()
         ->check(CLI::Range(1, MAX_FRAMES).description(""));
+    recorder
+        ->add_option("--from", record_args->from,
+                     "The first frame to record, counted from 0; the frames before it run "
+                     "unseen (keys count frames from the start all the same)")
+        ->type_name("FRAME")
+        ->check(CLI::Range(0, MAX_FRAMES - 1).description(""));
     recorder
         ->add_option("-o,--output", record_args->out,
                      "OUT.mp4, OUT.webm, OUT.mkv, OUT.gif, OUT.y4m, OUT.raw, OUT%04d.png, or - "
@@ -287,7 +295,7 @@ void add_record_commands(CLI::App& app, int& status) {
     CLI::App* shooter =
         app.add_subcommand("shot", "Save one frame of the demo as a 16-colour PNG picture");
     add_run_options(*shooter, shot_args->run);
-    shooter->add_option("--frame", shot_args->frame, "The frame to save, counted from 0")
+    shooter->add_option("--frame,--from", shot_args->frame, "The frame to save, counted from 0")
         ->type_name("N")
         ->required()
         ->check(CLI::Range(0, MAX_FRAMES - 1).description(""));

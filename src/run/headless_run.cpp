@@ -24,10 +24,13 @@ class HeadlessMonitor final : public pc::Monitor {
     void deliver_keys_for(int frame, pc::Keyboard& keyboard) { keys_.deliver(frame, keyboard); }
 
     void show_frame(const pc::Picture& picture, pc::Keyboard& keyboard) override {
-        const int index = captured_++;
-        if (on_frame_) on_frame_(index, picture);
-        if (captured_ >= run_.frames) throw pc::RunEnded{};
-        deliver_keys_for(captured_, keyboard);
+        const int index = shown_++;
+        if (index >= run_.from) {
+            ++captured_;
+            if (on_frame_) on_frame_(index, picture);
+            if (captured_ >= run_.frames) throw pc::RunEnded{};
+        }
+        deliver_keys_for(shown_, keyboard);
     }
 
     void console_output(std::string_view text) override {
@@ -44,6 +47,7 @@ class HeadlessMonitor final : public pc::Monitor {
     const HeadlessRun& run_;
     const FrameSink& on_frame_;
     KeyFeeder keys_;
+    int shown_ = 0;
     int captured_ = 0;
 };
 

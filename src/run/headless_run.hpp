@@ -22,7 +22,8 @@ namespace run {
 
 struct HeadlessRun {
     std::filesystem::path data_dir = ".";
-    int frames = 1;  // stop once frame frames - 1 has been captured
+    int from = 0;    // the first frame captured (counted from 0); earlier ones run unseen
+    int frames = 1;  // stop once frame from + frames - 1 has been captured
     std::vector<ScriptedKey> keys;
     std::optional<std::vector<uint8_t>> text;  // NUL-terminated, last byte before the NUL z
     // Where DOS standard output goes; empty: the process's standard output.
@@ -31,10 +32,11 @@ struct HeadlessRun {
 
 struct HeadlessOutcome {
     int exit_status = 0;      // the demo's own: 0 normally, 1 after a missing file
-    int frames_captured = 0;  // frames handed to on_frame
+    int frames_captured = 0;  // frames handed to on_frame (from `from` on)
     bool demo_ended = false;  // true when the demo ended by itself (Esc, missing file)
 };
 
+// `index` counts every frame of the run from 0, those before `from` too.
 using FrameSink = std::function<void(int index, const pc::Picture& picture)>;
 
 HeadlessOutcome run_headless(const HeadlessRun& run, const FrameSink& on_frame);
