@@ -10,9 +10,11 @@
 #include "errors/errors.hpp"
 #include "modules/loadable_module.hpp"
 #include "pc/keyboard.hpp"
+#include "pc/machine.hpp"
 #include "pc/timing.hpp"
 #include "picture/picture_area.hpp"
 #include "png/picture_png.hpp"
+#include "run/demo_timeline.hpp"
 
 namespace window {
 
@@ -137,6 +139,15 @@ void WindowMonitor::act(WindowAction action) {
         case WindowAction::StepFrame:
             step_one_frame();
             break;
+        case WindowAction::GoBack:
+            go(present::PositionMove::Back);
+            break;
+        case WindowAction::GoOn:
+            go(present::PositionMove::On);
+            break;
+        case WindowAction::GoToStart:
+            go(present::PositionMove::Start);
+            break;
     }
 }
 
@@ -228,6 +239,17 @@ void WindowMonitor::step_one_frame() {
     }
     presenter_.resume(pc::steady_now_ns());
     stepping_ = true;
+}
+
+void WindowMonitor::go(present::PositionMove move) {
+    const uint64_t position = machine_ != nullptr ? machine_->frames_shown() : 0;
+    // Paused, the frame at the new position is shown, and the demo stands
+    // there again.
+    if (presenter_.paused()) {
+        presenter_.resume(pc::steady_now_ns());
+        stepping_ = true;
+    }
+    throw run::GoTo{present::position_after(move, position)};
 }
 
 void WindowMonitor::set_vsync(bool on) {
