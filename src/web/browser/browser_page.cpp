@@ -4,6 +4,8 @@
 
 #include <cstddef>
 
+#include "picture/rgba_palette.hpp"
+
 namespace {
 
 // The page's side of each call. A key word is 0 to FFFFh; -1 means none.
@@ -28,17 +30,6 @@ EM_JS(void, zep_page_console_output, (const uint8_t* text, size_t bytes), {
 });
 EM_JS(void, zep_page_video_mode_restored, (), { Module.page.videoModeRestored(); });
 
-// RGBA bytes of each palette colour as one little-endian word.
-constexpr std::array<uint32_t, 16> rgba_palette() {
-    std::array<uint32_t, 16> words{};
-    for (size_t i = 0; i < words.size(); ++i) {
-        const pc::Rgb& c = pc::DEFAULT_PALETTE[i];
-        words[i] = uint32_t{c.r} | uint32_t{c.g} << 8 | uint32_t{c.b} << 16 | 0xFF000000u;
-    }
-    return words;
-}
-constexpr std::array<uint32_t, 16> RGBA_PALETTE = rgba_palette();
-constexpr uint8_t COLOUR_INDEX_MASK = 0x0F;
 constexpr int COMMAND_TOGGLE_PAUSE = 0;
 constexpr int COMMAND_STEP_FRAME = 1;
 
@@ -84,9 +75,7 @@ std::optional<PageCommand> BrowserPage::take_command() {
 }
 
 void BrowserPage::present(const pc::Picture& picture) {
-    for (size_t i = 0; i < picture.size(); ++i) {
-        rgba_[i] = RGBA_PALETTE[picture[i] & COLOUR_INDEX_MASK];
-    }
+    picture::to_rgba(picture, rgba_);
     zep_page_present(reinterpret_cast<const uint8_t*>(rgba_.data()), sizeof rgba_);
 }
 
