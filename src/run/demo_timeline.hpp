@@ -55,6 +55,10 @@ class DemoTimeline {
     // RunEnded the position is the last frame shown.
     RunOutcome run(pc::Monitor& monitor);
 
+    // The demo running now (another one after each going to a position).
+    demo::Demo& live() { return *live_; }
+    const demo::Demo& live() const { return *live_; }
+
     // The last frame shown (or gone to).
     uint64_t position() const { return position_; }
     // Snapshots kept.

@@ -2,24 +2,23 @@
 
 #include "driver/demo.hpp"
 #include "pc/machine.hpp"
-#include "run/session.hpp"
+#include "run/demo_timeline.hpp"
 
 namespace web {
 
 namespace {
 
-// Tells PageRun::running of the run's demo for as long as the run lasts,
-// however it ends.
-class RunningDemo {
+// Tells PageRun::running of the run for as long as it lasts, however it ends.
+class RunningTimeline {
   public:
-    RunningDemo(const PageRun& run, demo::Demo& demo) : run_(run) {
-        if (run_.running) run_.running(&demo);
+    RunningTimeline(const PageRun& run, run::DemoTimeline& timeline) : run_(run) {
+        if (run_.running) run_.running(&timeline);
     }
-    ~RunningDemo() {
+    ~RunningTimeline() {
         if (run_.running) run_.running(nullptr);
     }
-    RunningDemo(const RunningDemo&) = delete;
-    RunningDemo& operator=(const RunningDemo&) = delete;
+    RunningTimeline(const RunningTimeline&) = delete;
+    RunningTimeline& operator=(const RunningTimeline&) = delete;
 
   private:
     const PageRun& run_;
@@ -30,12 +29,13 @@ class RunningDemo {
 PageRunOutcome run_in_page(PageLink& page, const PageRun& run) {
     WebMonitor monitor(page, run.monitor);
     // Frames cost no time; the monitor holds them back to the demo's clock.
+    // A timeline, so that the page can go to a position.
     const run::RunSetup setup{run.data_dir, run.text, pc::ClockKind::Virtual};
-    run::Session session(setup, monitor);
-    monitor.watch(session.demo());
-    monitor.deliver_scripted_keys(0, session.machine().keyboard);
-    const RunningDemo running(run, session.demo());
-    const run::RunOutcome ran = session.run();
+    run::DemoTimeline timeline(setup);
+    monitor.watch(timeline);
+    monitor.deliver_scripted_keys(0, timeline.unstarted().machine.keyboard);
+    const RunningTimeline running(run, timeline);
+    const run::RunOutcome ran = timeline.run(monitor);
     return {ran.demo_ended, ran.exit_status, monitor.frames_shown()};
 }
 

@@ -18,9 +18,9 @@ struct PageRun {
     std::filesystem::path data_dir;
     std::optional<std::vector<uint8_t>> text;  // NUL-terminated, last byte before the NUL z
     MonitorOptions monitor;
-    // Told the run's demo once it is made, and nullptr once the run is over
-    // (for whoever changes what the running demo shows, e.g. its text).
-    std::function<void(demo::Demo*)> running;
+    // Told the run once it is made, and nullptr once it is over (for whoever
+    // changes what the running demo shows, e.g. its text).
+    std::function<void(run::DemoTimeline*)> running;
 };
 
 struct PageRunOutcome {

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <utility>
 
+#include "driver/demo.hpp"
 #include "driver/driver.hpp"
 #include "pc/keyboard.hpp"
+#include "pc/machine.hpp"
 
 namespace web {
 
@@ -40,6 +42,14 @@ void WebMonitor::take_page_commands() {
         // An unpaced run follows its frame count and key script alone.
         if (paced()) obey(*command);
     }
+    const auto position = page_.take_position();
+    if (!position || !paced()) return;
+    // Paused, the frame there is shown, and the clock stands still again.
+    if (presenter_.paused()) {
+        presenter_.resume(ms_to_ns(page_.now_ms()));
+        stepping_ = true;
+    }
+    throw run::GoTo{*position};
 }
 
 void WebMonitor::obey(PageCommand command) {
@@ -98,8 +108,9 @@ void WebMonitor::wait_for_refresh() {
 void WebMonitor::show_frame(const pc::Picture& picture, pc::Keyboard& keyboard) {
     unpresented_ = &picture;
     ++frames_shown_;
-    page_.frame_shown(frames_shown_,
-                      demo_ != nullptr ? demo_->scroll_speed : demo::START_SCROLL_SPEED);
+    page_.frame_shown(
+        machine_ != nullptr ? machine_->frames_shown() : frames_shown_,
+        timeline_ != nullptr ? timeline_->live().scroll_speed : demo::START_SCROLL_SPEED);
     if (!paced() && frames_shown_ >= static_cast<uint64_t>(options_.frames)) {
         present_newest();
         throw pc::RunEnded{};

@@ -14,9 +14,9 @@
 #include <string_view>
 #include <vector>
 
-#include "driver/demo.hpp"
 #include "pc/monitor.hpp"
 #include "present/presenter.hpp"
+#include "run/demo_timeline.hpp"
 #include "run/key_feeder.hpp"
 #include "run/key_script.hpp"
 #include "web/page_link.hpp"
@@ -41,8 +41,9 @@ class WebMonitor final : public pc::Monitor {
 
     // The scripted keys due by frame `frame` enter the buffer.
     void deliver_scripted_keys(int frame, pc::Keyboard& keyboard);
-    // The demo whose scroll speed the page shows with each frame.
-    void watch(const demo::Demo& demo) { demo_ = &demo; }
+    // The run whose scroll speed the page shows with each frame.
+    void watch(const run::DemoTimeline& timeline) { timeline_ = &timeline; }
+    void attached_to(pc::Machine* machine) override { machine_ = machine; }
 
     // Takes the keys the viewer pressed, then holds the run back until the
     // next frame is due (paced) or ends it at the last wanted frame
@@ -58,7 +59,8 @@ class WebMonitor final : public pc::Monitor {
     const present::Presenter& presenter() const { return presenter_; }
 
   private:
-    const demo::Demo* demo_ = nullptr;
+    const run::DemoTimeline* timeline_ = nullptr;
+    pc::Machine* machine_ = nullptr;  // whose frames_shown is the position
     bool paced() const { return options_.frames == 0; }
     void take_page_keys(pc::Keyboard& keyboard);
     void take_page_commands();

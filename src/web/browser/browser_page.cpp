@@ -16,6 +16,8 @@ EM_JS(int, zep_page_stop_requested, (), { return Module.page.stopRequested() ? 1
 EM_JS(int, zep_page_take_key, (), { return Module.page.takeKey(); });
 // 0 pause or go on, 1 one frame on; -1 means none.
 EM_JS(int, zep_page_take_command, (), { return Module.page.takeCommand(); });
+// A frame number, or -1 for none.
+EM_JS(double, zep_page_take_position, (), { return Module.page.takePosition(); });
 EM_JS(void, zep_page_pause_changed, (int paused),
       { Module.page.pauseChanged(paused ? true : false); });
 EM_JS(void, zep_page_present, (const uint8_t* rgba, size_t bytes),
@@ -72,6 +74,12 @@ std::optional<PageCommand> BrowserPage::take_command() {
         default:
             return std::nullopt;
     }
+}
+
+std::optional<uint64_t> BrowserPage::take_position() {
+    const double position = zep_page_take_position();
+    if (!(position >= 0)) return std::nullopt;
+    return static_cast<uint64_t>(position);
 }
 
 void BrowserPage::present(const pc::Picture& picture) {

@@ -28,6 +28,7 @@
 #include "formats/data_files.hpp"
 #include "pc/keyboard.hpp"
 #include "pc/machine.hpp"
+#include "run/demo_timeline.hpp"
 #include "run/key_script.hpp"
 #include "run/scroll_text_file.hpp"
 #include "run/session.hpp"
@@ -50,8 +51,8 @@ constexpr uint64_t FPS_UNITS = 1000;
 
 // The text the running demo shows since the editor swapped it in.
 std::vector<uint8_t> swapped_text;
-// The demo of the run on the page, while there is one.
-demo::Demo* page_demo = nullptr;
+// The run on the page, while there is one.
+run::DemoTimeline* page_run = nullptr;
 
 // The page's side of an export: each frame, awaited, so that the page can
 // encode it and show its progress; a false answer cancels.
@@ -156,7 +157,7 @@ EMSCRIPTEN_KEEPALIVE int zep_web_run(const char* data_dir, const char* text_dir,
         return RUN_REFUSED;
     }
     run.monitor.frames = frames;
-    run.running = [](demo::Demo* demo) { page_demo = demo; };
+    run.running = [](run::DemoTimeline* timeline) { page_run = timeline; };
     static web::BrowserPage page;  // its picture buffer is too big for the stack
     const web::PageRunOutcome outcome = web::run_in_page(page, run);
     return outcome.demo_ended ? outcome.exit_status : RUN_STOPPED;
@@ -220,7 +221,7 @@ EMSCRIPTEN_KEEPALIVE int zep_web_swap_text(const char* directory, const char* na
         last_error = error.what();
         return -1;
     }
-    if (page_demo != nullptr) page_demo->set_scroll_text(swapped_text.data());
+    if (page_run != nullptr) page_run->live().set_scroll_text(swapped_text.data());
     return 0;
 }
 
