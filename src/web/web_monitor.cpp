@@ -42,8 +42,9 @@ void WebMonitor::take_page_commands() {
         // An unpaced run follows its frame count and key script alone.
         if (paced()) obey(*command);
     }
+    if (!paced()) return;
     const auto position = page_.take_position();
-    if (!position || !paced()) return;
+    if (!position) return;
     // Paused, the frame there is shown, and the clock stands still again.
     if (presenter_.paused()) {
         presenter_.resume(ms_to_ns(page_.now_ms()));
