@@ -45,11 +45,7 @@ void WebMonitor::take_page_commands() {
     if (!paced()) return;
     const auto position = page_.take_position();
     if (!position) return;
-    // Paused, the frame there is shown, and the clock stands still again.
-    if (presenter_.paused()) {
-        presenter_.resume(ms_to_ns(page_.now_ms()));
-        stepping_ = true;
-    }
+    pause_.before_going(ms_to_ns(page_.now_ms()));
     throw run::GoTo{*position};
 }
 
@@ -57,27 +53,17 @@ void WebMonitor::obey(PageCommand command) {
     const int64_t now = ms_to_ns(page_.now_ms());
     switch (command) {
         case PageCommand::TogglePause:
-            stepping_ = false;
-            if (presenter_.paused()) {
-                presenter_.resume(now);
-            } else {
-                presenter_.pause(now);
-            }
+            pause_.toggle_pause(now);
             break;
         case PageCommand::StepFrame:
-            if (!presenter_.paused()) {
-                presenter_.pause(now);
-            } else {
-                presenter_.resume(now);
-                stepping_ = true;
-            }
+            pause_.step(now);
             break;
     }
     report_pause();
 }
 
 void WebMonitor::report_pause() {
-    const bool paused = presenter_.paused() || stepping_;
+    const bool paused = pause_.standing();
     if (paused == reported_paused_) return;
     reported_paused_ = paused;
     page_.pause_changed(paused);
@@ -131,13 +117,12 @@ void WebMonitor::show_frame(const pc::Picture& picture, pc::Keyboard& keyboard) 
     take_page_keys(keyboard);
     take_page_commands();
     presenter_.frame_arrived();
-    if (stepping_) {
+    if (pause_.stepping()) {
         // The frame a step asked for goes up with the next refresh, even
         // where the pacing would have passed it over, and the clock stands
         // still again before it: going on, it is not shown twice as long.
-        stepping_ = false;
         present_newest();
-        presenter_.pause(ms_to_ns(page_.now_ms()));
+        pause_.step_shown(ms_to_ns(page_.now_ms()));
     }
     for (;;) {
         const present::Step step = presenter_.next(last_refresh_ns_);

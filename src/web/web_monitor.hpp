@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "pc/monitor.hpp"
+#include "present/pause_control.hpp"
 #include "present/presenter.hpp"
 #include "run/demo_timeline.hpp"
 #include "run/key_feeder.hpp"
@@ -82,7 +83,7 @@ class WebMonitor final : public pc::Monitor {
     double last_turn_ms_ = 0;
     // A step was asked for: the next frame to arrive is presented, and the
     // clock stands still again.
-    bool stepping_ = false;
+    present::PauseControl pause_{presenter_};  // declared after the presenter it steers
     bool reported_paused_ = false;
 };
 

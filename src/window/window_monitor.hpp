@@ -20,6 +20,7 @@
 
 #include "modules/loadable_module.hpp"
 #include "pc/monitor.hpp"
+#include "present/pause_control.hpp"
 #include "present/position_move.hpp"
 #include "present/presenter.hpp"
 #include "window/native_window.hpp"
@@ -97,8 +98,8 @@ class WindowMonitor final : public pc::Monitor {
     WindowKeys keys_;
     present::Presenter presenter_;
     bool vsync_ = false;
-    pc::Machine* machine_ = nullptr;  // whose frames_shown is the position
-    bool stepping_ = false;           // a step was asked for: pause once its frame is shown
+    pc::Machine* machine_ = nullptr;           // whose frames_shown is the position
+    present::PauseControl pause_{presenter_};  // declared after the presenter it steers
     bool redraw_ = false;  // show the picture again (resized, exposed) outside the pacing
     // The newest frame, the one before it (for blending) and the newest one
     // presented (for a screenshot), each in one of three buffers, which
