@@ -6,11 +6,13 @@
 // the tree and from the ManualText), and the folded lists of --help footers.
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <sstream>
 #include <string>
 
 #include <CLI/CLI.hpp>
 
+#include "cli/build_info.hpp"
 #include "cli/manual_page.hpp"
 #include "cli/program_text.hpp"
 
@@ -42,7 +44,12 @@ class ManualPage : public ::testing::Test {
 
 TEST_F(ManualPage, NamesEveryVisibleOptionWithItsTypeRequirementAndDefault) {
     const std::string page = cli::manual_page(app, text);
-    EXPECT_TRUE(contains(page, ".TH PAINTER 6 ")) << page;
+    // Dated by the release (debian/changelog), the same in every build.
+    EXPECT_TRUE(std::regex_match(std::string(cli::RELEASE_DATE),
+                                 std::regex("20[0-9][0-9]-[01][0-9]-[0-3][0-9]")))
+        << cli::RELEASE_DATE;
+    EXPECT_TRUE(contains(page, ".TH PAINTER 6 \"" + std::string(cli::RELEASE_DATE) + "\" "))
+        << page;
     EXPECT_TRUE(contains(page, ".SH NAME\npainter \\- a tree to test with\n")) << page;
     EXPECT_TRUE(contains(page, "\\fBpainter paint\\fR [\\fIOPTIONS\\fR] [\\fIPICTURE\\fR]\n"))
         << page;

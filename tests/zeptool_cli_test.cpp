@@ -199,6 +199,19 @@ TEST_F(CommandLine, ZepWithoutItsFilesIsTheDemoAndThenSaysWhereToGetThem) {
     EXPECT_LT(demo, hint);
 }
 
+// Without a display in the environment, play --window says so in zeptool's
+// one line, with no line of a library's before it (Wayland's about
+// XDG_RUNTIME_DIR, say).
+TEST_F(CommandLine, PlayWindowWithoutADisplaySaysSoInItsOwnLineAlone) {
+    const ProgramRun run = testing_support::run_program(
+        "/usr/bin/env",
+        {"-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "-u", "SDL_VIDEODRIVER", "-u", "XDG_RUNTIME_DIR",
+         ZEPTOOL.string(), "play", "--window", "--data", BUILT_DATA.string()},
+        dir.path());
+    EXPECT_NE(run.status, 0);
+    EXPECT_EQ(run.err, "zeptool: cannot open a window: there is no display\n") << run.err;
+}
+
 // SDL2 is the window module's alone: without it beside them, zep shows
 // itself in the terminal though a display is there, and play --window says
 // in one line what is missing.

@@ -25,6 +25,13 @@ std::string installed_data_text() {
            "; zeptool data -o DIR writes the same six files anywhere.";
 }
 
+// The files' item of the installed user guide.
+Item guide_item() {
+    return {std::string(INSTALLED_GUIDE),
+            "The user guide: the keys, the data set, making your own text, font and logo, "
+            "recording for video sites."};
+}
+
 }  // namespace
 
 std::vector<Item> demo_keys() {
@@ -46,6 +53,7 @@ std::vector<Item> zep_files() {
          "The data files (font, rotation table, four logo frames), read from the current "
          "directory, names in any case."},
         {std::string(INSTALLED_DATA_DIR), installed_data_text()},
+        guide_item(),
     };
 }
 
@@ -56,6 +64,7 @@ std::vector<Item> zeptool_files() {
          "or shot is given no --data and the current directory holds none of the six, they use "
          "the default data set built into zeptool and say so on standard error."},
         {std::string(INSTALLED_DATA_DIR), installed_data_text()},
+        guide_item(),
     };
 }
 
