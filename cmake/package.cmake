@@ -12,5 +12,5 @@ if(ZEP_TESTS AND TARGET zep_sdl_window AND NOT ZEP_SANITIZE AND NOT ZEP_THREAD_S
   # the package build is a build of its own.
   add_test(NAME deb_package COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/tests/scripts/deb_package.sh
            ${CMAKE_CURRENT_SOURCE_DIR} $<TARGET_FILE:run_golden_test>)
-  set_tests_properties(deb_package PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 5400 RUN_SERIAL ON)
+  set_tests_properties(deb_package PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 1800)
 endif()

@@ -3,9 +3,9 @@
 # SPDX-FileCopyrightText: The zep developers
 
 # Builds zep's Debian source and binary packages (debian/) from the files
-# git tracks in SOURCE_DIR, as they are in its work tree, copied into
-# OUT_DIR/zep-VERSION: nothing of a build directory, node_modules or any
-# other untracked file gets into the source package. dpkg-buildpackage
+# of SOURCE_DIR's git work tree, as they are, copied into OUT_DIR/zep-VERSION:
+# the tracked ones and the new ones git does not ignore (as the build's own
+# globs see them), nothing of a build directory or node_modules. dpkg-buildpackage
 # leaves the .dsc, .tar.xz, .deb, .buildinfo and .changes in OUT_DIR.
 #
 # usage: build_package.sh SOURCE_DIR OUT_DIR [JOBS]
@@ -22,9 +22,12 @@ rm -rf "$out"
 mkdir -p "$out/zep-$version"
 out=$(realpath "$out")
 # Tracked files deleted in the work tree are not copied.
-git -C "$source_dir" ls-files -z | while IFS= read -r -d '' file; do
+git -C "$source_dir" ls-files -z --cached --others --exclude-standard | while IFS= read -r -d '' file; do
   [ -e "$source_dir/$file" ] && printf '%s\0' "$file"
 done | tar -C "$source_dir" --null -T - -cf - | tar -C "$out/zep-$version" -xf -
+# The source package's modes are git's, whatever the umask: 644, and 755 for
+# programs and directories.
+chmod -R u=rwX,go=rX "$out/zep-$version"
 
 cd "$out/zep-$version"
 DEB_BUILD_OPTIONS="${DEB_BUILD_OPTIONS:+$DEB_BUILD_OPTIONS }parallel=$jobs" \

@@ -104,9 +104,12 @@ TEST_F(CommandLine, TheHelpCommandPrintsWhatHelpPrintsUnderTheProgramsOwnName) {
 TEST_F(CommandLine, HelpListsTypesThatReadAsWordsAndTheExitStatuses) {
     const ProgramRun record = zeptool({"record", "--help"});
     ASSERT_EQ(record.status, 0);
+    // The texts folded to the width, read as one line.
+    std::string unfolded = record.out;
+    std::replace(unfolded.begin(), unfolded.end(), '\n', ' ');
     for (const char* shown : {"--keys FRAME:KEY,...", "--frames N REQUIRED", "--scale XxY",
                               "--data DIR", "MP4, WebM, MKV, GIF, Y4M, raw frames or a PNG"}) {
-        EXPECT_TRUE(contains(record.out, shown)) << shown << "\n" << record.out;
+        EXPECT_TRUE(contains(unfolded, shown)) << shown << "\n" << record.out;
     }
     const ProgramRun all = zeptool({"--help-all"});
     ASSERT_EQ(all.status, 0);
