@@ -25,6 +25,7 @@
 #include "errors/errors.hpp"
 #include "files/file_set.hpp"
 #include "files/quoted_text.hpp"
+#include "files/read_file.hpp"
 #include "formats/data_files.hpp"
 #include "run/data_directory.hpp"
 #include "scroller/scroll_text.hpp"
@@ -282,8 +283,7 @@ void add_data_commands(CLI::App& app, int& status) {
         size_t findings = finding_count(reports);
         write_stdout(format_report(reports));
         if (!check_text->empty()) {
-            const TextFileReport text =
-                check_scroll_text_file(*check_text, files::read_file(*check_text));
+            const TextFileReport text = check_scroll_text_file(*check_text);
             findings += text.findings;
             write_stdout(text.text);
         }
