@@ -60,9 +60,21 @@ WindowSize fit_window(WindowSize wanted, WindowSize usable) {
             usable.height};
 }
 
+namespace {
+
+// Asked first, before SDL is loaded: SDL looking for a display where the
+// environment names none has its libraries print their own lines (Wayland's
+// "XDG_RUNTIME_DIR is invalid or not set") before zep's message.
+modules::LoadableModule window_module() {
+    if (!display_available()) throw std::runtime_error("cannot open a window: there is no display");
+    return modules::LoadableModule(WINDOW_MODULE);
+}
+
+}  // namespace
+
 WindowMonitor::WindowMonitor(WindowOptions options)
     : options_(std::move(options)),
-      module_(WINDOW_MODULE),
+      module_(window_module()),
       presenter_(present::PresenterOptions{options_.pacing, 0}) {
     vsync_ = presenter_.wants_vsync();
     module_.function<OpenNativeWindow>(OPEN_NATIVE_WINDOW)(native_);

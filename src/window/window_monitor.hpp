@@ -59,9 +59,10 @@ WindowSize fit_window(WindowSize wanted, WindowSize usable);
 class WindowMonitor final : public pc::Monitor {
   public:
     // Loads the window module and starts SDL's video subsystem; throws
-    // errors::Failure when the module will not load, std::runtime_error
-    // with SDL's reason when there is no display. The window itself opens
-    // with the first frame.
+    // std::runtime_error when the environment names no display (before
+    // anything is loaded) or with SDL's reason when it cannot reach one,
+    // errors::Failure when the module will not load. The window itself
+    // opens with the first frame.
     explicit WindowMonitor(WindowOptions options);
     ~WindowMonitor() override;
     WindowMonitor(const WindowMonitor&) = delete;
