@@ -28,13 +28,14 @@ build_packages=(g++ cmake ninja-build pkg-config libsdl2-dev libpng-dev libgif-d
                 libgtest-dev libgmock-dev libbenchmark-dev)
 # The tests also drive the real window under a virtual X server, the terminal
 # front end in tmux, in a pretend terminal (python3) and in xterm (sixel),
-# read the recordings back with standard tools, and hold the sources to
+# read the recordings (and the sixel updates, libsixel) back with standard
+# tools, and hold the sources to
 # .clang-format. The install tree's desktop entry, metainfo and manual pages
 # are validated, the completions tried in each shell, and the Debian package
 # made and unpacked.
-test_packages=(xvfb xauth x11-utils x11-xserver-utils evilwm imagemagick ffmpeg tmux xdotool
-               xterm python3 clang-format desktop-file-utils appstream man-db zsh fish dpkg-dev
-               lintian)
+test_packages=(xvfb xauth x11-utils x11-xserver-utils evilwm imagemagick libsixel-bin ffmpeg tmux
+               xdotool xterm python3 clang-format desktop-file-utils appstream man-db zsh fish
+               dpkg-dev lintian)
 # The window's CPU use and the commands' start-up (bench/startup.py, python3)
 # are measured under a virtual X server.
 bench_packages=(xvfb xauth xdotool python3)

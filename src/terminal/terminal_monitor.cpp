@@ -95,6 +95,7 @@ void TerminalMonitor::ask_terminal() {
         query.feed(std::span(bytes.data(), static_cast<size_t>(n)), typed_);
     }
     answers_ = query.answers();
+    ignored_ = answers_.ignored;
 }
 
 void TerminalMonitor::start_output() {
@@ -158,7 +159,7 @@ void TerminalMonitor::start_output() {
 }
 
 void TerminalMonitor::fit_to_terminal() {
-    const TerminalSize size = session_.size();
+    const TerminalSize size = bounded_size(session_.size(), ignored_);
     output_->fit(size.columns, size.rows, cell_size(size, answers_));
 }
 
