@@ -29,8 +29,7 @@ build_packages=(g++ cmake ninja-build pkg-config libsdl2-dev libpng-dev libgif-d
 # The tests also drive the real window under a virtual X server, the terminal
 # front end in tmux, in a pretend terminal (python3) and in xterm (sixel),
 # read the recordings (and the sixel updates, libsixel) back with standard
-# tools, and hold the sources to
-# .clang-format. The install tree's desktop entry, metainfo and manual pages
+# tools, and hold the sources to .clang-format. The install tree's desktop entry, metainfo and manual pages
 # are validated, the completions tried in each shell, and the Debian package
 # made and unpacked.
 test_packages=(xvfb xauth x11-utils x11-xserver-utils evilwm imagemagick libsixel-bin ffmpeg tmux

@@ -118,23 +118,6 @@ ImageTerminal fresh_screen(const MakeOutput& make, const Screen& screen, bool sh
     return terminal;
 }
 
-// Where two screens first differ, or empty.
-std::string difference(const ImageTerminal& shown, const ImageTerminal& fresh,
-                       const Screen& screen) {
-    if (shown.pixels() != fresh.pixels()) {
-        const int width = screen.columns * screen.cell.width_px;
-        for (size_t i = 0; i < shown.pixels().size(); ++i) {
-            if (shown.pixels()[i] != fresh.pixels()[i]) {
-                return "pixel " + std::to_string(i % width) + "," + std::to_string(i / width) +
-                       " is colour " + std::to_string(shown.pixels()[i]) + ", a fresh image's " +
-                       std::to_string(fresh.pixels()[i]);
-            }
-        }
-    }
-    if (shown.image() != fresh.image()) return "the image differs from a fresh one";
-    return "";
-}
-
 // Feeds the stream frame by frame and compares with fresh images.
 void expect_fresh_after_every_frame(const MakeOutput& make, const Screen& screen, bool shared,
                                     const std::vector<pc::Picture>& frames,
@@ -144,8 +127,7 @@ void expect_fresh_after_every_frame(const MakeOutput& make, const Screen& screen
         ASSERT_EQ(shown.fault(), "") << "frame " << f;
         const ImageTerminal fresh = fresh_screen(make, screen, shared, frames[f]);
         ASSERT_EQ(fresh.fault(), "") << "frame " << f;
-        const std::string differs = difference(shown, fresh, screen);
-        ASSERT_EQ(differs, "") << "after frame " << f << " of " << frames.size();
+        ASSERT_EQ(shown.difference(fresh), "") << "after frame " << f << " of " << frames.size();
     }
 }
 

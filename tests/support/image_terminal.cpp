@@ -278,10 +278,23 @@ IndexImage read_sixel(std::string_view image, SixelRegisters& registers) {
 }
 
 ImageTerminal::ImageTerminal(int columns, int rows, terminal::CellSize cell)
-    : columns_(columns),
-      rows_(rows),
-      cell_(cell),
-      pixels_(static_cast<size_t>(columns) * cell.width_px * rows * cell.height_px, BACKGROUND) {}
+    : columns_(columns), rows_(rows), cell_(cell) {}
+
+std::string ImageTerminal::difference(const ImageTerminal& other) const {
+    if (pixels_ != other.pixels_) {
+        if (pixels_.size() != other.pixels_.size()) return "one screen has sixel pixels, one none";
+        const int width = columns_ * cell_.width_px;
+        for (size_t i = 0; i < pixels_.size(); ++i) {
+            if (pixels_[i] != other.pixels_[i]) {
+                return "pixel " + std::to_string(i % width) + "," + std::to_string(i / width) +
+                       " is colour " + std::to_string(pixels_[i]) + ", not " +
+                       std::to_string(other.pixels_[i]);
+            }
+        }
+    }
+    if (image_ != other.image_) return "the kitty or iTerm2 image differs";
+    return "";
+}
 
 void ImageTerminal::fail(std::string what) {
     if (fault_.empty()) fault_ = std::move(what);
@@ -355,10 +368,15 @@ void ImageTerminal::sixel(std::string_view bytes) {
     }
     if (!image.fault.empty()) return fail(image.fault);
     const int screen_width = columns_ * cell_.width_px;
+    if (pixels_.empty()) {
+        pixels_.assign(static_cast<size_t>(screen_width) * rows_ * cell_.height_px, BACKGROUND);
+    }
     const int left = column_ * cell_.width_px;
     const int top = row_ * cell_.height_px;
-    // The image may not reach the last row: the terminal would scroll.
-    if (left + image.width > screen_width || top + image.height > (rows_ - 1) * cell_.height_px) {
+    // The image may not reach the last row (the terminal would scroll),
+    // unless it has no other.
+    const int usable_rows = std::max(rows_ - 1, 1);
+    if (left + image.width > screen_width || top + image.height > usable_rows * cell_.height_px) {
         return fail("a sixel image beyond the screen or on its last row");
     }
     for (int y = 0; y < image.height; ++y) {
@@ -495,7 +513,8 @@ void ImageTerminal::iterm(std::string_view command) {
     if (!pixels.fault.empty()) return fail("iTerm2: " + pixels.fault);
     const int columns = number(values["width"]).value_or(-1);
     const int rows = number(values["height"]).value_or(-1);
-    if (columns < 1 || rows < 1 || column_ + columns > columns_ || row_ + rows > rows_ - 1) {
+    if (columns < 1 || rows < 1 || column_ + columns > columns_ ||
+        row_ + rows > std::max(rows_ - 1, 1)) {
         return fail("an iTerm2 image beyond the screen or on its last row");
     }
     image_ = PlacedImage{row_, column_, columns, rows, std::move(pixels)};

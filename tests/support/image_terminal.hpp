@@ -70,7 +70,8 @@ class ImageTerminal {
     // (an image beyond the screen), or empty.
     const std::string& fault() const { return fault_; }
 
-    // The screen's pixels as sixel left them, row by row.
+    // The screen's pixels as sixel left them, row by row (none before the
+    // first sixel image: a screen of kitty's or iTerm2's needs none).
     const std::vector<int8_t>& pixels() const { return pixels_; }
     size_t sixel_images() const { return sixel_images_; }
     // The bytes of each sixel image read, when kept.
@@ -91,6 +92,10 @@ class ImageTerminal {
         }
     };
     const std::optional<PlacedImage>& image() const { return image_; }
+
+    // Where this screen first differs from `other` (a sixel pixel, or the
+    // kitty or iTerm2 image), in a few words, or empty.
+    std::string difference(const ImageTerminal& other) const;
 
   private:
     void fail(std::string what);
