@@ -6,7 +6,7 @@
 // over the demo's own frames and over long made-up sequences (stars that
 // blink next to a seam, rectangles, frames that jump back). The streams are
 // read by a pretend terminal (support/image_terminal), and the sixel
-// updates also by ImageMagick, which reads sixel as any program does.
+// updates also by libsixel (sixel2png), a sixel reader of its own.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -132,6 +132,7 @@ void expect_fresh_after_every_frame(const MakeOutput& make, const Screen& screen
 }
 
 struct OutputCase {
+    const char* id;  // the test's name
     const char* name;
     MakeOutput make;
     bool shared_registers;
@@ -146,37 +147,64 @@ std::unique_ptr<terminal::PictureOutput> sixel(bool shared) {
 
 const OutputCase OUTPUTS[] = {
     // 800 x 600: twice enlarged, then a linear band with blended seams.
-    {"sixel, seams", [] { return sixel(false); }, false, {100, 41, {8, 16}}},
-    {"sixel, shared registers", [] { return sixel(true); }, true, {100, 41, {8, 16}}},
+    {"SixelSeams", "sixel, seams", [] { return sixel(false); }, false, {100, 41, {8, 16}}},
+    {"SixelSharedRegisters",
+     "sixel, shared registers",
+     [] { return sixel(true); },
+     true,
+     {100, 41, {8, 16}}},
     // 15-pixel cells, so that bands and cells cross; below twice the size.
-    {"sixel, small odd cells", [] { return sixel(false); }, false, {70, 30, {7, 15}}},
-    {"sixel, three times and a band", [] { return sixel(true); }, true, {130, 50, {9, 19}}},
-    {"kitty", [] { return std::make_unique<terminal::KittyEncoder>(); }, false, {80, 25, {8, 16}}},
-    {"kitty, enlarged",
+    {"SixelSmallOddCells",
+     "sixel, small odd cells",
+     [] { return sixel(false); },
+     false,
+     {70, 30, {7, 15}}},
+    {"SixelThreeTimesAndABand",
+     "sixel, three times and a band",
+     [] { return sixel(true); },
+     true,
+     {130, 50, {9, 19}}},
+    {"Kitty",
+     "kitty",
+     [] { return std::make_unique<terminal::KittyEncoder>(); },
+     false,
+     {80, 25, {8, 16}}},
+    {"KittyEnlarged",
+     "kitty, enlarged",
      [] { return std::make_unique<terminal::KittyEncoder>(); },
      false,
      {200, 60, {10, 20}}},
-    {"iTerm2", [] { return std::make_unique<terminal::ItermEncoder>(); }, false, {80, 25, {8, 16}}},
+    {"Iterm",
+     "iTerm2",
+     [] { return std::make_unique<terminal::ItermEncoder>(); },
+     false,
+     {80, 25, {8, 16}}},
 };
 
-TEST(TerminalUpdates, EveryFrameShowsWhatAFreshImageShows) {
+std::string case_name(const testing::TestParamInfo<OutputCase>& info) {
+    return info.param.id;
+}
+
+class TerminalUpdates : public testing::TestWithParam<OutputCase> {};
+
+TEST_P(TerminalUpdates, EveryFrameShowsWhatAFreshImageShows) {
     ASSERT_EQ(demo_frames().size(), 100U);
-    for (const OutputCase& c : OUTPUTS) {
-        for (const uint32_t seed : {0U, 1U, 2U}) {
-            SCOPED_TRACE(std::string(c.name) + (seed == 0
-                                                    ? ", the demo's frames"
-                                                    : ", made-up frames " + std::to_string(seed)));
-            const std::vector<pc::Picture> frames =
-                seed == 0 ? demo_frames() : made_up_frames(seed, 100);
-            const std::unique_ptr<terminal::PictureOutput> output = c.make();
-            const std::vector<std::string> stream = update_stream(*output, c.screen, frames);
-            ImageTerminal shown(c.screen.columns, c.screen.rows, c.screen.cell);
-            shown.set_shared_registers(c.shared_registers);
-            expect_fresh_after_every_frame(c.make, c.screen, c.shared_registers, frames, stream,
-                                           shown);
-        }
+    const OutputCase& c = GetParam();
+    for (const uint32_t seed : {0U, 1U, 2U}) {
+        SCOPED_TRACE(std::string(c.name) + (seed == 0
+                                                ? ", the demo's frames"
+                                                : ", made-up frames " + std::to_string(seed)));
+        const std::vector<pc::Picture> frames =
+            seed == 0 ? demo_frames() : made_up_frames(seed, 100);
+        const std::unique_ptr<terminal::PictureOutput> output = c.make();
+        const std::vector<std::string> stream = update_stream(*output, c.screen, frames);
+        ImageTerminal shown(c.screen.columns, c.screen.rows, c.screen.cell);
+        shown.set_shared_registers(c.shared_registers);
+        expect_fresh_after_every_frame(c.make, c.screen, c.shared_registers, frames, stream, shown);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Outputs, TerminalUpdates, testing::ValuesIn(OUTPUTS), case_name);
 
 // The sixel images of a stream read by libsixel (sixel2png), as colour
 // indices. Images that use colour registers set by an earlier one (shared
@@ -220,36 +248,39 @@ std::vector<IndexImage> read_by_libsixel(const fs::path& sixel2png,
     return read;
 }
 
-TEST(TerminalUpdates, SixelUpdatesReadByLibsixelShowWhatAFreshImageShows) {
+class SixelUpdatesByLibsixel : public testing::TestWithParam<OutputCase> {};
+
+TEST_P(SixelUpdatesByLibsixel, ShowWhatAFreshImageShows) {
     std::string sixel2png = testing_support::shell("command -v sixel2png").out;
     while (!sixel2png.empty() && std::isspace(static_cast<unsigned char>(sixel2png.back())) != 0) {
         sixel2png.pop_back();
     }
     if (sixel2png.empty()) GTEST_SKIP() << "libsixel's sixel2png is not installed (libsixel-bin)";
-    // The seams with private registers, three times enlarged with shared ones.
-    for (const OutputCase& c : {OUTPUTS[0], OUTPUTS[3]}) {
-        for (const uint32_t seed : {0U, 1U}) {
-            SCOPED_TRACE(std::string(c.name) +
-                         (seed == 0 ? ", the demo's frames" : ", made-up frames"));
-            const std::vector<pc::Picture> frames =
-                seed == 0 ? demo_frames() : made_up_frames(seed, 100);
-            const std::unique_ptr<terminal::PictureOutput> output = c.make();
-            const std::vector<std::string> stream = update_stream(*output, c.screen, frames);
-            // The images as sent, in order, then read by ImageMagick.
-            ImageTerminal collect(c.screen.columns, c.screen.rows, c.screen.cell);
-            collect.set_shared_registers(c.shared_registers);
-            collect.keep_sixel_images(true);
-            for (const std::string& bytes : stream) collect.feed(bytes);
-            ASSERT_EQ(collect.fault(), "");
-            const std::vector<IndexImage> read =
-                read_by_libsixel(sixel2png, collect.kept_sixel_images());
-            ASSERT_EQ(read.size(), collect.kept_sixel_images().size());
-            ImageTerminal shown(c.screen.columns, c.screen.rows, c.screen.cell);
-            shown.set_sixel_reader([&](std::string_view, size_t number) { return read[number]; });
-            expect_fresh_after_every_frame(c.make, c.screen, c.shared_registers, frames, stream,
-                                           shown);
-        }
+    const OutputCase& c = GetParam();
+    for (const uint32_t seed : {0U, 1U}) {
+        SCOPED_TRACE(std::string(c.name) +
+                     (seed == 0 ? ", the demo's frames" : ", made-up frames"));
+        const std::vector<pc::Picture> frames =
+            seed == 0 ? demo_frames() : made_up_frames(seed, 100);
+        const std::unique_ptr<terminal::PictureOutput> output = c.make();
+        const std::vector<std::string> stream = update_stream(*output, c.screen, frames);
+        // The images as sent, in order, then read by libsixel.
+        ImageTerminal collect(c.screen.columns, c.screen.rows, c.screen.cell);
+        collect.set_shared_registers(c.shared_registers);
+        collect.keep_sixel_images(true);
+        for (const std::string& bytes : stream) collect.feed(bytes);
+        ASSERT_EQ(collect.fault(), "");
+        const std::vector<IndexImage> read =
+            read_by_libsixel(sixel2png, collect.kept_sixel_images());
+        ASSERT_EQ(read.size(), collect.kept_sixel_images().size());
+        ImageTerminal shown(c.screen.columns, c.screen.rows, c.screen.cell);
+        shown.set_sixel_reader([&](std::string_view, size_t number) { return read[number]; });
+        expect_fresh_after_every_frame(c.make, c.screen, c.shared_registers, frames, stream, shown);
     }
 }
+
+// The seams with private registers, three times enlarged with shared ones.
+INSTANTIATE_TEST_SUITE_P(Sixel, SixelUpdatesByLibsixel, testing::Values(OUTPUTS[0], OUTPUTS[3]),
+                         case_name);
 
 }  // namespace

@@ -279,6 +279,7 @@ void SixelEncoder::render(const pc::Picture& picture, std::string& out) {
         if (!parts.empty() && part.top <= parts.back().bottom) {
             Cells& last = parts.back();
             last.left = std::min(last.left, part.left);
+            last.top = std::min(last.top, part.top);
             last.right = std::max(last.right, part.right);
             last.bottom = std::max(last.bottom, part.bottom);
         } else {

@@ -325,10 +325,13 @@ void ImageTerminal::feed(std::string_view bytes) {
             }
             i = end + 2;
         } else if (kind == ']') {
-            const size_t end = bytes.find('\a', i + 2);
+            // Ended by BEL or by ESC \.
+            const size_t bell = bytes.find('\a', i + 2);
+            const size_t st = bytes.find("\x1b\\", i + 2);
+            const size_t end = std::min(bell, st);
             if (end == std::string_view::npos) return fail("an unfinished OSC");
             iterm(bytes.substr(i + 2, end - i - 2));
-            i = end + 1;
+            i = end + (end == bell ? 1 : 2);
         } else {
             return fail(std::string("an escape it does not know: ESC ") + kind);
         }
@@ -409,8 +412,8 @@ void ImageTerminal::kitty(std::string_view command) {
     if (!kitty_open_) {
         kitty_keys_ = std::string(keys);
         kitty_payload_.clear();
-    } else if (values.size() != 1 || values.count("m") == 0) {
-        return fail("a kitty chunk after the first with keys other than m");
+    } else if (values.count("m") == 0 || values.size() > 1 + values.count("q")) {
+        return fail("a kitty chunk after the first with keys other than m and q");
     }
     kitty_payload_.append(data);
     kitty_open_ = more;
@@ -473,8 +476,11 @@ void ImageTerminal::run_kitty(std::string_view keys, const std::string& payload)
     }
     // An edit of the root frame, replacing its pixels.
     if (!image_ || !kitty_image_shown_) return fail("a kitty edit with no image");
-    if (value("r", 1) != 1 || value("X", 0) != 1)
-        return fail("a kitty edit other than a replacement of the image");
+    // Without r a new frame would be made; with alpha, X=1 replaces
+    // rather than blends (without alpha the two are alike).
+    if (value("r", 0) != 1 || (format == 32 && value("X", 0) != 1)) {
+        return fail("a kitty edit other than a replacement of the image's pixels");
+    }
     const int left = value("x", 0);
     const int top = value("y", 0);
     IndexImage& target = image_->image;
