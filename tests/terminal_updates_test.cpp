@@ -12,6 +12,7 @@
 #include <cctype>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <random>
 #include <regex>
 #include <string>
@@ -180,6 +181,11 @@ const OutputCase OUTPUTS[] = {
      false,
      {80, 25, {8, 16}}},
 };
+
+// As ctest names the cases.
+void PrintTo(const OutputCase& c, std::ostream* out) {
+    *out << c.id;
+}
 
 std::string case_name(const testing::TestParamInfo<OutputCase>& info) {
     return info.param.id;
