@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
+# SPDX-FileCopyrightText: The zep developers
+
 # Set-up for a fresh Debian machine.
 #   ./build.sh demo    install what is missing, build, prepare the data set, run the demo
 #   ./build.sh test    install what is missing, build, run every test (the web page in
@@ -29,12 +32,13 @@ build_packages=(g++ cmake ninja-build pkg-config libsdl2-dev libpng-dev libgif-d
 # The tests also drive the real window under a virtual X server, the terminal
 # front end in tmux, in a pretend terminal (python3) and in xterm (sixel),
 # read the recordings (and the sixel updates, libsixel) back with standard
-# tools, and hold the sources to .clang-format. The install tree's desktop entry, metainfo and manual pages
-# are validated, the completions tried in each shell, and the Debian package
-# made and unpacked.
+# tools, and hold the sources to .clang-format. The install tree's desktop
+# entry, metainfo and manual pages are validated, the completions tried in
+# each shell, and the Debian package made and unpacked; reuse checks that
+# every file states its licence.
 test_packages=(xvfb xauth x11-utils x11-xserver-utils evilwm imagemagick libsixel-bin ffmpeg tmux
                xdotool xterm python3 clang-format desktop-file-utils appstream man-db zsh fish
-               dpkg-dev lintian)
+               dpkg-dev lintian reuse)
 # The window's CPU use and the commands' start-up (bench/startup.py, python3)
 # are measured under a virtual X server.
 bench_packages=(xvfb xauth xdotool python3)

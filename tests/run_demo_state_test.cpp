@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // The demo's variables and tables after a run and reset_demo_state: each is
 // back at the value it had when the program started, so that one process
 // (zeptool, a test, the web page) can run the demo again and again.

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // The demo driver: start-up, the double-buffered frame loop with the logo
 // animation, the keys and the shutdown. run_demo is the program's entry.
 #pragma once

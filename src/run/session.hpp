@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // The one way to run the demo: set the machine up (power-on state, data
 // directory, scroll text, clock), attach what shows it, run the demo's own
 // entry routine, and leave the machine without a monitor and the demo on its
