@@ -19,6 +19,7 @@ import { mountEditor } from './zep-editor.js';
 import { ViewerFiles } from './zep-files.js';
 import { followLayout } from './zep-layout.js';
 import { keepOffline } from './zep-offline.js';
+import { followPosition } from './zep-position.js';
 import * as page from './zep-page.js';
 import { createRuns, initialPageState } from './zep-runs.js';
 import { Screen } from './zep-scaler.js';
@@ -74,6 +75,7 @@ setUpControls(byId('app'), {
   chooseFiles: () => byId('files').click(),
 });
 takeDroppedFiles(runs.takeFiles);
+followPosition(runs.goTo);
 byId('builtin').addEventListener('click', runs.useBuiltinData);
 byId('notice-builtin').addEventListener('click', runs.useBuiltinData);
 byId('restart').addEventListener('click', () => runs.startRun([]));

@@ -17,6 +17,7 @@
  * @property {() => boolean} stopRequested the page wants the run to end
  * @property {() => number} takeKey the next key word, -1 for none
  * @property {() => number} takeCommand the next command code, COMMAND_NONE for none
+ * @property {() => number} takePosition the frame the viewer chose to go to, -1 for none
  * @property {(paused: boolean) => void} pauseChanged
  * @property {(rgba: Uint8Array) => void} present a 320x200 RGBA picture (the module's memory)
  * @property {(frames: number, speed: number) => void} frameShown

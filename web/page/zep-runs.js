@@ -121,6 +121,9 @@ export function createRuns({ store, screen, files, entry, announce }) {
   let currentRun = null;
   /** @type {ImageData | null} */
   let shownPicture = null;
+  // The frame the viewer chose on the position slider, for
+  // Module.page.takePosition; -1 for none.
+  let pendingPosition = -1;
   // The viewer changed the speed: the new one is said once (a key script's
   // changes are not).
   let speedKeyPressed = false;
@@ -169,6 +172,11 @@ export function createRuns({ store, screen, files, entry, announce }) {
     },
     takeCommand() {
       return pendingCommands.length > 0 ? pendingCommands.shift() : COMMAND_NONE;
+    },
+    takePosition() {
+      const position = pendingPosition;
+      pendingPosition = -1;
+      return position;
     },
     pauseChanged(paused) {
       store.set({ paused });
@@ -233,6 +241,11 @@ export function createRuns({ store, screen, files, entry, announce }) {
     if (name !== 'esc') speedKeyPressed = true;
     // The demo reads its keys as it makes frames: to end it, it goes on.
     if (name === 'esc' && state.paused) command(COMMAND_TOGGLE_PAUSE);
+  }
+
+  /** @param {number} frame the position the viewer chose */
+  function goTo(frame) {
+    if (store.get().running && !entry.on) pendingPosition = frame;
   }
 
   /** @param {number} code */
@@ -455,6 +468,7 @@ export function createRuns({ store, screen, files, entry, announce }) {
     pageHidden,
     pressKey,
     command,
+    goTo,
     startRun,
     takeFiles,
     useBuiltinData,

@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // SPDX-FileCopyrightText: The zep developers
 //
-// The page drawn from its store: the status line, the dock's buttons, the
-// notice over the picture, the messages about the viewer's files and the
+// The page drawn from its store: the status line and the position slider,
+// the dock's buttons, the notice over the picture, the messages about the viewer's files and the
 // way back to the built-in data. Nothing else writes them.
 import { showControls } from './zep-controls.js';
 import { byId, element } from './zep-dom.js';
+import { showPosition } from './zep-position.js';
 import { changedIn } from './zep-store.js';
 
 // The status line is rewritten every so many refreshes (it is no live
@@ -50,6 +51,7 @@ export function drawPage(store, testEntry) {
   function showStatus(state) {
     const text = statusText(state, testEntry);
     if (statusLine.textContent !== text) statusLine.textContent = text;
+    showPosition(state, testEntry);
   }
 
   /** @param {import('./zep-runs.js').PageState} state */

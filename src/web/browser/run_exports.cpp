@@ -14,10 +14,12 @@
 #include <stdexcept>
 #include <vector>
 
+#include "driver/demo.hpp"
 #include "pc/machine.hpp"
 #include "picture/frame_map.hpp"
 #include "picture/gif_bytes.hpp"
 #include "picture/gif_frame.hpp"
+#include "run/demo_timeline.hpp"
 #include "run/key_script.hpp"
 #include "run/session.hpp"
 #include "web/browser/browser_page.hpp"
@@ -117,6 +119,7 @@ EMSCRIPTEN_KEEPALIVE int zep_web_run(const char* data_dir, const char* text_dir,
         return web::RUN_REFUSED;
     }
     run.monitor.frames = frames;
+    run.running = [](run::DemoTimeline* timeline) { web::page_run() = timeline; };
     const web::PageRunOutcome outcome = web::run_in_page(browser_page(), run);
     return outcome.demo_ended ? outcome.exit_status : web::RUN_STOPPED;
 }
@@ -149,8 +152,9 @@ EMSCRIPTEN_KEEPALIVE int zep_web_export(const char* data_dir, const char* text_d
     options.pacing = pacing == 1 ? present::PacingMode::Blend : present::PacingMode::Vsync;
     PageExportSink sink;
     web::ExportMonitor monitor(sink, options);
-    run::run_demo(setup, monitor,
-                  [&] { monitor.deliver_scripted_keys(0, pc::machine().keyboard); });
+    run::run_demo(setup, monitor, [&](demo::Demo& demo) {
+        monitor.deliver_scripted_keys(0, demo.machine.keyboard);
+    });
     return static_cast<int>(monitor.file_frames());
 }
 
@@ -176,8 +180,9 @@ EMSCRIPTEN_KEEPALIVE int zep_web_export_gif(const char* data_dir, const char* te
     options.demo_frames = frames;
     GifExportSink sink({across, down});
     web::ExportMonitor monitor(sink, options);
-    run::run_demo(setup, monitor,
-                  [&] { monitor.deliver_scripted_keys(0, pc::machine().keyboard); });
+    run::run_demo(setup, monitor, [&](demo::Demo& demo) {
+        monitor.deliver_scripted_keys(0, demo.machine.keyboard);
+    });
     if (monitor.cancelled() || monitor.file_frames() == 0) {
         return static_cast<int>(monitor.file_frames());
     }

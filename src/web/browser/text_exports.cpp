@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "checks/scroll_text_check.hpp"
+#include "driver/demo.hpp"
+#include "run/demo_timeline.hpp"
 #include "scroller/scroll_text.hpp"
 #include "web/browser/module_calls.hpp"
 
@@ -75,7 +77,7 @@ EMSCRIPTEN_KEEPALIVE int zep_web_swap_text(const char* directory, const char* na
         web::refuse(error);
         return -1;
     }
-    demo::set_scroll_text(swapped_text().data());
+    if (web::page_run() != nullptr) web::page_run()->live().set_scroll_text(swapped_text().data());
     return 0;
 }
 
