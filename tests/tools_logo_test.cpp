@@ -28,6 +28,7 @@
 #include "pc/graphics.hpp"
 #include "pc/machine.hpp"
 #include "png/picture_png.hpp"
+#include "support/demo_under_test.hpp"
 #include "support/fixtures.hpp"
 #include "tools/default_data.hpp"
 #include "tools/logo_generator.hpp"
@@ -35,6 +36,8 @@
 #include "tools/png_io.hpp"
 
 namespace {
+
+using testing_support::the_demo;
 
 using testing_support::Bytes;
 using testing_support::TempDir;
@@ -169,19 +172,20 @@ checks::LogoPlanes frame_in_video_memory(int frame) {
     checks::LogoPlanes planes{};
     for (size_t part = 0; part < 4; ++part) {
         for (uint16_t offset = 0; offset < formats::LOGO_PLANE_BYTES; ++offset) {
-            planes[part * formats::LOGO_PLANE_BYTES + offset] = pc::machine().adapter.plane_byte(
-                formats::plane_of_file_part(part),
-                static_cast<uint16_t>(0x4000 + frame * 0x2000 + offset));
+            planes[part * formats::LOGO_PLANE_BYTES + offset] =
+                the_demo().machine.adapter.plane_byte(
+                    formats::plane_of_file_part(part),
+                    static_cast<uint16_t>(0x4000 + frame * 0x2000 + offset));
         }
     }
     return planes;
 }
 
 void load_with_the_demo(const TempDir& dir) {
-    pc::machine().reset();
-    pc::machine().set_directory(dir.path());
-    pc::graphics::set_video_mode(pc::graphics::MODE_16_COLOUR_320X200);
-    ASSERT_TRUE(demo::load_logo_frames());
+    testing_support::fresh_demo();
+    the_demo().machine.set_directory(dir.path());
+    pc::graphics::set_video_mode(the_demo().machine, pc::graphics::MODE_16_COLOUR_320X200);
+    ASSERT_TRUE(the_demo().load_logo_frames());
 }
 
 TEST(LogoEncoder, DecodesThroughTheDemosLoaderToTheSamePlanes) {

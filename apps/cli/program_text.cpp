@@ -47,6 +47,10 @@ std::vector<Item> demo_keys() {
         {"Esc", "End the demo."},
         {"Pause or F9", "Stop the demo's clock, and start it again (window and terminal)."},
         {"F10", "While stopped, step one frame (window and terminal)."},
+        {"Left and Right",
+         "Go five seconds of the demo back and on, with the keys pressed before (window and "
+         "terminal)."},
+        {"Home", "Go to the start (window and terminal)."},
         {"F11 or Alt+Enter", "Toggle fullscreen (window)."},
         {"F12",
          "Save the picture on the screen as zep-NNNN.png in the current directory "
