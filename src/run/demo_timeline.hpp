@@ -40,6 +40,8 @@ inline constexpr uint64_t SNAPSHOT_FRAMES = 701;
 // above. A longer run keeps every second one and doubles the spacing, so a
 // run of an hour or a day holds no more, going back a little further.
 inline constexpr size_t MAX_SNAPSHOTS = 64;
+// A spacing for a run that goes nowhere: the start's snapshot only.
+inline constexpr uint64_t ONLY_THE_START = UINT64_MAX / (2 * MAX_SNAPSHOTS);
 
 class DemoTimeline {
   public:
