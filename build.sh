@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
+# SPDX-FileCopyrightText: The zep developers
+
 # Set-up for a fresh Debian machine.
 #   ./build.sh demo    install what is missing, build, prepare the data set, run the demo
 #   ./build.sh test    install what is missing, build, run every test (the web page in
@@ -31,10 +34,10 @@ build_packages=(g++ cmake ninja-build pkg-config libsdl2-dev libpng-dev libgif-d
 # read the recordings back with standard tools, and hold the sources to
 # .clang-format. The install tree's desktop entry, metainfo and manual pages
 # are validated, the completions tried in each shell, and the Debian package
-# made and unpacked.
+# made and unpacked; reuse checks that every file states its licence.
 test_packages=(xvfb xauth x11-utils x11-xserver-utils evilwm imagemagick ffmpeg tmux xdotool
                xterm python3 clang-format desktop-file-utils appstream man-db zsh fish dpkg-dev
-               lintian)
+               lintian reuse)
 # The window's CPU use and the commands' start-up (bench/startup.py, python3)
 # are measured under a virtual X server.
 bench_packages=(xvfb xauth xdotool python3)

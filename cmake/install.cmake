@@ -1,3 +1,6 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
+# SPDX-FileCopyrightText: The zep developers
+
 # What `cmake --install` puts where (GNUInstallDirs), as a packager expects:
 #   bin/zep (games/zep in the Debian package), bin/zeptool
 #   LIBDIR/zep/zep_video.so             the video module (FFmpeg's libraries)

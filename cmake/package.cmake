@@ -1,3 +1,6 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
+# SPDX-FileCopyrightText: The zep developers
+
 # The Debian package (./build.sh package, which configures with the prefix
 # /usr and zep in /usr/games): CPack's DEB generator over the install tree of cmake/install.cmake,
 # stripped, its dependencies worked out by dpkg-shlibdeps from the libraries

@@ -1,3 +1,6 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
+# SPDX-FileCopyrightText: The zep developers
+
 # The programs' command-line descriptions (apps/cli: help, version, manual
 # pages, shell completions) and the build facts they quote, generated into
 # cli/build_info.hpp: the project's VERSION and the installed data set's

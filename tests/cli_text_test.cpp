@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // The command-line texts written from CLI11 trees: the manual page writer on
 // a small tree (what roff needs escaped, what is hidden, what is added from
 // the tree and from the ManualText), and the folded lists of --help footers.

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // Loading the vector font and the sine/cosine table: the byte layout, the
 // coordinate bias, bytes past the end of a file, records that break the
 // glyph limits, and missing files.

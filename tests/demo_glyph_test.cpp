@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // The glyph renderer: the angle taken from tilt and wave amplitude, the
 // integer turn of every point, the segments drawn as thick lines, and fonts
 // whose glyph numbers, counts or point indices reach outside the tables.

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // The pixel write, the latched page copy and the retrace waits, checked
 // against the plane contents and the registers they leave.
 #include <gtest/gtest.h>

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // The scroll text reader (byte to glyph, command letters, restart) and the
 // form of the built-in text: its length, character set, the places of its
 // command letters and the spacing that centres standing words in the row.

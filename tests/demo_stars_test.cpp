@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // The star field: the random source, the start values and respawn schedule,
 // and the plot-only-on-black rule on the drawing page.
 #include "stars/stars.hpp"

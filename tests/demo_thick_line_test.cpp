@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // The thick-line rasterizer: the per-line steps, the row-by-row walk with its
 // carries and truncations, the clipping of wide pixels and the register
 // sequence each pixel is written with.

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // The adapter's CPU-visible behaviour: the four write modes with every
 // register that takes part, the two read modes, register read-back, 16-bit
 // port outputs and the video memory window.

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // DOS files: lookup without regard to case in the machine's directory, byte
 // reads through the buffer up to and past the end, binary data, and the
 // names and handles that must be refused.

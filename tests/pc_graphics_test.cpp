@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // The graphics library's operations as the demo relies on them: the mode
 // set, the two page choices, clearing only the active page and the pixel
 // read with the adapter state it leaves behind.

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // The machine: display timing on both clocks with the latching of the
 // display start, the hand-over of pictures to the monitor, scan-out, the
 // console teletype, the keyboard buffer and the BIOS key read.

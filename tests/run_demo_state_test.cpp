@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // Every demo has variables and tables of its own, and a new one starts with
 // each at the value it had when the program started, however many demos ran
 // before it in the same process (zeptool, a test, the web page).

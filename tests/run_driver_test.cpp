@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // The frame loop as the display sees it: page flipping, the logo cycle, the
 // keys, and the start-up failures.
 #include <gtest/gtest.h>

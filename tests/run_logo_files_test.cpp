@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // The logo loader: token decoding, plane order, runs across plane ends, the
 // end of a file, and missing files.
 #include "driver/logo_files.hpp"

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // The letter row as it runs in the demo: the headless runner shows every
 // displayed frame, and at each retrace the scroller's state is taken down
 // next to the picture. Fixture fonts make every glyph a dot or a bar, so a

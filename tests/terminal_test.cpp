@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // The terminal front end's two pure parts: the canvas that turns pictures
 // into escape sequences (read back here by a small terminal model), and the
 // decoder that turns typed bytes into BIOS keys.

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // zeptool check: the default set is clean, and each way a file can fail the
 // demo is reported for that file with the offset where it happens.
 #include "checks/data_check.hpp"

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // The font source compiler: the limits it enforces, each reported with the
 // line that breaks it, and the round trip source -> ZEP.QX1 -> the demo's own
 // loader -> the same glyphs.

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // The logo tools: the run-length encoder (shortest, never longer than the
 // plain coding, read back by the demo's own loader to the same planes), the
 // decoder that mirrors the loader also on broken files, PNG pictures in and

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // The page's export runs without a browser: the frames a file gets from the
 // export monitor against the headless recorder's frames of the same run -
 // every frame at the demo's rate, the recorder's choice of frames at 60 a

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // The web page's side of the demo without a browser: the demo clock that
 // runs from the page's refreshes, and whole runs through the page's monitor
 // against a page of the test's own, which refreshes at a chosen rate,

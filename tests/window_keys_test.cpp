@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // The window's keys as SDL's events bring them, with no display: which are
 // the window's own, which go to the demo and as what BIOS key word, and
 // that a keypad key's text does not count it twice.

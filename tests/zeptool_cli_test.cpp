@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // zep's and zeptool's command lines as a user meets them: the versions, the
 // help and its command, unknown commands, and where a run finds its data
 // when it is given none.

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // zeptool record and shot end to end, as a user runs them: the frames asked
 // for, the exit statuses, pipes and devices, and what each says.
 #include <gif_lib.h>

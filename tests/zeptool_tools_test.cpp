@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // zeptool's data commands end to end, in process: what each writes, that a
 // failure is one line naming the file with a non-zero status and leaves no
 // file behind, and that the font sheet shows what the demo's renderer draws.

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // What zep's and zeptool's help, manual pages and completions say alike:
 // the keys, the files, the exit statuses and the version line. Each list is
 // kept once here, so that --help and the manual pages cannot drift apart.

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // zeptool record and shot: the demo run on the virtual clock and written to
 // pictures and video.
 #include <unistd.h>

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // zeptool's data commands: font build/sheet, logo encode/decode/generate,
 // sine, check, text and data. Each command reads all its input and builds
 // all its output in memory first, and writes files only at the end, through
@@ -21,6 +24,7 @@
 #include "errors/errors.hpp"
 #include "files/file_set.hpp"
 #include "files/quoted_text.hpp"
+#include "files/read_file.hpp"
 #include "formats/data_files.hpp"
 #include "run/data_directory.hpp"
 #include "scroller/scroll_text.hpp"
@@ -271,8 +275,7 @@ void add_data_commands(CLI::App& app, int& status) {
         size_t findings = finding_count(reports);
         write_stdout(format_report(reports));
         if (!check_text->empty()) {
-            const TextFileReport text =
-                check_scroll_text_file(*check_text, files::read_file(*check_text));
+            const TextFileReport text = check_scroll_text_file(*check_text);
             findings += text.findings;
             write_stdout(text.text);
         }

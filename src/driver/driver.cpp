@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // The demo driver. run_demo switches to mode 0Dh, loads the six data files
 // and runs one pass of the frame loop per displayed frame: logo copy over the
 // page that is not on display, letters, at most one key, stars, then the page

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // The demo driver: start-up, the double-buffered frame loop with the logo
 // animation, the keys and the shutdown. Demo::run_demo (driver/demo.hpp) is
 // the program's entry.

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // Loaders of the vector font (ZEP.QX1) and the sine/cosine table (ZEP.QX2).
 //
 // Both files are read once at start-up, one byte at a time through DOS's

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // The vector font (ZEP.QX1) and the sine/cosine table (ZEP.QX2), read once at
 // start-up byte by byte through DOS.
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // The logo loader. Each of ZEP.QX3 .. ZEP.QX6 is a header-less stream of
 // run-length tokens that decodes to the four bit planes of one frame, plane 3
 // first, in the adapter's own layout. The decoded bytes go straight into

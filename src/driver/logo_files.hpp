@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // The four logo frames (ZEP.QX3 to ZEP.QX6): run-length coded bit planes,
 // unpacked straight into off-screen video memory at start-up.
 #pragma once

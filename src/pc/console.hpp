@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // DOS standard output in graphics mode: text drawn onto the page like a
 // BIOS teletype, at a cursor that goes on from one write to the next.
 #pragma once

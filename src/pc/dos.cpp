@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // DOS services as the demo calls them: standard output through the
 // machine's console, the key check, and the files of the machine's current
 // directory through the machine's file table (pc/dos_files.hpp).

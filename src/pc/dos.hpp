@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // DOS services: standard output, the standard-input status check and binary
 // files in the machine's current directory, read byte by byte through a
 // buffer of the machine's file table.

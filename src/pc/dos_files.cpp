@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // The DOS file table: binary files of a directory, found by name without
 // regard to ASCII case as DOS's file system finds them, and read byte by
 // byte through a buffer of their own.

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // The DOS file table: binary files of a directory, opened by a plain name
 // matched without regard to case and read byte by byte through a buffer.
 // The machine holds the demo's table; a look-up that reads files as the demo

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // The graphics library's five operations. Like a DOS graphics library they
 // work through the adapter's ports and video memory window, and each leaves
 // the adapter in the library's default write state (write mode 0, bit mask

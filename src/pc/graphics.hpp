@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // The graphics library: the five operations the demo uses, implemented the
 // way a DOS graphics library does, through the adapter's registers of the
 // machine each is given.

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // The BIOS keyboard buffer: 15 key words (scan code in the high byte,
 // character code in the low byte); a key arriving at a full buffer is dropped,
 // as the BIOS does (it beeps).

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // The machine: its reset, the display timing on the virtual and the real
 // clock, and the latching of the display start at each vertical retrace with
 // the hand-over of the displayed picture to the monitor.

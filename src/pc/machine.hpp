@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // Our model of the PC the demo runs on: the adapter with its display timing,
 // the BIOS keyboard, DOS's console and files, and the graphics library.
 //

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // The monitor's default behaviour: console text to the process's standard
 // output, and no keys to wait for.
 #include "pc/monitor.hpp"

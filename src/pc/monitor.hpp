@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // The interface between the machine and whatever shows it (a window, a
 // terminal, a recorder): the monitor and keyboard attached to the PC. The
 // machine calls it once per displayed frame, at the start of each vertical

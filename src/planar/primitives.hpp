@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // The demo's own register-level video routines: the planar pixel write, the
 // latched page copy, the two retrace waits and the choice of the page that
 // pixel writes go to. Everything here reaches the adapter through the

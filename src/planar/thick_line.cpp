@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // The thick-line rasterizer of the vector letters.
 //
 // A line is walked one pixel row at a time from its upper end down. Its x

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // Three-pixel-wide lines for the vector letters, walked row by row from the
 // upper end with a 16.16 fixed-point step, written through the same RowTable,
 // video_segment and register sequence as plot_pixel.

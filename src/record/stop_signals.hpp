@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // How a recording hears that it must end before its last frame. While a
 // StopSignals lives:
 //  - the first SIGINT (Ctrl-C) asks the recording to stop at the next frame

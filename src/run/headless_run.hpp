@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // Runs the demo without a screen on the machine's virtual clock: every run
 // with the same data, keys and text gives the same frames, as fast as the
 // machine allows. The recorders and most tests are built on it.

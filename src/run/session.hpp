@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // The one way to run the demo: make a fresh demo (its machine at power-on,
 // data directory, scroll text, clock), attach what shows it, run the demo's
 // own entry routine, and leave it without a monitor however the run ended.

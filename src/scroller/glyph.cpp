@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // The glyph renderer: turns one glyph of the vector font about its origin by
 // the caller's tilt scaled with the wave amplitude, places it on the screen
 // and joins its points with three-pixel-wide lines in the letter colour.

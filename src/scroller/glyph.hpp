@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // Draws one rotated vector glyph with three-pixel-wide lines.
 #pragma once
 

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // The scroll text reader. The text is a NUL-ended string of code page 437
 // bytes; each fetch takes the next byte for one letter slot and either gives
 // the slot a glyph or, for the seven command letters, changes the scroller's

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // The scroll text and its reader: bytes become glyph indices, and seven
 // lower-case letters are commands that steer the scroller.
 #pragma once

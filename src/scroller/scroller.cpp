@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // The row of ten letter slots. Every displayed frame the slots are drawn on
 // the wave, the wave moves on, the slot at the left edge takes the next
 // character of the scroll text and the row shifts left; command letters in the

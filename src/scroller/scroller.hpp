@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // The row of ten letter slots: travel, wave, tilt, pause, amplitude ramp and
 // the fly-off, one step per displayed frame.
 #pragma once

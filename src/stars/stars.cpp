@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // The star field. Each star drifts left by its speed in hundredths of a pixel
 // per frame; once it has left the screen it comes back at the right edge on a
 // random row with a random speed and colour. The stars are never erased:

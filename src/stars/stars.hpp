@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // The star field: 24 stars in hundredths of a pixel drifting right to left,
 // respawned at random at the right edge, plotted only where the page is black.
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // Keys typed at a terminal in raw mode, turned into the PC's key words.
 #pragma once
 

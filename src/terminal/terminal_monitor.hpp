@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // The demo in a text terminal, e.g. over SSH: the monitor that draws each
 // frame with the best picture output the terminal has and reads keys with
 // a TerminalKeyDecoder.

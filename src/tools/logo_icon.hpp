@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // zep's icon: the lettering of a logo frame cut to its bounds, with the
 // shape of the screen's pixels (5 wide by 6 tall), centred on a black
 // square, as a paletted PNG in the default colours. The desktop entry shows

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // What the demo's monitor needs of the web page around it: the page's
 // refreshes and turns, its keys, and where the picture and the console text
 // go. The browser build links it to the page's script; tests put a page of

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // One run of the demo in the web page, from power-on to its end: the demo
 // ended by itself (Esc, a missing file), or the page ended it (new data, the
 // last frame of a test run).

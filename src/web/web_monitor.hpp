@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // The demo's monitor and keyboard in a web page. The machine runs on its
 // virtual clock; the monitor decides when it may go on. In a paced run (the
 // page as people watch it) a present::Presenter in vsync mode keeps the demo

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // What the keys typed into the window mean, from SDL's key and text events:
 // the window's own keys (F11 and Alt+Enter toggle fullscreen, F12 saves the
 // shown frame, Pause or F9 stops and restarts the demo's clock, F10 steps

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // The demo in a desktop window: the pacing loop and the window's life.
 //
 // The machine runs on its virtual clock and a present::Presenter decides,

@@ -1,3 +1,6 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
+# SPDX-FileCopyrightText: The zep developers
+
 # Fuzz targets, one per input surface (tests/fuzz/fuzz_<surface>.cpp, each
 # with its seed corpus in tests/fuzz/corpus/<surface>/).
 #  - With ZEP_FUZZ (clang), each is a libFuzzer program fuzz_<surface>,

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // The checker (`zeptool check`, `zeptool logo decode`): any bytes as each of
 // the six data files.
 //

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // What every fuzz target shares: a fresh machine and demo for each input,
 // inputs made of several parts, a private directory for the files the demo's
 // loaders read, and the check that a message is one safe line.

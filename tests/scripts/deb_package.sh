@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
+# SPDX-FileCopyrightText: The zep developers
+
 # The Debian package as CPack makes it from this build, into a scratch
 # directory: its control fields (section games, dependencies worked out
 # from the linked libraries), the copyright file and the changelog, stripped

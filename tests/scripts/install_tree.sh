@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
+# SPDX-FileCopyrightText: The zep developers
+
 # The install a packager makes, into a scratch DESTDIR: every file where
 # GNUInstallDirs puts it and nothing else, with a packager's permissions;
 # the desktop entry and the AppStream metainfo valid; the manual pages free

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
+# SPDX-FileCopyrightText: The zep developers
+
 # zeptool's completions as each shell uses them: the scripts that
 # `zeptool completion SHELL` writes parse in bash, zsh and fish, and each
 # completes commands at each level, options, the words an option takes, and

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // zep's web page: runs the demo's module (zep.js, zep.wasm), shows its
 // frames on the canvas (zep-scaler.js), hands it the viewer's keys, buttons,
 // pause and steps (zep-controls.js), paces it to the page's refreshes, takes

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // The page link of the browser build: each call goes to the page's script
 // (web/page/zep-page.js), which the module finds as Module.page. Waiting for
 // a refresh or a turn suspends the demo's own blocking loop through

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // The module's entry points for the page's script: the built-in data set,
 // the checks of the viewer's files, a run of the demo, and the editor's
 // (the scroll text's check, its bytes and a swap into the running demo; an
@@ -119,13 +122,15 @@ EMSCRIPTEN_KEEPALIVE const char* zep_web_check_data(const char* directory) {
 }
 
 // Empty when the scroll text file `name` of `directory` is one the demo can
-// show, else why not.
+// show, else why not: the loaders' reason alone ("the text must end with the
+// letter z, ..."), which the page words around its own name for the text,
+// or the file's name and why it cannot be read.
 EMSCRIPTEN_KEEPALIVE const char* zep_web_check_text(const char* directory, const char* name) {
     static std::string problem;
     problem.clear();
     try {
         std::filesystem::current_path(directory);
-        run::load_scroll_text_file(name);
+        problem = run::read_scroll_text_file(name).refusal.value_or("");
     } catch (const std::exception& error) {
         problem = error.what();
     }
