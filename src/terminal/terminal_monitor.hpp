@@ -55,6 +55,7 @@ class TerminalMonitor final : public pc::Monitor {
     void console_output(std::string_view text) override;
     bool wait_for_key(pc::Keyboard& keyboard) override;
     void video_mode_restored() override { restore(); }
+    void attached_to(pc::Machine* machine) override { machine_ = machine; }
 
     // Gives the terminal back as it was and prints the console text that
     // came meanwhile, ending on a fresh line. Safe to call more than once.
@@ -78,6 +79,7 @@ class TerminalMonitor final : public pc::Monitor {
     const std::vector<std::string>& ignored_answers() const { return ignored_; }
 
   private:
+    pc::Machine* machine_ = nullptr;  // whose real clock a pause stops
     void take_terminal();
     void ask_terminal();
     void start_output();

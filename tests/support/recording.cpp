@@ -4,7 +4,7 @@
 #include "support/recording.hpp"
 
 #include "pc/keyboard.hpp"
-#include "scroller/scroll_text.hpp"
+#include "support/headless_on_demo.hpp"
 
 namespace testing_support {
 
@@ -29,10 +29,12 @@ Recording record(const std::filesystem::path& data_dir, int frames,
     }
     run.console = [&recording](std::string_view chunk) { recording.console += chunk; };
     recording.outcome =
-        run::run_headless(run, [&recording, first_kept](int index, const pc::Picture& picture) {
+        run_on_the_demo(run, [&recording, first_kept](int index, const pc::Picture& picture) {
             if (index >= first_kept) recording.frames.push_back(picture);
-            recording.text_places.push_back(demo::text_index);
+            recording.text_places.push_back(the_demo().text_index);
         });
+    // Moving the text keeps its bytes where the demo under test reads them.
+    recording.text = std::move(run.text);
     return recording;
 }
 

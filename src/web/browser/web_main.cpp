@@ -26,10 +26,12 @@
 #include "checks/logo_codec.hpp"
 #include "checks/palette_picture.hpp"
 #include "checks/scroll_text_check.hpp"
+#include "driver/demo.hpp"
 #include "files/read_file.hpp"
 #include "formats/data_files.hpp"
 #include "pc/keyboard.hpp"
 #include "pc/machine.hpp"
+#include "run/demo_timeline.hpp"
 #include "run/key_script.hpp"
 #include "run/scroll_text_file.hpp"
 #include "run/session.hpp"
@@ -52,6 +54,8 @@ constexpr uint64_t FPS_UNITS = 1000;
 
 // The text the running demo shows since the editor swapped it in.
 std::vector<uint8_t> swapped_text;
+// The run on the page, while there is one.
+run::DemoTimeline* page_run = nullptr;
 
 // The page's side of an export: each frame, awaited, so that the page can
 // encode it and show its progress; a false answer cancels.
@@ -158,6 +162,7 @@ EMSCRIPTEN_KEEPALIVE int zep_web_run(const char* data_dir, const char* text_dir,
         return RUN_REFUSED;
     }
     run.monitor.frames = frames;
+    run.running = [](run::DemoTimeline* timeline) { page_run = timeline; };
     static web::BrowserPage page;  // its picture buffer is too big for the stack
     const web::PageRunOutcome outcome = web::run_in_page(page, run);
     return outcome.demo_ended ? outcome.exit_status : RUN_STOPPED;
@@ -221,7 +226,7 @@ EMSCRIPTEN_KEEPALIVE int zep_web_swap_text(const char* directory, const char* na
         last_error = error.what();
         return -1;
     }
-    demo::set_scroll_text(swapped_text.data());
+    if (page_run != nullptr) page_run->live().set_scroll_text(swapped_text.data());
     return 0;
 }
 
@@ -253,8 +258,9 @@ EMSCRIPTEN_KEEPALIVE int zep_web_export(const char* data_dir, const char* text_d
     options.pacing = pacing == 1 ? present::PacingMode::Blend : present::PacingMode::Vsync;
     PageExportSink sink;
     web::ExportMonitor monitor(sink, options);
-    run::run_demo(setup, monitor,
-                  [&] { monitor.deliver_scripted_keys(0, pc::machine().keyboard); });
+    run::run_demo(setup, monitor, [&](demo::Demo& demo) {
+        monitor.deliver_scripted_keys(0, demo.machine.keyboard);
+    });
     return static_cast<int>(monitor.file_frames());
 }
 
