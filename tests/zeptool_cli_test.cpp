@@ -206,9 +206,6 @@ TEST_F(CommandLine, ZepWithoutItsFilesIsTheDemoAndThenSaysWhereToGetThem) {
 // one line, with no line of a library's before it (Wayland's about
 // XDG_RUNTIME_DIR, say).
 TEST_F(CommandLine, PlayWindowWithoutADisplaySaysSoInItsOwnLineAlone) {
-    if (!fs::exists(fs::path(ZEP_BINARY_DIR) / "zep_sdl_window.so")) {
-        GTEST_SKIP() << "built without SDL2: no window to ask a display for";
-    }
     const ProgramRun run = testing_support::run_program(
         "/usr/bin/env",
         {"-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "-u", "SDL_VIDEODRIVER", "-u", "XDG_RUNTIME_DIR",
