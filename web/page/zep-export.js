@@ -89,6 +89,7 @@ export function mountExport(panel, editor) {
     frames: 0,          // file frames made so far
     total: 0,
     fps: 0,             // file frames a second of the last export
+    encoder: '',        // the video encoder it used, as shown
     seconds: 0,
     fileName: '',
     bytes: 0,
@@ -213,6 +214,7 @@ export function mountExport(panel, editor) {
     const fps = chosenRate.fps || DEMO_FPS;
     state.total = chosenRate.fps ? Math.ceil((wanted * chosenRate.fps) / DEMO_FPS) : wanted;
     const video = await openVideo(format, parsedScale(), fps);
+    state.encoder = video.encoder;
     let made;
     try {
       made = await runExport(module, {
@@ -251,7 +253,8 @@ export function mountExport(panel, editor) {
   function showProgress(elapsedMs) {
     bar.value = state.total > 0 ? state.frames / state.total : 0;
     const fps = state.frames / (elapsedMs / 1000);
-    status.textContent = `Frame ${state.frames} of ${state.total} · ${Math.round(fps)} frames a second`;
+    const encoder = state.encoder ? ` · ${state.encoder}` : '';
+    status.textContent = `Frame ${state.frames} of ${state.total} · ${Math.round(fps)} frames a second${encoder}`;
   }
 
   async function pngOfScreen() {
@@ -280,7 +283,7 @@ export function mountExport(panel, editor) {
     await editor.page.ready;
     const module = editor.page.demoModule();
     const stem = fileStem(editor.text());
-    Object.assign(state, { running: true, frames: 0, total: 0, fps: 0, seconds: 0, error: '', blob: null });
+    Object.assign(state, { running: true, frames: 0, total: 0, fps: 0, seconds: 0, encoder: '', error: '', blob: null });
     cancelled = false;
     start.disabled = true;
     status.textContent = '';
@@ -327,7 +330,8 @@ export function mountExport(panel, editor) {
         state.blob = blob;
         const speed = state.fps > 0 ? `, ${state.frames} frames in ${state.seconds.toFixed(1)} s ` +
                                       `(${Math.round(state.fps)} frames a second)` : '';
-        status.textContent = `Saved ${name}: ${blob.size} bytes${speed}.`;
+        const encoder = state.encoder ? ` with ${state.encoder}` : '';
+        status.textContent = `Saved ${name}${encoder}: ${blob.size} bytes${speed}.`;
         download(blob, name);
       } else {
         status.textContent = 'Export cancelled.';
