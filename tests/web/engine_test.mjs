@@ -150,8 +150,11 @@ const testRunDone = (tab, runs) => waitFor(tab, `test run ${runs} did not end`,
                                            (count) => zep.runs === count && zep.testDone, runs);
 
 async function openEditor(tab) {
-  if (!(await tab.evaluate(() => zepEditor.open))) await tab.evaluate(() => document.getElementById('zep-write').click());
-  await waitFor(tab, 'the editor did not open', () => zepEditor.open);
+  await waitFor(tab, 'the editor did not open', () => {
+    if (!window.zepEditor) return false;
+    if (!window.zepEditor.open) document.getElementById('zep-write').click();
+    return window.zepEditor.open;
+  });
 }
 
 // An export made with the editor's controls; the file's bytes from the page.
