@@ -29,7 +29,7 @@ import path from 'node:path';
 import { chromium } from 'playwright-core';
 
 import {
-  comparedPsnr, indicesToRgb, probe, rate,
+  comparedPsnr, decodeFrames, indicesToRgb, probe, rate,
 } from './video_support.mjs';
 import {
   check, expect, PALETTE, PICTURE_BYTES, run, runChecks, samePicture, startServer,
@@ -428,7 +428,7 @@ async function main() {
     const after = await page.evaluate(() => ({
       status: document.getElementById('zep-export-status').textContent, error: zepExport.error,
     }));
-    expect(shown.bar && /^Frame \d+ of 700000 · \d+ frames a second$/.test(shown.status),
+    expect(shown.bar && /^Frame \d+ of 700000 · \d+ frames a second · VP9$/.test(shown.status),
            `while exporting: ${JSON.stringify(shown)}`);
     expect(after.status === 'Export cancelled.' && !after.error, `after Cancel: ${JSON.stringify(after)}`);
     await waitFor(page, (before) => zep.runs > before && zep.running && zep.frames > 5, runs);

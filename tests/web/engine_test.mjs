@@ -166,19 +166,19 @@ async function exportFile(tab, kind, frames) {
     document.getElementById('zep-export-frames').value = String(count);
   }, [kind, frames]);
   await tab.click('#zep-export-start');
-  await waitFor(tab, `the ${kind} export did not end`, () => !zepExport.running && (zepExport.blob !== null || zepExport.error !== ''),
+  await waitFor(tab, `the ${kind} export did not end`, () => !window.zepExport.running && (window.zepExport.blob !== null || window.zepExport.error !== ''),
                 null, EXPORT_WAIT_MS).catch(async (error) => {
     const status = await tab.evaluate(() => document.getElementById('zep-export-status').textContent);
     throw new Error(`${error.message}; the page says: ${status}`);
   });
   const made = await tab.evaluate(async () => {
-    const blob = zepExport.blob;
+    const blob = window.zepExport.blob;
     const data = blob ? await new Promise((resolve) => {
       const reader = new FileReader();
       reader.onload = () => resolve(reader.result.slice(reader.result.indexOf(',') + 1));
       reader.readAsDataURL(blob);
     }) : '';
-    return { error: zepExport.error, fps: zepExport.fps, encoder: zepExport.encoder, name: zepExport.fileName, data,
+    return { error: window.zepExport.error, fps: window.zepExport.fps, encoder: window.zepExport.encoder, name: window.zepExport.fileName, data,
              status: document.getElementById('zep-export-status').textContent };
   });
   expect(!made.error, `the ${kind} export failed: ${made.error}`);
@@ -281,12 +281,12 @@ async function main() {
     await openEditor(tab);
     await tab.type('#zep-text', text);
     await tab.click('.zep-command[data-letter="z"]');
-    await waitFor(tab, 'the text was not taken', () => zepEditor.applied > 0 && zep.running && zep.frames > 10);
+    await waitFor(tab, 'the text was not taken', () => window.zepEditor.applied > 0 && zep.running && zep.frames > 10);
     await tab.click('#screen');
     await tab.press('+');
     await waitFor(tab, '+ did not make speed 6', () => zep.speed === 6);
     await tab.click('#zep-copy');
-    const link = await waitFor(tab, 'no link', () => zepEditor.link || undefined);
+    const link = await waitFor(tab, 'no link', () => window.zepEditor.link || undefined);
     expect(/#text=[A-Za-z0-9_-]+&speed=6$/.test(link), `the link is ${link}`);
     await closePage(tab);
     const opened = new URL(link);
@@ -388,10 +388,10 @@ async function main() {
       await tab.resize(width, height);
       for (const open of [false, true]) {
         await tab.evaluate((wanted) => {
-          if (zepEditor.open !== wanted) document.getElementById('zep-write').click();
+          if (window.zepEditor.open !== wanted) document.getElementById('zep-write').click();
         }, open);
         await waitFor(tab, 'the layout did not settle', (wanted) => new Promise((resolve) => {
-          requestAnimationFrame(() => requestAnimationFrame(() => resolve(zepEditor.open === wanted && zep.layout !== '')));
+          requestAnimationFrame(() => requestAnimationFrame(() => resolve(window.zepEditor.open === wanted && zep.layout !== '')));
         }), open);
         const seen = await layoutProblems(tab, EDGE_PX);
         scrollbars = Math.max(scrollbars, seen.scrollbar);
