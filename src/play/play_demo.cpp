@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 #include "play/play_demo.hpp"
 
 #include <unistd.h>
@@ -10,6 +13,7 @@
 
 #include "errors/errors.hpp"
 #include "play/window_front_end.hpp"
+#include "run/demo_timeline.hpp"
 #include "terminal/terminal_monitor.hpp"
 
 namespace play {
@@ -30,7 +34,9 @@ terminal::Graphics terminal_graphics(const PlayOptions& options) {
 
 int play_in_terminal(const PlayOptions& options, terminal::Graphics graphics) {
     terminal::TerminalMonitor monitor(graphics);
-    const int status = run::run_demo(options.run, monitor).exit_status;
+    // A timeline, so that the terminal's keys can go back and on.
+    run::DemoTimeline timeline(options.run);
+    const int status = timeline.run(monitor).exit_status;
     monitor.finish();
     if (options.pacing_chosen && options.pacing != present::PacingMode::Free) {
         std::fprintf(stderr,
@@ -54,6 +60,13 @@ int play_in_terminal(const PlayOptions& options, terminal::Graphics graphics) {
                      static_cast<double>(monitor.bytes_sent()) * per_second,
                      static_cast<double>(summary.shown) * per_second,
                      static_cast<double>(summary.dropped) * per_second);
+        if (!monitor.ignored_answers().empty()) {
+            std::string words;
+            for (const std::string& what : monitor.ignored_answers()) {
+                words += words.empty() ? what : ", " + what;
+            }
+            std::fprintf(stderr, "zep: terminal answers ignored: %s\n", words.c_str());
+        }
     }
     if (const int signal = monitor.ending_signal(); signal != 0) {
         // End as the signal asked, now that the terminal is back as it was.

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // The picture in the kitty graphics protocol (kitty, WezTerm, Ghostty,
 // Konsole): one image of the picture, RGB compressed with zlib, sent at 320
 // x 200 or enlarged by a whole factor (nearest) towards the cells' pixel
