@@ -197,11 +197,16 @@ async function launchWebKit() {
     const inner = await evaluate(() => [innerWidth, innerHeight]);
     if (inner[0] !== width || inner[1] !== height) throw new Error(`the viewport is ${inner}, not ${width}x${height}`);
   }
-  let pendingSize = null;
+  const firstWindow = await driver.getWindowHandle();
   return {
     version: `${caps.get('browserName')} ${caps.get('browserVersion')}`,
+    // Each page in a window of its own, as a new context is elsewhere, so
+    // that nothing of the page before (its document, its navigations) is
+    // what a script meets.
     async open(width, height) {
-      pendingSize = [width, height];
+      await driver.switchTo().newWindow('window');
+      const handle = await driver.getWindowHandle();
+      let pendingSize = [width, height];
       const errors = [];
       return {
         errors,
@@ -219,8 +224,11 @@ async function launchWebKit() {
         async type(selector, text) {
           await (await driver.findElement(By.css(selector))).sendKeys(text);
         },
-        // The one window stays for the next page; what it showed goes.
-        close: () => driver.get('about:blank'),
+        async close() {
+          await driver.switchTo().window(handle);
+          await driver.close();
+          await driver.switchTo().window(firstWindow);
+        },
       };
     },
     async close() {

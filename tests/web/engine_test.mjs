@@ -341,7 +341,15 @@ async function main() {
       if (navigator.serviceWorker.controller?.scriptURL !== worker.scriptURL) return undefined;
       const names = (await caches.keys()).filter((n) => n.startsWith('zep-'));
       return names.length === 1 && (name === '' || names[0] === name) ? names[0] : undefined;
-    }, cacheName);
+    }, cacheName).catch(async (error) => {
+      const seen = await tab.evaluate(async () => {
+        const registration = await navigator.serviceWorker.getRegistration();
+        return { active: registration?.active?.state ?? null, installing: Boolean(registration?.installing),
+                 waiting: Boolean(registration?.waiting), controller: navigator.serviceWorker.controller?.scriptURL ?? null,
+                 caches: await caches.keys() };
+      });
+      throw new Error(`${error.message}: ${JSON.stringify(seen)}`);
+    });
     const loaded = () => waitFor(tab, 'the page did not load', () => window.zep && zep.ready && zep.frames > 10);
     try {
       await tab.goto(`${own.url}index.html`);
