@@ -332,12 +332,15 @@ async function main() {
     fs.cpSync(siteDir, site, { recursive: true });
     const own = await startServer(site);
     const tab = await engine.open(1280, 800);
-    // The worker of the build being served: installed, activated, in
+    // The worker of the build being served: installed, active, in
     // control of the page, and its cache the only one kept.
     const settled = (cacheName) => waitFor(tab, `the worker with cache ${cacheName} did not take over`, async (name) => {
       const registration = await navigator.serviceWorker.getRegistration();
       const worker = registration?.active;
-      if (!worker || worker.state !== 'activated' || registration.installing || registration.waiting) return undefined;
+      // The registration's active worker, none behind it. (Its state is not
+      // asked: WebKit's object for it can keep saying "installing" after it
+      // took over; the cache left alone is what its activation did.)
+      if (!worker || registration.installing || registration.waiting) return undefined;
       if (navigator.serviceWorker.controller?.scriptURL !== worker.scriptURL) return undefined;
       const names = (await caches.keys()).filter((n) => n.startsWith('zep-'));
       return names.length === 1 && (name === '' || names[0] === name) ? names[0] : undefined;
