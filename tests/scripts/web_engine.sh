@@ -60,7 +60,4 @@ if [ "$engine" != chromium ]; then
   # Room for a 1920x1080 viewport and the browser's own frame around it.
   XVFB_SCREEN=2560x1600x24 start_xvfb
 fi
-# The browsers keep their profiles and caches under HOME: a fresh one each run.
-export HOME="$work/home"
-mkdir -p "$HOME"
 node "$web_tests/engine_test.mjs" "$engine" "$zeptool" "$(realpath "$site")"
