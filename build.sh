@@ -61,8 +61,11 @@ if [ "$mode" = web ] || [ "$mode" = test ] || [ "$mode" = bench ]; then
   packages+=(emscripten)
   command -v node >/dev/null || packages+=(nodejs)
 fi
+# The page is tested in each engine Debian has: Chromium, Firefox ESR and
+# WebKitGTK (its WebDriver and MiniBrowser, with the GStreamer plugins its
+# video encoders come from).
 if [ "$mode" = test ]; then
-  packages+=(chromium python3)
+  packages+=(chromium python3 firefox-esr webkit2gtk-driver gstreamer1.0-plugins-good gstreamer1.0-libav)
   command -v npm >/dev/null || packages+=(npm)
 fi
 
@@ -112,13 +115,14 @@ install_web_page_packages() {
       cp package-lock.json node_modules/.zep-installed-lock)
   fi
 }
-# playwright-core in tests/web, which drives Debian's chromium (it downloads
-# no browser of its own). Installed again whenever the lockfile changes, so a
+# The browser drivers in tests/web: playwright-core for Debian's chromium,
+# puppeteer-core for firefox-esr, selenium-webdriver for WebKitWebDriver
+# (none downloads a browser of its own). Installed again whenever the lockfile changes, so a
 # checkout never runs the tests with an older pin's packages. The pinned
 # versions run on Debian's node 18 as well as on newer ones.
 install_web_test_driver() {
   if ! cmp -s tests/web/package-lock.json tests/web/node_modules/.zep-installed-lock; then
-    (cd tests/web && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error &&
+    (cd tests/web && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error &&
       cp package-lock.json node_modules/.zep-installed-lock)
   fi
 }

@@ -28,13 +28,23 @@
 // the same format, as a measurement (never a pass/fail bound).
 //
 // usage: node editor_test.mjs ZEPTOOL SITE_DIR
-import { spawn } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { chromium } from 'playwright-core';
 
-import { check, expect, PALETTE, PICTURE_BYTES, run, runChecks, samePicture, startServer } from './web_support.mjs';
+import { comparedPsnr, decodeFrames, indicesToRgb, probe, rate } from './video_support.mjs';
+import {
+  check,
+  DEMO_FPS,
+  expect,
+  PALETTE,
+  PICTURE_BYTES,
+  run,
+  runChecks,
+  samePicture,
+  startServer,
+} from './web_support.mjs';
 
 const [zeptool, siteDir] = process.argv.slice(2);
 if (!zeptool || !siteDir) {
@@ -44,9 +54,6 @@ if (!zeptool || !siteDir) {
 
 const CHROMIUM = process.env.ZEP_CHROMIUM || '/usr/bin/chromium';
 const WAIT_MS = 120_000;
-const WIDTH = 320;
-const HEIGHT = 200;
-const DEMO_FPS = 25175000 / 359200;
 const MIN_MEAN_PSNR_DB = 40;
 // Any one frame of a resampled export against the native one: a frame of the
 // wrong time (some 20 dB) falls far below it.
@@ -168,116 +175,6 @@ async function exportFile(page, { kind, frames, rate = 'demo', scale = '2x2' }) 
   const state = await page.evaluate(() => ({ error: zepExport.error, fps: zepExport.fps, frames: zepExport.frames }));
   expect(!state.error, `the export failed: ${state.error}`);
   return { file, name: download.suggestedFilename(), ...state };
-}
-
-function probe(file) {
-  const result = runOk('ffprobe', [
-    '-v',
-    'error',
-    '-count_frames',
-    '-select_streams',
-    'v:0',
-    '-show_entries',
-    'stream=codec_name,width,height,display_aspect_ratio,r_frame_rate,avg_frame_rate,nb_read_frames',
-    '-of',
-    'json',
-    file,
-  ]);
-  return JSON.parse(result.stdout.toString()).streams[0];
-}
-
-const rate = (fraction) => {
-  const [n, d] = fraction.split('/').map(Number);
-  return n / d;
-};
-
-// Each frame of a video of the demo enlarged 2x2, decoded to RGB and
-// taken back to 320x200 (each 2x2 block averaged), handed to `onFrame` in
-// order; resolves with the number of frames. The colour samples are taken
-// to the pixels unfiltered (neighbor), as each block has its own.
-function decodeFrames(file, onFrame) {
-  return new Promise((resolve, reject) => {
-    const child = spawn(
-      'ffmpeg',
-      [
-        '-v',
-        'error',
-        '-i',
-        file,
-        '-sws_flags',
-        'neighbor+accurate_rnd+full_chroma_int',
-        '-pix_fmt',
-        'rgb24',
-        '-f',
-        'rawvideo',
-        '-',
-      ],
-      { stdio: ['ignore', 'pipe', 'pipe'] },
-    );
-    const frameBytes = PICTURE_BYTES * 4 * 3;
-    const rowBytes = WIDTH * 2 * 3;
-    let pending = Buffer.alloc(0);
-    let frames = 0;
-    let errors = '';
-    const reduce = (large) => {
-      const small = Buffer.alloc(PICTURE_BYTES * 3);
-      for (let y = 0; y < HEIGHT; ++y) {
-        for (let x = 0; x < WIDTH; ++x) {
-          const top = 2 * y * rowBytes + 6 * x;
-          for (let k = 0; k < 3; ++k) {
-            const sum = large[top + k] + large[top + 3 + k] + large[top + rowBytes + k] + large[top + rowBytes + 3 + k];
-            small[3 * (y * WIDTH + x) + k] = Math.round(sum / 4);
-          }
-        }
-      }
-      return small;
-    };
-    child.stdout.on('data', (chunk) => {
-      pending = Buffer.concat([pending, chunk]);
-      while (pending.length >= frameBytes) {
-        onFrame(reduce(pending.subarray(0, frameBytes)), frames++);
-        pending = pending.subarray(frameBytes);
-      }
-    });
-    child.stderr.on('data', (chunk) => {
-      errors += chunk;
-    });
-    child.on('error', reject);
-    child.on('exit', (code) => (code === 0 ? resolve(frames) : reject(new Error(`ffmpeg: ${errors.trim()}`))));
-  });
-}
-
-function psnr(rgb, reference) {
-  let squares = 0;
-  for (let i = 0; i < rgb.length; ++i) {
-    const d = rgb[i] - reference[i];
-    squares += d * d;
-  }
-  const mse = squares / rgb.length;
-  return mse === 0 ? 99 : 10 * Math.log10((255 * 255) / mse);
-}
-
-function indicesToRgb(indices) {
-  const rgb = Buffer.alloc(indices.length * 3);
-  for (let i = 0; i < indices.length; ++i) {
-    const [r, g, b] = PALETTE[indices[i]];
-    rgb[3 * i] = r;
-    rgb[3 * i + 1] = g;
-    rgb[3 * i + 2] = b;
-  }
-  return rgb;
-}
-
-// Mean and lowest PSNR of a video's frames against `referenceFrame(index)` (RGB).
-async function comparedPsnr(file, referenceFrame) {
-  let sum = 0;
-  let lowest = Infinity;
-  const frames = await decodeFrames(file, (rgb, index) => {
-    const value = psnr(rgb, referenceFrame(index));
-    sum += value;
-    lowest = Math.min(lowest, value);
-  });
-  return { frames, mean: sum / frames, lowest };
 }
 
 // Seconds the native recorder takes for the same job.
@@ -677,7 +574,7 @@ async function main() {
       error: zepExport.error,
     }));
     expect(
-      shown.bar && /^Frame \d+ of 700000 · \d+ frames a second$/.test(shown.status),
+      shown.bar && /^Frame \d+ of 700000 · \d+ frames a second · VP9$/.test(shown.status),
       `while exporting: ${JSON.stringify(shown)}`,
     );
     expect(after.status === 'Export cancelled.' && !after.error, `after Cancel: ${JSON.stringify(after)}`);

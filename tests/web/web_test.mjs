@@ -827,40 +827,56 @@ async function main() {
     try {
       const context = await browser.newContext();
       const page = await openPage('', {}, context, { url: own.url });
-      await page.evaluate(() => navigator.serviceWorker.ready);
+      // The worker of the build being served: installed, activated, in
+      // control of the page, and its cache the only one kept.
+      const settled = (cacheName) =>
+        page
+          .waitForFunction(
+            async (name) => {
+              const registration = await navigator.serviceWorker.getRegistration();
+              const worker = registration?.active;
+              if (!worker || worker.state !== 'activated' || registration.installing || registration.waiting) {
+                return false;
+              }
+              if (navigator.serviceWorker.controller?.scriptURL !== worker.scriptURL) return false;
+              const names = (await caches.keys()).filter((n) => n.startsWith('zep-'));
+              return names.length === 1 && (name === '' || names[0] === name) ? names[0] : false;
+            },
+            cacheName,
+            { timeout: WAIT_MS, polling: 100 },
+          )
+          .then((handle) => handle.jsonValue());
       await waitFor(page, () => zep.frames > 10);
-      const firstCaches = await page.evaluate(() => caches.keys());
+      const firstCache = await settled('');
       await context.setOffline(true);
       await page.reload();
       await page.waitForFunction(() => window.zep && zep.ready && zep.frames > 10, null, { timeout: WAIT_MS });
       await context.setOffline(false);
-      // The next build: another page and another worker.
+      // The next build: another page and another worker, written a clear
+      // second after the first (the server's Last-Modified counts whole
+      // seconds: a build within the same second would be answered "not
+      // modified").
+      const later = new Date(Date.now() + 10_000);
       const index = path.join(site, 'index.html');
       fs.writeFileSync(index, fs.readFileSync(index, 'utf8').replace('<h1>zep</h1>', '<h1>zep, built again</h1>'));
+      const newCache = 'zep-0123456789abcdef';
       const worker = path.join(site, 'sw.js');
       fs.writeFileSync(
         worker,
-        fs
-          .readFileSync(worker, 'utf8')
-          .replace(/const CACHE = 'zep-[0-9a-f]+'/, "const CACHE = 'zep-0123456789abcdef'"),
+        fs.readFileSync(worker, 'utf8').replace(/const CACHE = 'zep-[0-9a-f]+'/, `const CACHE = '${newCache}'`),
       );
+      for (const file of [index, worker]) fs.utimesSync(file, later, later);
+      expect(firstCache !== newCache, `the first build's cache is ${firstCache}`);
       await page.reload();
       await page.waitForFunction(() => window.zep && zep.ready, null, { timeout: WAIT_MS });
       expect((await page.locator('h1').innerText()) === 'zep, built again', 'the visit did not get the new build');
-      await page.waitForFunction(
-        async () => {
-          const names = await caches.keys();
-          return names.length === 1 && names[0] === 'zep-0123456789abcdef';
-        },
-        null,
-        { timeout: WAIT_MS, polling: 100 },
-      );
+      await settled(newCache);
       await context.setOffline(true);
       await page.reload();
       await page.waitForFunction(() => window.zep && zep.ready && zep.frames > 10, null, { timeout: WAIT_MS });
       expect(
         (await page.locator('h1').innerText()) === 'zep, built again',
-        `offline, the old build came back (caches were ${firstCaches})`,
+        `offline, the old build came back (the first cache was ${firstCache})`,
       );
       await context.close();
     } finally {

@@ -51,6 +51,7 @@ export function fileStem(text, commandLetters) {
  * @typedef {object} Progress how an export run says how far it is
  * @property {() => boolean} cancelled the visitor cancelled it
  * @property {(frames: number, total: number, elapsedMs: number) => void} show
+ * @property {(encoder: string) => void} encoding names the video encoder chosen, before the first frame
  */
 
 /**
@@ -123,6 +124,7 @@ export async function exportVideo(choice, format, rate, progress) {
   const fps = rate.fps || DEMO_FPS;
   const total = rate.fps ? Math.ceil((choice.frames * rate.fps) / DEMO_FPS) : choice.frames;
   const video = await openVideo(format, choice.scale, fps);
+  progress.encoding(video.encoder);
   let run;
   try {
     run = await runForExport(

@@ -83,6 +83,7 @@ export function mountExport(panel, editor) {
     frames: 0, // file frames made so far
     total: 0,
     fps: 0, // file frames a second of the last export
+    encoder: '', // the video encoder it used, as shown
     seconds: 0,
     fileName: '',
     bytes: 0,
@@ -146,7 +147,12 @@ export function mountExport(panel, editor) {
     show(made, total, elapsedMs) {
       store.set({ frames: made });
       bar.value = total > 0 ? made / total : 0;
-      status.textContent = `Frame ${made} of ${total} · ${Math.round(made / (elapsedMs / 1000))} frames a second`;
+      const { encoder } = store.get();
+      const named = encoder ? ` · ${encoder}` : '';
+      status.textContent = `Frame ${made} of ${total} · ${Math.round(made / (elapsedMs / 1000))} frames a second${named}`;
+    },
+    encoding(encoder) {
+      store.set({ encoder });
     },
   };
 
@@ -207,9 +213,10 @@ export function mountExport(panel, editor) {
       return;
     }
     store.set({ fileName: name, bytes: blob.size, blob });
-    const { fps, frames: made, seconds: took } = store.get();
+    const { fps, frames: made, seconds: took, encoder } = store.get();
     const speed = fps > 0 ? `, ${made} frames in ${took.toFixed(1)} s (${Math.round(fps)} frames a second)` : '';
-    status.textContent = `Saved ${name}: ${blob.size} bytes${speed}.`;
+    const named = encoder ? ` with ${encoder}` : '';
+    status.textContent = `Saved ${name}${named}: ${blob.size} bytes${speed}.`;
     download(blob, name);
   }
 
@@ -217,7 +224,7 @@ export function mountExport(panel, editor) {
     if (store.get().running) return;
     await editor.page.ready;
     const stem = fileStem(editor.text(), COMMAND_LETTERS);
-    store.set({ running: true, frames: 0, total: 0, fps: 0, seconds: 0, error: '', blob: null });
+    store.set({ running: true, frames: 0, total: 0, fps: 0, seconds: 0, encoder: '', error: '', blob: null });
     cancelled = false;
     start.disabled = true;
     status.textContent = '';

@@ -2,83 +2,78 @@
 // SPDX-FileCopyrightText: The zep developers
 //
 // A video file from the demo's frames on the visitor's machine: WebCodecs
-// encodes (H.264 for MP4, VP9 for WebM), mediabunny (copied into the site
-// from web/node_modules) muxes, with the demo's 4:3 display aspect stored in
-// the file. Frames come as 320x200 RGBA and are enlarged by whole factors,
-// each pixel a block of one colour.
-
+// encodes (H.264 for MP4, VP9 or VP8 for WebM, as zep-encoders.js chooses
+// for the browser), mediabunny (copied into the site from web/node_modules)
+// muxes, with the demo's 4:3 display aspect stored in the file. Frames
+// come as 320x200 RGBA and are enlarged by whole factors, each pixel a
+// block of one colour, on a canvas or, where the browser's own colour
+// conversion is wrong, into YUV by zep-yuv.js.
+import { chooseEncoder } from './zep-encoders.js';
 import { PICTURE_HEIGHT, PICTURE_WIDTH } from './zep-facts.js';
+import { FRAME_COLOUR_SPACE, i420Maker } from './zep-yuv.js';
 
 const MICROSECONDS = 1e6;
-// Flat colours need few bits; this many a pixel keeps the encoders near
-// lossless for the demo's pictures.
-const BITS_PER_PIXEL = 0.6;
-const MIN_BITRATE = 2e6;
 // Frames the encoder may hold before the run waits for it.
 const MAX_QUEUED_FRAMES = 6;
 // A key frame at least this often, so that players can seek.
 const KEY_FRAME_SECONDS = 2;
-
-// H.264 Main profile levels by the macroblocks a frame and a second they allow.
-const AVC_LEVELS = [
-  { codec: 'avc1.4d0028', frameBlocks: 8192, blocksPerSecond: 245760 }, // 4.0
-  { codec: 'avc1.4d0032', frameBlocks: 22080, blocksPerSecond: 589824 }, // 5.0
-  { codec: 'avc1.4d0033', frameBlocks: 36864, blocksPerSecond: 983040 }, // 5.1
-  { codec: 'avc1.4d0034', frameBlocks: 36864, blocksPerSecond: 2073600 }, // 5.2
-];
 
 /**
  * @typedef {object} VideoFormat
  * @property {string} label
  * @property {string} extension
  * @property {string} mime
- * @property {'avc' | 'vp9'} track
+ * @property {'mp4' | 'webm'} container
  */
 
 /** @type {{ mp4: VideoFormat, webm: VideoFormat }} */
 export const VIDEO_FORMATS = {
-  mp4: { label: 'MP4 (H.264)', extension: 'mp4', mime: 'video/mp4', track: 'avc' },
-  webm: { label: 'WebM (VP9)', extension: 'webm', mime: 'video/webm', track: 'vp9' },
+  mp4: { label: 'MP4 (H.264)', extension: 'mp4', mime: 'video/mp4', container: 'mp4' },
+  webm: { label: 'WebM (VP9, or VP8 where that is faster)', extension: 'webm', mime: 'video/webm', container: 'webm' },
 };
 
-function codecFor(format, width, height, fps) {
-  if (format.track === 'vp9') return 'vp09.00.41.08';
-  const blocks = Math.ceil(width / 16) * Math.ceil(height / 16);
-  const level = AVC_LEVELS.find((l) => blocks <= l.frameBlocks && blocks * fps <= l.blocksPerSecond);
-  return (level ?? AVC_LEVELS[AVC_LEVELS.length - 1]).codec;
+/**
+ * Frames from the picture drawn enlarged on a canvas, which the browser
+ * takes to YUV itself.
+ * @param {number} across
+ * @param {number} down
+ */
+function canvasFrames(across, down) {
+  const small = new OffscreenCanvas(PICTURE_WIDTH, PICTURE_HEIGHT);
+  const smallContext = small.getContext('2d');
+  const large = new OffscreenCanvas(PICTURE_WIDTH * across, PICTURE_HEIGHT * down);
+  const largeContext = large.getContext('2d');
+  largeContext.imageSmoothingEnabled = false;
+  return {
+    /**
+     * @param {Uint8Array} rgba
+     * @param {{ timestamp: number, duration: number }} init
+     */
+    frame(rgba, init) {
+      smallContext.putImageData(new ImageData(new Uint8ClampedArray(rgba), PICTURE_WIDTH, PICTURE_HEIGHT), 0, 0);
+      largeContext.drawImage(small, 0, 0, large.width, large.height);
+      return new VideoFrame(large, init);
+    },
+  };
 }
 
 // Makes a video of `format` (a VIDEO_FORMATS entry) at `fps` with the
 // picture enlarged `scale.across` x `scale.down`. add() takes each frame in
-// order and resolves when the next may come; finish() gives the file's bytes.
+// order and resolves when the next may come; finish() gives the file's
+// bytes; `encoder` names the encoder chosen, as the page shows it.
 export async function openVideo(format, scale, fps) {
-  if (typeof VideoEncoder !== 'function') {
-    throw new Error('this browser cannot encode video here (WebCodecs needs a secure page: https or 127.0.0.1)');
-  }
-  const muxer = await import('./mediabunny.min.mjs');
   const width = PICTURE_WIDTH * scale.across;
   const height = PICTURE_HEIGHT * scale.down;
-  /** @type {VideoEncoderConfig} */
-  const config = {
-    codec: codecFor(format, width, height, fps),
-    width,
-    height,
-    bitrate: Math.max(MIN_BITRATE, width * height * fps * BITS_PER_PIXEL),
-    framerate: fps,
-    latencyMode: 'quality',
-    ...(format.track === 'avc' ? { avc: { format: 'avc' } } : {}),
-  };
-  const support = await VideoEncoder.isConfigSupported(config);
-  if (!support.supported) {
-    throw new Error(`this browser cannot encode ${format.label} at ${width}×${height}`);
-  }
+  const encoding = await chooseEncoder(format.container, width, height, fps);
+  const { config, track } = encoding;
+  const muxer = await import('./mediabunny.min.mjs');
 
   const output = new muxer.Output({
     format:
-      format.track === 'avc' ? new muxer.Mp4OutputFormat({ fastStart: 'in-memory' }) : new muxer.WebMOutputFormat(),
+      format.container === 'mp4' ? new muxer.Mp4OutputFormat({ fastStart: 'in-memory' }) : new muxer.WebMOutputFormat(),
     target: new muxer.BufferTarget(),
   });
-  const source = new muxer.EncodedVideoPacketSource(format.track);
+  const source = new muxer.EncodedVideoPacketSource(track);
   output.addVideoTrack(source, { frameRate: fps });
   await output.start();
 
@@ -87,8 +82,17 @@ export async function openVideo(format, scale, fps) {
   const encoder = new VideoEncoder({
     output(chunk, meta) {
       if (meta && meta.decoderConfig) {
-        // The demo's screen is 4:3 whatever the enlargement.
-        meta = { ...meta, decoderConfig: { ...meta.decoderConfig, displayAspectWidth: 4, displayAspectHeight: 3 } };
+        // The demo's screen is 4:3 whatever the enlargement; frames of
+        // zep's own YUV have its colour space, whatever the encoder says.
+        meta = {
+          ...meta,
+          decoderConfig: {
+            ...meta.decoderConfig,
+            displayAspectWidth: 4,
+            displayAspectHeight: 3,
+            ...(encoding.ownYuv ? { colorSpace: FRAME_COLOUR_SPACE } : {}),
+          },
+        };
       }
       const packet = muxer.EncodedPacket.fromEncodedChunk(chunk);
       muxed = muxed
@@ -103,21 +107,16 @@ export async function openVideo(format, scale, fps) {
   });
   encoder.configure(config);
 
-  const small = new OffscreenCanvas(PICTURE_WIDTH, PICTURE_HEIGHT);
-  const smallContext = small.getContext('2d');
-  const large = new OffscreenCanvas(width, height);
-  const largeContext = large.getContext('2d');
-  largeContext.imageSmoothingEnabled = false;
+  const frames = encoding.ownYuv ? i420Maker(scale.across, scale.down) : canvasFrames(scale.across, scale.down);
   const keyEvery = Math.max(1, Math.round(fps * KEY_FRAME_SECONDS));
 
   return {
     width,
     height,
+    encoder: encoding.description,
     async add(rgba, index) {
       if (failure) throw failure;
-      smallContext.putImageData(new ImageData(new Uint8ClampedArray(rgba), PICTURE_WIDTH, PICTURE_HEIGHT), 0, 0);
-      largeContext.drawImage(small, 0, 0, width, height);
-      const frame = new VideoFrame(large, {
+      const frame = frames.frame(rgba, {
         timestamp: Math.round((index * MICROSECONDS) / fps),
         duration: Math.round(MICROSECONDS / fps),
       });
