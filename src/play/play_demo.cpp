@@ -47,13 +47,14 @@ int play_in_terminal(const PlayOptions& options, terminal::Graphics graphics) {
         const double per_second = seconds > 0 ? 1 / seconds : 0;
         std::fprintf(stderr,
                      "zep: terminal %s graphics=%s bytes=%llu bytes_per_s=%.0f shown_per_s=%.1f "
-                     "dropped_per_s=%.1f\n",
+                     "dropped_per_s=%.1f%s%s\n",
                      present::format_stats_line(present::PacingMode::Free, summary).c_str(),
                      std::string(terminal::graphics_name(monitor.choice().graphics)).c_str(),
                      static_cast<unsigned long long>(monitor.bytes_sent()),
                      static_cast<double>(monitor.bytes_sent()) * per_second,
                      static_cast<double>(summary.shown) * per_second,
-                     static_cast<double>(summary.dropped) * per_second);
+                     static_cast<double>(summary.dropped) * per_second,
+                     monitor.output_stats().empty() ? "" : " ", monitor.output_stats().c_str());
     }
     if (const int signal = monitor.ending_signal(); signal != 0) {
         // End as the signal asked, now that the terminal is back as it was.

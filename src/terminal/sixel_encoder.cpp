@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <limits>
 
 namespace terminal {
 
@@ -74,7 +75,10 @@ void append_run(std::string& out, char sixel, int count) {
 }  // namespace
 
 void SixelEncoder::fit(int columns, int rows, CellSize cell) {
-    placement_ = place_in_pixels(columns, rows, cell, max_width_px_, max_height_px_);
+    const bool limited = max_width_px_ > 0 && max_height_px_ > 0;
+    placement_ = place_in_pixels(columns, rows, cell,
+                                 limited ? max_width_px_ : std::numeric_limits<int>::max(),
+                                 limited ? max_height_px_ : std::numeric_limits<int>::max());
     sharp_ = placement_.width_px >= 2 * pc::SCREEN_WIDTH;
     scaler_.resize(placement_.width_px, placement_.height_px, true);
     column_source_.resize(static_cast<size_t>(placement_.width_px));
@@ -156,10 +160,12 @@ void SixelEncoder::sample(const pc::Picture& picture, bool whole) {
 }
 
 void SixelEncoder::send(int x0, int y0, int x1, int y1, bool registers, std::string& out) const {
-    // 1:1 pixels (P1 9, and the raster attributes); the image's area is
-    // first filled with register 0, black (P2 0), so black, most of the
-    // picture, need not be drawn.
-    out += "\x1bP9;0;0q\"1;1;";
+    // 1:1 pixels (P1 9, and the raster attributes), and pixels left out
+    // stay as they are (P2 1): every pixel is painted here, black too, so
+    // that what shows depends on no terminal's idea of an image's
+    // background (xterm fills with register 0, mlterm with its own
+    // background colour, white by default).
+    out += "\x1bP9;1;0q\"1;1;";
     append_number(out, x1 - x0);
     out += ';';
     append_number(out, y1 - y0);
@@ -185,14 +191,7 @@ void SixelEncoder::send(int x0, int y0, int x1, int y1, bool registers, std::str
             for (int x = x0; x < x1; ++x) present[row[x]] = true;
         }
         bool first_colour = true;
-        if (band_end == y1) {
-            // xterm fills only as far as the sixels reach: the last band is
-            // drawn black across first, so the fill covers the whole image.
-            out += "#0";
-            append_run(out, static_cast<char>(SIXEL_ZERO + (1 << (band_end - band)) - 1), x1 - x0);
-            first_colour = false;
-        }
-        for (int colour = 1; colour < 16; ++colour) {
+        for (int colour = 0; colour < 16; ++colour) {
             if (!present[colour]) continue;
             if (!first_colour) out += '$';  // back to the band's start
             first_colour = false;
@@ -246,14 +245,10 @@ void SixelEncoder::render(const pc::Picture& picture, std::string& out) {
     }
     const CellSize cell = placement_.cell;
     const auto cursor = [&](int row, int column) {
-        out += "\x1b[";
-        append_number(out, placement_.top + row + 1);
-        out += ';';
-        append_number(out, placement_.left + column + 1);
-        out += 'H';
+        append_cursor(out, area_, placement_.top + row, placement_.left + column);
     };
     if (whole) {
-        out += "\x1b[0m\x1b[2J";
+        append_clear(out, area_);
         cursor(0, 0);
         send(0, 0, placement_.width_px, placement_.height_px, true, out);
         repaint_ = false;
@@ -284,6 +279,22 @@ void SixelEncoder::render(const pc::Picture& picture, std::string& out) {
              std::min(part.right * cell.width_px, placement_.width_px),
              std::min(part.bottom * cell.height_px, placement_.height_px), !registers_shared_, out);
     }
+}
+
+std::string SixelEncoder::stats() const {
+    std::string out = "picture_px=";
+    append_number(out, placement_.width_px);
+    out += 'x';
+    append_number(out, placement_.height_px);
+    out += " limit_px=";
+    if (max_width_px_ > 0 && max_height_px_ > 0) {
+        append_number(out, max_width_px_);
+        out += 'x';
+        append_number(out, max_height_px_);
+    } else {
+        out += "none";
+    }
+    return out;
 }
 
 }  // namespace terminal
