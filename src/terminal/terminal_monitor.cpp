@@ -291,9 +291,9 @@ void TerminalMonitor::draw(const pc::Picture& picture, bool new_frame) {
 }
 
 void TerminalMonitor::start_afresh() {
-    // Whatever was half sent is lost with the screen; draw anew.
-    pending_.clear();
-    pending_sent_ = 0;
+    // The rest of a half-sent frame still goes first: cut short, its
+    // image would swallow what follows (the clear), and pieces of the old
+    // picture would stay beside the new one. Then everything is drawn anew.
     forget_in_flight();
     fit_to_terminal();
     output_->invalidate();
