@@ -27,14 +27,15 @@ build_packages=(g++ cmake ninja-build pkg-config libsdl2-dev libpng-dev libgif-d
                 libavformat-dev libavcodec-dev libavutil-dev
                 libgtest-dev libgmock-dev libbenchmark-dev)
 # The tests also drive the real window under a virtual X server, the terminal
-# front end in tmux, in a pretend terminal (python3) and in xterm (sixel),
-# read the recordings back with standard tools, and hold the sources to
+# front end in tmux, in a pretend terminal (python3) and in the real xterm,
+# kitty, mlterm, tmux and GNU screen (their windows read back with numpy and
+# PIL), read the recordings back with standard tools, and hold the sources to
 # .clang-format. The install tree's desktop entry, metainfo and manual pages
 # are validated, the completions tried in each shell, and the Debian package
 # made and unpacked.
 test_packages=(xvfb xauth x11-utils x11-xserver-utils evilwm imagemagick ffmpeg tmux xdotool
-               xterm python3 clang-format desktop-file-utils appstream man-db zsh fish dpkg-dev
-               lintian)
+               xterm kitty mlterm screen python3 python3-numpy python3-pil clang-format
+               desktop-file-utils appstream man-db zsh fish dpkg-dev lintian)
 # The window's CPU use and the commands' start-up (bench/startup.py, python3)
 # are measured under a virtual X server.
 bench_packages=(xvfb xauth xdotool python3)

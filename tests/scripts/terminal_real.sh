@@ -1,0 +1,162 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
+# SPDX-FileCopyrightText: The zep developers
+#
+# zeptool's terminal front end in a real terminal under a virtual X server of
+# its own (real_terminal.sh: xterm -ti vt340, xterm, kitty, mlterm, tmux
+# without and with passthrough, GNU screen), at 100 x 37 and 200 x 60 cells.
+# Once the picture has been up for 3 s, three times the demo is paused
+# with F9 and the window captured until two
+# captures agree; the picture in it, read at each source pixel's centre (or
+# each half cell's, for half-blocks) by terminal_window_frames.py, is within
+# 0.5 % of one of the demo's frames; F9 resumes it and the picture moves on.
+# Then Esc ends it with status 0 and no picture is left; inside tmux and
+# screen the pane's title is what it was and the shell's prompt is on a line
+# of its own; with tmux's passthrough the other pane and the status line are
+# as they were before zep started.
+#
+# usage: terminal_real.sh ZEPTOOL KIND
+# Exit status 77 when the terminal, Xvfb, xdotool, ImageMagick or python3's
+# numpy or PIL is missing.
+set -euo pipefail
+
+zeptool=$(realpath "$1")
+kind=$2
+here=$(dirname "$(realpath "$0")")
+. "$here/common.sh"
+. "$here/real_terminal.sh"
+# shellcheck disable=SC2046
+require_tools Xvfb xdotool import /usr/bin/python3 $(real_terminal_tools "$kind")
+/usr/bin/python3 -c 'import numpy, PIL' 2>/dev/null || {
+  echo "skipped: python3-numpy or python3-pil is not installed"
+  exit 77
+}
+
+work=$(mktemp -d)
+xvfb_pid=""
+cleanup() {
+  stop_terminal
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+  echo "FAIL: $kind: $*"
+  [ -f "$work/zep.err" ] && sed 's/^/| /' "$work/zep.err"
+  exit 1
+}
+
+"$zeptool" data -o "$work/data" >/dev/null
+# The demo's first 40 s: the pictures captured are among them, however
+# slowly a loaded machine gets to them.
+"$zeptool" record --data "$work/data" --frames 2800 -o "$work/native.raw" >/dev/null
+XVFB_SCREEN=2560x1600x24 start_xvfb
+
+# read_back FILE: the picture in a capture; sets `seen`, returns the reader's status.
+read_back() {
+  local status=0 file=$1
+  shift
+  seen=$(/usr/bin/python3 "$here/terminal_window_frames.py" "$file" "$work/native.raw" \
+    "$background" "${reader[@]}" "$@" 2>&1) || status=$?
+  return "$status"
+}
+frame_of() { sed -n 's/.*: frame \([0-9]*\),.*/\1/p' <<<"$seen"; }
+picture_shown() { capture "$work/now.png" && read_back "$work/now.png"; }
+# Something the size of the picture (its frame is read once paused, so
+# that the demo's clock stands still while the half-blocks' colours are
+# worked out).
+picture_up() { capture "$work/now.png" && read_back "$work/now.png" --box-only; }
+# (SECONDS counts whole seconds: 4 of them are at least 3 s.)
+three_seconds_on() { [ "$SECONDS" -ge $((up_since + 4)) ]; }
+# Paused, the picture stands still: two captures alike, and it is one of
+# the demo's frames.
+paused_picture() {
+  capture "$work/a.png" && capture "$work/b.png" || return 1
+  if ! cmp -s <(convert "$work/a.png" rgb:-) <(convert "$work/b.png" rgb:-); then
+    seen="the picture still changes"
+    return 1
+  fi
+  read_back "$work/b.png"
+}
+moved_on() { picture_shown && [ "$(frame_of)" != "$paused_frame" ]; }
+picture_gone() {
+  capture "$work/after.png" || return 1
+  local status=0
+  read_back "$work/after.png" || status=$?
+  [ "$status" = 2 ]
+}
+
+show() {
+  local size=$1
+  shift
+  start_terminal "$kind" "$size" "$@"
+  case "$kind" in
+    tmux-passthrough)
+      capture "$work/before.png"
+      start_zep_in_pane "$kind"
+      ;;
+    tmux | screen) start_zep_in_pane "$kind" ;;
+  esac
+  wait_until "$size: the window never showed a picture" picture_up
+  up_since=$SECONDS
+  wait_until "the clock stood still" three_seconds_on
+  local round
+  for round in 1 2 3; do
+    press F9
+    wait_until "$size: paused, the window does not show one of the demo's frames" paused_picture
+    paused_frame=$(frame_of)
+    echo "ok: $kind $size, paused: $seen"
+    press F9
+    wait_until "$size: resumed, the picture did not move on" moved_on
+  done
+
+  press Escape
+  wait_until "$size: zep did not end on Esc" line_written "$work/status"
+  [ "$(cat "$work/status")" = 0 ] || fail "$size: zep ended with status $(cat "$work/status")"
+  wait_until "$size: the picture stayed after Esc" picture_gone
+  grep '^zep: terminal ' "$work/zep.err" | sed "s/^/ok: $kind $size: /"
+  case "$kind" in
+    tmux | tmux-passthrough)
+      wait_until "$size: no prompt on a line of its own after zep" pane_prompt "$zep_pane"
+      [ "$(tmux_ display-message -p -t "$zep_pane" '#{pane_title}')" = "$title_before" ] ||
+        fail "$size: the pane's title became '$(tmux_ display-message -p -t "$zep_pane" '#{pane_title}')'"
+      ;;
+    screen)
+      wait_until "$size: no prompt on a line of its own after zep" screen_prompt
+      [ "$(screen_ -Q title)" = "$title_before" ] ||
+        fail "$size: the window's title became '$(screen_ -Q title)'"
+      ;;
+  esac
+  if [ "$kind" = tmux-passthrough ]; then
+    # Everything outside zep's pane as it was: the other pane, the border,
+    # the status line.
+    local pane
+    pane=$(tmux_ display-message -p -t "$zep_pane" '#{pane_left} #{pane_top} #{pane_width} #{pane_height}')
+    /usr/bin/python3 - "$work/before.png" "$work/after.png" "$cell" $pane <<'PY' ||
+import sys
+import numpy
+from PIL import Image
+before, after = (numpy.asarray(Image.open(p).convert('RGB')).copy() for p in sys.argv[1:3])
+cell_w, cell_h = (float(v) for v in sys.argv[3].split('x'))
+left, top, width, height = (int(v) for v in sys.argv[4:8])
+x0, y0 = int(2 + left * cell_w), int(2 + top * cell_h)
+x1, y1 = int(2 + (left + width) * cell_w + 0.5), int(2 + (top + height) * cell_h + 0.5)
+for image in (before, after):
+    image[y0:y1, x0:x1] = 0
+changed = numpy.argwhere(numpy.any(before != after, axis=2))
+if len(changed):
+    print('%d pixels changed outside the pane, the first at %s' % (len(changed), changed[0][::-1]))
+    sys.exit(1)
+PY
+      fail "$size: zep changed the screen outside its pane"
+  fi
+  stop_terminal
+}
+
+case "$kind" in
+  tmux-passthrough) graphics=(--graphics sixel) ;;
+  *) graphics=() ;;
+esac
+show 100x37 "${graphics[@]}"
+show 200x60 "${graphics[@]}"
+echo "terminal_real $kind: 1 passed, 0 failed"
