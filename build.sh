@@ -37,8 +37,10 @@ test_packages=(xvfb xauth x11-utils x11-xserver-utils evilwm imagemagick ffmpeg 
                xterm kitty mlterm screen python3 python3-numpy python3-pil clang-format
                desktop-file-utils appstream man-db zsh fish dpkg-dev lintian)
 # The window's CPU use and the commands' start-up (bench/startup.py, python3)
-# are measured under a virtual X server.
-bench_packages=(xvfb xauth xdotool python3)
+# are measured under a virtual X server, and so is the terminal's in the real
+# terminals (bench/terminal_cpu.sh).
+bench_packages=(xvfb xauth xdotool python3 imagemagick xterm kitty mlterm tmux screen python3-numpy
+                python3-pil)
 
 packages=("${build_packages[@]}")
 [ "$mode" = test ] && packages+=("${test_packages[@]}")
@@ -131,6 +133,7 @@ case "$mode" in
     build_web_page
     node bench/page_speed.mjs build-web/site 20000 build/zep_bench
     bench/startup.py build/zeptool
+    bench/terminal_cpu.sh build/zeptool
     exit
     ;;
   fuzz)
