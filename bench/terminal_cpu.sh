@@ -9,7 +9,9 @@
 # images against half-blocks), the frames shown and bytes sent a second
 # (zeptool's --stats) and the CPU that zeptool and the terminal (with
 # tmux's or screen's server) take while the picture is up, in per cent of
-# one core. A figure, not a test: it depends on the machine and its load.
+# one core; then, paused, whether the window's picture is one of the demo's
+# frames (pixels off, as terminal_real.sh reads it). A figure, not a test:
+# it depends on the machine and its load.
 #
 # usage: terminal_cpu.sh ZEPTOOL [SECONDS [KIND...]]
 set -euo pipefail
@@ -38,9 +40,8 @@ fail() {
 }
 require_tools Xvfb xdotool import /usr/bin/python3
 "$zeptool" data -o "$work/data" >/dev/null
+"$zeptool" record --data "$work/data" --frames 2800 -o "$work/native.raw" >/dev/null
 XVFB_SCREEN=2560x1600x24 start_xvfb
-# Only where the picture is: a recording is not needed for that.
-: >"$work/native.raw"
 
 ticks=$(getconf CLK_TCK)
 # The CPU ticks of processes, summed.
@@ -63,19 +64,22 @@ terminal_pids() {
   echo "${pids[@]}"
 }
 zeptool_pid() { pgrep -x zeptool -n 2>/dev/null || true; }
-picture_up() {
-  capture "$work/now.png" &&
-    /usr/bin/python3 "$scripts/terminal_window_frames.py" "$work/now.png" "$work/native.raw" \
-      "$background" --box-only "${reader[@]}" >/dev/null 2>&1
-}
 zeptool_found() {
   zpid=$(zeptool_pid)
   [ -n "$zpid" ]
 }
+# wait_until_or_not COMMAND: as wait_until, but false after the time-out.
+wait_until_or_not() {
+  local deadline=$((SECONDS + WAIT_SECONDS))
+  until "$@"; do
+    [ "$SECONDS" -lt "$deadline" ] || return 1
+    sleep "$POLL_SECONDS"
+  done
+}
 field() { sed -n "s/.* $1=\([0-9.]*\).*/\1/p" "$work/zep.err"; }
 
-printf '%-17s %-7s %-7s %8s %10s %10s %11s\n' terminal size output shown/s bytes/s \
-  "zeptool %" "terminal %"
+row() { printf '%-17s %-7s %-7s %8s %10s %10s %11s  %s\n' "$@"; }
+row terminal size output shown/s bytes/s "zeptool %" "terminal %" "paused picture"
 for kind in "${kinds[@]}"; do
   for tool in $(real_terminal_tools "$kind"); do
     command -v "$tool" >/dev/null || continue 2
@@ -103,13 +107,21 @@ for kind in "${kinds[@]}"; do
       # shellcheck disable=SC2086
       t1=$(ticks_of $pids)
       s1=$(date +%s.%N)
+      press F9
+      if wait_until_or_not paused_picture; then
+        matched="frame $(sed -n 's/.*: frame \([0-9]*\), \(.*\)/\1, \2/p' <<<"$seen")"
+      else
+        matched="none of the demo's frames: $seen"
+      fi
+      press F9
       press Escape
       wait_until "$kind $size: zep did not end on Esc" line_written "$work/status"
       wait_until "$kind $size: no stats" grep -q '^zep: terminal ' "$work/zep.err"
-      printf '%-17s %-7s %-7s %8s %10s %10s %11s\n' "$kind" "$size" "$output" \
+      row "$kind" "$size" "$output" \
         "$(field shown_per_s)" "$(field bytes_per_s)" \
         "$(awk -v a="$z0" -v b="$z1" -v s="$s0" -v e="$s1" -v t="$ticks" 'BEGIN { printf "%.1f", (b - a) / t / (e - s) * 100 }')" \
-        "$(awk -v a="$t0" -v b="$t1" -v s="$s0" -v e="$s1" -v t="$ticks" 'BEGIN { printf "%.1f", (b - a) / t / (e - s) * 100 }')"
+        "$(awk -v a="$t0" -v b="$t1" -v s="$s0" -v e="$s1" -v t="$ticks" 'BEGIN { printf "%.1f", (b - a) / t / (e - s) * 100 }')" \
+        "$matched"
       stop_terminal
     done
   done

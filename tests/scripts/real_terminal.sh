@@ -172,3 +172,30 @@ press() {
 
 # capture FILE: the terminal's window as PNG.
 capture() { import -window "$window" "$1" 2>/dev/null; }
+
+# Reading the picture back (terminal_window_frames.py) from $work/native.raw.
+real_terminal_scripts=$(dirname "$(realpath "${BASH_SOURCE[0]}")")
+# read_back FILE: the picture in a capture; sets `seen`, returns the reader's status.
+read_back() {
+  local status=0 file=$1
+  shift
+  seen=$(/usr/bin/python3 "$real_terminal_scripts/terminal_window_frames.py" "$file" "$work/native.raw" \
+    "$background" "${reader[@]}" "$@" 2>&1) || status=$?
+  return "$status"
+}
+# Something the size of the picture (its frame is read once paused, so
+# that the demo's clock stands still while the half-blocks' colours are
+# worked out).
+picture_up() { capture "$work/now.png" && read_back "$work/now.png" --box-only; }
+# (SECONDS counts whole seconds: 4 of them are at least 3 s.)
+three_seconds_on() { [ "$SECONDS" -ge $((up_since + 4)) ]; }
+# Paused, the picture stands still: two captures alike, and it is one of
+# the demo's frames.
+paused_picture() {
+  capture "$work/a.png" && capture "$work/b.png" || return 1
+  if ! cmp -s <(convert "$work/a.png" rgb:-) <(convert "$work/b.png" rgb:-); then
+    seen="the picture still changes"
+    return 1
+  fi
+  read_back "$work/b.png"
+}

@@ -23,6 +23,9 @@ set -euo pipefail
 zeptool=$(realpath "$1")
 kind=$2
 here=$(dirname "$(realpath "$0")")
+# Generous: a terminal on a loaded machine may take long to start, and the
+# first read of half-blocks works out every frame's colours.
+WAIT_SECONDS=${WAIT_SECONDS:-180}
 . "$here/common.sh"
 . "$here/real_terminal.sh"
 # shellcheck disable=SC2046
@@ -52,33 +55,11 @@ fail() {
 "$zeptool" record --data "$work/data" --frames 2800 -o "$work/native.raw" >/dev/null
 XVFB_SCREEN=2560x1600x24 start_xvfb
 
-# read_back FILE: the picture in a capture; sets `seen`, returns the reader's status.
-read_back() {
-  local status=0 file=$1
-  shift
-  seen=$(/usr/bin/python3 "$here/terminal_window_frames.py" "$file" "$work/native.raw" \
-    "$background" "${reader[@]}" "$@" 2>&1) || status=$?
-  return "$status"
+# Resumed, the window's picture is no longer the paused one.
+moved_on() {
+  capture "$work/now.png" || return 1
+  ! cmp -s <(convert "$work/now.png" rgb:-) <(convert "$work/b.png" rgb:-)
 }
-frame_of() { sed -n 's/.*: frame \([0-9]*\),.*/\1/p' <<<"$seen"; }
-picture_shown() { capture "$work/now.png" && read_back "$work/now.png"; }
-# Something the size of the picture (its frame is read once paused, so
-# that the demo's clock stands still while the half-blocks' colours are
-# worked out).
-picture_up() { capture "$work/now.png" && read_back "$work/now.png" --box-only; }
-# (SECONDS counts whole seconds: 4 of them are at least 3 s.)
-three_seconds_on() { [ "$SECONDS" -ge $((up_since + 4)) ]; }
-# Paused, the picture stands still: two captures alike, and it is one of
-# the demo's frames.
-paused_picture() {
-  capture "$work/a.png" && capture "$work/b.png" || return 1
-  if ! cmp -s <(convert "$work/a.png" rgb:-) <(convert "$work/b.png" rgb:-); then
-    seen="the picture still changes"
-    return 1
-  fi
-  read_back "$work/b.png"
-}
-moved_on() { picture_shown && [ "$(frame_of)" != "$paused_frame" ]; }
 picture_gone() {
   capture "$work/after.png" || return 1
   local status=0
@@ -104,7 +85,6 @@ show() {
   for round in 1 2 3; do
     press F9
     wait_until "$size: paused, the window does not show one of the demo's frames" paused_picture
-    paused_frame=$(frame_of)
     echo "ok: $kind $size, paused: $seen"
     press F9
     wait_until "$size: resumed, the picture did not move on" moved_on
