@@ -40,7 +40,8 @@ std::vector<Command> commands(std::string_view bytes) {
             const size_t comma = std::min(keys.find(','), keys.size());
             const std::string_view pair = keys.substr(0, comma);
             const size_t equals = pair.find('=');
-            command.keys[std::string(pair.substr(0, equals))] = std::string(pair.substr(equals + 1));
+            command.keys[std::string(pair.substr(0, equals))] =
+                std::string(pair.substr(equals + 1));
             keys.remove_prefix(std::min(comma + 1, keys.size()));
         }
         if (semicolon < body.size()) command.payload = std::string(body.substr(semicolon + 1));
@@ -50,14 +51,15 @@ std::vector<Command> commands(std::string_view bytes) {
     return found;
 }
 
+constexpr std::string_view BASE64 =
+    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
 std::vector<uint8_t> from_base64(std::string_view text) {
     std::vector<uint8_t> bytes;
     uint32_t bits = 0;
     int count = 0;
     for (const char c : text) {
-        const auto at = std::string_view(
-                            "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/")
-                            .find(c);
+        const size_t at = BASE64.find(c);
         if (at == std::string_view::npos) continue;  // padding
         bits = bits << 6 | static_cast<uint32_t>(at);
         count += 6;
@@ -134,7 +136,8 @@ TEST(KittyEncoder, EveryChunkOfALargeEditCarriesItsKeys) {
     for (int y = 0; y < 60; ++y) {
         for (int x = 0; x < 100; ++x) {
             const pc::Rgb& colour =
-                pc::DEFAULT_PALETTE[picture[static_cast<size_t>(30 + y) * pc::SCREEN_WIDTH + 40 + x]];
+                pc::DEFAULT_PALETTE[picture[static_cast<size_t>(30 + y) * pc::SCREEN_WIDTH + 40 +
+                                            x]];
             const size_t at = (static_cast<size_t>(y) * 100 + x) * 3;
             ASSERT_EQ(data[at], colour.r);
             ASSERT_EQ(data[at + 1], colour.g);
