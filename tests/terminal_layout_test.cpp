@@ -28,6 +28,9 @@ TEST(TerminalLayout, CellSizeFromTheWindowElseTheAnswersElseAssumed) {
     TerminalAnswers window_answer;
     window_answer.window_width_px = 700;
     window_answer.window_height_px = 480;
+    TerminalAnswers mlterm_answer;
+    mlterm_answer.cell_width_px = 10;
+    mlterm_answer.cell_height_px = 22;
     const TerminalAnswers none;
     struct Case {
         const char* what;
@@ -36,7 +39,12 @@ TEST(TerminalLayout, CellSizeFromTheWindowElseTheAnswersElseAssumed) {
         CellSize cell;
     };
     const Case cases[] = {
-        {"window pixels", {80, 24, 484, 329}, cell_answer, {6, 13}},
+        {"window pixels", {80, 24, 480, 312}, cell_answer, {6, 13}},
+        {"window pixels with margins, a cell's answer",
+         {63, 18, 636, 416},
+         mlterm_answer,
+         {10, 22}},
+        {"window pixels with margins, no answer", {63, 18, 636, 416}, none, {10, 23}},
         {"a cell's answer", {80, 24, 0, 0}, cell_answer, {9, 17}},
         {"the window's answer", {70, 24, 0, 0}, window_answer, {10, 20}},
         {"nothing", {80, 24, 0, 0}, none, terminal::ASSUMED_CELL},

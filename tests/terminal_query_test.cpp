@@ -47,7 +47,7 @@ TEST(TerminalQuery, QuestionsWithoutTheKittyQueryInsideAMultiplexer) {
     EXPECT_EQ(all.substr(0, 3), "\x1b_G");
     EXPECT_EQ(plain.find("\x1b_"), std::string_view::npos);
     EXPECT_EQ(all.substr(all.size() - plain.size()), plain);
-    EXPECT_NE(plain.find("\x1b[?2;1;0S"), std::string_view::npos);
+    EXPECT_NE(plain.find("\x1b[?2;4;0S"), std::string_view::npos);
     EXPECT_EQ(plain.substr(plain.size() - 3), "\x1b[c");
 }
 

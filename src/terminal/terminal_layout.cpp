@@ -9,7 +9,14 @@ namespace terminal {
 
 CellSize cell_size(const TerminalSize& size, const TerminalAnswers& answers) {
     if (size.columns > 0 && size.rows > 0) {
-        if (size.width_px >= size.columns && size.height_px >= size.rows) {
+        // Pixels that are no whole number of cells hold the window's
+        // margins too (mlterm's after a resize): a cell's size as the
+        // terminal says it is nearer then.
+        const bool whole_cells =
+            size.width_px % size.columns == 0 && size.height_px % size.rows == 0;
+        const bool cell_said = answers.cell_width_px > 0 && answers.cell_height_px > 0;
+        if (size.width_px >= size.columns && size.height_px >= size.rows &&
+            (whole_cells || !cell_said)) {
             return {size.width_px / size.columns, size.height_px / size.rows};
         }
         if (answers.cell_width_px > 0 && answers.cell_height_px > 0) {

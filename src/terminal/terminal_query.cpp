@@ -23,7 +23,7 @@ constexpr std::string_view QUESTION =
     "\x1b[16t"                                    // a cell in pixels
     "\x1b[?2026$p"                                // synchronized output
     "\x1b[?1070$p"                                // private sixel colour registers
-    "\x1b[?2;1;0S"                                // the largest sixel image
+    "\x1b[?2;4;0S"                                // the largest sixel image
     "\x1b[5n"                                     // a status report
     "\x1b[c";                                     // DA1, answered last
 

@@ -190,12 +190,12 @@ picture_up() { capture "$work/now.png" && read_back "$work/now.png" --box-only; 
 # (SECONDS counts whole seconds: 4 of them are at least 3 s.)
 three_seconds_on() { [ "$SECONDS" -ge $((up_since + 4)) ]; }
 # Paused, the picture stands still: two captures alike, and it is one of
-# the demo's frames.
+# the demo's frames (ARGS: more of the reader's flags).
 paused_picture() {
   capture "$work/a.png" && capture "$work/b.png" || return 1
   if ! cmp -s <(convert "$work/a.png" rgb:-) <(convert "$work/b.png" rgb:-); then
     seen="the picture still changes"
     return 1
   fi
-  read_back "$work/b.png"
+  read_back "$work/b.png" "$@"
 }

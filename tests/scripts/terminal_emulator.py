@@ -456,7 +456,7 @@ def main():
                     answer('\x1b[?2026;%d$y' % answers[3])
                 elif final == 'p' and params == '?1070$' and answers is not None:
                     answer('\x1b[?1070;%d$y' % answers[4])
-                elif final == 'S' and params == '?2;1;0' and answers is not None and args.sixel_max:
+                elif final == 'S' and params == '?2;4;0' and answers is not None and args.sixel_max:
                     answer('\x1b[?2;0;%s;%sS' % tuple(args.sixel_max.split('x')))
                 elif final == 'n' and params == '5':
                     result['status_requests'] += 1

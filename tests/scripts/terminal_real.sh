@@ -13,7 +13,9 @@
 # Then Esc ends it with status 0 and no picture is left; inside tmux and
 # screen the pane's title is what it was and the shell's prompt is on a line
 # of its own; with tmux's passthrough the other pane and the status line are
-# as they were before zep started.
+# as they were before zep started. In xterm -ti vt340, kitty and mlterm the
+# window is made smaller once: the picture, paused, is then again one of the
+# demo's frames with nothing beside it.
 #
 # usage: terminal_real.sh ZEPTOOL KIND
 # Exit status 77 when the terminal, Xvfb, xdotool, ImageMagick or python3's
@@ -67,9 +69,17 @@ picture_gone() {
   [ "$status" = 2 ]
 }
 
+window_resized() {
+  local WIDTH HEIGHT
+  eval "$(xdotool getwindowgeometry --shell "$window" | grep -E '^(WIDTH|HEIGHT)=')"
+  [ "$WIDTH" -le 640 ] && [ "$HEIGHT" -le 420 ]
+}
+
+# show COLUMNSxROWS yes|no ARGS...: the whole run at that size, with a
+# resize or without.
 show() {
-  local size=$1
-  shift
+  local size=$1 resize=$2
+  shift 2
   start_terminal "$kind" "$size" "$@"
   case "$kind" in
     tmux-passthrough)
@@ -89,6 +99,17 @@ show() {
     press F9
     wait_until "$size: resumed, the picture did not move on" moved_on
   done
+
+  if [ "$resize" = yes ]; then
+    # A smaller window: the picture fitted to it anew, nothing of the old
+    # one left beside it.
+    xdotool windowsize "$window" 640 420
+    wait_until "$size: the window did not take its new size" window_resized
+    press F9
+    wait_until "$size: resized and paused, the picture is not the demo's alone" paused_picture --alone
+    echo "ok: $kind $size, resized to 640 x 420 and paused: $seen"
+    press F9
+  fi
 
   press Escape
   wait_until "$size: zep did not end on Esc" line_written "$work/status"
@@ -137,6 +158,11 @@ case "$kind" in
   tmux-passthrough) graphics=(--graphics sixel) ;;
   *) graphics=() ;;
 esac
-show 100x37 "${graphics[@]}"
-show 200x60 "${graphics[@]}"
+# The terminals that draw the picture's pixels themselves are resized once.
+case "$kind" in
+  xterm-vt340 | kitty | mlterm) resize=yes ;;
+  *) resize=no ;;
+esac
+show 100x37 "$resize" "${graphics[@]}"
+show 200x60 no "${graphics[@]}"
 echo "terminal_real $kind: 1 passed, 0 failed"

@@ -11,7 +11,8 @@ BACKGROUND colour (#RRGGBB): the longest run of columns covered a quarter as muc
 within them the longest run of rows (so that a scroll bar, a pane border or a
 status line beside it is left out). Where the background is one of the
 picture's own colours (mlterm's white), --four-three takes the picture's
-height as three quarters of its width, from its first row.
+height as about three quarters of its width, from its first row to the last
+mostly covered one there.
 
 As pixels (sixel, kitty), each of its 320x200 source pixels is read at its
 centre as the nearest of the 16 colours and compared with every frame of the
@@ -22,7 +23,8 @@ the nearest of xterm's 256 colours); these are worked out once for each
 frame and kept beside the recording.
 
 Prints "picture WxH at X,Y: frame N, K of M off" for the frame with the fewest
-pixels off (or, with --box-only, only where the picture is); exits with 0 when that is at most 0.5 % of them, else with 1 (and
+pixels off (or, with --box-only, only where the picture is); with --alone,
+any pixel beside the picture that is not the background fails; exits with 0 when that is at most 0.5 % of them, else with 1 (and
 with 2 when there is no picture at all).
 """
 import argparse
@@ -65,8 +67,11 @@ def find_box(rgb, background, four_three):
         tops = numpy.nonzero(rows > 0.5)[0]
         if len(tops) == 0:
             return None
+        # The last row mostly covered near three quarters of the width
+        # down (the picture's bottom rows are black): 4:3 as whole pixels.
         top = int(tops[0])
-        return left, top, width, min(width * 3 // 4, rgb.shape[0] - top)
+        near = tops[tops <= top + width * 3 // 4 + 2]
+        return left, top, width, int(near[-1]) + 1 - top
     top, height = longest_run(rows > 0.5)
     return left, top, width, height
 
@@ -135,6 +140,8 @@ def main():
     ap.add_argument('--four-three', action='store_true', help='the height from the width')
     ap.add_argument('--box-only', action='store_true',
                     help='only find the picture (exit 0), not its frame')
+    ap.add_argument('--alone', action='store_true',
+                    help='nothing but the background beside the picture (exit 1 otherwise)')
     args = ap.parse_args()
     rgb = numpy.asarray(Image.open(args.capture).convert('RGB'))
     background = numpy.array([int(args.background[i:i + 2], 16) for i in (1, 3, 5)])
@@ -147,6 +154,15 @@ def main():
     if args.box_only:
         print('picture %dx%d at %d,%d' % (w, h, left, top))
         return 0
+    if args.alone:
+        # Within a pixel or two of the box is the picture's own edge.
+        beside = numpy.any(rgb != background, axis=2)
+        beside[max(top - 2, 0):top + h + 2, max(left - 2, 0):left + w + 2] = False
+        if beside.any():
+            y, x = numpy.argwhere(beside)[0]
+            print('picture %dx%d at %d,%d, and %d pixels beside it, the first at %d,%d' %
+                  (w, h, left, top, beside.sum(), x, y))
+            return 1
     if args.blocks:
         cell_w, cell_h = (float(v) for v in args.blocks.split('x'))
         columns, rows = round(w / cell_w), round(h / cell_h)
