@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // zep: the demo. It reads its data files from the current directory and
 // shows itself in a window when there is a display, else in the terminal.
 // It answers --help and --version; every other argument is ignored, as on

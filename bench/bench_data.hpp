@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // The data set the benchmarks run the demo on: the default one the build
 // made, or, where the build has none, the tests' small stand-in written into
 // `scratch`, which must outlive the runs that read it.

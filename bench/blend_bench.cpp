@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // The cost of the window's blend pacing per refresh: two frames of the demo
 // mixed into one 0RGB picture. At 60 refreshes a second, the figure times 60
 // is the share of a core blend adds to what every mode costs.

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // The recorders' colour conversions alone, on one of the demo's frames, for
 // each vector path this CPU runs: the YUV planes of the video writer and the
 // Y4M writer at the default 2x2 (and the chat preset's 640x480, whose rows

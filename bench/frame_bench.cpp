@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // One whole headless frame of the demo (the pass and the scan-out that hands
 // the picture to the host) next to the unavoidable memory work of a frame:
 // copying the 8000 four-plane words of a logo frame and turning them into

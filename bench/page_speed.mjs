@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // How fast the page's module runs the demo unpaced, next to the native
 // headless frame: the built module (build-web/site/zep.js and zep.wasm) is
 // loaded under node with a page that never waits, runs the built-in data set

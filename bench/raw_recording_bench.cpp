@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // A raw recording of 6000 frames into memory (a file on /dev/shm) next to
 // its floor: the unavoidable work of those frames, that is for each one the
 // latched copy of an 8000-word logo frame onto the page, the scan-out of the

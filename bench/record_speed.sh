@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
+# SPDX-FileCopyrightText: The zep developers
+
 # How fast zeptool records the demo in each output format, next to raw
 # frames, and how fast the ffmpeg command line encodes the same frames with
 # the same encoder settings: frames a second and file size, written to a

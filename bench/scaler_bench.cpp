@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // The window's drawing on the CPU, per frame: the sharp scaler bringing a
 // 640x480 and a 960x720 target from one of the demo's frames to the next
 // (the star field and the scroller, once the logo is up), as the window does

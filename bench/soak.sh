@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
+# SPDX-FileCopyrightText: The zep developers
+
 # A soak run: zep for a long time with keys pressed throughout, its memory
 # (VmRSS) at the start and at the end side by side - it must not grow.
 #  1. headless: `zeptool record` of SOAK_FRAMES frames (default a million)

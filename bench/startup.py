@@ -1,4 +1,7 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-2.0-or-later
+# SPDX-FileCopyrightText: The zep developers
+
 """Start-up time and peak memory of zeptool's commands, as a user starts them.
 
 Each command is started afresh many times; the figures are medians:

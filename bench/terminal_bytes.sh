@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
+# SPDX-FileCopyrightText: The zep developers
+
 # What each terminal output costs: bytes a second sent and frames shown a
 # second, for half-blocks, sextants, kitty images, sixel and iTerm2 images,
 # in terminals of 80 x 25 and 200 x 60 cells (cells of 8 x 16 pixels,

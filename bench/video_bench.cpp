@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // Frames a second of the video writer for each container, encoding five
 // seconds of the demo (taken once, before timing) at the default settings:
 // the file opened, every frame encoded and the file finished. Wall-clock

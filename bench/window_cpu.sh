@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
+# SPDX-FileCopyrightText: The zep developers
+
 # What the window costs while it shows the demo, beside the plainest SDL2
 # program that shows a 320x200 picture in a window of the same size
 # (bench/minimal_window, built next to zep): each runs alone under a virtual

@@ -1,3 +1,6 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
+# SPDX-FileCopyrightText: The zep developers
+
 # Bytes of files compiled into a program: writes a C++ source that holds each
 # file as a std::array and a function `FUNCTION(index)` that returns the
 # bytes of file `index` (in the order given), or nothing beyond the last.

@@ -1,3 +1,6 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
+# SPDX-FileCopyrightText: The zep developers
+
 # zep's libraries, declared once for every build: the native one
 # (CMakeLists.txt) and the browser's (web/CMakeLists.txt, emscripten) include
 # this file, so both link the same libraries from the same directories with

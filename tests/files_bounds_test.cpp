@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // The bounds of zep's file input and output: inputs read no further than
 // they can be used, temporaries that fit beside any valid name, and the room
 // an output takes on a disk.
@@ -65,6 +68,26 @@ TEST(ReadFile, APipeOverItsBoundIsRefused) {
     });
     EXPECT_NE(refusal(fifo, TEN_BYTES).find("longer than the 10 bytes"), std::string::npos);
     feeder.join();
+}
+
+TEST(ReadFileStart, ReadsNoFurtherThanAskedAndAShorterFileWhole) {
+    TempDir dir;
+    testing_support::write_file(dir / "ten",
+                                Bytes{'0', '1', '2', '3', '4', '5', '6', '7', '8', '9'});
+    struct Case {
+        std::filesystem::path path;
+        size_t asked;
+        Bytes got;
+    };
+    const Case cases[] = {
+        {dir / "ten", 4, Bytes{'0', '1', '2', '3'}},
+        {dir / "ten", 10, testing_support::read_file(dir / "ten")},
+        {dir / "ten", 11, testing_support::read_file(dir / "ten")},
+        {"/dev/zero", 100000, Bytes(100000, 0)},  // more than one read of an endless device
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(files::read_file_start(c.path, c.asked), c.got) << c.path << " " << c.asked;
+    }
 }
 
 TEST(AtomicFile, ANameOfTheLongestLengthHasATemporaryToo) {

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // A file's kind is told by its extension whatever its case.
 #include <gtest/gtest.h>
 

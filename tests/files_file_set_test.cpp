@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // Writing a set of files all or nothing: a set whose last file cannot take
 // its name leaves every file of the set as it was.
 #include <gtest/gtest.h>

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // User text in messages: whatever bytes a key script, a file name or a font
 // source holds, the message stays one line that neither moves the cursor
 // nor colours the terminal, and every escape stands for one thing.

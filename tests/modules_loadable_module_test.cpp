@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // zep's modules loaded as the programs load them: the tests' own module
 // (support/test_module) found beside the test program as zep's are beside
 // zep's in the build tree, its entry points called, an error it throws caught

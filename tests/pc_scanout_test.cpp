@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // Every scan-out path this processor can run (the plain loop and the vector
 // loops) against the planes read one bit at a time, on contents made to show
 // a swapped plane, a reversed pixel or a word taken from the wrong place, and

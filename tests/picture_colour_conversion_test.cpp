@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // The recorders' colour conversions (YUV planes, RGB rows): every vector
 // path this CPU runs against the plain one, byte for byte, at the sizes the
 // recorders write and at odd ones, in 16 colours and in a blend's 256; and

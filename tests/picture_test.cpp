@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // The picture arithmetic every output shares: where the picture lies in a
 // target, the sharp enlargement and the two-frame blend.
 #include <gtest/gtest.h>

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // The display mode fullscreen switches to, chosen from lists of modes as
 // displays report them (SDL's whole-number rates).
 #include <gtest/gtest.h>

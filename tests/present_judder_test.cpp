@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // Judder and cadence on simulated displays: the figures `zeptool pacing` and
 // `--stats` print, against what the rates make of the demo's 70.086 Hz. A
 // mode that shows every frame for the same number of refreshes has no

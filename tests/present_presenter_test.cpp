@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // The pacing of the demo's frames onto displays that exist only in the test:
 // fixed rates of 30 to 144 Hz and irregular variable-refresh intervals. The
 // pure schedule is checked against arithmetic done here independently, and

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // The encoder pool the GIF and PNG sequence writers hand their pictures to:
 // results come back in the order the jobs were handed in, whatever order
 // the threads finish them in; a job's failure reaches its own future; and a

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // The line a recording ends with (record/recorded_text): the file, its
 // length in the demo's time, and its size where it is a file.
 #include <gtest/gtest.h>

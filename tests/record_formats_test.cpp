@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // Pictures and recordings of the demo: every format written by the real
 // writers and read back (by libpng and giflib here, and by ImageMagick and
 // ffprobe where they are installed), the atomic write, and zeptool record

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // The recorders' frame rates (record/frame_rate): --fps as an exact rate,
 // the drop rule that the GIF and the video writer share, and the blend that
 // mixes the two demo frames covering most of each output frame. Then,

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // Output names as a user gives them to zeptool record: every name the file
 // system takes is taken, the longest too (its temporary, the PNG
 // sequence's hidden directory and an old file's kept copy are cut short to

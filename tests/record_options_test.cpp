@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // zeptool record's video options as a user gives them: --preset, --fps
 // with --resample, each refusal one line naming the option with status 2,
 // and a recording that ends with its one line of what was written.

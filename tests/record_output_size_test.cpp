@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // The room a recording is said to need before it starts is the room its
 // file then takes: checked against the real writers' files.
 #include <gtest/gtest.h>

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // PNG sequences all or nothing: the pictures take their names only when the
 // recording finishes, and one that is let go before leaves the old pictures
 // as they were; in place, each picture takes its name at once.

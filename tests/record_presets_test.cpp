@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // The recording presets (zeptool record --preset) as the files they write
 // read back by ffprobe, and decoded by ffmpeg against the demo's own frames;
 // and Y4M at its default scale, where every pixel keeps its colour.

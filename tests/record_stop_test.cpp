@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // How a recording hears that it must end: the signals a person or a system
 // sends, raised in this process, and what the recording then says and
 // returns (record/stop_signals.hpp, record/recording_stops.hpp).

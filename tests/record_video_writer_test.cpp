@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // Video files from the video writer read back by FFmpeg's own tools: ffprobe
 // for the codec, size, pixel shape, frame rate, frame count and colour tags,
 // ffmpeg to decode frames and compare every pixel with the palette colour

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // Whole runs of the default data set, headless and recorded by zeptool,
 // compared with stored frame hashes. Every frame on the virtual clock is reproducible, so any
 // change in what the demo shows, however small, changes a hash here. When a change is meant (new

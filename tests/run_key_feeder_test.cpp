@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // The key script fed frame by frame: keys in the order of their frames
 // (those of one frame in the script's order), each once, a full buffer
 // dropping what does not fit.

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // The window module's own code: whether a graphics card can draw OpenGL,
 // found from the devices the process may open, before any OpenGL library
 // is loaded.

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // Where the terminal's pictures go: a cell's size from what the terminal
 // says, the 4:3 cell rectangle of scaled images, the 4:3 pixel area of
 // sixel, zep's pane in the terminal around tmux; and the bytes the image

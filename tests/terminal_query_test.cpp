@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // What the terminal answers, parsed from byte strings as terminals send
 // them, and what zep chooses to show from it.
 #include <gtest/gtest.h>

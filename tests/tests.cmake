@@ -1,3 +1,6 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
+# SPDX-FileCopyrightText: The zep developers
+
 # The unit tests: one program per test file, linked to the library of the
 # layer it tests and to nothing above it. A test file is named by that layer
 # (pc_adapter_test.cpp, run_golden_test.cpp, zeptool_input_test.cpp): the

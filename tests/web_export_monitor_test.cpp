@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // The page's export runs without a browser: the frames a file gets from the
 // export monitor against the headless recorder's frames of the same run -
 // every frame at the demo's rate, the recorder's choice of frames at 60 a
@@ -13,11 +16,13 @@
 #include <optional>
 #include <vector>
 
+#include "driver/demo.hpp"
 #include "pc/machine.hpp"
 #include "pc/timing.hpp"
 #include "run/headless_run.hpp"
 #include "run/key_script.hpp"
 #include "run/session.hpp"
+#include "support/test_machine.hpp"
 
 namespace {
 
@@ -71,8 +76,9 @@ Exported exported(web::ExportOptions options, uint64_t cancel_at = UINT64_MAX) {
     sink.cancel_at = cancel_at;
     web::ExportMonitor monitor(sink, options);
     const run::RunSetup setup{default_data(), std::nullopt, pc::ClockKind::Virtual};
-    run::run_demo(setup, monitor,
-                  [&] { monitor.deliver_scripted_keys(0, pc::machine().keyboard); });
+    run::run_demo(setup, monitor, [&](demo::Demo& demo) {
+        monitor.deliver_scripted_keys(0, demo.machine.keyboard);
+    });
     return {std::move(sink.pictures), monitor.file_frames(), monitor.cancelled()};
 }
 

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // The window front end: the CPU scaler against a plain reference of the
 // same sharp scaling; the window's handling of keys, screenshots and
 // closing; and what it shows on each of its two paths (its framebuffer,

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // zeptool facing bad input, as a user meets it: a data directory that is
 // not one is refused before the demo starts, a missing data file is named on
 // standard error beside the demo's own words, a text file that cannot be

@@ -1,3 +1,6 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
+# SPDX-FileCopyrightText: The zep developers
+
 # Writes the page's service worker (page/sw.js.in) for one build: its cache
 # is named after a hash of every file it keeps, so that a new build is a new
 # worker, which replaces the old one's files on the next visit.

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // Finding the command a user named in a CLI11 tree, and saying which
 // command or option they may have meant when a name is unknown, before
 // CLI11 parses (it would only say that a subcommand is required, or that an

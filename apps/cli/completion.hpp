@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // Shell completion scripts for bash, zsh and fish, written from a CLI11
 // command tree: the commands at each level, each command's options, and
 // what each option's value is (a directory, a file, one of a few words, or

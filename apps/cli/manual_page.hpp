@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // A manual page in man(7) form, written from a CLI11 command tree: the
 // synopsis, every command and every option with its value's type, default
 // and description, and the sections that the tree does not hold (keys,

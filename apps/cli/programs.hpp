@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // The command lines of zep and of zeptool's top level as CLI11 trees: one
 // tree parses the options, prints --help, and is walked for the manual
 // pages and the shell completions, so that all of them say the same.

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // zeptool's subcommands. Each add_* function registers its commands; a
 // command that runs to its end puts its exit status into `status` and
 // reports failures by throwing errors::Failure (or an InputError, status 2,

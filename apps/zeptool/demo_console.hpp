@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // The demo's console text during a recording, on a stream of zeptool's.
 // Shown live, or kept back and shown only when the run turns out to need it
 // (the demo stopped at start-up and says why): a recording's product is its

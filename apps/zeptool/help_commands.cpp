@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // zeptool help, completion and manual: the command tree describing itself.
 // help prints a command's help as --help does; completion writes a shell's
 // completion script and manual a manual page (for the build, which installs

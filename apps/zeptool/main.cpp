@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // zeptool: everything around the demo - headless recordings, screenshots,
 // playing with front-end options, and the tools that make and check data
 // files.

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // The checks zeptool's options share, as CLI11 validators, so that a bad
 // value is refused while the command line is parsed, in CLI11's one-line form.
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // zeptool play: the demo shown as zep shows it, with the front end's options;
 // zeptool pacing: what each pacing mode would show on a given display.
 #include <cstdio>

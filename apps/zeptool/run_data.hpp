@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // The data set that play, record and shot run on. Given --data, that
 // directory, whatever it holds. Given none, the current directory; but where
 // it holds none of the six files (a checkout, a home directory), the default

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // The yardstick for the window's cost (bench/window_cpu.sh): the plainest
 // SDL2 program that shows a 320x200 picture as zep's window does. It opens a
 // window of the given size, takes SDL's default renderer, streams a new

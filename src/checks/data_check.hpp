@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // zeptool check: reads a data set the way the demo does and reports, file by
 // file, whatever the demo would not show as the file's maker meant it - a
 // missing file, a glyph beyond what the renderer holds, a file that ends too

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // A data file read as the demo reads it: opened by the demo's DOS (the name
 // matched without regard to case) from a file table of the reader's own, so
 // that the machine is left as it is, and closed again on every way out.

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // What a check finds in a data file: a message, with the byte offset where
 // it applies.
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // The font file's check (ZEP.QX1): each glyph held against what the demo's
 // renderer holds, and where the file ends too early or goes on unread.
 #pragma once

@@ -1,8 +1,11 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // The font maker's side of ZEP.QX1: a readable text format for the 64 vector
 // glyphs, its compiler into the demo's byte layout, and the names by which
 // glyphs are known (the character a scroll text uses to show each one).
 //
-// The text format, one glyph per block (data/README.md has the full story):
+// The text format, one glyph per block (docs/guide.md has the full story):
 //
 //     ; a comment runs from a semicolon to the end of the line
 //     glyph A

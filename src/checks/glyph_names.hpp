@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // How zep names the font's 64 glyphs: the character a scroll text uses to
 // show each one (in code page 437), the name the font source gives it (in
 // UTF-8), and the label our messages quote.

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // The logo files' check (ZEP.QX3 to ZEP.QX6): a file that decodes to less
 // than four planes, a run that reaches past the fourth, and the bytes the
 // loader never reads.

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // The logo frames' file format (ZEP.QX3 to ZEP.QX6): a picture's four bit
 // planes in the order 3, 2, 1, 0, 8000 bytes each, run-length coded as one
 // stream. Byte 01h escapes a run (01h, count, value); every other byte stands

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // A picture of the data tools in 8-bit RGB, and the demo's 320x200 picture
 // in the 16 default colours made from it: the logo frames' way in, apart
 // from the PNG decoder so that the web page, which decodes its pictures

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // The rotation table's check (ZEP.QX2): where the file ends inside the
 // table, the entries outside -1000 to 1000 (which scale a glyph instead of
 // turning it), and the bytes beyond the table.

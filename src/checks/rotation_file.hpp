@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // ZEP.QX2, the renderer's sine and cosine table: 1000 sin d and 1000 cos d,
 // rounded to the nearest integer, for every whole degree d from 0 to 359.
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // The vector font (ZEP.QX1) and the sine/cosine table (ZEP.QX2), read once at
 // start-up byte by byte through DOS.
 #pragma once
@@ -31,15 +34,5 @@ struct RotationTable {
     std::array<int16_t, formats::ROTATION_ANGLES> sine;
     std::array<int16_t, formats::ROTATION_ANGLES> cosine;
 };
-
-extern VectorFont vector_font;
-extern RotationTable rotation_table;
-
-// Each returns false (after writing its message) when the file cannot be opened.
-bool load_font();
-bool load_rotation_table();
-
-// Both tables zeroed.
-void reset_font_state();
 
 }  // namespace demo

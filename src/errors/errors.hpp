@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // How zep's commands report what went wrong: one line that names the file
 // (and the line or pixel where that helps) and the reason, with the exit
 // status the kind of failure calls for.

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // A file that shows up under its final name only once it is complete: it is
 // written as an unnamed file in the target's directory (O_TMPFILE, so that
 // not even a killed run leaves anything), given a temporary name when it is

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // Writing a set of files all or nothing: every file is written in full under
 // a temporary name first, and only then do they take their names. If any
 // file cannot be written or renamed, the files already replaced get their

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // Whether an output can fit before it is begun: a recording of a known size
 // that cannot fit would otherwise fill the disk for minutes, starving every
 // other program, before it failed. The room is what an unprivileged user may

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // User text as a message quotes it: a key script, a file name or a line of
 // a font source may hold any byte, and a message must stay one line that
 // neither moves the cursor nor colours the terminal. Control characters,

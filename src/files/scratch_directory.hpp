@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // A private directory under the system's temporary directory, removed with
 // its contents when the object goes: where a tool lets the demo's own
 // loaders read a file under the name they ask for.

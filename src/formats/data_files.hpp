@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // The six data files the demo reads from its directory, in the order it
 // reads them.
 #pragma once

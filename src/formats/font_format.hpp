@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // ZEP.QX1, the vector font: its layout and the limits the demo's tables set.
 //
 // The file opens with FONT_HEADER_BYTES bytes that the demo skips (our own

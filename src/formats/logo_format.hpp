@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // ZEP.QX3 to ZEP.QX6, the four logo frames: each file is one picture's four
 // bit planes in the order 3, 2, 1, 0, 8000 bytes each (200 rows of 40 bytes,
 // 8 pixels a byte), run-length coded as one stream. Byte 01h escapes a run

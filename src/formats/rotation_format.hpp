@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // ZEP.QX2, the renderer's sine and cosine table: 4 header bytes that
 // the demo skips (ours hold "ZEP2"), then for every whole degree from 0 to
 // 359 the sine and the cosine times 1000, each a 16-bit word, low byte first.

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // One of zep's modules (modules/module_directories.hpp) loaded into the
 // running program: a shared object opened with dlopen(RTLD_NOW | RTLD_LOCAL),
 // so that a library it needs and lacks shows at once, and nothing it defines

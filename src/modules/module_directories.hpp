@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // Where zep's own modules are: shared objects that a command loads only when
 // it needs what they link (FFmpeg for video files, SDL2 for the window), so
 // that every other command starts without loading those libraries.

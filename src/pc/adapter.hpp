@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // The display adapter: a VGA in its EGA-compatible 16-colour planar modes.
 //
 // Video memory is four planes of 64 KiB. We store it as one 32-bit word per

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // The BIOS keyboard service on top of the machine's key buffer and its monitor.
 #include "pc/bios.hpp"
 
@@ -10,8 +13,7 @@ namespace pc::bios {
 // to press a key) says so, and the read gives up with key word 0 rather than
 // hang the program. The demo only reads after DOS reported a waiting key, so
 // it never meets that case.
-uint16_t read_key() {
-    Machine& m = machine();
+uint16_t read_key(Machine& m) {
     while (m.keyboard.empty()) {
         Monitor* monitor = m.monitor();
         if (monitor == nullptr || !monitor->wait_for_key(m.keyboard)) return 0;

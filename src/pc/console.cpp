@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // The DOS console in mode 0Dh as the BIOS teletype draws it: 40 x 25 cells
 // of 8 x 8 pixels in light grey, a new line at the bottom scrolling the page
 // up by one text row, and the few control characters DOS passes on.

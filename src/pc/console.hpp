@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // DOS standard output in graphics mode: text drawn onto the page like a
 // BIOS teletype, at a cursor that goes on from one write to the next.
 #pragma once
@@ -13,8 +16,8 @@ class Console {
   public:
     // Draws `text` onto the page whose planes start at `page_base`.
     void write(Adapter& adapter, uint16_t page_base, std::string_view text);
-    // The cursor on the first cell (a mode set does this).
-    void home() { column_ = row_ = 0; }
+    // The cursor on the first cell, as at power-on (a mode set does this too).
+    void reset() { column_ = row_ = 0; }
 
   private:
     int column_ = 0;

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // The console font. Each glyph is drawn below as rows of '#' (lit) and '.'
 // (dark), five pixels wide; it lands in columns 1-5 of the 8-pixel cell so
 // that neighbouring characters keep two dark columns between them and the

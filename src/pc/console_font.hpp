@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // The console's 8 x 8 character cells: our own pixel font for printable
 // ASCII, drawn by the BIOS teletype in graphics mode.
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // Key words of a US keyboard for the printable ASCII characters: the scan
 // code of the key that types the character (shifted or not) in the high
 // byte, the character in the low byte.

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // Where mode 0Dh keeps its pictures in each 64 KiB plane: a page is 200 rows
 // of 40 bytes (8 pixels a byte), and page n starts at offset n x 2000h, so
 // the two display pages lie below the off-screen logo frames.

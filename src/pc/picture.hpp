@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // One displayed picture of mode 0Dh and the colours it is shown in: what
 // the machine hands to whatever shows it, and what the recorders write.
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // Scan-out of a planar page into colour indices. The plain loop does eight
 // pixels at a time: each plane byte is spread by table lookup into eight
 // one-bit pixel bytes, the four planes are shifted into place and OR-ed, and

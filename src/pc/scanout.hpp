@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // Scan-out: what the CRTC shows of the planes in mode 0Dh, and its colours.
 //
 // The display reads 8000 consecutive offsets from the display start (40

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // The scan-out's inner loops: each turns a run of consecutive plane words
 // (byte k = plane k) into eight colour indices per word, bit 7 of each byte
 // the leftmost pixel. scan_out (scanout.cpp) chooses one and splits the page

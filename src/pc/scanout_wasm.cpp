@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // The scan-out's loop for WebAssembly's 128-bit SIMD (the page, built with
 // -msimd128). Each 64-bit lane holds two plane words, an 8 x 8 bit matrix
 // whose rows are their plane bytes, which a flip about its anti-diagonal

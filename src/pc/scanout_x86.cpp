@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // The scan-out's loops for x86 vector units, compiled for SSSE3 and AVX2 by
 // function attributes so that the rest of zep stays plain x86-64; scan_out
 // calls them only where the processor has the instructions.

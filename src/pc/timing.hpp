@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // Display timing of mode 0Dh on a VGA, and the two clocks that drive it.
 //
 // The adapter is paced by its 25.175 MHz dot clock: a frame is 449 lines of

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // The vector units zep's hot loops are written for (the scan-out, the
 // recorders' colour conversions), chosen at run time: one list of what this
 // processor runs, so every loop picks the same way. The plain loop is in

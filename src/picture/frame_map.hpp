@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // Which pixel of the 320x200 picture each pixel of a frame of any size shows:
 // the nearest enlargement, output column x showing x * 320 / width (and rows
 // alike), as every recorder that enlarges samples it.

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // Where the picture lies in a window or a screen: 4:3 as a 320x200 picture
 // fills a 4:3 monitor (or 16:10 with square pixels), as large as fits,
 // centred.

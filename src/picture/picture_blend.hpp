@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // Two frames on one refresh: the window's blend pacing shows a refresh that
 // falls between two frames as both, each by the share of the refresh it
 // covers.

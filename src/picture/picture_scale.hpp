@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // How much bigger than 320x200 a picture is written or shown: a whole
 // factor per axis, the same meaning for every recorder and the window.
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // Rows of 24-bit RGB (R, G, B bytes a pixel) of a picture of colour indices
 // enlarged to a frame's size (frame_map). With 16 colours each channel is a
 // byte shuffle of a 16-entry table (pc/vector_path) and a second shuffle lays

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // The window's picture scaled on the CPU, sharp: enlarged by a whole factor
 // with nearest sampling, then brought to the target's size with linear
 // filtering and letterboxed.

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // 4:2:0 YUV planes of a picture of colour indices enlarged to a frame's size
 // (frame_map): each luma sample is its pixel's colour's, each colour
 // difference the mean of its 2x2 block of the enlarged picture's, rounded

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 #include "play/play_demo.hpp"
 
 #include <unistd.h>
@@ -10,6 +13,7 @@
 
 #include "errors/errors.hpp"
 #include "play/window_front_end.hpp"
+#include "run/demo_timeline.hpp"
 #include "terminal/terminal_monitor.hpp"
 
 namespace play {
@@ -30,7 +34,9 @@ terminal::Graphics terminal_graphics(const PlayOptions& options) {
 
 int play_in_terminal(const PlayOptions& options, terminal::Graphics graphics) {
     terminal::TerminalMonitor monitor(graphics);
-    const int status = run::run_demo(options.run, monitor).exit_status;
+    // A timeline, so that the terminal's keys can go back and on.
+    run::DemoTimeline timeline(options.run);
+    const int status = timeline.run(monitor).exit_status;
     monitor.finish();
     if (options.pacing_chosen && options.pacing != present::PacingMode::Free) {
         std::fprintf(stderr,

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // Showing the demo to a person on the machine's real clock: in a window when
 // a display is available, otherwise in the terminal when standard output is
 // one, or where asked.

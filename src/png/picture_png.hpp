@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // The demo's pictures as PNGs: in the adapter's default palette, enlarged
 // by a whole factor per axis, with the shape of a mode 0Dh pixel on a 4:3
 // screen (5 wide by 6 tall) stored in the file.

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // The one PNG encoder of zep (through libpng): pictures of palette indices
 // go out as 4-bit paletted PNGs, so any paint program opens them and keeps
 // to their colours, optionally enlarged by whole factors and with the shape

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // Finding the repeating pattern of refreshes per frame.
 #include "present/cadence_meter.hpp"
 

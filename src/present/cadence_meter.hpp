@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // The cadence of a run: how many refreshes each of the demo's frames is on
 // the display, as the short pattern that repeats: "1" where every refresh
 // shows a new frame, "2" on a display of twice the demo's rate,

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // Choosing a display mode whose refresh is a whole multiple of the demo's.
 #include "present/display_mode_choice.hpp"
 

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // Which of a display's modes suits the demo in fullscreen: one whose
 // refresh is a whole multiple of the demo's 70.086 Hz (within 0.5 %), so
 // that every frame is on the display for the same number of refreshes and

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // A clock of evenly spaced frames as the presenter sees it: frame n falls
 // due n periods after the clock's start (time 0). The demo's period,
 // 359200 / 25175000 s (about 14.268 ms), is no whole number of nanoseconds,

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // Fitting the straight line of even motion and measuring the distance from it.
 #include "present/judder_meter.hpp"
 

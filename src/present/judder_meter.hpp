@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // Judder as a number: how far the motion a display shows strays from even
 // motion. Each new picture shows a moment of the demo (a mix the mean of
 // its two frames' moments, by their weights) from the time it appears;

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // Names of the pacing modes, both ways.
 #include "present/pacing_mode.hpp"
 

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // The ways a front end can put the demo's frames on the user's display,
 // chosen with `--pacing MODE`. The machine's frames are the same in every
 // mode; only which of them each refresh of the display shows, and when,

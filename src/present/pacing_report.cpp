@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // Pacing on a simulated display, refresh by refresh, in constant memory.
 #include "present/pacing_report.hpp"
 

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // What each pacing mode would do on a display of a given rate: the figures
 // behind `zeptool pacing --refresh HZ [--seconds S]`, one line per mode, so
 // that anyone can see what their monitor gets and scripts can read it.

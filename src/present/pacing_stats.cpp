@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // Counting what a run of refreshes showed.
 #include "present/pacing_stats.hpp"
 

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // Figures over the refreshes of a run, the same for a simulated display and
 // for the presents a front end makes: how many refreshes, how many frames
 // were made (fell due), shown, dropped and shown twice or more, the largest

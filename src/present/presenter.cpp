@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // The presenter's steps, mode by mode.
 #include "present/presenter.hpp"
 

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // The presenter: what a front end does with each frame the machine makes.
 //
 // The front end runs the machine on its virtual clock, so each frame comes

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // Measuring the display's refresh period from refresh times.
 #include "present/refresh_estimator.hpp"
 

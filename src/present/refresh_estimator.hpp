@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // The display's refresh rate, measured from the times at which presents
 // completed (or, in a browser, at which animation frames began), not taken
 // from the whole number the platform reports.

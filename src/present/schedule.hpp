@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // What each refresh of the display shows, as a pure function of the
 // refresh's time on the demo's clock and the pacing mode.
 //

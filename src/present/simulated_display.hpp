@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // Refresh times of displays that exist only on paper, for `zeptool pacing`
 // and the tests: a display of fixed rate, a variable-refresh display that
 // refreshes when a frame is presented, and one of irregular intervals. Times

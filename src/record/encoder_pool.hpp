@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // The threads on which the GIF and PNG sequence writers encode their
 // pictures: a few long-lived threads, one per core from 2 to 12, taking
 // jobs in the order they come. Their libraries' compression (giflib's LZW,

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // Frame rates of recordings, and the demo's frames resampled to them. The
 // demo runs on the adapter's retrace, 25175000 / 359200 = 70.086 frames a
 // second; a GIF or a video at another rate shows in each of its frames

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // Receives the frames of a recording one by one. Every writer that names
 // regular files writes them atomically (they appear under their names only
 // when finish() succeeds; a PNG sequence written in place is the one

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // What one frame of an animated GIF sends, worked out from the picture and
 // the one before it: only the rectangle that changed (all of the first
 // frame, one pixel when nothing changed), enlarged to the GIF's size, with

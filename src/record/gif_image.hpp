@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // One frame of an animated GIF encoded on its own by giflib: its graphics
 // control extension, image descriptor and LZW data, the bytes that follow
 // one another in the file. Each image's LZW starts afresh, so frames can be

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // Which frames of the 70.086 Hz demo a GIF keeps at a given rate, and how
 // long each kept frame stays, in the GIF's hundredths of a second, so that
 // the delays add up to the length of the recording. The frames kept are the

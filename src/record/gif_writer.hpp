@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // Animated GIFs of the demo: frames kept at a chosen rate (GifTiming), each
 // held back until the next tells how long it stays, only the changed
 // rectangle stored (its unchanged pixels transparent where a colour is

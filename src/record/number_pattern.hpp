@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // Numbered file names such as "frame%04d.png": the text before and after one
 // %d conversion (with an optional 0 flag and width; %% stands for a percent
 // sign).

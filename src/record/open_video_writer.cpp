@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // Video files through zep's video module (record/video/video_module.hpp):
 // the name and the options are checked here, so that a refusal needs no
 // FFmpeg, and the module, with FFmpeg's libraries, is loaded on the first

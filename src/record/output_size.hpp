@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // The room a recording needs, where that is known before it starts: raw
 // frames and Y4M have a size of their own, a PNG sequence at most that of
 // pictures stored without compression. GIF and video depend on what the

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // Where a recorder's bytes go: a regular file, written atomically (it shows
 // up under its name only when complete); a file that is not a regular one
 // (a named pipe, a character device such as /dev/null), written directly,

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 #include "record/png_sequence_writer.hpp"
 
 #include <fcntl.h>

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // A recording as numbered PNG pictures, one a frame: "frame%04d.png".
 //
 // All or nothing, like every other output: the pictures are written into a

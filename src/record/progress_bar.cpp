@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 #include "record/progress_bar.hpp"
 
 #include <unistd.h>
@@ -15,10 +18,10 @@ namespace {
 constexpr int BAR_WIDTH = 30;
 }
 
-ProgressBar::ProgressBar(std::string_view label, int total)
+ProgressBar::ProgressBar(std::string_view label, int total, bool shown)
     : label_(label),
       total_(std::max(total, 1)),
-      enabled_(::isatty(STDERR_FILENO) == 1),
+      enabled_(shown && ::isatty(STDERR_FILENO) == 1),
       start_(std::chrono::steady_clock::now()) {}
 
 ProgressBar::~ProgressBar() {

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // A progress bar on standard error while it is a terminal; silent otherwise.
 // Besides the share done it shows the frames a second so far and the time
 // left at that rate.
@@ -11,7 +14,8 @@ namespace record {
 
 class ProgressBar {
   public:
-    ProgressBar(std::string_view label, int total);
+    // `shown` false: never shown (one of several recordings at once).
+    ProgressBar(std::string_view label, int total, bool shown = true);
     ~ProgressBar();
     ProgressBar(const ProgressBar&) = delete;
     ProgressBar& operator=(const ProgressBar&) = delete;

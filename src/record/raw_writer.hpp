@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // Raw recordings: each frame as its 64000 colour indices, one byte a pixel,
 // rows top first, frame after frame.
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // Ready-made video settings for where a recording goes (zeptool record
 // --preset), each a whole set of video options that the options given with
 // it may override:

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // The line a finished recording ends with: the file, how long it runs in
 // the demo's time, and its size.
 #pragma once

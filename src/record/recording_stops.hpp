@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // The ways a recording ends before its last frame, each with its message and
 // exit status (files/errors.hpp):
 //  - Ctrl-C: the frame under way is completed, no further one is taken, and

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // The video writer's colours: the picture has only the 16 palette colours,
 // so their YUV values are computed once (BT.709, studio range: luma 16-235,
 // colour difference 16-240 around 128, tagged as such in the file) and the

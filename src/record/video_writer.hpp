@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // Recordings of the demo as video files to share, encoded with FFmpeg's
 // libraries: MP4 (H.264) for web sites, WebM (VP9) for browsers, and
 // Matroska (lossless H.264 in RGB) as a master copy to edit or re-encode.

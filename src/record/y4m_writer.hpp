@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // YUV4MPEG2 video: studio-range BT.601 with 4:2:0 chroma, the demo's exact
 // frame rate and the shape of its (enlarged) pixels in the stream header.
 // Recordings enlarge it 2x2 by default (open_frame_writer), so that every

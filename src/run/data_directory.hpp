@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // The data directory a run is given, as zeptool talks about it: refused
 // before the demo starts when it is no directory, and, after the demo has
 // stopped at start-up for want of a file, the file it could not open. The

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // A key script fed into the BIOS buffer frame by frame, as a recording, a
 // test run of the web page and a test take it: each key enters just after
 // the retrace of its frame - 1 begins (frame 0: before the demo starts).

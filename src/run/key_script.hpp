@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // Key scripts for headless runs: "FRAME:KEY,..." presses each KEY (+, -,
 // esc or one printable ASCII character) so that the key check of frame
 // FRAME finds it.

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // The built-in scroll text: capitals, digits and punctuation in code page 437
 // (Ä Å Ö as the bytes 8Eh 8Fh 99h), with the lower-case command letters at the
 // places where the show changes: a pause, b/c ramp the wave down/up, d lets the

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // Base64 (RFC 4648, with padding), in which the image protocols carry
 // their payloads.
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // The picture as an iTerm2 inline image (OSC 1337; iTerm2, WezTerm): a
 // 16-colour PNG of the 320 x 200 picture, which the terminal scales over a
 // 4:3 rectangle of cells. The protocol replaces whole images only, so each

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 #include "terminal/kitty_encoder.hpp"
 
 #include <zlib.h>

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // The picture in the kitty graphics protocol (kitty, WezTerm, Ghostty,
 // Konsole): one image of the picture, RGB compressed with zlib where that
 // pays, sent at 320 x 200 and placed by the terminal over a 4:3 rectangle

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // One way of drawing the demo's picture on a terminal: half-blocks,
 // sextants, or an image protocol (kitty, sixel, iTerm2). Each brings the
 // screen from what it last sent to the new picture with as few bytes as it

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // The picture as sextants (Unicode 13's block sextants, U+1FB00 on): each
 // character cell shows 2 x 3 pixels in two colours, a finer picture than
 // half-blocks for terminals without images whose fonts have them. Each

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // The picture as sixel (xterm -ti vt340, foot, mlterm, Windows Terminal,
 // tmux built with sixel): the terminal shows sixel pixel for pixel, so the
 // picture is enlarged here with the window's sharp scaling (whole-factor

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // The picture as terminal cells: each character cell shows two pixels, one
 // above the other, as an upper half block with the top pixel's colour as
 // foreground and the bottom pixel's as background. The picture is fitted to

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // The colours a terminal can show: truecolor when it says it has it
 // (COLORTERM), else the xterm 256-colour palette; and the colour of an area
 // of the picture as one character cell's part shows it.

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // Where the picture goes on a terminal that shows pixels: the size of a cell
 // in pixels (from what the terminal said, or assumed), the 4:3 cell
 // rectangle a terminal scales an image into (kitty, iTerm2), and the 4:3

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 #include "terminal/terminal_monitor.hpp"
 
 #include <algorithm>
@@ -10,6 +13,8 @@
 #include "pc/machine.hpp"
 #include "pc/timing.hpp"
 #include "present/frame_clock.hpp"
+#include "present/position_move.hpp"
+#include "run/demo_timeline.hpp"
 #include "terminal/iterm_encoder.hpp"
 #include "terminal/kitty_encoder.hpp"
 #include "terminal/sextant_canvas.hpp"
@@ -246,8 +251,19 @@ void TerminalMonitor::read_keys(pc::Keyboard& keyboard) {
 }
 
 void TerminalMonitor::handle_front_end_keys() {
-    for (const TerminalKeyDecoder::FrontEndKey key : keys_.front_end_keys()) {
-        if (key == TerminalKeyDecoder::FrontEndKey::Pause) {
+    using Key = TerminalKeyDecoder::FrontEndKey;
+    // Where the keys that go back and on lead, all of them taken together;
+    // paused, the frame there is shown and the demo stands again.
+    uint64_t position = machine_ != nullptr ? machine_->frames_shown() : 0;
+    bool moved = false;
+    for (const Key key : keys_.front_end_keys()) {
+        if (key == Key::Back || key == Key::On || key == Key::Start) {
+            const auto move = key == Key::Back ? present::PositionMove::Back
+                              : key == Key::On ? present::PositionMove::On
+                                               : present::PositionMove::Start;
+            position = present::position_after(move, position);
+            moved = true;
+        } else if (key == Key::Pause) {
             paused_ = !paused_;
             step_ = false;
         } else if (paused_) {
@@ -257,6 +273,7 @@ void TerminalMonitor::handle_front_end_keys() {
         }
     }
     keys_.clear_front_end_keys();
+    if (moved) throw run::GoTo{position};
 }
 
 void TerminalMonitor::draw(const pc::Picture& picture, bool new_frame) {
@@ -319,7 +336,7 @@ void TerminalMonitor::wait_while_paused(const pc::Picture& picture, pc::Keyboard
     }
     step_ = false;
     // The time spent paused is no time of the demo's.
-    if (waited) pc::machine().restart_real_clock();
+    if (waited && machine_ != nullptr) machine_->restart_real_clock();
 }
 
 void TerminalMonitor::show_frame(const pc::Picture& picture, pc::Keyboard& keyboard) {

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // The demo in a text terminal, e.g. over SSH: the monitor that draws each
 // frame with the best picture output the terminal has and reads keys with
 // a TerminalKeyDecoder.
@@ -52,6 +55,7 @@ class TerminalMonitor final : public pc::Monitor {
     void console_output(std::string_view text) override;
     bool wait_for_key(pc::Keyboard& keyboard) override;
     void video_mode_restored() override { restore(); }
+    void attached_to(pc::Machine* machine) override { machine_ = machine; }
 
     // Gives the terminal back as it was and prints the console text that
     // came meanwhile, ending on a fresh line. Safe to call more than once.
@@ -74,6 +78,7 @@ class TerminalMonitor final : public pc::Monitor {
     double seconds_shown() const;
 
   private:
+    pc::Machine* machine_ = nullptr;  // whose real clock a pause stops
     void take_terminal();
     void ask_terminal();
     void start_output();

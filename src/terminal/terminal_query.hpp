@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // What the terminal can show, found by asking it: one burst of questions
 // sent when the demo takes the terminal, and a parser for the answers.
 //

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // The POSIX side of showing the demo in a terminal: a non-blocking
 // descriptor of our own on the terminal, its input raw (standard input, or
 // the controlling terminal where standard input is redirected), its alternate screen,

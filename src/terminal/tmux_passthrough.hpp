@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // Escape sequences sent through tmux to the terminal around it: wrapped in
 // tmux's passthrough DCS, each ESC doubled. tmux passes them on only where
 // its allow-passthrough option is on, which is asked here too, as is where

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // The default data set that zep ships: its readable sources (the font text
 // and the four logo PNGs of data/) are compiled into zeptool, and turned into
 // the six files on demand exactly as the build turns data/ into them.

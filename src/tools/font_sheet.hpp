@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // zeptool font sheet: all 64 glyphs of a font file drawn by the demo's own
 // loader and renderer, upright and at a tilt, in a labelled grid - what the
 // scroller will show, pixel for pixel, in the letter colour on black.

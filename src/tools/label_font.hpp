@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // A 3x5 pixel alphabet for the labels of zeptool's pictures (the font sheet):
 // capitals, digits, the punctuation of the demo's font and its six non-ASCII
 // characters. Lower-case letters are drawn as capitals.

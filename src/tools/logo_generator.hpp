@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // zeptool logo generate: draws zep's own logo, four 320x200 pictures in the
 // 16 default colours - a resting frame and three in which a glint crosses
 // the word - from nothing but integer geometry, so that every run writes the

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // PNG reading and writing for the data tools, through libpng. Pictures go
 // out as indexed PNGs with the adapter's 16 default colours as their palette,
 // so any paint program opens them and keeps to the demo's colours.

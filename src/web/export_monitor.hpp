@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // The demo's monitor for an export from the page: the demo runs headless on
 // its virtual clock, as fast as the module goes, and each frame of the file
 // goes to a sink as RGBA - every frame of the demo at 70.086 a second, or

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // The desktop's window as zep's window module (zep_sdl_window.so, the files
 // of src/window/sdl) gives it to the window's monitor (window_monitor.hpp):
 // SDL2 and Xlib are linked by the module alone, so that no command but the

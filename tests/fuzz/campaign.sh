@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
+# SPDX-FileCopyrightText: The zep developers
+
 # A fuzzing campaign: each target of tests/fuzz runs under libFuzzer for its
 # share of the time, starting from its committed corpus, and the campaign
 # ends with one line per target: executions, coverage (libFuzzer's cov:

@@ -1,3 +1,6 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
+# SPDX-FileCopyrightText: The zep developers
+
 # Fuzz targets, one per input surface (tests/fuzz/fuzz_<surface>.cpp, each
 # with its seed corpus in tests/fuzz/corpus/<surface>/).
 #  - With ZEP_FUZZ (clang), each is a libFuzzer program fuzz_<surface>,
@@ -10,7 +13,8 @@ if(ZEP_FUZZ OR ZEP_TESTS)
   add_library(zep_fuzz_support STATIC ${CMAKE_CURRENT_SOURCE_DIR}/tests/fuzz/target_support.cpp)
   # The web page's own code too, built natively (fuzz_page_files).
   target_link_libraries(zep_fuzz_support PUBLIC zeptool_commands zep_web_page)
-  target_include_directories(zep_fuzz_support PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/tests/fuzz)
+  target_include_directories(zep_fuzz_support PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/tests/fuzz
+                                                   ${CMAKE_CURRENT_SOURCE_DIR}/tests)
 endif()
 foreach(source ${ZEP_FUZZ_TARGET_SOURCES})
   get_filename_component(target ${source} NAME_WE)

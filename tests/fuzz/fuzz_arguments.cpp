@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // Command arguments: any words as zeptool's command line, parsed by the very
 // commands zeptool registers (with their actions taken out, so that nothing
 // is run or written), and each word given to the parsers behind the

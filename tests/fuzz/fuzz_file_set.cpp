@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // The file-set writer (files/file_set.hpp), over files, directories and
 // links already there: what `zeptool data`, `logo encode` and the other data
 // commands write all or nothing.

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // The font sheet (`zeptool font sheet`): any bytes as a ZEP.QX1, loaded by
 // the demo's own loader and drawn by its renderer, with a fuzzed title, tilt
 // and scale.

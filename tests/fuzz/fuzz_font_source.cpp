@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // The font compiler (`zeptool font build`): any text as a font source.
 //
 // Checked: a refused source gives one safe line naming it; an accepted one

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // Whole headless runs on fuzzed data sets and key scripts: the demo starts
 // from its six data files (any of which may be missing, short, long or
 // garbage), takes the scripted keys, and runs for a few frames, as

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // The web page's handling of a visitor's files, natively: the data files and
 // scroll text a visitor drops onto the page are checked as the page checks
 // them (checks::check_data_set, run::load_scroll_text_file) and then shown

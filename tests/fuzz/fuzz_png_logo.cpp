@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // PNG reading and logo coding (`zeptool logo encode` and `decode`): any
 // bytes as a logo picture, or as the four planes of a frame.
 //

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // The presenter (`--pacing`), driven as a front end drives it: frames that
 // arrive when asked for, presents that complete after fuzzed times, waits
 // that are kept or cut short, pauses and stalls of up to seconds.

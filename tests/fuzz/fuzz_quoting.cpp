@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // Message quoting (files/quoted_text.hpp): any bytes, as a file name or a
 // key script a user gives, quoted for a message.
 //

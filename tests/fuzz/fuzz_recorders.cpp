@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // The recorders (`zeptool record -o`): fuzzed pictures written as raw
 // frames, Y4M video, a GIF and numbered PNGs, with fuzzed scale and GIF rate.
 //

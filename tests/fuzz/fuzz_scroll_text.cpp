@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // Scroll texts (`--text FILE`, `zeptool text`): any bytes as a text file,
 // shown by the demo with the default data set for a few frames at the top
 // speed, so that the row takes about one byte of the text a frame.

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // The video writer's options and names (record/video_writer.hpp): a fuzzed
 // file name, scale, rate and CRF for MP4, WebM and Matroska, with a frame or
 // two of fuzzed pictures.

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
+# SPDX-FileCopyrightText: The zep developers
+
 # Writes the seed corpora of the fuzz targets into tests/fuzz/corpus/, from
 # zep's default data set (through zeptool) and small hand-made inputs like
 # the tests' fixtures: valid inputs of every kind, and the usual ways each

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // A fuzz target's inputs run once each, without libFuzzer: the test suite
 // replays every committed corpus this way with any compiler, so that what a
 // campaign once found stays fixed. Arguments are files or directories (read

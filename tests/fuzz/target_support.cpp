@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 #include "target_support.hpp"
 
 #include <cstdio>
@@ -9,6 +12,7 @@
 #include "files/scratch_directory.hpp"
 #include "pc/machine.hpp"
 #include "scroller/scroll_text.hpp"
+#include "support/demo_under_test.hpp"
 
 namespace fuzz {
 
@@ -33,9 +37,7 @@ std::span<const uint8_t> part_or_empty(const std::vector<std::span<const uint8_t
 }
 
 void reset_state() {
-    pc::machine().reset();
-    demo::reset_demo_state();
-    demo::set_scroll_text(nullptr);
+    testing_support::fresh_demo();
 }
 
 const std::filesystem::path& scratch_directory() {

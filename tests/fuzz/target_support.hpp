@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // What every fuzz target shares: a fresh machine and demo for each input,
 // inputs made of several parts, a private directory for the files the demo's
 // loaders read, and the check that a message is one safe line.
@@ -33,7 +36,7 @@ std::span<const uint8_t> part_or_empty(const std::vector<std::span<const uint8_t
 // colours.
 pc::Picture picture_from_colours(std::span<const uint8_t> colours, size_t& next);
 
-// The machine at power-on and the demo at its start, as before each run.
+// A fresh demo under test (its machine at power-on), as before each run.
 void reset_state();
 
 // A monitor that shows nothing and keeps the demo's console text to itself,

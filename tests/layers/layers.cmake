@@ -1,3 +1,6 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
+# SPDX-FileCopyrightText: The zep developers
+
 # The layers point one way, and the build holds them to it: each probe
 # compiles one #include with exactly the include roots a library sees
 # (its own directories and those of the libraries it links). An include of

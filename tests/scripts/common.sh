@@ -1,3 +1,6 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
+# SPDX-FileCopyrightText: The zep developers
+
 # Shared by the front-end scripts (tests and benchmarks); sourced, not run.
 # The sourcing script defines fail() and sets `work` to its scratch
 # directory first.

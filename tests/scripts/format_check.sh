@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
+# SPDX-FileCopyrightText: The zep developers
+
 # The tracked C++ sources as .clang-format lays them out: clang-format finds
 # no change to make in any of them. Run `clang-format -i FILE` on a file it
 # names to put it right.

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
+# SPDX-FileCopyrightText: The zep developers
+
 # Recording and writing data onto a small file system that fills up, as a
 # person meets it on a full disk (a 1 MB tmpfs):
 #  - a recording that cannot fit is refused before it starts, naming the

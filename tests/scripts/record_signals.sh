@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
+# SPDX-FileCopyrightText: The zep developers
+
 # zeptool record stopped as a person stops it, with signals sent to the real
 # process once it has written frames:
 #  - Ctrl-C (SIGINT) finishes a complete file of the frames so far under the

@@ -1,4 +1,7 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-2.0-or-later
+# SPDX-FileCopyrightText: The zep developers
+
 """A pretend terminal for the terminal front end's tests and benchmarks.
 
 Runs a command in a pseudo-terminal of a given size (cells, and pixels where

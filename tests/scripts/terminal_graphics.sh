@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
+# SPDX-FileCopyrightText: The zep developers
+
 # The terminal front end's pictures, through a pretend terminal in a
 # pseudo-terminal (terminal_emulator.py) that answers as kitty, xterm -ti
 # vt340 (sixel), iTerm2, a terminal without images or one that answers

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
+# SPDX-FileCopyrightText: The zep developers
+
 # The terminal front end as a person meets it, in tmux: zep started in its
 # data directory without a display draws the picture in the terminal's
 # alternate screen with the cursor hidden; + and - leave it running, a

@@ -1,4 +1,7 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-2.0-or-later
+# SPDX-FileCopyrightText: The zep developers
+
 """Finds the demo's picture in a terminal window's pixels and names its frame.
 
 usage: terminal_window_picture.py WINDOW.rgb WIDTH HEIGHT BACKGROUND NATIVE.raw

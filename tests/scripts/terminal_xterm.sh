@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
+# SPDX-FileCopyrightText: The zep developers
+
 # The terminal front end in the real xterm -ti vt340 under a virtual X
 # server: zep asks, finds sixel (DA1's attribute 4) and draws the picture in
 # the window's pixels. Paused with F9, the window's picture (captured with

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
+# SPDX-FileCopyrightText: The zep developers
+
 # The web page's scroll text editor, share link and exports in Debian's
 # chromium, headless (tests/web/editor_test.mjs says what is checked). The
 # page must have been built (./build.sh web), and playwright-core installed

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
+# SPDX-FileCopyrightText: The zep developers
+
 # The machine's scan-out test (tests/pc_scanout_test.cpp) as the page's build
 # compiles it to WebAssembly, under node: the page's own scan-out loop
 # against the planes bit by bit and against the plain loop. The page must

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
+# SPDX-FileCopyrightText: The zep developers
+
 # The window as a person meets it, under a virtual X server: zep started in
 # its data directory opens a window; a screenshot of the screen holds the
 # demo's picture at 4:3; the picture keeps that shape when the window is

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // The demo's drawing page for tests of what the demo draws: the machine
 // prepared as the driver leaves it, and the colours read back from the planes.
 #pragma once

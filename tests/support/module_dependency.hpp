@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // The one function of the tests' module's own library (support/module_dependency.cpp).
 #pragma once
 

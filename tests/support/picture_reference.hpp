@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // The sharp scaling as it is meant, computed the slow, obvious way, for
 // tests of every path that draws the picture enlarged (the window's CPU path
 // and renderer path, and the scaler itself).

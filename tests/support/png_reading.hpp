@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // A PNG read back with libpng as any other program reads it: its header,
 // palette, pixel shape and the palette index of every pixel.
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // Runs a program as a user would, with its arguments passed as they are (no
 // shell between, so they may hold any byte), in a given directory, with
 // standard input from /dev/null, and collects its exit status and output.

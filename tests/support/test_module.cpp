@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // The tests' module (modules_loadable_module_test): entry points as zep's
 // modules have them, with C linkage, one that returns a value computed from
 // its own library's and one that throws one of zep's errors, which must reach

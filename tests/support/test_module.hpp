@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // The entry points of the tests' module (support/test_module.cpp), as the
 // module and its loader share them.
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // Video files read back by FFmpeg's own tools, for the recorders' tests:
 // ffprobe for what the file says, ffmpeg to decode frames to RGB.
 #pragma once

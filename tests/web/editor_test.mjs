@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // The page's scroll text editor in a real browser: Debian's chromium,
 // headless, driven by playwright-core, the page served from 127.0.0.1 (a
 // secure context, where WebCodecs is). It checks that
@@ -10,6 +13,8 @@
 //   - a text with faults gets the module's findings in words, at their
 //     lines and columns (the same as zeptool check --text), and is neither
 //     shown nor exported without its final z;
+//   - a text of the longest length the demo reads (32768 bytes) is shown as
+//     the recorder shows it, and one byte more is refused in zeptool's words;
 //   - damaged, too long and hostile links give their messages, the page runs
 //     the built-in text and a link's text never becomes markup;
 //   - 700 frames exported to MP4 and WebM read back with ffprobe (codec,
@@ -364,7 +369,7 @@ async function main() {
     const inPage = got.list.map((finding) => finding.message).filter((message) => !message.includes('ö'));
     expect(JSON.stringify(native) === JSON.stringify(inPage),
            `zeptool check --text said ${JSON.stringify(native)}, the page ${JSON.stringify(inPage)}`);
-    expect(/^Not shown yet: the text must end with z/.test(got.summary), `summary: ${got.summary}`);
+    expect(/^Not shown yet: the text must end with the letter z/.test(got.summary), `summary: ${got.summary}`);
     const runs = await page.evaluate(() => zep.runs);
     expect(runs === 1, 'a text without its z was shown');
     // Nor is it exported.
@@ -372,12 +377,42 @@ async function main() {
     await page.click('#zep-export-start');
     await waitFor(page, () => !zepExport.running && zepExport.error !== '');
     const refused = await page.evaluate(() => document.getElementById('zep-export-status').textContent);
-    expect(refused === 'The export failed: the text is not shown yet: it must end with z, which restarts it',
+    expect(refused === 'The export failed: the text is not shown yet: the text must end with the letter z, which restarts the text',
            `the export said: ${refused}`);
     // The offered fix adds the z, and the text is shown.
     await page.click('#zep-add-z');
     await waitFor(page, () => zep.runs === 2 && zep.testDone);
     expect(!(await findings(page)).list.some((f) => /must end/.test(f.message)), 'the z did not count');
+    await closePage(page);
+  });
+
+  await check('the longest text is shown as the recorder shows it, one byte more refused as zeptool refuses it', async () => {
+    // A word at each end, spaces between and the z last.
+    const longText = (length) => `HELLO${' '.repeat(length - 9)}BYEz`;
+    const page = await openPage(`?test=1&frames=${frames}`);
+    await testRunDone(page, 1);
+    await openEditor(page);
+    await page.uncheck('#zep-capitals');
+    await page.fill('#zep-text', longText(32768));
+    await waitFor(page, () => zepEditor.applied > 0 && zep.testDone && zep.runs === 2);
+    const shown = await findings(page);
+    expect(shown.list.length === 0 && shown.summary === 'The demo shows this text as written.',
+           `the longest text: ${JSON.stringify(shown)}`);
+    samePicture(await canvasPicture(page),
+                lastFrame(recordedFrames(frames, ['--data', data, '--text', textFile('longest.txt', longText(32768))])),
+                `frame ${frames - 1} of the longest text`);
+
+    await page.fill('#zep-text', longText(32769));
+    await waitFor(page, () => !zepEditor.shown);
+    const over = textFile('over.txt', longText(32769));
+    const native = run(zeptool, ['record', '--data', data, '--text', over, '--frames', '1',
+                                 '-o', path.join(work, 'over.raw')]).stderr.toString();
+    const words = native.slice(`zeptool: ${over}: `.length).trim();
+    const got = await findings(page);
+    expect(native.startsWith(`zeptool: ${over}: `) && got.summary === `Not shown yet: ${words}.`,
+           `zeptool said ${native}, the page ${got.summary}`);
+    expect(got.items.includes(`line 1, column 32769: ${words}`), `findings: ${JSON.stringify(got.items)}`);
+    expect(await page.evaluate(() => zep.runs) === 2, 'a text too long was shown');
     await closePage(page);
   });
 

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // What the browser tests share: running programs, the demo's palette, the
 // page's static server, and checks that each say ok or FAIL and add up to
 // the run's exit status.

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // The visitor's own font and logo in the editor: a font source (.zft, as
 // `zeptool font build` reads it) or the four logo pictures (PNG, as
 // `zeptool logo encode` reads them) become the demo's data files through the

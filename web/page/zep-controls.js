@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // The viewer's controls: the buttons of the dock (slower, faster, pause and
 // continue, one frame on, end and start again, fullscreen, crisp, about,
 // the viewer's own files), the same by keys (+ and - on the main keys and

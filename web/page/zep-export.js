@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // The editor's exports, made on the visitor's machine: a video (MP4 or
 // WebM) of the demo run headless in the module on its virtual clock, faster
 // than real time, with the choices of `zeptool record` (length, scale,
@@ -82,7 +85,8 @@ function select(id, options, chosen) {
   return field;
 }
 
-// `editor`: { page (zep-page.js's API), text(), speed(), speedKeys(speed), editorText() }.
+// `editor`: { page (zep-page.js's API), text(), speed(), speedKeys(speed), editorText(),
+// textRefusal() }.
 export function mountExport(panel, editor) {
   const state = {
     running: false,
@@ -288,7 +292,8 @@ export function mountExport(panel, editor) {
     let name = '';
     try {
       if (editor.text() !== '' && !editor.editorText()) {
-        throw new Error('the text is not shown yet: it must end with z, which restarts it');
+        const refusal = editor.textRefusal();
+        throw new Error(`the text is not shown yet${refusal ? `: ${refusal}` : ''}`);
       }
       if (kind.value === 'png') {
         blob = await pngOfScreen();

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // The viewer's own files: data files (ZEP.QX1 … ZEP.QX6, by drop or file
 // button) and one scroll text, read in, written into the demo module's file
 // system before each run and checked there as `zeptool check` checks them,

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // An animated GIF of the demo as `zeptool record` writes one by default:
 // every second frame (35.04 a second), each lasting until the next in the
 // GIF's hundredths of a second so that the delays add up to the length, the

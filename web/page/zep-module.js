@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // Calls into the demo's module that may come at any time, also while a run
 // is suspended waiting for the page (Asyncify). Emscripten's ccall would
 // then hand back a promise that waits for that run to end, so these calls

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // The picture on the page, drawn as the window draws it: the demo's 320x200
 // enlarged by whole factors with nearest sampling, then brought to exactly
 // 4:3 at the size that fits with linear filtering (the window's

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // The link is the share: a scroll text and its speed travel in the page
 // address's fragment, never sent to a server and stored nowhere, as
 //   #text=BASE64URL&speed=N
@@ -9,9 +12,12 @@
 export const MIN_SPEED = 0;
 export const MAX_SPEED = 32;
 export const START_SPEED = 5;
-// The demo reads at most 32768 bytes of a text; a link whose text is longer
-// than twice that in characters is refused before it is all unpacked.
-const MAX_TEXT_CHARS = 65536;
+// The most bytes a scroll text can have (the demo's place in it is 16 bits):
+// the page's one copy of the loaders' bound, which the module's check holds
+// every text to. A link whose text is longer than twice that in characters
+// is refused before it is all unpacked.
+const MAX_TEXT_BYTES = 32768;
+const MAX_TEXT_CHARS = 2 * MAX_TEXT_BYTES;
 // Far beyond any scroll text's compressed size; longer fragments are refused
 // unread.
 const MAX_FRAGMENT_CHARS = 200000;

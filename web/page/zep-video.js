@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // A video file from the demo's frames on the visitor's machine: WebCodecs
 // encodes (H.264 for MP4, VP9 for WebM), mediabunny (copied into the site
 // from web/node_modules) muxes, with the demo's 4:3 display aspect stored in

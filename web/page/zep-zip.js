@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // A zip archive of a few small files, stored as they are (no compression):
 // every unzip tool reads it, and the demo's data files are too small to be
 // worth packing.

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // zep built without SDL2: there is never a window to open.
 #include "play/window_front_end.hpp"
 

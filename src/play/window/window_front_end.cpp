@@ -1,9 +1,13 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 #include "play/window_front_end.hpp"
 
 #include <cstdio>
 #include <stdexcept>
 
 #include "errors/errors.hpp"
+#include "run/demo_timeline.hpp"
 #include "window/window_monitor.hpp"
 
 namespace play {
@@ -33,7 +37,9 @@ std::optional<int> play_in_window(const PlayOptions& options, std::string& why_n
     run::RunSetup setup = options.run;
     setup.clock = pc::ClockKind::Virtual;
     try {
-        const int status = run::run_demo(setup, *monitor).exit_status;
+        // A timeline, so that the window's keys can go back and on.
+        run::DemoTimeline timeline(setup);
+        const int status = timeline.run(*monitor).exit_status;
         if (options.stats) {
             const present::Presenter& presenter = monitor->presenter();
             std::fprintf(stderr, "zep: %s\n",

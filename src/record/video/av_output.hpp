@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // Where a video's muxer writes: the recording's OutputStream (a regular
 // file written atomically, a named pipe or a device directly) behind an
 // AVIOContext of our own, with the reason of the first failed write kept

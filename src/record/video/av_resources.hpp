@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // Owners of FFmpeg's objects, each freed by the library's own function.
 #pragma once
 

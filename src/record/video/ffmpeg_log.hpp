@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // FFmpeg's libraries report details (why an encoder would not open) only to
 // their log. The log is kept off the terminal, and its last error line is
 // added to the one-line message of a failure instead.

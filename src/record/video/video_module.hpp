@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // The entry point of zep's video module (zep_video.so, the files of
 // src/record/video), shared by the module and by zep_record, which loads it
 // on the first video file (record/video_writer.hpp): FFmpeg's libraries are

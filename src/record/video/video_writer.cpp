@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // The video writer, the video module's entry point (record/video_module):
 // the demo's pictures resampled to the file's frame rate (record/frame_rate),
 // turned into encoder frames through the palette's colour table

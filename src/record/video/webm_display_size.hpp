@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // WebM's display size made exactly 4:3. FFmpeg's WebM muxer stores the
 // pixels' shape as a display size in whole pixels with the frame's own
 // height (533x400 for 640x400, 0.06% short of 4:3): WebM has no display

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // The page link of the browser build: each call goes to the page's script
 // (web/page/zep-page.js), which the module finds as Module.page. Waiting for
 // a refresh or a turn suspends the demo's own blocking loop through
@@ -21,6 +24,7 @@ class BrowserPage final : public PageLink {
     bool stop_requested() override;
     std::optional<uint16_t> take_key() override;
     std::optional<PageCommand> take_command() override;
+    std::optional<uint64_t> take_position() override;
     // Hands the page the picture as RGBA bytes in the default palette.
     void present(const pc::Picture& picture) override;
     void frame_shown(uint64_t frames, int scroll_speed) override;

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // The default data set built into the page: the six files exactly as
 // `zeptool data` writes them, compiled in by the web build
 // (web/CMakeLists.txt, through cmake/embed_files.cmake), so that the page

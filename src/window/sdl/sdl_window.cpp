@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // The window through SDL2.
 #include "window/sdl/sdl_window.hpp"
 

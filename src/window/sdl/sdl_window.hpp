@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // The desktop's window through SDL2 (window/native_window.hpp): SDL's video
 // subsystem for as long as it lives, the window, its canvas
 // (window_canvas.hpp) and its fullscreen (window_fullscreen.hpp).

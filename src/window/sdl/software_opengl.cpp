@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // Finding out, before any OpenGL library is loaded, whether OpenGL would be
 // drawn by the CPU.
 #include "window/sdl/software_opengl.hpp"

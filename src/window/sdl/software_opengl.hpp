@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // Whether OpenGL would only be drawn by the CPU here, found without loading
 // any OpenGL library. SDL's accelerated renderers all draw through OpenGL;
 // where no graphics card can do it, Mesa draws it on the CPU (llvmpipe)

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // The window's two drawing paths.
 #include "window/sdl/window_canvas.hpp"
 

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // Drawing the picture into the window, on one of two paths. With a graphics
 // card it goes through an SDL renderer: enlarged by a whole factor with
 // nearest sampling into a texture, then brought to the window's size with

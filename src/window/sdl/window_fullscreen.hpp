@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // Fullscreen and back for the window, on every desktop. Where a window
 // manager does fullscreen (window_manager.hpp), SDL asks it: in a display
 // mode whose refresh is a whole multiple of the demo's rate where the

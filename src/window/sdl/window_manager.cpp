@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // Asking the X server whether a window manager that supports fullscreen runs.
 #include "window/sdl/window_manager.hpp"
 

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
 // Whether something on the desktop puts windows into fullscreen when asked.
 // On X11 that is a window manager that supports EWMH's fullscreen state:
 // SDL asks it, and on a bare X server (no window manager, as on a virtual
