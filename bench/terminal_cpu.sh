@@ -63,7 +63,22 @@ terminal_pids() {
   pids+=($(tmux_ display-message -p '#{pid}' 2>/dev/null || true))
   echo "${pids[@]}"
 }
-zeptool_pid() { pgrep -x zeptool -n 2>/dev/null || true; }
+# The processes under PID, all the way down.
+descendants() {
+  local child
+  for child in $(pgrep -P "$1" || true); do
+    echo "$child"
+    descendants "$child"
+  done
+}
+# This run's zeptool: under the terminal (or tmux's server), running $zeptool.
+zeptool_pid() {
+  local pid
+  for pid in $(descendants "$term_pid") \
+    $(descendants "$(tmux_ display-message -p '#{pid}' 2>/dev/null || echo 0)"); do
+    [ "$(readlink "/proc/$pid/exe" 2>/dev/null)" = "$zeptool" ] && echo "$pid" && return
+  done
+}
 zeptool_found() {
   zpid=$(zeptool_pid)
   [ -n "$zpid" ]
@@ -93,6 +108,7 @@ for kind in "${kinds[@]}"; do
     for output in "${outputs[@]}"; do
       # kitty 0.26 shows no sixel.
       [ "$kind/$output" = kitty/sixel ] && continue
+      cell=""
       start_terminal "$kind" "$size" --graphics "$output"
       case "$kind" in tmux | tmux-passthrough | screen) start_zep_in_pane "$kind" ;; esac
       wait_until "$kind $size: no picture" picture_up
@@ -107,8 +123,12 @@ for kind in "${kinds[@]}"; do
       # shellcheck disable=SC2086
       t1=$(ticks_of $pids)
       s1=$(date +%s.%N)
+      # Half-blocks are read where the cell's size is known (xterm's).
+      [ "$output" = blocks ] && [ -n "${cell:-}" ] && reader=(--blocks "$cell")
       press F9
-      if wait_until_or_not paused_picture; then
+      if [ "$output" = blocks ] && [ -z "${cell:-}" ]; then
+        matched="(half-blocks not read here)"
+      elif wait_until_or_not paused_picture; then
         matched="frame $(sed -n 's/.*: frame \([0-9]*\), \(.*\)/\1, \2/p' <<<"$seen")"
       else
         matched="none of the demo's frames: $seen"
