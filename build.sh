@@ -32,13 +32,13 @@ build_packages=(g++ cmake ninja-build pkg-config libsdl2-dev libpng-dev libgif-d
 # The tests also drive the real window under a virtual X server, the terminal
 # front end in tmux, in a pretend terminal (python3) and in the real xterm,
 # kitty, mlterm, tmux and GNU screen (their windows read back with numpy and
-# PIL), read the recordings back with standard tools, and hold the sources to
-# .clang-format. The install tree's desktop entry, metainfo and manual pages
-# are validated, the completions tried in each shell, and the Debian packages
-# built (debhelper), checked by lintian and unpacked; reuse checks that every
-# file states its licence.
-test_packages=(xvfb xauth x11-utils x11-xserver-utils evilwm imagemagick ffmpeg tmux xdotool
-               xterm kitty mlterm screen python3 python3-numpy python3-pil clang-format
+# PIL), read the recordings (and the sixel updates, libsixel) back with
+# standard tools, and hold the sources to .clang-format. The install tree's
+# desktop entry, metainfo and manual pages are validated, the completions
+# tried in each shell, and the Debian packages built (debhelper), checked by
+# lintian and unpacked; reuse checks that every file states its licence.
+test_packages=(xvfb xauth x11-utils x11-xserver-utils evilwm imagemagick libsixel-bin ffmpeg tmux
+               xdotool xterm kitty mlterm screen python3 python3-numpy python3-pil clang-format
                desktop-file-utils appstream man-db zsh fish dpkg-dev debhelper lintian reuse)
 # The window's CPU use and the commands' start-up (bench/startup.py, python3)
 # are measured under a virtual X server, and so is the terminal's in the real

@@ -61,6 +61,13 @@ int play_in_terminal(const PlayOptions& options, terminal::Graphics graphics) {
                      static_cast<double>(summary.shown) * per_second,
                      static_cast<double>(summary.dropped) * per_second,
                      monitor.output_stats().empty() ? "" : " ", monitor.output_stats().c_str());
+        if (!monitor.ignored_answers().empty()) {
+            std::string words;
+            for (const std::string& what : monitor.ignored_answers()) {
+                words += words.empty() ? what : ", " + what;
+            }
+            std::fprintf(stderr, "zep: terminal answers ignored: %s\n", words.c_str());
+        }
     }
     if (const int signal = monitor.ending_signal(); signal != 0) {
         // End as the signal asked, now that the terminal is back as it was.

@@ -15,11 +15,7 @@
 #include "present/frame_clock.hpp"
 #include "present/position_move.hpp"
 #include "run/demo_timeline.hpp"
-#include "terminal/iterm_encoder.hpp"
-#include "terminal/kitty_encoder.hpp"
-#include "terminal/sextant_canvas.hpp"
-#include "terminal/sixel_encoder.hpp"
-#include "terminal/terminal_canvas.hpp"
+#include "terminal/output_opening.hpp"
 #include "terminal/terminal_layout.hpp"
 #include "terminal/tmux_passthrough.hpp"
 
@@ -32,9 +28,6 @@ constexpr std::string_view SYNC_END = "\x1b[?2026l";
 // Asks for a status report: the answer (CSI 0 n) comes once the terminal
 // has read everything before it.
 constexpr std::string_view STATUS_REQUEST = "\x1b[5n";
-// Sixel colour registers shared by all images, and back to private ones.
-constexpr std::string_view SHARED_REGISTERS = "\x1b[?1070l";
-constexpr std::string_view PRIVATE_REGISTERS = "\x1b[?1070h";
 constexpr std::string_view CLEAR_SCREEN = "\x1b[0m\x1b[2J";
 // A terminal answers the questions at once; one that has not answered by
 // then answers nothing.
@@ -115,44 +108,16 @@ void TerminalMonitor::ask_terminal() {
         query.feed(std::span(bytes.data(), static_cast<size_t>(n)), typed_);
     }
     answers_ = query.answers();
+    ignored_ = answers_.ignored;
 }
 
 void TerminalMonitor::start_output() {
     choice_ = choose_graphics(asked_, answers_, setting_);
 
-    std::string farewell;
-    std::string greeting;  // set once before the first picture
-    switch (choice_.graphics) {
-        case Graphics::Kitty:
-            output_ = std::make_unique<KittyEncoder>();
-            break;
-        case Graphics::Sixel: {
-            auto sixel = std::make_unique<SixelEncoder>();
-            if (answers_.sixel_max_width_px > 0 && answers_.sixel_max_height_px > 0) {
-                sixel->set_max_size(answers_.sixel_max_width_px, answers_.sixel_max_height_px);
-            }
-            // Where the terminal can share its colour registers, the 16
-            // colours are set once, and its own way is restored at the end.
-            if (answers_.private_colour_registers.has_value()) {
-                sixel->set_registers_shared(true);
-                greeting += SHARED_REGISTERS;
-                if (*answers_.private_colour_registers) farewell += PRIVATE_REGISTERS;
-            }
-            output_ = std::move(sixel);
-            break;
-        }
-        case Graphics::Iterm:
-            output_ = std::make_unique<ItermEncoder>();
-            break;
-        case Graphics::Sextants:
-            output_ = std::make_unique<SextantCanvas>(terminal_colour_depth());
-            break;
-        case Graphics::Auto:
-        case Graphics::Blocks:
-            output_ = std::make_unique<TerminalCanvas>(terminal_colour_depth());
-            break;
-    }
-    farewell_ = farewell;
+    OpenedOutput opened = open_output(choice_.graphics, answers_, terminal_colour_depth());
+    output_ = std::move(opened.output);
+    std::string& greeting = opened.greeting;
+    farewell_ = opened.farewell;
     if (choice_.passthrough) {
         pane_area_ = tmux_pane_area();
         if (pane_area_) output_->set_area(*pane_area_);
@@ -190,7 +155,7 @@ void TerminalMonitor::fit_to_terminal() {
             set_goodbye();
         }
     }
-    const TerminalSize size = session_.size();
+    const TerminalSize size = bounded_size(session_.size(), ignored_);
     output_->fit(size.columns, size.rows, cell_size(size, answers_));
 }
 

@@ -32,6 +32,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "pc/monitor.hpp"
 #include "present/pacing_stats.hpp"
@@ -76,6 +77,9 @@ class TerminalMonitor final : public pc::Monitor {
     // to the last.
     uint64_t bytes_sent() const { return bytes_sent_; }
     double seconds_shown() const;
+    // What the terminal said that no real screen is (its answers, its
+    // size), ignored as if unsaid: a few words each.
+    const std::vector<std::string>& ignored_answers() const { return ignored_; }
 
   private:
     pc::Machine* machine_ = nullptr;  // whose real clock a pause stops
@@ -102,6 +106,7 @@ class TerminalMonitor final : public pc::Monitor {
     std::optional<OutputArea> pane_area_;
     std::string farewell_;  // the output's way out besides its images
     TerminalAnswers answers_;
+    std::vector<std::string> ignored_;
     GraphicsChoice choice_;
     std::unique_ptr<PictureOutput> output_;
     TerminalKeyDecoder keys_;

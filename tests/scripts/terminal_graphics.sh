@@ -134,6 +134,16 @@ check sixel_window "the picture the window's height, 4:3" \
 grep -q ' picture_px=12[0-9][0-9]x944 limit_px=none$' "$work/sixel_window.err" ||
   fail "--stats does not say the picture has no limit: $(grep 'zep: terminal' "$work/sixel_window.err")"
 echo "ok: sixel, its first image read by ImageMagick, then changed bands"
+# A cell no screen has (the window says nothing of its pixels): the answer
+# is ignored, the picture placed by the window's answer, and --stats says so.
+emulate sixel_nonsense --as sixel --size 80x25 --cell 8x16 --no-pixels \
+  --cell-answer '6;1700035173;352' --frames 12 --native "$work/native.raw" -- \
+  "$zeptool" play --terminal --stats
+check_pictures sixel_nonsense
+check sixel_nonsense "placed by the window's answer" "r['sixel_area'] == [64, 0, 512, 384]"
+grep -q '^zep: terminal answers ignored: cell 352x1700035173 px$' "$work/sixel_nonsense.err" ||
+  fail "sixel_nonsense: --stats does not name the answer ignored: $(cat "$work/sixel_nonsense.err")"
+echo "ok: an answer beyond any screen ignored, and named under --stats"
 
 # --- iTerm2 -------------------------------------------------------------------------------
 emulate iterm --as iterm --size 80x25 --cell 8x16 --frames 12 --native "$work/native.raw" -- "$zep"
