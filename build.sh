@@ -105,8 +105,10 @@ build_web_page() {
     >/dev/null && cmake --build build-web -j "$jobs"
 }
 # The page's own npm packages (web/package.json: the muxer of its video
-# exports), installed again whenever web/package-lock.json changes; the web
-# build copies their browser builds into the site.
+# exports, whose browser build the web build copies into the site, and the
+# checks of its script: ESLint, TypeScript, Prettier), installed again
+# whenever web/package-lock.json changes. The pinned versions run on
+# Debian's node 18 as well as on newer ones.
 install_web_page_packages() {
   if ! cmp -s web/package-lock.json web/node_modules/.zep-installed-lock; then
     (cd web && npm ci --no-audit --no-fund --loglevel=error &&

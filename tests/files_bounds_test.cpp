@@ -48,6 +48,31 @@ TEST(ReadFile, AFileOverItsBoundIsRefusedByNameAndBound) {
               (dir / "eleven").string() + ": is longer than the 10 bytes a test input can have");
 }
 
+TEST(ReadFile, EveryRefusalNamesTheFileAsShownWhereAShownNameIsGiven) {
+    TempDir dir;
+    testing_support::write_file(dir / "eleven", Bytes(11, 'x'));
+    std::filesystem::create_directory(dir / "folder");
+    struct Case {
+        std::filesystem::path path;
+        std::string said;
+    };
+    const std::vector<Case> cases{
+        {dir / "eleven", "shown-name: is longer than the 10 bytes a test input can have"},
+        {dir / "missing", "shown-name: cannot read: "},
+        {dir / "folder", "shown-name: is a directory, not a file"},
+    };
+    for (const Case& c : cases) {
+        std::string said;
+        try {
+            files::read_file(c.path, TEN_BYTES, "shown-name");
+        } catch (const errors::InputError& error) {
+            said = error.what();
+        }
+        EXPECT_EQ(said.substr(0, c.said.size()), c.said) << c.path;
+        EXPECT_EQ(said.find(dir.path().string()), std::string::npos) << said;
+    }
+}
+
 TEST(ReadFile, ADeviceWithoutEndIsRefusedAfterItsBound) {
     EXPECT_EQ(refusal("/dev/zero", TEN_BYTES),
               "/dev/zero: is longer than the 10 bytes a test input can have");

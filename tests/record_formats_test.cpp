@@ -28,6 +28,7 @@
 #include "errors/errors.hpp"
 #include "pc/picture.hpp"
 #include "pc/timing.hpp"
+#include "picture/gif_frame.hpp"
 #include "png/picture_png.hpp"
 #include "record/gif_timing.hpp"
 #include "record/number_pattern.hpp"
@@ -415,7 +416,7 @@ TEST(GifTiming, RatesAreLimitedToTheDemosOwn) {
     }
     EXPECT_EQ(kept_all, 700);
     EXPECT_EQ(kept_default, 350);
-    EXPECT_EQ(record::GifTiming::centiseconds_at(70086), 100000);  // 1000 s
+    EXPECT_EQ(picture::gif_centiseconds_at(70086), 100000);  // 1000 s
     for (const double bad : {0.0, -5.0, 70.1, 1e9, 0.0001, std::nan("")}) {
         EXPECT_THROW(record::GifTiming{bad}, errors::InputError) << bad;
     }

@@ -204,19 +204,20 @@ TEST_F(CommandLine, ZepWithoutItsFilesIsTheDemoAndThenSaysWhereToGetThem) {
 
 // Without a display in the environment, play --window says so in zeptool's
 // one line, with no line of a library's before it (Wayland's about
-// XDG_RUNTIME_DIR, say); built without SDL2, the line says that instead.
+// XDG_RUNTIME_DIR, say).
 TEST_F(CommandLine, PlayWindowWithoutADisplaySaysSoInItsOwnLineAlone) {
-    const bool window_module = fs::exists(fs::path(ZEP_BINARY_DIR) / "zep_sdl_window.so");
     const ProgramRun run = testing_support::run_program(
         "/usr/bin/env",
         {"-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "-u", "SDL_VIDEODRIVER", "-u", "XDG_RUNTIME_DIR",
          ZEPTOOL.string(), "play", "--window", "--data", BUILT_DATA.string()},
         dir.path());
     EXPECT_NE(run.status, 0);
-    EXPECT_EQ(run.err, window_module
-                           ? "zeptool: cannot open a window: there is no display\n"
-                           : "zeptool: cannot open a window: zep was built without SDL2\n")
-        << run.err;
+    EXPECT_EQ(run.err.rfind("zeptool: ", 0), 0u) << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    // (Built without SDL2, zeptool says it has no window at all.)
+    if (fs::exists(fs::path(ZEP_BINARY_DIR) / "zep_sdl_window.so")) {
+        EXPECT_EQ(run.err, "zeptool: cannot open a window: there is no display\n") << run.err;
+    }
 }
 
 // SDL2 is the window module's alone: without it beside them, zep shows

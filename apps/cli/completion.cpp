@@ -55,7 +55,7 @@ Value operand_value(const CLI::App& command) {
         return !option->get_group().empty() && !option->nonpositional();
     });
     if (positionals.empty()) return {};
-    const Value by_type = value_named(positionals.front()->get_type_name());
+    Value by_type = value_named(positionals.front()->get_type_name());
     if (by_type.kind == ValueKind::Words) return by_type;
     return value_named(positionals.front()->get_name(true));
 }

@@ -48,7 +48,7 @@ std::string glyph_name(int index) {
 }
 
 std::string glyph_label(int index) {
-    const std::string name = glyph_name(index);
+    std::string name = glyph_name(index);
     if (index > 0 && index < formats::FONT_GLYPHS &&
         !GLYPH_CHARACTERS[static_cast<size_t>(index)].utf8.empty()) {
         return "'" + name + "'";

@@ -106,7 +106,7 @@ bool Demo::run_pass() {
                 if (scroll_speed < MAX_SCROLL_SPEED) ++scroll_speed;
                 break;
             case KEY_CODE_MINUS:
-                if (scroll_speed > 0) --scroll_speed;
+                if (scroll_speed > MIN_SCROLL_SPEED) --scroll_speed;
                 break;
             default:
                 break;  // taken from the buffer and ignored

@@ -12,7 +12,9 @@
 namespace demo {
 
 inline constexpr int16_t LOGO_SEQUENCE_LENGTH = 30;
+// The scroll speed the demo starts at, and the range its + and - keys keep it in.
 inline constexpr int16_t START_SCROLL_SPEED = 5;
+inline constexpr int16_t MIN_SCROLL_SPEED = 0;
 inline constexpr int16_t MAX_SCROLL_SPEED = 32;
 inline constexpr int16_t KEY_CODE_ESC = 27;
 inline constexpr int16_t KEY_CODE_PLUS = 43;

@@ -33,18 +33,20 @@ constexpr size_t CHUNK_BYTES = 64 * 1024;
                              ": cannot read: " + errors::errno_text(error));
 }
 
-// The open file, refused when it is a directory or cannot be looked at.
-FileDescriptor open_file(const std::filesystem::path& path, struct stat& status) {
+// The open file, refused (as `named`) when it is a directory or cannot be
+// looked at.
+FileDescriptor open_file(const std::filesystem::path& path, const std::filesystem::path& named,
+                         struct stat& status) {
     FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (file.get() < 0) unreadable(path, errno);
-    if (::fstat(file.get(), &status) != 0) unreadable(path, errno);
+    if (file.get() < 0) unreadable(named, errno);
+    if (::fstat(file.get(), &status) != 0) unreadable(named, errno);
     if (S_ISDIR(status.st_mode)) {
-        throw errors::InputError(quoted_text(path.string()) + ": is a directory, not a file");
+        throw errors::InputError(quoted_text(named.string()) + ": is a directory, not a file");
     }
     return file;
 }
 
-// Up to `limit` bytes from the file's start.
+// Up to `limit` bytes from the file's start (called `path` in messages).
 Bytes read_up_to(const FileDescriptor& file, const std::filesystem::path& path, size_t limit) {
     Bytes bytes;
     std::array<uint8_t, CHUNK_BYTES> chunk{};
@@ -63,22 +65,26 @@ Bytes read_up_to(const FileDescriptor& file, const std::filesystem::path& path, 
 
 }  // namespace
 
-Bytes read_file(const std::filesystem::path& path, InputBound bound) {
+Bytes read_file(const std::filesystem::path& path, InputBound bound,
+                const std::filesystem::path& shown) {
+    const std::filesystem::path& named = shown.empty() ? path : shown;
     struct stat status {};
-    const FileDescriptor file = open_file(path, status);
+    const FileDescriptor file = open_file(path, named, status);
     if (S_ISREG(status.st_mode) && static_cast<uintmax_t>(status.st_size) > bound.max_bytes) {
-        too_long(path, bound);
+        too_long(named, bound);
     }
     // One byte more than the bound tells a pipe or device that is too long.
-    Bytes bytes = read_up_to(file, path, bound.max_bytes + 1);
-    if (bytes.size() > bound.max_bytes) too_long(path, bound);
+    Bytes bytes = read_up_to(file, named, bound.max_bytes + 1);
+    if (bytes.size() > bound.max_bytes) too_long(named, bound);
     return bytes;
 }
 
-Bytes read_file_start(const std::filesystem::path& path, size_t max_bytes) {
+Bytes read_file_start(const std::filesystem::path& path, size_t max_bytes,
+                      const std::filesystem::path& shown) {
+    const std::filesystem::path& named = shown.empty() ? path : shown;
     struct stat status {};
-    const FileDescriptor file = open_file(path, status);
-    return read_up_to(file, path, max_bytes);
+    const FileDescriptor file = open_file(path, named, status);
+    return read_up_to(file, named, max_bytes);
 }
 
 }  // namespace files

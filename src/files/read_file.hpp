@@ -29,10 +29,14 @@ struct InputBound {
 // Fonts, pictures and data files are all far smaller than this.
 inline constexpr InputBound ANY_INPUT{size_t{64} << 20, "an input of zeptool"};
 
-Bytes read_file(const std::filesystem::path& path, InputBound bound = ANY_INPUT);
+// `shown`: what the messages call the file, when not its path (the web
+// page's files are named as the viewer named them, not where it keeps them).
+Bytes read_file(const std::filesystem::path& path, InputBound bound = ANY_INPUT,
+                const std::filesystem::path& shown = {});
 
 // The first `max_bytes` bytes of the file, or all of it when it is shorter;
 // what follows is never read.
-Bytes read_file_start(const std::filesystem::path& path, size_t max_bytes);
+Bytes read_file_start(const std::filesystem::path& path, size_t max_bytes,
+                      const std::filesystem::path& shown = {});
 
 }  // namespace files

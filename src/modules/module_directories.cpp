@@ -41,7 +41,7 @@ std::vector<fs::path> module_directories() {
 fs::path find_module(std::string_view file_name) {
     for (const fs::path& directory : module_directories()) {
         std::error_code error;
-        const fs::path candidate = directory / file_name;
+        fs::path candidate = directory / file_name;
         if (fs::is_regular_file(candidate, error)) return candidate;
     }
     return {};

@@ -52,7 +52,7 @@ bool names_regular_file(const std::filesystem::path& path) {
 // The file of `directory` that `name` refers to: the exact name if there is
 // such a file, else the first (in byte order) whose name differs only in case.
 std::filesystem::path find_file(const std::filesystem::path& directory, std::string_view name) {
-    const std::filesystem::path exact = directory / std::string(name);
+    std::filesystem::path exact = directory / std::string(name);
     if (names_regular_file(exact)) return exact;
     std::filesystem::path found;
     std::error_code error;

@@ -13,6 +13,10 @@ namespace pc {
 inline constexpr int SCREEN_WIDTH = 320;
 inline constexpr int SCREEN_HEIGHT = 200;
 inline constexpr int SCREEN_PIXELS = SCREEN_WIDTH * SCREEN_HEIGHT;
+// Mode 0Dh fills a 4:3 screen with 320x200 pixels: each pixel is 5 units
+// wide and 6 units tall.
+inline constexpr int PIXEL_ASPECT_WIDTH = 5;
+inline constexpr int PIXEL_ASPECT_HEIGHT = 6;
 
 // One displayed picture: colour index 0-15 of pixel (x, y) at y * 320 + x.
 using Picture = std::array<uint8_t, SCREEN_PIXELS>;

@@ -16,10 +16,9 @@
 
 namespace png {
 
-// Mode 0Dh fills a 4:3 screen with 320x200 pixels: each pixel is 5 units
-// wide and 6 units tall.
-inline constexpr int PIXEL_ASPECT_WIDTH = 5;
-inline constexpr int PIXEL_ASPECT_HEIGHT = 6;
+// The pixel's shape, as the PNG's physical pixel dimensions give it.
+using pc::PIXEL_ASPECT_HEIGHT;
+using pc::PIXEL_ASPECT_WIDTH;
 
 // The adapter's 16 default colours as PNG palette entries.
 std::span<const png::PaletteColour> default_palette_colours();

@@ -202,7 +202,7 @@ std::filesystem::path save_numbered_png(const std::filesystem::path& dir, std::s
     for (int number = 1;; ++number) {
         std::string digits = std::to_string(number);
         if (digits.size() < 4) digits.insert(0, 4 - digits.size(), '0');
-        const std::filesystem::path path = dir / (std::string(prefix) + digits + ".png");
+        std::filesystem::path path = dir / (std::string(prefix) + digits + ".png");
         // O_EXCL claims the name, so a file that appears meanwhile is never replaced.
         const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
         if (fd < 0) {

@@ -54,6 +54,7 @@ PacingSummary simulate_pacing(PacingMode mode, double hz, double seconds) {
 
 std::vector<std::string> pacing_report(double hz, double seconds) {
     std::vector<std::string> lines;
+    lines.reserve(PACING_MODES.size());
     for (const PacingMode mode : PACING_MODES) {
         lines.push_back(format_report_line(mode, simulate_pacing(mode, hz, seconds)));
     }

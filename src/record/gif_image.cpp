@@ -35,7 +35,8 @@ std::array<GifColorType, GIF_PALETTE_SIZE> gif_palette() {
     return colours;
 }
 
-EncodedGifImage encode_gif_image(GifImage image) {
+EncodedGifImage encode_gif_image(int screen_width, int screen_height,
+                                 const picture::GifFrameImage& image) {
     EncodedGifImage encoded;
     GifHandle handle;
     handle.gif = EGifOpen(&encoded.bytes, append_bytes, &encoded.error);
@@ -46,25 +47,33 @@ EncodedGifImage encode_gif_image(GifImage image) {
     EGifSetGifVersion(gif, true);
     std::array<GifColorType, GIF_PALETTE_SIZE> colours = gif_palette();
     ColorMapObject* map = GifMakeMapObject(GIF_PALETTE_SIZE, colours.data());
-    const int put =
-        EGifPutScreenDesc(gif, image.screen_width, image.screen_height, GIF_BITS_PER_PIXEL, 0, map);
+    const int put = EGifPutScreenDesc(gif, screen_width, screen_height, GIF_BITS_PER_PIXEL, 0, map);
     GifFreeMapObject(map);
     if (put == GIF_ERROR) {
         encoded.error = gif->Error;
         return encoded;
     }
     const size_t start = encoded.bytes.size();
+    GraphicsControlBlock control{};
+    control.DisposalMode = DISPOSE_DO_NOT;
+    control.UserInputFlag = false;
+    control.DelayTime = image.delay_centiseconds;
+    control.TransparentColor = image.transparent == picture::GIF_NO_TRANSPARENCY
+                                   ? NO_TRANSPARENT_COLOR
+                                   : image.transparent;
     GifByteType extension[4];
-    EGifGCBToExtension(&image.control, extension);
+    EGifGCBToExtension(&control, extension);
     if (EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, 4, extension) == GIF_ERROR ||
         EGifPutImageDesc(gif, image.left, image.top, image.width, image.height, false, nullptr) ==
             GIF_ERROR) {
         encoded.error = gif->Error;
         return encoded;
     }
+    // giflib takes rows it may write to; they are copied.
+    std::vector<GifPixelType> pixels(image.pixels.begin(), image.pixels.end());
     for (int y = 0; y < image.height; ++y) {
         GifPixelType* row =
-            image.pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(image.width);
+            pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(image.width);
         if (EGifPutLine(gif, row, image.width) == GIF_ERROR) {
             encoded.error = gif->Error;
             return encoded;

@@ -15,32 +15,24 @@
 #include <vector>
 
 #include "pc/picture.hpp"
+#include "picture/gif_frame.hpp"
 
 namespace record {
 
-inline constexpr int GIF_PALETTE_SIZE = 16;
-inline constexpr int GIF_BITS_PER_PIXEL = 4;  // the fewest for 16 colours
+using picture::GIF_BITS_PER_PIXEL;
+using picture::GIF_PALETTE_SIZE;
 
 // The 16 default colours as giflib takes them.
 std::array<GifColorType, GIF_PALETTE_SIZE> gif_palette();
-
-struct GifImage {
-    int screen_width = 0;
-    int screen_height = 0;
-    GraphicsControlBlock control{};
-    int left = 0;
-    int top = 0;
-    int width = 0;
-    int height = 0;
-    std::vector<GifPixelType> pixels;  // width x height, rows top first
-};
 
 struct EncodedGifImage {
     std::vector<uint8_t> bytes;
     int error = 0;  // giflib's code, 0 when encoded
 };
 
-// In the 16 default colours.
-EncodedGifImage encode_gif_image(GifImage image);
+// A frame (picture/gif_frame) of a GIF whose screen is `screen_width` x
+// `screen_height`, in the 16 default colours.
+EncodedGifImage encode_gif_image(int screen_width, int screen_height,
+                                 const picture::GifFrameImage& image);
 
 }  // namespace record

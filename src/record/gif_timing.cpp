@@ -4,6 +4,7 @@
 #include "record/gif_timing.hpp"
 
 #include "pc/timing.hpp"
+#include "picture/gif_frame.hpp"
 
 namespace record {
 
@@ -15,7 +16,7 @@ constexpr int64_t MAX_GIF_THOUSANDTHS = static_cast<int64_t>(pc::FRAME_RATE_NUME
 
 FrameRate half_demo_rate() {
     FrameRate rate = demo_frame_rate();
-    rate.denominator *= 2;
+    rate.denominator *= picture::GIF_DEFAULT_FRAME_STEP;
     return rate;
 }
 
@@ -29,12 +30,6 @@ GifTiming::GifTiming(double fps)
 // A frame is kept when an output frame starts within it.
 bool GifTiming::keeps(int64_t frame) const {
     return output_frames_before(rate_, frame + 1) > output_frames_before(rate_, frame);
-}
-
-int64_t GifTiming::centiseconds_at(int64_t frame) {
-    const auto dots = static_cast<int64_t>(pc::FRAME_DOTS);
-    const auto clock = static_cast<int64_t>(pc::DOT_CLOCK_HZ);
-    return (frame * dots * 100 * 2 + clock) / (2 * clock);
 }
 
 }  // namespace record

@@ -21,8 +21,6 @@ class GifTiming {
     // Throws errors::InputError unless 0 < fps <= 70.086.
     explicit GifTiming(double fps);
     bool keeps(int64_t frame) const;
-    // Hundredths of a second from the start to the start of `frame`, rounded.
-    static int64_t centiseconds_at(int64_t frame);
 
   private:
     FrameRate rate_;

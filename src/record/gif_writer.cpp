@@ -17,9 +17,8 @@
 #include "errors/errors.hpp"
 #include "files/quoted_text.hpp"
 #include "picture/frame_map.hpp"
-#include "png/picture_png.hpp"
+#include "picture/gif_frame.hpp"
 #include "record/encoder_pool.hpp"
-#include "record/gif_frame.hpp"
 #include "record/gif_image.hpp"
 #include "record/output_stream.hpp"
 
@@ -31,8 +30,6 @@ namespace {
 // repeated two or three times.
 constexpr int GIF_DEFAULT_WIDTH = 640;
 constexpr int GIF_DEFAULT_HEIGHT = 480;
-using png::PIXEL_ASPECT_HEIGHT;
-using png::PIXEL_ASPECT_WIDTH;
 
 int gif_output(GifFileType* gif, const GifByteType* bytes, int length) {
     auto* file = static_cast<OutputStream*>(gif->UserData);
@@ -40,9 +37,9 @@ int gif_output(GifFileType* gif, const GifByteType* bytes, int length) {
 }
 
 // Each kept frame is held back until the next one (or the end) tells how
-// long it stays. What it sends (record/gif_frame) and its LZW data
-// (record/gif_image) are worked out on the encoder pool's threads,
-// several frames at once, and written in the file's order.
+// long it stays (picture::GifSequence). What it sends (picture/gif_frame)
+// and its LZW data (record/gif_image) are worked out on the encoder pool's
+// threads, several frames at once, and written in the file's order.
 class GifWriter final : public FrameWriter {
   public:
     GifWriter(const std::filesystem::path& path, std::optional<picture::Scale> scale,
@@ -51,12 +48,13 @@ class GifWriter final : public FrameWriter {
           timing_(timing),
           map_(std::make_shared<const picture::FrameMap>(
               scale ? pc::SCREEN_WIDTH * scale->x : GIF_DEFAULT_WIDTH,
-              scale ? pc::SCREEN_HEIGHT * scale->y : GIF_DEFAULT_HEIGHT)) {
+              scale ? pc::SCREEN_HEIGHT * scale->y : GIF_DEFAULT_HEIGHT)),
+          sequence_([this](picture::GifFrame frame) { encode(std::move(frame)); }) {
         int error = 0;
         gif_ = EGifOpen(&file_, gif_output, &error);
         if (gif_ == nullptr) fail(error);
         EGifSetGifVersion(gif_, true);
-        if (scale) gif_->AspectByte = aspect_byte(*scale);
+        if (scale) gif_->AspectByte = picture::gif_aspect_byte(*scale);
         std::array<GifColorType, GIF_PALETTE_SIZE> colours = gif_palette();
         ColorMapObject* map = GifMakeMapObject(GIF_PALETTE_SIZE, colours.data());
         const int put =
@@ -75,14 +73,11 @@ class GifWriter final : public FrameWriter {
 
     void add_frame(const pc::Picture& picture) override {
         const int64_t index = received_++;
-        if (!timing_.keeps(index)) return;
-        if (pending_) put_pending(index);
-        pending_ = std::make_shared<const pc::Picture>(picture);
-        pending_index_ = index;
+        if (timing_.keeps(index)) sequence_.add(picture, index);
     }
 
     void finish() override {
-        if (pending_) put_pending(received_);
+        sequence_.finish(received_);
         while (!encoding_.empty()) write_oldest();
         int error = 0;
         const int closed = EGifCloseFile(gif_, &error);
@@ -92,13 +87,6 @@ class GifWriter final : public FrameWriter {
     }
 
   private:
-    // The pixel shape written into the screen descriptor: (w / h) * 64 - 15.
-    static GifByteType aspect_byte(picture::Scale scale) {
-        const long value = std::lround(
-            64.0 * PIXEL_ASPECT_WIDTH * scale.y / (double{PIXEL_ASPECT_HEIGHT} * scale.x) - 15);
-        return value >= 1 && value <= 255 ? static_cast<GifByteType>(value) : 0;
-    }
-
     void put_loop_forever() {
         static constexpr char NETSCAPE[] = "NETSCAPE2.0";
         static constexpr GifByteType LOOP_FOREVER[3] = {1, 0, 0};  // sub-block 1, count 0
@@ -110,18 +98,14 @@ class GifWriter final : public FrameWriter {
         }
     }
 
-    // Hands the held frame, which lasts until source frame `until`, to the
-    // pool, and writes the oldest frame once enough are in hand to keep
-    // every thread at work.
-    void put_pending(int64_t until) {
-        const int64_t delay =
-            GifTiming::centiseconds_at(until) - GifTiming::centiseconds_at(pending_index_);
-        GifFrame frame{pending_, previous_, static_cast<int>(std::min<int64_t>(delay, 0xFFFF))};
+    // Hands a frame whose delay is known to the pool, and writes the oldest
+    // frame once enough are in hand to keep every thread at work.
+    void encode(picture::GifFrame frame) {
         encoding_.push_back(pool_.run([map = map_, frame = std::move(frame)] {
-            return encode_gif_image(gif_frame_image(*map, frame));
+            return encode_gif_image(map->width(), map->height(),
+                                    picture::gif_frame_image(*map, frame));
         }));
         if (encoding_.size() >= pool_.jobs_in_hand()) write_oldest();
-        previous_ = std::move(pending_);
     }
 
     void write_oldest() {
@@ -146,10 +130,8 @@ class GifWriter final : public FrameWriter {
     GifTiming timing_;
     GifFileType* gif_ = nullptr;
     std::shared_ptr<const picture::FrameMap> map_;  // output pixel -> source pixel
+    picture::GifSequence sequence_;
     int64_t received_ = 0;
-    int64_t pending_index_ = -1;
-    std::shared_ptr<const pc::Picture> pending_;
-    std::shared_ptr<const pc::Picture> previous_;
     std::deque<std::future<EncodedGifImage>> encoding_;  // in the file's order
     EncoderPool pool_;                                   // last, so that its threads stop first
 };

@@ -13,8 +13,10 @@
 
 namespace run {
 
-ScrollTextFile read_scroll_text_file(const std::filesystem::path& path) {
-    const std::vector<uint8_t> file = files::read_file_start(path, formats::TEXT_FILE_READ_BYTES);
+ScrollTextFile read_scroll_text_file(const std::filesystem::path& path,
+                                     const std::filesystem::path& shown) {
+    const std::vector<uint8_t> file =
+        files::read_file_start(path, formats::TEXT_FILE_READ_BYTES, shown);
     const std::span<const uint8_t> text = formats::text_of_file(file);
     ScrollTextFile read{{}, formats::text_refusal(text)};
     if (!read.refusal) {
@@ -24,10 +26,12 @@ ScrollTextFile read_scroll_text_file(const std::filesystem::path& path) {
     return read;
 }
 
-std::vector<uint8_t> load_scroll_text_file(const std::filesystem::path& path) {
-    ScrollTextFile read = read_scroll_text_file(path);
+std::vector<uint8_t> load_scroll_text_file(const std::filesystem::path& path,
+                                           const std::filesystem::path& shown) {
+    ScrollTextFile read = read_scroll_text_file(path, shown);
     if (read.refusal) {
-        throw errors::InputError(files::quoted_text(path.string()) + ": " + *read.refusal);
+        const std::filesystem::path& named = shown.empty() ? path : shown;
+        throw errors::InputError(files::quoted_text(named.string()) + ": " + *read.refusal);
     }
     return std::move(read.text);
 }

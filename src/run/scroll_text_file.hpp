@@ -23,10 +23,14 @@ struct ScrollTextFile {
     std::vector<uint8_t> text;
     std::optional<std::string> refusal;
 };
-ScrollTextFile read_scroll_text_file(const std::filesystem::path& path);
+// `shown`, when not empty, is what the messages call the file
+// (files::read_file).
+ScrollTextFile read_scroll_text_file(const std::filesystem::path& path,
+                                     const std::filesystem::path& shown = {});
 
 // The text of read_scroll_text_file; throws errors::InputError naming the
 // file and the reason when it cannot be read or the demo cannot show it.
-std::vector<uint8_t> load_scroll_text_file(const std::filesystem::path& path);
+std::vector<uint8_t> load_scroll_text_file(const std::filesystem::path& path,
+                                           const std::filesystem::path& shown = {});
 
 }  // namespace run

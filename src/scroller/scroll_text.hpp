@@ -7,8 +7,14 @@
 
 #include <cstdint>
 #include <span>
+#include <string_view>
 
 namespace demo {
+
+// The command letters, in the order the tools list them; the last, z,
+// starts the text again from its first byte, and every text ends with it.
+inline constexpr std::string_view COMMAND_LETTERS = "abcdfgz";
+inline constexpr char RESTART_COMMAND = 'z';
 
 // The built-in text: 4484 bytes and its NUL (the span includes the NUL).
 std::span<const uint8_t> builtin_scroll_text();

@@ -36,6 +36,11 @@ uint64_t file_frames_for(const present::FrameClock& file_clock, uint64_t demo_fr
 
 }  // namespace
 
+bool ExportSink::take_demo_frame(const pc::Picture& picture, uint64_t index, RgbaPicture& rgba) {
+    to_rgba(picture, rgba);
+    return take(rgba, index);
+}
+
 ExportMonitor::ExportMonitor(ExportSink& sink, ExportOptions options)
     : sink_(sink), options_(std::move(options)) {
     const auto demo_frames = static_cast<uint64_t>(std::max(options_.demo_frames, 1));
@@ -55,7 +60,11 @@ void ExportMonitor::deliver_scripted_keys(int frame, pc::Keyboard& keyboard) {
 }
 
 void ExportMonitor::emit(const RgbaPicture& picture) {
-    if (!sink_.take(picture, file_frames_)) {
+    taken(sink_.take(picture, file_frames_));
+}
+
+void ExportMonitor::taken(bool go_on) {
+    if (!go_on) {
         cancelled_ = true;
         throw pc::RunEnded{};
     }
@@ -65,8 +74,7 @@ void ExportMonitor::emit(const RgbaPicture& picture) {
 void ExportMonitor::show_frame(const pc::Picture& picture, pc::Keyboard& keyboard) {
     const uint64_t frame = demo_frames_shown_++;
     if (!options_.file_clock) {
-        to_rgba(picture, pictures_->rgba);
-        emit(pictures_->rgba);
+        taken(sink_.take_demo_frame(picture, file_frames_, pictures_->rgba));
     } else {
         const present::FrameClock& clock = *options_.file_clock;
         // Output frames are handed over as soon as their newest frame is

@@ -34,6 +34,10 @@ class ExportSink {
     virtual ~ExportSink() = default;
     // Takes output frame `index`; false ends the export (cancelled).
     virtual bool take(const RgbaPicture& picture, uint64_t index) = 0;
+    // Takes the demo's own frame `index`, where the file has every one: by
+    // default as RGBA (made in `rgba`) through take(); a sink that keeps
+    // colour indices (a GIF) takes them as they are.
+    virtual bool take_demo_frame(const pc::Picture& picture, uint64_t index, RgbaPicture& rgba);
 };
 
 struct ExportOptions {
@@ -63,6 +67,8 @@ class ExportMonitor final : public pc::Monitor {
 
   private:
     void emit(const RgbaPicture& picture);
+    // Counts the frame the sink took, or ends the run when it cancelled.
+    void taken(bool go_on);
 
     ExportSink& sink_;
     ExportOptions options_;

@@ -34,9 +34,7 @@ import os from 'node:os';
 import path from 'node:path';
 import { chromium } from 'playwright-core';
 
-import {
-  check, expect, PALETTE, PICTURE_BYTES, run, runChecks, samePicture, startServer,
-} from './web_support.mjs';
+import { check, expect, PALETTE, PICTURE_BYTES, run, runChecks, samePicture, startServer } from './web_support.mjs';
 
 const [zeptool, siteDir] = process.argv.slice(2);
 if (!zeptool || !siteDir) {
@@ -57,7 +55,7 @@ const EXPORT_FRAMES = 700;
 // What the test types, and the bytes the demo gets: capitals as typed, the
 // font's Ä as its code-page byte 8Eh, commands from their buttons.
 const TYPED = 'HAPPY BIRTHDAY, Änna!';
-const TYPED_BYTES = Buffer.concat([Buffer.from('HAPPY BIRTHDAY, '), Buffer.from([0x8E]), Buffer.from('NNA!')]);
+const TYPED_BYTES = Buffer.concat([Buffer.from('HAPPY BIRTHDAY, '), Buffer.from([0x8e]), Buffer.from('NNA!')]);
 
 const work = fs.mkdtempSync(path.join(os.tmpdir(), 'zep-editor-'));
 let server = null;
@@ -117,8 +115,9 @@ async function openPage(address) {
   page.on('request', (request) => page.requests.push(request.url()));
   page.on('popup', () => page.errors.push('a pop-up opened'));
   await page.goto(address.startsWith('http') ? address : `${server.url}index.html${address}`);
-  await page.waitForFunction(() => window.zep && (window.zep.ready || window.zep.error) && window.zepEditor,
-                             null, { timeout: WAIT_MS });
+  await page.waitForFunction(() => window.zep && (window.zep.ready || window.zep.error) && window.zepEditor, null, {
+    timeout: WAIT_MS,
+  });
   const error = await page.evaluate(() => window.zep.error);
   if (error) throw new Error(`the page did not start: ${error}`);
   return page;
@@ -172,9 +171,18 @@ async function exportFile(page, { kind, frames, rate = 'demo', scale = '2x2' }) 
 }
 
 function probe(file) {
-  const result = runOk('ffprobe', ['-v', 'error', '-count_frames', '-select_streams', 'v:0', '-show_entries',
+  const result = runOk('ffprobe', [
+    '-v',
+    'error',
+    '-count_frames',
+    '-select_streams',
+    'v:0',
+    '-show_entries',
     'stream=codec_name,width,height,display_aspect_ratio,r_frame_rate,avg_frame_rate,nb_read_frames',
-    '-of', 'json', file]);
+    '-of',
+    'json',
+    file,
+  ]);
   return JSON.parse(result.stdout.toString()).streams[0];
 }
 
@@ -189,8 +197,23 @@ const rate = (fraction) => {
 // to the pixels unfiltered (neighbor), as each block has its own.
 function decodeFrames(file, onFrame) {
   return new Promise((resolve, reject) => {
-    const child = spawn('ffmpeg', ['-v', 'error', '-i', file, '-sws_flags', 'neighbor+accurate_rnd+full_chroma_int',
-                                   '-pix_fmt', 'rgb24', '-f', 'rawvideo', '-'], { stdio: ['ignore', 'pipe', 'pipe'] });
+    const child = spawn(
+      'ffmpeg',
+      [
+        '-v',
+        'error',
+        '-i',
+        file,
+        '-sws_flags',
+        'neighbor+accurate_rnd+full_chroma_int',
+        '-pix_fmt',
+        'rgb24',
+        '-f',
+        'rawvideo',
+        '-',
+      ],
+      { stdio: ['ignore', 'pipe', 'pipe'] },
+    );
     const frameBytes = PICTURE_BYTES * 4 * 3;
     const rowBytes = WIDTH * 2 * 3;
     let pending = Buffer.alloc(0);
@@ -216,7 +239,9 @@ function decodeFrames(file, onFrame) {
         pending = pending.subarray(frameBytes);
       }
     });
-    child.stderr.on('data', (chunk) => { errors += chunk; });
+    child.stderr.on('data', (chunk) => {
+      errors += chunk;
+    });
     child.on('error', reject);
     child.on('exit', (code) => (code === 0 ? resolve(frames) : reject(new Error(`ffmpeg: ${errors.trim()}`))));
   });
@@ -289,13 +314,19 @@ async function main() {
     expect(shown === `${TYPED.toUpperCase()}adz`, `the editor holds '${shown}'`);
     const { list } = await findings(page);
     expect(list.length === 0, `findings for a clean text: ${JSON.stringify(list)}`);
-    samePicture(await canvasPicture(page), lastFrame(recordedFrames(frames, ['--data', data, '--text', typedFile])),
-                `frame ${frames - 1} of the typed text`);
+    samePicture(
+      await canvasPicture(page),
+      lastFrame(recordedFrames(frames, ['--data', data, '--text', typedFile])),
+      `frame ${frames - 1} of the typed text`,
+    );
     // The built-in text is one click away, and shown as the demo has it.
     await page.click('#zep-builtin');
     await waitFor(page, () => zepEditor.applied > 1 && zep.testDone && zep.runs >= 3);
-    samePicture(await canvasPicture(page), lastFrame(recordedFrames(frames, ['--data', data])),
-                `frame ${frames - 1} of the built-in text from the editor`);
+    samePicture(
+      await canvasPicture(page),
+      lastFrame(recordedFrames(frames, ['--data', data])),
+      `frame ${frames - 1} of the built-in text from the editor`,
+    );
     await closePage(page);
   });
 
@@ -314,18 +345,23 @@ async function main() {
     await waitFor(page, () => zepEditor.link !== '');
     link = await page.evaluate(() => zepEditor.link);
     expect(/#text=[A-Za-z0-9_-]+&speed=7$/.test(link), `the link is ${link}`);
-    expect(await page.evaluate(() => location.hash) === new URL(link).hash, 'the address bar does not show the link');
+    expect((await page.evaluate(() => location.hash)) === new URL(link).hash, 'the address bar does not show the link');
     await closePage(page);
 
     const opened = new URL(link);
     opened.search = `?test=1&frames=${frames}`;
     const again = await openPage(opened.href);
     await testRunDone(again, 1);
-    const state = await again.evaluate(() => ({ fromLink: zepEditor.fromLink, text: document.getElementById('zep-text').value }));
+    const state = await again.evaluate(() => ({
+      fromLink: zepEditor.fromLink,
+      text: document.getElementById('zep-text').value,
+    }));
     expect(state.fromLink && state.text === `${TYPED.toUpperCase()}adz`, `the link brought ${JSON.stringify(state)}`);
-    samePicture(await canvasPicture(again),
-                lastFrame(recordedFrames(frames, ['--data', data, '--text', typedFile, '--keys', '0:+,1:+'])),
-                `frame ${frames - 1} of the link's text at speed 7`);
+    samePicture(
+      await canvasPicture(again),
+      lastFrame(recordedFrames(frames, ['--data', data, '--text', typedFile, '--keys', '0:+,1:+'])),
+      `frame ${frames - 1} of the link's text at speed 7`,
+    );
     await closePage(again);
   });
 
@@ -364,11 +400,15 @@ async function main() {
     // The same rules as zeptool check --text, for the bytes the page made (the ö left out).
     const faults = textFile('faults.txt', 'HI #1\nwrld');
     const checked = run(zeptool, ['check', data, '--text', faults]).stdout.toString();
-    const native = checked.split('\n').filter((line) => line.startsWith(`${faults}: byte `))
+    const native = checked
+      .split('\n')
+      .filter((line) => line.startsWith(`${faults}: byte `))
       .map((line) => line.slice(line.indexOf(': ', faults.length + 2) + 2));
     const inPage = got.list.map((finding) => finding.message).filter((message) => !message.includes('ö'));
-    expect(JSON.stringify(native) === JSON.stringify(inPage),
-           `zeptool check --text said ${JSON.stringify(native)}, the page ${JSON.stringify(inPage)}`);
+    expect(
+      JSON.stringify(native) === JSON.stringify(inPage),
+      `zeptool check --text said ${JSON.stringify(native)}, the page ${JSON.stringify(inPage)}`,
+    );
     expect(/^Not shown yet: the text must end with the letter z/.test(got.summary), `summary: ${got.summary}`);
     const runs = await page.evaluate(() => zep.runs);
     expect(runs === 1, 'a text without its z was shown');
@@ -377,8 +417,11 @@ async function main() {
     await page.click('#zep-export-start');
     await waitFor(page, () => !zepExport.running && zepExport.error !== '');
     const refused = await page.evaluate(() => document.getElementById('zep-export-status').textContent);
-    expect(refused === 'The export failed: the text is not shown yet: the text must end with the letter z, which restarts the text',
-           `the export said: ${refused}`);
+    expect(
+      refused ===
+        'The export failed: the text is not shown yet: the text must end with the letter z, which restarts the text',
+      `the export said: ${refused}`,
+    );
     // The offered fix adds the z, and the text is shown.
     await page.click('#zep-add-z');
     await waitFor(page, () => zep.runs === 2 && zep.testDone);
@@ -386,51 +429,80 @@ async function main() {
     await closePage(page);
   });
 
-  await check('the longest text is shown as the recorder shows it, one byte more refused as zeptool refuses it', async () => {
-    // A word at each end, spaces between and the z last.
-    const longText = (length) => `HELLO${' '.repeat(length - 9)}BYEz`;
-    const page = await openPage(`?test=1&frames=${frames}`);
-    await testRunDone(page, 1);
-    await openEditor(page);
-    await page.uncheck('#zep-capitals');
-    await page.fill('#zep-text', longText(32768));
-    await waitFor(page, () => zepEditor.applied > 0 && zep.testDone && zep.runs === 2);
-    const shown = await findings(page);
-    expect(shown.list.length === 0 && shown.summary === 'The demo shows this text as written.',
-           `the longest text: ${JSON.stringify(shown)}`);
-    samePicture(await canvasPicture(page),
-                lastFrame(recordedFrames(frames, ['--data', data, '--text', textFile('longest.txt', longText(32768))])),
-                `frame ${frames - 1} of the longest text`);
+  await check(
+    'the longest text is shown as the recorder shows it, one byte more refused as zeptool refuses it',
+    async () => {
+      // A word at each end, spaces between and the z last.
+      const longText = (length) => `HELLO${' '.repeat(length - 9)}BYEz`;
+      const page = await openPage(`?test=1&frames=${frames}`);
+      await testRunDone(page, 1);
+      await openEditor(page);
+      await page.uncheck('#zep-capitals');
+      await page.fill('#zep-text', longText(32768));
+      await waitFor(page, () => zepEditor.applied > 0 && zep.testDone && zep.runs === 2);
+      const shown = await findings(page);
+      expect(
+        shown.list.length === 0 && shown.summary === 'The demo shows this text as written.',
+        `the longest text: ${JSON.stringify(shown)}`,
+      );
+      samePicture(
+        await canvasPicture(page),
+        lastFrame(recordedFrames(frames, ['--data', data, '--text', textFile('longest.txt', longText(32768))])),
+        `frame ${frames - 1} of the longest text`,
+      );
 
-    await page.fill('#zep-text', longText(32769));
-    await waitFor(page, () => !zepEditor.shown);
-    const over = textFile('over.txt', longText(32769));
-    const native = run(zeptool, ['record', '--data', data, '--text', over, '--frames', '1',
-                                 '-o', path.join(work, 'over.raw')]).stderr.toString();
-    const words = native.slice(`zeptool: ${over}: `.length).trim();
-    const got = await findings(page);
-    expect(native.startsWith(`zeptool: ${over}: `) && got.summary === `Not shown yet: ${words}.`,
-           `zeptool said ${native}, the page ${got.summary}`);
-    expect(got.items.includes(`line 1, column 32769: ${words}`), `findings: ${JSON.stringify(got.items)}`);
-    expect(await page.evaluate(() => zep.runs) === 2, 'a text too long was shown');
-    await closePage(page);
-  });
+      await page.fill('#zep-text', longText(32769));
+      await waitFor(page, () => !zepEditor.shown);
+      const over = textFile('over.txt', longText(32769));
+      const native = run(zeptool, [
+        'record',
+        '--data',
+        data,
+        '--text',
+        over,
+        '--frames',
+        '1',
+        '-o',
+        path.join(work, 'over.raw'),
+      ]).stderr.toString();
+      const words = native.slice(`zeptool: ${over}: `.length).trim();
+      const got = await findings(page);
+      expect(
+        native.startsWith(`zeptool: ${over}: `) && got.summary === `Not shown yet: ${words}.`,
+        `zeptool said ${native}, the page ${got.summary}`,
+      );
+      expect(got.items.includes(`line 1, column 32769: ${words}`), `findings: ${JSON.stringify(got.items)}`);
+      expect((await page.evaluate(() => zep.runs)) === 2, 'a text too long was shown');
+      await closePage(page);
+    },
+  );
 
   await check('damaged, too long and hostile links give their messages and are data only', async () => {
     const cut = link ? new URL(link).hash.replace(/&speed=.*/, '').slice(0, -6) : '#text=eJzzcPX';
     const cases = [
       { hash: '#text=AB$CD&speed=5', message: /^The link is damaged \(it has characters that base64url has not\)/ },
-      { hash: `${cut}&speed=5`, message: /^The link is damaged \(its text does not unpack\): perhaps it was cut short/ },
-      { hash: '#text=eJzzcPXx8VdQVgj3D_JxqQIAG0QD2g&speed=99', message: /^The link is damaged: its speed is not a whole number from 0 to 32/ },
+      {
+        hash: `${cut}&speed=5`,
+        message: /^The link is damaged \(its text does not unpack\): perhaps it was cut short/,
+      },
+      {
+        hash: '#text=eJzzcPXx8VdQVgj3D_JxqQIAG0QD2g&speed=99',
+        message: /^The link is damaged: its speed is not a whole number from 0 to 32/,
+      },
     ];
     // 70 000 capitals pack into a short link but are too long for the demo.
     const tooLong = await (async () => {
       const page = await openPage('');
-      const fragment = await page.evaluate(async () => (await import('./zep-share.js')).shareFragment('A'.repeat(70000) + 'z', 5));
+      const fragment = await page.evaluate(async () =>
+        (await import('./zep-share.js')).shareFragment('A'.repeat(70000) + 'z', 5),
+      );
       await closePage(page);
       return `#${fragment}`;
     })();
-    cases.push({ hash: tooLong, message: /^The link's text is too long for the demo \(70001 characters, at most 65536\)/ });
+    cases.push({
+      hash: tooLong,
+      message: /^The link's text is too long for the demo \(70001 characters, at most 65536\)/,
+    });
     for (const { hash, message } of cases) {
       const page = await openPage(`?test=1&frames=${frames}${hash}`);
       await testRunDone(page, 1);
@@ -439,17 +511,26 @@ async function main() {
         shown: document.getElementById('zep-link-problem').textContent,
         fromLink: zepEditor.fromLink,
       }));
-      expect(message.test(seen.problem) && seen.shown === seen.problem && !seen.fromLink,
-             `for ${hash.slice(0, 40)}: ${JSON.stringify(seen)}`);
-      samePicture(await canvasPicture(page), lastFrame(recordedFrames(frames, ['--data', data])),
-                  `the built-in text after a damaged link (${hash.slice(0, 20)})`);
+      expect(
+        message.test(seen.problem) && seen.shown === seen.problem && !seen.fromLink,
+        `for ${hash.slice(0, 40)}: ${JSON.stringify(seen)}`,
+      );
+      samePicture(
+        await canvasPicture(page),
+        lastFrame(recordedFrames(frames, ['--data', data])),
+        `the built-in text after a damaged link (${hash.slice(0, 20)})`,
+      );
       await closePage(page);
     }
 
     // Markup in a link's text stays text: no element, no script, no request.
     const maker = await openPage('');
-    const hostile = await maker.evaluate(async () => (await import('./zep-share.js')).shareFragment(
-      '<img src="/x-probe.png" onerror="window.pwned=1"><script>window.pwned=2</script>z', 5));
+    const hostile = await maker.evaluate(async () =>
+      (await import('./zep-share.js')).shareFragment(
+        '<img src="/x-probe.png" onerror="window.pwned=1"><script>window.pwned=2</script>z',
+        5,
+      ),
+    );
     await closePage(maker);
     const page = await openPage(`?test=1&frames=50#${hostile}`);
     await testRunDone(page, 1);
@@ -460,7 +541,10 @@ async function main() {
       findings: zepEditor.findings.length,
     }));
     expect(seen.pwned === undefined && seen.images === 0, `the link's text became markup: ${JSON.stringify(seen)}`);
-    expect(seen.text.startsWith('<img src=') && seen.findings > 0, `the text is not shown as text: ${JSON.stringify(seen)}`);
+    expect(
+      seen.text.startsWith('<img src=') && seen.findings > 0,
+      `the text is not shown as text: ${JSON.stringify(seen)}`,
+    );
     expect(!page.requests.some((url) => url.includes('x-probe')), 'the link made the page fetch');
     await closePage(page);
   });
@@ -471,25 +555,45 @@ async function main() {
     await openEditor(page);
     await typeText(page, TYPED, 'adz');
     await waitFor(page, () => zepEditor.applied > 0 && zep.running);
-    for (const { kind, codec } of [{ kind: 'mp4', codec: 'h264' }, { kind: 'webm', codec: 'vp9' }]) {
+    for (const { kind, codec } of [
+      { kind: 'mp4', codec: 'h264' },
+      { kind: 'webm', codec: 'vp9' },
+    ]) {
       const made = await exportFile(page, { kind, frames: EXPORT_FRAMES });
       expect(made.name === `happy-birthday-anna.${kind}`, `the file is named ${made.name}`);
       const stream = probe(made.file);
-      expect(stream.codec_name === codec && stream.width === 640 && stream.height === 400,
-             `${kind}: ${JSON.stringify(stream)}`);
+      expect(
+        stream.codec_name === codec && stream.width === 640 && stream.height === 400,
+        `${kind}: ${JSON.stringify(stream)}`,
+      );
       expect(stream.display_aspect_ratio === '4:3', `${kind}: display aspect ${stream.display_aspect_ratio}`);
-      expect(Math.abs(rate(stream.avg_frame_rate) - DEMO_FPS) < 0.01, `${kind}: ${stream.avg_frame_rate} frames a second`);
+      expect(
+        Math.abs(rate(stream.avg_frame_rate) - DEMO_FPS) < 0.01,
+        `${kind}: ${stream.avg_frame_rate} frames a second`,
+      );
       expect(Number(stream.nb_read_frames) === EXPORT_FRAMES, `${kind}: ${stream.nb_read_frames} frames`);
       const compared = await comparedPsnr(made.file, (index) =>
-        indicesToRgb(native.subarray(index * PICTURE_BYTES, (index + 1) * PICTURE_BYTES)));
+        indicesToRgb(native.subarray(index * PICTURE_BYTES, (index + 1) * PICTURE_BYTES)),
+      );
       expect(compared.frames === EXPORT_FRAMES, `${kind}: ffmpeg decoded ${compared.frames} frames`);
       expect(compared.mean >= MIN_MEAN_PSNR_DB, `${kind}: mean PSNR ${compared.mean.toFixed(1)} dB`);
       const nativeFile = path.join(work, `native.${kind}`);
-      const seconds = nativeSeconds(['record', '--frames', String(EXPORT_FRAMES), '--data', data,
-                                     '--text', typedFile, '-o', nativeFile]);
-      console.log(`  ${kind}: mean PSNR ${compared.mean.toFixed(1)} dB (lowest ${compared.lowest.toFixed(1)}); ` +
-                  `${Math.round(made.fps)} frames a second in the page, ` +
-                  `${Math.round(EXPORT_FRAMES / seconds)} in zeptool record`);
+      const seconds = nativeSeconds([
+        'record',
+        '--frames',
+        String(EXPORT_FRAMES),
+        '--data',
+        data,
+        '--text',
+        typedFile,
+        '-o',
+        nativeFile,
+      ]);
+      console.log(
+        `  ${kind}: mean PSNR ${compared.mean.toFixed(1)} dB (lowest ${compared.lowest.toFixed(1)}); ` +
+          `${Math.round(made.fps)} frames a second in the page, ` +
+          `${Math.round(EXPORT_FRAMES / seconds)} in zeptool record`,
+      );
     }
     // The demo runs on in the page after an export.
     await waitFor(page, () => zep.running && zep.frames > 5);
@@ -505,21 +609,43 @@ async function main() {
     for (const resample of ['drop', 'blend']) {
       const made = await exportFile(page, { kind: 'webm', frames: demoFrames, rate: resample });
       const nativeFile = path.join(work, `native60-${resample}.webm`);
-      runOk(zeptool, ['record', '--frames', String(demoFrames), '--data', data, '--text', typedFile,
-                      '--fps', '60', '--resample', resample, '-o', nativeFile]);
+      runOk(zeptool, [
+        'record',
+        '--frames',
+        String(demoFrames),
+        '--data',
+        data,
+        '--text',
+        typedFile,
+        '--fps',
+        '60',
+        '--resample',
+        resample,
+        '-o',
+        nativeFile,
+      ]);
       const nativeRgb = [];
       const nativeCount = await decodeFrames(nativeFile, (rgb) => nativeRgb.push(Buffer.from(rgb)));
       const stream = probe(made.file);
-      expect(Number(stream.nb_read_frames) === nativeCount && made.frames === nativeCount,
-             `${resample}: ${stream.nb_read_frames} frames in the page's file, ${nativeCount} in the native one`);
-      expect(Math.abs(rate(stream.avg_frame_rate) - 60) < 0.01, `${resample}: ${stream.avg_frame_rate} frames a second`);
+      expect(
+        Number(stream.nb_read_frames) === nativeCount && made.frames === nativeCount,
+        `${resample}: ${stream.nb_read_frames} frames in the page's file, ${nativeCount} in the native one`,
+      );
+      expect(
+        Math.abs(rate(stream.avg_frame_rate) - 60) < 0.01,
+        `${resample}: ${stream.avg_frame_rate} frames a second`,
+      );
       const compared = await comparedPsnr(made.file, (index) => nativeRgb[index]);
-      console.log(`  60 a second, ${resample}: mean PSNR ${compared.mean.toFixed(1)} dB ` +
-                  `(lowest ${compared.lowest.toFixed(1)}) against zeptool record --resample ${resample}`);
+      console.log(
+        `  60 a second, ${resample}: mean PSNR ${compared.mean.toFixed(1)} dB ` +
+          `(lowest ${compared.lowest.toFixed(1)}) against zeptool record --resample ${resample}`,
+      );
       expect(compared.mean >= MIN_MEAN_PSNR_DB, `${resample}: mean PSNR ${compared.mean.toFixed(1)} dB`);
       // A frame shown in place of another, or mixed otherwise, falls far below this.
-      expect(compared.lowest >= MIN_FRAME_PSNR_DB,
-             `${resample}: lowest PSNR ${compared.lowest.toFixed(1)} dB against the native 60`);
+      expect(
+        compared.lowest >= MIN_FRAME_PSNR_DB,
+        `${resample}: lowest PSNR ${compared.lowest.toFixed(1)} dB against the native 60`,
+      );
     }
     await closePage(page);
   });
@@ -536,8 +662,10 @@ async function main() {
     await page.fill('#zep-export-frames', '700000');
     await page.click('#zep-export-start');
     // The progress line is written every tenth of a second or so.
-    await waitFor(page, () => zepExport.running &&
-                              document.getElementById('zep-export-status').textContent.startsWith('Frame '));
+    await waitFor(
+      page,
+      () => zepExport.running && document.getElementById('zep-export-status').textContent.startsWith('Frame '),
+    );
     const shown = await page.evaluate(() => ({
       bar: !document.getElementById('zep-export-progress').hidden,
       status: document.getElementById('zep-export-status').textContent,
@@ -545,10 +673,13 @@ async function main() {
     await page.click('#zep-export-cancel');
     await waitFor(page, () => !zepExport.running);
     const after = await page.evaluate(() => ({
-      status: document.getElementById('zep-export-status').textContent, error: zepExport.error,
+      status: document.getElementById('zep-export-status').textContent,
+      error: zepExport.error,
     }));
-    expect(shown.bar && /^Frame \d+ of 700000 · \d+ frames a second$/.test(shown.status),
-           `while exporting: ${JSON.stringify(shown)}`);
+    expect(
+      shown.bar && /^Frame \d+ of 700000 · \d+ frames a second$/.test(shown.status),
+      `while exporting: ${JSON.stringify(shown)}`,
+    );
     expect(after.status === 'Export cancelled.' && !after.error, `after Cancel: ${JSON.stringify(after)}`);
     await waitFor(page, (before) => zep.runs > before && zep.running && zep.frames > 5, runs);
     expect(downloads === 0, 'a cancelled export was saved');
@@ -564,29 +695,52 @@ async function main() {
     const made = await exportFile(page, { kind: 'gif', frames: demoFrames, scale: '1x1' });
     expect(made.name === 'happy-birthday-anna.gif', `the file is named ${made.name}`);
     const nativeFile = path.join(work, 'native.gif');
-    runOk(zeptool, ['record', '--frames', String(demoFrames), '--data', data, '--text', typedFile, '--scale', '1x1',
-                    '-o', nativeFile]);
+    runOk(zeptool, [
+      'record',
+      '--frames',
+      String(demoFrames),
+      '--data',
+      data,
+      '--text',
+      typedFile,
+      '--scale',
+      '1x1',
+      '-o',
+      nativeFile,
+    ]);
     const frames = (file) => runOk('convert', [file, '-coalesce', 'rgb:-']).stdout;
     const delays = (file) => runOk('identify', ['-format', '%T,', file]).stdout.toString();
     const got = frames(made.file);
     expect(got.length === 71 * PICTURE_BYTES * 3, `the GIF has ${got.length / PICTURE_BYTES / 3} frames, not 71`);
-    expect(got.equals(frames(nativeFile)), 'the GIF\'s frames are not the native recorder\'s');
+    expect(got.equals(frames(nativeFile)), "the GIF's frames are not the native recorder's");
     expect(delays(made.file) === delays(nativeFile), `delays ${delays(made.file)}, natively ${delays(nativeFile)}`);
     // Changed rectangles, transparent colour and LZW alike: the same file.
     const [pageBytes, nativeBytes] = [fs.readFileSync(made.file), fs.readFileSync(nativeFile)];
     let differ = 0;
     while (differ < pageBytes.length && pageBytes[differ] === nativeBytes[differ]) ++differ;
-    expect(pageBytes.equals(nativeBytes),
-           `the page's GIF (${pageBytes.length} bytes) first differs from zeptool's (${nativeBytes.length}) at byte ${differ}`);
+    expect(
+      pageBytes.equals(nativeBytes),
+      `the page's GIF (${pageBytes.length} bytes) first differs from zeptool's (${nativeBytes.length}) at byte ${differ}`,
+    );
     await closePage(page);
   });
 
-  await check('a font source and four logo pictures are built by the data tools\' code and shown', async () => {
+  await check("a font source and four logo pictures are built by the data tools' code and shown", async () => {
     // The default font with its A upside down, and a logo resting on blue
     // with three red glint frames.
     const source = fs.readFileSync(new URL('../../data/font.zft', import.meta.url), 'utf8');
-    const upsideDown = source.replace(/(glyph A\b[^\n]*\npoints )([^\n]*)/,
-      (_, head, points) => head + points.split(' ').map((p) => { const [x, y] = p.split(','); return `${x},${-y}`; }).join(' '));
+    const upsideDown = source.replace(
+      /(glyph A\b[^\n]*\npoints )([^\n]*)/,
+      (_, head, points) =>
+        head +
+        points
+          .split(' ')
+          .map((p) => {
+            const [x, y] = p.split(',');
+            return `${x},${-y}`;
+          })
+          .join(' '),
+    );
     expect(upsideDown !== source, 'glyph A was not found in data/font.zft');
     const fontFile = textFile('upside-down.zft', upsideDown);
     const pictures = ['#0000AA', '#AA0000', '#AA0000', '#AA0000'].map((colour, frame) => {
@@ -607,10 +761,15 @@ async function main() {
     await page.setInputFiles('#zep-assets-files', [fontFile, ...pictures.slice().reverse()]);
     await waitFor(page, () => zep.runs === 3 && zep.testDone);
     const built = await page.evaluate(() => zepAssets.built);
-    expect(JSON.stringify(built) === JSON.stringify(['ZEP.QX1', 'ZEP.QX3', 'ZEP.QX4', 'ZEP.QX5', 'ZEP.QX6']),
-           `built ${built}`);
-    samePicture(await canvasPicture(page), lastFrame(recordedFrames(frames, ['--data', own, '--text', typedFile])),
-                `frame ${frames - 1} with the upside-down A and the blue logo`);
+    expect(
+      JSON.stringify(built) === JSON.stringify(['ZEP.QX1', 'ZEP.QX3', 'ZEP.QX4', 'ZEP.QX5', 'ZEP.QX6']),
+      `built ${built}`,
+    );
+    samePicture(
+      await canvasPicture(page),
+      lastFrame(recordedFrames(frames, ['--data', own, '--text', typedFile])),
+      `frame ${frames - 1} with the upside-down A and the blue logo`,
+    );
 
     // What the tools refuse, they refuse here in their own words.
     const badFont = textFile('twice.zft', 'glyph A\nglyph A\n');
@@ -621,13 +780,17 @@ async function main() {
     await page.setInputFiles('#zep-assets-files', [odd, ...pictures.slice(1)]);
     await waitFor(page, () => zepAssets.messages.length === 1 && /odd/.test(zepAssets.messages[0]));
     const said = await page.evaluate(() => zepAssets.messages[0]);
-    expect(said === "odd.png: pixel (0,0) has the colour #123456, which is not in the 16-colour palette " +
-                   '(“Closest colours” maps it)', `the page said: ${said}`);
+    expect(
+      said ===
+        'odd.png: pixel (0,0) has the colour #123456, which is not in the 16-colour palette ' +
+          '(“Closest colours” maps it)',
+      `the page said: ${said}`,
+    );
     await page.setInputFiles('#zep-assets-files', [badFont]);
     await waitFor(page, () => zepAssets.messages.length === 1 && /twice/.test(zepAssets.messages[0]));
     const fontSaid = await page.evaluate(() => zepAssets.messages[0]);
     expect(fontSaid === "twice.zft:2: glyph 'A' is defined twice (first at line 1)", `the page said: ${fontSaid}`);
-    expect(await page.evaluate(() => zep.runs) === 3, 'a refused file started the demo again');
+    expect((await page.evaluate(() => zep.runs)) === 3, 'a refused file started the demo again');
     await closePage(page);
   });
 
@@ -639,23 +802,36 @@ async function main() {
     await waitFor(page, () => zepEditor.applied > 0 && zep.runs === 2 && zep.testDone);
     const png = await exportFile(page, { kind: 'png', scale: '3x3' });
     const header = fs.readFileSync(png.file);
-    expect(png.name === 'happy-birthday-anna.png' && header.readUInt32BE(16) === 960 && header.readUInt32BE(20) === 600,
-           `the PNG ${png.name} is ${header.readUInt32BE(16)}x${header.readUInt32BE(20)}`);
+    expect(
+      png.name === 'happy-birthday-anna.png' && header.readUInt32BE(16) === 960 && header.readUInt32BE(20) === 600,
+      `the PNG ${png.name} is ${header.readUInt32BE(16)}x${header.readUInt32BE(20)}`,
+    );
     const pixels = runOk('convert', [png.file, '-sample', '320x200!', 'rgb:-']).stdout;
     const want = indicesToRgb(lastFrame(recordedFrames(frames, ['--data', data, '--text', typedFile])));
     expect(pixels.equals(want), 'the PNG is not the frame on the screen');
 
     const zip = await exportFile(page, { kind: 'zip' });
     const unpacked = path.join(work, 'unzipped');
-    runOk('python3', ['-c', 'import sys, zipfile; z = zipfile.ZipFile(sys.argv[1]); ' +
-                            'assert z.testzip() is None; z.extractall(sys.argv[2])', zip.file, unpacked]);
+    runOk('python3', [
+      '-c',
+      'import sys, zipfile; z = zipfile.ZipFile(sys.argv[1]); ' +
+        'assert z.testzip() is None; z.extractall(sys.argv[2])',
+      zip.file,
+      unpacked,
+    ]);
     const names = fs.readdirSync(unpacked).sort();
-    expect(JSON.stringify(names) === JSON.stringify(['README.TXT', 'SCROLL.TXT', 'ZEP.QX1', 'ZEP.QX2', 'ZEP.QX3',
-                                                     'ZEP.QX4', 'ZEP.QX5', 'ZEP.QX6']), `the zip holds ${names}`);
+    expect(
+      JSON.stringify(names) ===
+        JSON.stringify(['README.TXT', 'SCROLL.TXT', 'ZEP.QX1', 'ZEP.QX2', 'ZEP.QX3', 'ZEP.QX4', 'ZEP.QX5', 'ZEP.QX6']),
+      `the zip holds ${names}`,
+    );
     expect(fs.readFileSync(path.join(unpacked, 'SCROLL.TXT')).equals(typedBytes), 'SCROLL.TXT is not the text');
     runOk(zeptool, ['check', unpacked]);
-    samePicture(lastFrame(recordedFrames(frames, ['--data', unpacked, '--text', path.join(unpacked, 'SCROLL.TXT')])),
-                await canvasPicture(page), 'the unpacked data set and text');
+    samePicture(
+      lastFrame(recordedFrames(frames, ['--data', unpacked, '--text', path.join(unpacked, 'SCROLL.TXT')])),
+      await canvasPicture(page),
+      'the unpacked data set and text',
+    );
     await closePage(page);
   });
 }

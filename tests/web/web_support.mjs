@@ -5,16 +5,17 @@
 // page's static server, and checks that each say ok or FAIL and add up to
 // the run's exit status.
 import { spawn, spawnSync } from 'node:child_process';
+import { readFileSync } from 'node:fs';
+import { join } from 'node:path';
 
-export const PICTURE_WIDTH = 320;
-export const PICTURE_BYTES = PICTURE_WIDTH * 200;
-// The adapter's default palette in mode 0Dh, in which the page draws.
-export const PALETTE = [
-  [0x00, 0x00, 0x00], [0x00, 0x00, 0xAA], [0x00, 0xAA, 0x00], [0x00, 0xAA, 0xAA],
-  [0xAA, 0x00, 0x00], [0xAA, 0x00, 0xAA], [0xAA, 0x55, 0x00], [0xAA, 0xAA, 0xAA],
-  [0x55, 0x55, 0x55], [0x55, 0x55, 0xFF], [0x55, 0xFF, 0x55], [0x55, 0xFF, 0xFF],
-  [0xFF, 0x55, 0x55], [0xFF, 0x55, 0xFF], [0xFF, 0xFF, 0x55], [0xFF, 0xFF, 0xFF],
-];
+// The demo's picture size and its palette, in which the page draws, as the
+// page has them: zep-facts.js of the site under test (each test's second
+// argument), which the build writes from the C++ headers.
+const facts = await import(
+  `data:text/javascript,${encodeURIComponent(readFileSync(join(process.argv[3], 'zep-facts.js'), 'utf8'))}`
+);
+export const { PALETTE, PICTURE_WIDTH } = facts;
+export const PICTURE_BYTES = facts.PICTURE_WIDTH * facts.PICTURE_HEIGHT;
 const SERVER_WAIT_MS = 60_000;
 
 export function run(command, args, options = {}) {
@@ -41,17 +42,19 @@ export function samePicture(got, want, what) {
   if (differing > 0) {
     const x = first % PICTURE_WIDTH;
     const y = Math.floor(first / PICTURE_WIDTH);
-    throw new Error(`${what}: ${differing} pixels differ, the first at (${x}, ${y}): ` +
-                    `colour ${got[first]} on the page, ${want[first]} recorded`);
+    throw new Error(
+      `${what}: ${differing} pixels differ, the first at (${x}, ${y}): ` +
+        `colour ${got[first]} on the page, ${want[first]} recorded`,
+    );
   }
 }
 
 // A static server of `directory` on a free port of 127.0.0.1.
 export function startServer(directory) {
   return new Promise((resolve, reject) => {
-    const child = spawn('python3', ['-u', '-m', 'http.server', '--bind', '127.0.0.1',
-                                    '--directory', directory, '0'],
-                        { stdio: ['ignore', 'pipe', 'pipe'] });
+    const child = spawn('python3', ['-u', '-m', 'http.server', '--bind', '127.0.0.1', '--directory', directory, '0'], {
+      stdio: ['ignore', 'pipe', 'pipe'],
+    });
     let output = '';
     const timer = setTimeout(() => reject(new Error(`the server did not start: ${output}`)), SERVER_WAIT_MS);
     child.stdout.on('data', (chunk) => {
@@ -62,7 +65,7 @@ export function startServer(directory) {
         resolve({ child, url: `http://127.0.0.1:${match[1]}/` });
       }
     });
-    child.stderr.on('data', () => {});  // one line per request
+    child.stderr.on('data', () => {}); // one line per request
     child.on('exit', (code) => reject(new Error(`the server ended (${code}): ${output}`)));
   });
 }

@@ -43,9 +43,7 @@ import os from 'node:os';
 import path from 'node:path';
 import { chromium } from 'playwright-core';
 
-import {
-  check, expect, PALETTE, PICTURE_BYTES, run, runChecks, samePicture, startServer,
-} from './web_support.mjs';
+import { check, expect, PALETTE, PICTURE_BYTES, run, runChecks, samePicture, startServer } from './web_support.mjs';
 
 const [zeptool, siteDir] = process.argv.slice(2);
 if (!zeptool || !siteDir) {
@@ -111,21 +109,26 @@ async function canvasPicture(page) {
 }
 
 // A hash of the canvas's every pixel, to see whether it changed.
-const canvasHash = (page) => page.evaluate(() => {
-  const canvas = document.getElementById('screen');
-  const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
-  let hash = 2166136261;
-  for (let i = 0; i < data.length; i += 4) {
-    hash = Math.imul(hash ^ data[i] ^ (data[i + 1] << 8) ^ (data[i + 2] << 16), 16777619);
-  }
-  return hash >>> 0;
-});
+const canvasHash = (page) =>
+  page.evaluate(() => {
+    const canvas = document.getElementById('screen');
+    const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+    let hash = 2166136261;
+    for (let i = 0; i < data.length; i += 4) {
+      hash = Math.imul(hash ^ data[i] ^ (data[i + 1] << 8) ^ (data[i + 2] << 16), 16777619);
+    }
+    return hash >>> 0;
+  });
 
 // A page that has loaded the demo's module (or failed to, with
 // `mayFail`), in a context of its own unless one is given. Responses of 400
 // and above are errors on the page, as a missing favicon would be.
-async function openPage(query = '', contextOptions = {}, context = null,
-                        { mayFail = false, url = server.url, before = null } = {}) {
+async function openPage(
+  query = '',
+  contextOptions = {},
+  context = null,
+  { mayFail = false, url = server.url, before = null } = {},
+) {
   context ??= await browser.newContext(contextOptions);
   const page = await context.newPage();
   page.errors = [];
@@ -135,8 +138,7 @@ async function openPage(query = '', contextOptions = {}, context = null,
   });
   if (before) await before(page);
   await page.goto(`${url}index.html${query}`);
-  await page.waitForFunction(() => window.zep && (window.zep.ready || window.zep.error),
-                             null, { timeout: WAIT_MS });
+  await page.waitForFunction(() => window.zep && (window.zep.ready || window.zep.error), null, { timeout: WAIT_MS });
   const error = await page.evaluate(() => window.zep.error);
   if (error && !mayFail) throw new Error(`the page did not start: ${error}`);
   return page;
@@ -165,8 +167,9 @@ async function dropFiles(page, files) {
     for (const { name, data } of list) {
       transfer.items.add(new File([Uint8Array.from(atob(data), (c) => c.charCodeAt(0))], name));
     }
-    document.getElementById('stage').dispatchEvent(
-      new DragEvent('drop', { dataTransfer: transfer, bubbles: true, cancelable: true }));
+    document
+      .getElementById('stage')
+      .dispatchEvent(new DragEvent('drop', { dataTransfer: transfer, bubbles: true, cancelable: true }));
   }, encoded);
 }
 
@@ -186,56 +189,58 @@ const VIEWS = [
 // else, which a blur of the whole picture would give, and `overshoot`
 // blends outside the colours of the source pixels they lie between, which
 // a filter other than linear (a sharpening one) would give.
-const pixelKinds = (page) => page.evaluate((palette) => {
-  const canvas = document.getElementById('screen');
-  const { width, height } = canvas;
-  const data = canvas.getContext('2d').getImageData(0, 0, width, height).data;
-  const colours = new Set(palette.map(([r, g, b]) => (r << 16) | (g << 8) | b));
-  // The two source pixels output pixel i lies between (the same twice
-  // when it lies within one).
-  const taps = (out, source) => Array.from({ length: out }, (_, i) => {
-    const factor = Math.max(1, Math.floor(out / source));
-    const enlarged = factor * source;
-    const position = ((i + 0.5) * enlarged) / out - 0.5;
-    const first = Math.min(Math.max(Math.floor(position), 0), enlarged - 1);
-    const second = position > first ? Math.min(first + 1, enlarged - 1) : first;
-    return [Math.floor(first / factor), Math.floor(second / factor)];
-  });
-  const columns = taps(width, 320);
-  const rows = taps(height, 200);
-  // The source picture, from the centres of its pixels.
-  const source = (sx, sy) => {
-    const x = Math.floor(((sx + 0.5) * width) / 320);
-    const y = Math.floor(((sy + 0.5) * height) / 200);
-    return (y * width + x) * 4;
-  };
-  let blended = 0;
-  let stray = 0;
-  let overshoot = 0;
-  for (let y = 0; y < height; ++y) {
-    for (let x = 0; x < width; ++x) {
-      const i = (y * width + x) * 4;
-      if (colours.has((data[i] << 16) | (data[i + 1] << 8) | data[i + 2])) continue;
-      const [left, right] = columns[x];
-      const [top, bottom] = rows[y];
-      if (left === right && top === bottom) {
-        ++stray;
-        continue;
-      }
-      ++blended;
-      const corners = [source(left, top), source(right, top), source(left, bottom), source(right, bottom)];
-      for (let channel = 0; channel < 3; ++channel) {
-        const values = corners.map((corner) => data[corner + channel]);
-        const value = data[i + channel];
-        if (value < Math.min(...values) - 1 || value > Math.max(...values) + 1) {
-          ++overshoot;
-          break;
+const pixelKinds = (page) =>
+  page.evaluate((palette) => {
+    const canvas = document.getElementById('screen');
+    const { width, height } = canvas;
+    const data = canvas.getContext('2d').getImageData(0, 0, width, height).data;
+    const colours = new Set(palette.map(([r, g, b]) => (r << 16) | (g << 8) | b));
+    // The two source pixels output pixel i lies between (the same twice
+    // when it lies within one).
+    const taps = (out, source) =>
+      Array.from({ length: out }, (_, i) => {
+        const factor = Math.max(1, Math.floor(out / source));
+        const enlarged = factor * source;
+        const position = ((i + 0.5) * enlarged) / out - 0.5;
+        const first = Math.min(Math.max(Math.floor(position), 0), enlarged - 1);
+        const second = position > first ? Math.min(first + 1, enlarged - 1) : first;
+        return [Math.floor(first / factor), Math.floor(second / factor)];
+      });
+    const columns = taps(width, 320);
+    const rows = taps(height, 200);
+    // The source picture, from the centres of its pixels.
+    const source = (sx, sy) => {
+      const x = Math.floor(((sx + 0.5) * width) / 320);
+      const y = Math.floor(((sy + 0.5) * height) / 200);
+      return (y * width + x) * 4;
+    };
+    let blended = 0;
+    let stray = 0;
+    let overshoot = 0;
+    for (let y = 0; y < height; ++y) {
+      for (let x = 0; x < width; ++x) {
+        const i = (y * width + x) * 4;
+        if (colours.has((data[i] << 16) | (data[i + 1] << 8) | data[i + 2])) continue;
+        const [left, right] = columns[x];
+        const [top, bottom] = rows[y];
+        if (left === right && top === bottom) {
+          ++stray;
+          continue;
+        }
+        ++blended;
+        const corners = [source(left, top), source(right, top), source(left, bottom), source(right, bottom)];
+        for (let channel = 0; channel < 3; ++channel) {
+          const values = corners.map((corner) => data[corner + channel]);
+          const value = data[i + channel];
+          if (value < Math.min(...values) - 1 || value > Math.max(...values) + 1) {
+            ++overshoot;
+            break;
+          }
         }
       }
     }
-  }
-  return { blended, stray, overshoot, width, height };
-}, PALETTE);
+    return { blended, stray, overshoot, width, height };
+  }, PALETTE);
 
 // The picture is 4:3 within 1 %, fills at least 95 % of the side of the
 // window that limits it, lies centred in its room, and is drawn sharp in
@@ -245,10 +250,18 @@ async function expectShape(page, name, viewport) {
     const canvas = document.getElementById('screen');
     const box = canvas.getBoundingClientRect();
     const stage = document.getElementById('stage').getBoundingClientRect();
-    return { width: box.width, height: box.height, left: box.left - stage.left,
-             right: stage.right - box.right, top: box.top - stage.top, bottom: stage.bottom - box.bottom,
-             deviceWidth: canvas.width, deviceHeight: canvas.height, ratio: devicePixelRatio,
-             layout: zep.layout };
+    return {
+      width: box.width,
+      height: box.height,
+      left: box.left - stage.left,
+      right: stage.right - box.right,
+      top: box.top - stage.top,
+      bottom: stage.bottom - box.bottom,
+      deviceWidth: canvas.width,
+      deviceHeight: canvas.height,
+      ratio: devicePixelRatio,
+      layout: zep.layout,
+    };
   });
   const what = `${name}: ${JSON.stringify(seen)}`;
   expect(Math.abs(seen.width / seen.height / (4 / 3) - 1) <= 0.01, `not 4:3: ${what}`);
@@ -256,13 +269,18 @@ async function expectShape(page, name, viewport) {
   expect(filled >= 0.95, `fills ${(filled * 100).toFixed(1)} % of its side: ${what}`);
   expect(Math.min(seen.left, seen.right, seen.top, seen.bottom) >= -0.5, `does not fit: ${what}`);
   expect(Math.abs(seen.left - seen.right) <= 1 && Math.abs(seen.top - seen.bottom) <= 1, `not centred: ${what}`);
-  expect(Math.abs(seen.deviceWidth - seen.width * seen.ratio) <= 1 &&
-         Math.abs(seen.deviceHeight - seen.height * seen.ratio) <= 1, `not in device pixels: ${what}`);
+  expect(
+    Math.abs(seen.deviceWidth - seen.width * seen.ratio) <= 1 &&
+      Math.abs(seen.deviceHeight - seen.height * seen.ratio) <= 1,
+    `not in device pixels: ${what}`,
+  );
   const pixels = await pixelKinds(page);
   expect(pixels.stray === 0, `${pixels.stray} blurred pixels away from the edges of source pixels: ${what}`);
   expect(pixels.overshoot === 0, `${pixels.overshoot} blends outside their source pixels' colours: ${what}`);
-  console.log(`  ${name}: ${seen.deviceWidth}x${seen.deviceHeight} device pixels (${seen.layout}), ` +
-              `${(filled * 100).toFixed(1)} % of its side, ${pixels.blended} blended pixels`);
+  console.log(
+    `  ${name}: ${seen.deviceWidth}x${seen.deviceHeight} device pixels (${seen.layout}), ` +
+      `${(filled * 100).toFixed(1)} % of its side, ${pixels.blended} blended pixels`,
+  );
 }
 
 const speedIs = (page, speed) => waitFor(page, (wanted) => zep.speed === wanted, speed);
@@ -289,7 +307,7 @@ async function main() {
     args: ['--disable-gpu', '--disable-dev-shm-usage', ...(root ? ['--no-sandbox'] : [])],
   });
 
-  await check('at every size the page shows the recorder\'s frames, exact 4:3, sharp, filling its side', async () => {
+  await check("at every size the page shows the recorder's frames, exact 4:3, sharp, filling its side", async () => {
     const frames = 700;
     // + as written in the address is the + key.
     const keys = '40:+,41:+,300:-,301:-,302:-,303:-';
@@ -315,15 +333,23 @@ async function main() {
     for (const round of ['clicked', 'after a reload']) {
       const seen = await page.evaluate(() => {
         const canvas = document.getElementById('screen');
-        return { width: canvas.width, height: canvas.height,
-                 pressed: document.getElementById('crisp').getAttribute('aria-pressed') };
+        return {
+          width: canvas.width,
+          height: canvas.height,
+          pressed: document.getElementById('crisp').getAttribute('aria-pressed'),
+        };
       });
-      expect(seen.width % 320 === 0 && seen.height % 200 === 0, `${round}: ${seen.width}x${seen.height} is no whole factor`);
+      expect(
+        seen.width % 320 === 0 && seen.height % 200 === 0,
+        `${round}: ${seen.width}x${seen.height} is no whole factor`,
+      );
       expect(seen.pressed === 'true', `${round}: the button does not show crisp`);
       samePicture(await canvasPicture(page), want, `crisp, ${round}`);
       const pixels = await pixelKinds(page);
-      expect(pixels.blended === 0 && pixels.stray === 0 && pixels.overshoot === 0,
-             `${round}: ${JSON.stringify(pixels)}`);
+      expect(
+        pixels.blended === 0 && pixels.stray === 0 && pixels.overshoot === 0,
+        `${round}: ${JSON.stringify(pixels)}`,
+      );
       await page.reload();
       await page.waitForFunction(() => window.zep && zep.testDone, null, { timeout: WAIT_MS });
     }
@@ -337,7 +363,7 @@ async function main() {
     await waitFor(page, () => zep.runs === 1 && !zep.running && zep.notice !== '');
     const notice = await page.locator('#notice').innerText();
     expect(/could not start: .*unknown key 'plus'/.test(notice), `the page says: ${notice}`);
-    expect(await page.evaluate(() => zep.presents) === 0, 'frames were shown');
+    expect((await page.evaluate(() => zep.presents)) === 0, 'frames were shown');
     await closePage(page);
   });
 
@@ -345,14 +371,21 @@ async function main() {
     const frames = 120;
     const page = await openPage(`?test=1&frames=${frames}`);
     await testRunDone(page, 1);
-    await page.setInputFiles('#files', ['ZEP.QX3', 'ZEP.QX4', 'ZEP.QX5', 'ZEP.QX6'].map(
-      (name) => path.join(blue, name)));
+    await page.setInputFiles(
+      '#files',
+      ['ZEP.QX3', 'ZEP.QX4', 'ZEP.QX5', 'ZEP.QX6'].map((name) => path.join(blue, name)),
+    );
     await testRunDone(page, 2);
-    samePicture(await canvasPicture(page), recordedFrame(frames, ['--data', blue]),
-                `frame ${frames - 1} of the blue logo`);
+    samePicture(
+      await canvasPicture(page),
+      recordedFrame(frames, ['--data', blue]),
+      `frame ${frames - 1} of the blue logo`,
+    );
     const messages = await page.evaluate(() => zep.messages);
-    expect(messages.length === 4 && messages.every((line) => /^ZEP\.QX[3-6] \(your .*\): .*: ok$/.test(line)),
-           `messages: ${JSON.stringify(messages)}`);
+    expect(
+      messages.length === 4 && messages.every((line) => /^ZEP\.QX[3-6] \(your .*\): .*: ok$/.test(line)),
+      `messages: ${JSON.stringify(messages)}`,
+    );
     await closePage(page);
   });
 
@@ -362,47 +395,67 @@ async function main() {
     await testRunDone(page, 1);
     await dropFiles(page, [{ name: 'hello.txt', bytes: fs.readFileSync(textFile) }]);
     await testRunDone(page, 2);
-    samePicture(await canvasPicture(page),
-                recordedFrame(frames, ['--data', data, '--text', textFile]),
-                `frame ${frames - 1} with the dropped text`);
+    samePicture(
+      await canvasPicture(page),
+      recordedFrame(frames, ['--data', data, '--text', textFile]),
+      `frame ${frames - 1} with the dropped text`,
+    );
     await closePage(page);
   });
 
-  await check('a dropped text of the longest length is used with or without its NUL, a longer one refused in zeptool\'s words', async () => {
-    const frames = 300;
-    const longest = Buffer.from(`HELLO${' '.repeat(32768 - 9)}BYEz`);
-    const longestFile = path.join(work, 'longest.txt');
-    fs.writeFileSync(longestFile, longest);
-    const wanted = recordedFrame(frames, ['--data', data, '--text', longestFile]);
-    for (const [name, bytes] of [['longest.txt', longest], ['longest-nul.txt', Buffer.concat([longest, Buffer.from([0])])]]) {
-      const page = await openPage(`?test=1&frames=${frames}`);
-      await testRunDone(page, 1);
-      await dropFiles(page, [{ name, bytes }]);
-      await testRunDone(page, 2);
-      samePicture(await canvasPicture(page), wanted, `frame ${frames - 1} with the dropped ${name}`);
-      await closePage(page);
-    }
-    // One byte more (a z), and a file of 512 KiB that starts with the longest
-    // text (the page takes in files of up to 1 MiB).
-    const overFile = path.join(work, 'over.txt');
-    fs.writeFileSync(overFile, Buffer.concat([longest, Buffer.from('z')]));
-    const native = run(zeptool, ['record', '--data', data, '--text', overFile, '--frames', '1',
-                                 '-o', path.join(work, 'over.raw')]).stderr.toString();
-    expect(native.startsWith(`zeptool: ${overFile}: `), `zeptool said ${native}`);
-    const words = native.slice(`zeptool: ${overFile}: `.length).trim();
-    for (const [name, bytes] of [['over.txt', fs.readFileSync(overFile)], ['huge.txt', Buffer.concat([longest, Buffer.alloc(1 << 19)])]]) {
-      const page = await openPage('?test=1&frames=50');
-      await testRunDone(page, 1);
-      await dropFiles(page, [{ name, bytes }]);
-      await testRunDone(page, 2);
-      const messages = await page.evaluate(() => zep.messages);
-      const said = `${name}: not one of ZEP.QX1 … ZEP.QX6, so taken as a scroll text, but ${words}; the data set's text is shown`;
-      expect(messages.includes(said), `no '${said}' in ${JSON.stringify(messages)}`);
-      await closePage(page);
-    }
-  });
+  await check(
+    "a dropped text of the longest length is used with or without its NUL, a longer one refused in zeptool's words",
+    async () => {
+      const frames = 300;
+      const longest = Buffer.from(`HELLO${' '.repeat(32768 - 9)}BYEz`);
+      const longestFile = path.join(work, 'longest.txt');
+      fs.writeFileSync(longestFile, longest);
+      const wanted = recordedFrame(frames, ['--data', data, '--text', longestFile]);
+      for (const [name, bytes] of [
+        ['longest.txt', longest],
+        ['longest-nul.txt', Buffer.concat([longest, Buffer.from([0])])],
+      ]) {
+        const page = await openPage(`?test=1&frames=${frames}`);
+        await testRunDone(page, 1);
+        await dropFiles(page, [{ name, bytes }]);
+        await testRunDone(page, 2);
+        samePicture(await canvasPicture(page), wanted, `frame ${frames - 1} with the dropped ${name}`);
+        await closePage(page);
+      }
+      // One byte more (a z), and a file of 512 KiB that starts with the longest
+      // text (the page takes in files of up to 1 MiB).
+      const overFile = path.join(work, 'over.txt');
+      fs.writeFileSync(overFile, Buffer.concat([longest, Buffer.from('z')]));
+      const native = run(zeptool, [
+        'record',
+        '--data',
+        data,
+        '--text',
+        overFile,
+        '--frames',
+        '1',
+        '-o',
+        path.join(work, 'over.raw'),
+      ]).stderr.toString();
+      expect(native.startsWith(`zeptool: ${overFile}: `), `zeptool said ${native}`);
+      const words = native.slice(`zeptool: ${overFile}: `.length).trim();
+      for (const [name, bytes] of [
+        ['over.txt', fs.readFileSync(overFile)],
+        ['huge.txt', Buffer.concat([longest, Buffer.alloc(1 << 19)])],
+      ]) {
+        const page = await openPage('?test=1&frames=50');
+        await testRunDone(page, 1);
+        await dropFiles(page, [{ name, bytes }]);
+        await testRunDone(page, 2);
+        const messages = await page.evaluate(() => zep.messages);
+        const said = `${name}: not one of ZEP.QX1 … ZEP.QX6, so taken as a scroll text, but ${words}; the data set's text is shown`;
+        expect(messages.includes(said), `no '${said}' in ${JSON.stringify(messages)}`);
+        await closePage(page);
+      }
+    },
+  );
 
-  await check('files that are not what the demo expects get zeptool check\'s messages', async () => {
+  await check("files that are not what the demo expects get zeptool check's messages", async () => {
     const bad = path.join(work, 'bad');
     fs.mkdirSync(bad);
     fs.writeFileSync(path.join(bad, 'ZEP.QX1'), 'ZEP');
@@ -411,25 +464,30 @@ async function main() {
     expect(finding, `zeptool check said: ${report}`);
     const page = await openPage('?test=1&frames=50');
     await testRunDone(page, 1);
-    await dropFiles(page, [{ name: 'zep.qx1', bytes: Buffer.from('ZEP') },
-                           { name: 'notes.txt', bytes: Buffer.from('no restart at the end') }]);
+    await dropFiles(page, [
+      { name: 'zep.qx1', bytes: Buffer.from('ZEP') },
+      { name: 'notes.txt', bytes: Buffer.from('no restart at the end') },
+    ]);
     await testRunDone(page, 2);
     const messages = await page.evaluate(() => zep.messages);
     const shown = await page.locator('#messages').isVisible();
     expect(shown, 'the messages are not on the page');
-    expect(messages.some((line) => line === `ZEP.QX1 (your zep.qx1)${finding.slice('ZEP.QX1'.length)}`),
-           `no '${finding}' in ${JSON.stringify(messages)}`);
-    expect(messages.some((line) => line.startsWith('notes.txt: ') && line.includes('must end with the letter z')),
-           `no word about the text in ${JSON.stringify(messages)}`);
+    expect(
+      messages.some((line) => line === `ZEP.QX1 (your zep.qx1)${finding.slice('ZEP.QX1'.length)}`),
+      `no '${finding}' in ${JSON.stringify(messages)}`,
+    );
+    expect(
+      messages.some((line) => line.startsWith('notes.txt: ') && line.includes('must end with the letter z')),
+      `no word about the text in ${JSON.stringify(messages)}`,
+    );
     await closePage(page);
   });
 
-  await check('a file that cannot be read is missing, with the demo\'s own message and exit status', async () => {
+  await check("a file that cannot be read is missing, with the demo's own message and exit status", async () => {
     const partial = path.join(work, 'partial');
     fs.cpSync(data, partial, { recursive: true });
     fs.rmSync(path.join(partial, 'ZEP.QX4'));
-    const native = run(zeptool, ['record', '--frames', '10', '--data', partial, '-o',
-                                 path.join(work, 'none.raw')]);
+    const native = run(zeptool, ['record', '--frames', '10', '--data', partial, '-o', path.join(work, 'none.raw')]);
     const page = await openPage('?test=1&frames=10');
     await testRunDone(page, 1);
     // The browser fails to read the viewer's ZEP.QX4 (gone from the disk,
@@ -444,14 +502,22 @@ async function main() {
     });
     await dropFiles(page, [{ name: 'ZEP.QX4', bytes: fs.readFileSync(path.join(data, 'ZEP.QX4')) }]);
     await waitFor(page, () => zep.runs === 2 && zep.ended);
-    const seen = await page.evaluate(() => ({ status: zep.exitStatus, console: zep.console,
-                                              presents: zep.presents, messages: zep.messages }));
+    const seen = await page.evaluate(() => ({
+      status: zep.exitStatus,
+      console: zep.console,
+      presents: zep.presents,
+      messages: zep.messages,
+    }));
     expect(native.status === 1 && seen.status === 1, `exit status ${seen.status}, natively ${native.status}`);
-    expect(seen.console === native.stdout.toString(),
-           `console ${JSON.stringify(seen.console)}, natively ${JSON.stringify(native.stdout.toString())}`);
+    expect(
+      seen.console === native.stdout.toString(),
+      `console ${JSON.stringify(seen.console)}, natively ${JSON.stringify(native.stdout.toString())}`,
+    );
     expect(seen.presents === 0, `${seen.presents} frames shown`);
-    expect(seen.messages.some((line) => line.startsWith('ZEP.QX4: cannot be read')),
-           `messages: ${JSON.stringify(seen.messages)}`);
+    expect(
+      seen.messages.some((line) => line.startsWith('ZEP.QX4: cannot be read')),
+      `messages: ${JSON.stringify(seen.messages)}`,
+    );
     const notice = await page.locator('#notice').innerText();
     expect(notice.includes('Where is file ZEP.QX4?'), `the page says: ${notice}`);
     await closePage(page);
@@ -460,15 +526,30 @@ async function main() {
   await check('the page runs in real time at about 70 frames a second', async () => {
     const page = await openPage();
     await waitFor(page, () => zep.frames > 10);
-    const start = await page.evaluate(() => ({ t: performance.now(), frames: zep.frames, refreshes: zep.refreshes, presents: zep.presents }));
-    await waitFor(page, ({ t, seconds }) => performance.now() - t >= seconds * 1000, { t: start.t, seconds: RATE_SECONDS });
-    const end = await page.evaluate(() => ({ t: performance.now(), frames: zep.frames, refreshes: zep.refreshes, presents: zep.presents }));
+    const start = await page.evaluate(() => ({
+      t: performance.now(),
+      frames: zep.frames,
+      refreshes: zep.refreshes,
+      presents: zep.presents,
+    }));
+    await waitFor(page, ({ t, seconds }) => performance.now() - t >= seconds * 1000, {
+      t: start.t,
+      seconds: RATE_SECONDS,
+    });
+    const end = await page.evaluate(() => ({
+      t: performance.now(),
+      frames: zep.frames,
+      refreshes: zep.refreshes,
+      presents: zep.presents,
+    }));
     const seconds = (end.t - start.t) / 1000;
     const fps = (end.frames - start.frames) / seconds;
     const refreshes = end.refreshes - start.refreshes;
     const presents = end.presents - start.presents;
-    console.log(`  ${fps.toFixed(1)} frames a second over ${seconds.toFixed(1)} s, ` +
-                `${refreshes} refreshes, ${presents} pictures presented`);
+    console.log(
+      `  ${fps.toFixed(1)} frames a second over ${seconds.toFixed(1)} s, ` +
+        `${refreshes} refreshes, ${presents} pictures presented`,
+    );
     expect(fps >= MIN_REAL_TIME_FPS && fps <= MAX_REAL_TIME_FPS, `${fps.toFixed(1)} frames a second`);
     expect(presents <= refreshes + 1, `${presents} pictures for ${refreshes} refreshes`);
     await closePage(page);
@@ -478,7 +559,13 @@ async function main() {
     const page = await openPage();
     await waitFor(page, () => zep.frames > 10);
     await speedIs(page, 5);
-    for (const [key, speed] of [['+', 6], ['NumpadAdd', 7], ['-', 6], ['NumpadSubtract', 5], ['NumpadAdd', 6]]) {
+    for (const [key, speed] of [
+      ['+', 6],
+      ['NumpadAdd', 7],
+      ['-', 6],
+      ['NumpadSubtract', 5],
+      ['NumpadAdd', 6],
+    ]) {
       await page.keyboard.press(key);
       await speedIs(page, speed);
     }
@@ -489,7 +576,10 @@ async function main() {
     expect((await notice.innerText()).includes('The demo has ended.'), `the page says: ${await notice.innerText()}`);
     expect(await page.evaluate(() => zep.exitStatus === 0 && zep.textMode), 'the demo did not end as after Esc');
     const blank = await canvasPicture(page);
-    expect(blank.every((index) => index === 0), 'the picture was not cleared when the demo gave the screen back');
+    expect(
+      blank.every((index) => index === 0),
+      'the picture was not cleared when the demo gave the screen back',
+    );
     await page.click('#restart');
     await waitFor(page, () => zep.runs === 2 && zep.running && zep.frames > 10 && zep.speed === 5);
     expect(!(await notice.isVisible()), 'the notice stays after the restart');
@@ -499,11 +589,15 @@ async function main() {
   await check('a hidden page pauses the demo, which goes on without catching up', async () => {
     const page = await openPage();
     await waitFor(page, () => zep.frames > 10);
-    const hide = (hidden) => page.evaluate((value) => {
-      Object.defineProperty(document, 'hidden', { configurable: true, get: () => value });
-      Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => (value ? 'hidden' : 'visible') });
-      document.dispatchEvent(new Event('visibilitychange'));
-    }, hidden);
+    const hide = (hidden) =>
+      page.evaluate((value) => {
+        Object.defineProperty(document, 'hidden', { configurable: true, get: () => value });
+        Object.defineProperty(document, 'visibilityState', {
+          configurable: true,
+          get: () => (value ? 'hidden' : 'visible'),
+        });
+        document.dispatchEvent(new Event('visibilitychange'));
+      }, hidden);
     await hide(true);
     const hidden = await page.evaluate(() => ({ frames: zep.frames, refreshes: zep.refreshes }));
     // Half a second of refreshes while hidden: the demo stands still.
@@ -518,22 +612,30 @@ async function main() {
     const resumed = await page.evaluate(() => ({ t: performance.now(), frames: zep.frames }));
     const after = resumed.frames - still;
     const due = ((resumed.t - shown.t) / 1000) * 70.086;
-    expect(after >= 1 && after <= due + 10,
-           `${after} frames in ${(resumed.t - shown.t).toFixed(0)} ms after showing the page`);
+    expect(
+      after >= 1 && after <= due + 10,
+      `${after} frames in ${(resumed.t - shown.t).toFixed(0)} ms after showing the page`,
+    );
     await closePage(page);
   });
-
 
   await check('on a phone each control works by touch, is large enough and is labelled', async () => {
     const page = await openPage('', PHONE);
     await waitFor(page, () => zep.frames > 10 && zep.speed === 5);
-    const buttons = await page.evaluate(() => Array.from(document.querySelectorAll('#controls button'))
-      .filter((button) => button.getClientRects().length > 0)
-      .map((button) => {
-        const box = button.getBoundingClientRect();
-        return { id: button.id, width: box.width, height: box.height, name: button.innerText.trim(),
-                 shown: box.bottom <= innerHeight && getComputedStyle(document.getElementById('dock')).opacity === '1' };
-      }));
+    const buttons = await page.evaluate(() =>
+      Array.from(document.querySelectorAll('#controls button'))
+        .filter((button) => button.getClientRects().length > 0)
+        .map((button) => {
+          const box = button.getBoundingClientRect();
+          return {
+            id: button.id,
+            width: box.width,
+            height: box.height,
+            name: button.innerText.trim(),
+            shown: box.bottom <= innerHeight && getComputedStyle(document.getElementById('dock')).opacity === '1',
+          };
+        }),
+    );
     for (const button of buttons) {
       expect(button.width >= 44 && button.height >= 44, `${button.id} is ${button.width}x${button.height}`);
       expect(button.name.length > 0, `${button.id} has no name`);
@@ -555,8 +657,8 @@ async function main() {
     const paused = await page.evaluate(() => ({ frames: zep.frames, refreshes: zep.refreshes }));
     const pausedCanvas = await canvasHash(page);
     await waitFor(page, (count) => zep.refreshes >= count + 30, paused.refreshes);
-    expect(await page.evaluate(() => zep.frames) === paused.frames, 'frames came while paused');
-    expect(await canvasHash(page) === pausedCanvas, 'the canvas changed while paused');
+    expect((await page.evaluate(() => zep.frames)) === paused.frames, 'frames came while paused');
+    expect((await canvasHash(page)) === pausedCanvas, 'the canvas changed while paused');
     expect(/paused/.test(await status()), `the status says ${await status()}`);
     // One frame on: the canvas changes once.
     await page.tap('#step');
@@ -565,8 +667,10 @@ async function main() {
     await waitFor(page, (count) => zep.refreshes >= count + 30, stepped);
     const steppedCanvas = await canvasHash(page);
     expect(steppedCanvas !== pausedCanvas, 'the step did not change the canvas');
-    expect(await page.evaluate(() => zep.frames) === paused.frames + 1 && await page.evaluate(() => zep.paused),
-           'the step went on by more than one frame');
+    expect(
+      (await page.evaluate(() => zep.frames)) === paused.frames + 1 && (await page.evaluate(() => zep.paused)),
+      'the step went on by more than one frame',
+    );
     await page.tap('#pause');
     await waitFor(page, (frames) => !zep.paused && zep.frames > frames + 10, paused.frames);
     // End, and start again.
@@ -578,13 +682,15 @@ async function main() {
     await closePage(page);
   });
 
-  await check('fullscreen: the browser\'s where it has one, else the page fills the viewport', async () => {
+  await check("fullscreen: the browser's where it has one, else the page fills the viewport", async () => {
     for (const api of [true, false]) {
       const page = await openPage('', PHONE, null, {
-        before: (p) => api || p.addInitScript(() => {
-          delete Element.prototype.requestFullscreen;
-          Object.defineProperty(Document.prototype, 'fullscreenEnabled', { get: () => false });
-        }),
+        before: (p) =>
+          api ||
+          p.addInitScript(() => {
+            delete Element.prototype.requestFullscreen;
+            Object.defineProperty(Document.prototype, 'fullscreenEnabled', { get: () => false });
+          }),
       });
       await waitFor(page, () => zep.frames > 1);
       await page.tap('#fullscreen');
@@ -594,7 +700,10 @@ async function main() {
         await waitFor(page, () => document.body.classList.contains('filled') && zep.layout === 'overlay');
       }
       // The picture gets the whole screen's width; the controls stay reachable.
-      await waitFor(page, () => Math.abs(document.getElementById('screen').getBoundingClientRect().width - innerWidth) < 1);
+      await waitFor(
+        page,
+        () => Math.abs(document.getElementById('screen').getBoundingClientRect().width - innerWidth) < 1,
+      );
       await expectShape(page, `fullscreen ${api ? 'by the API' : 'filling the viewport'}`, PHONE.viewport);
       await page.tap('#fullscreen');
       await waitFor(page, () => !document.fullscreenElement && !document.body.classList.contains('filled'));
@@ -602,33 +711,44 @@ async function main() {
     }
   });
 
-  await check('Pause and F9 pause and continue, F10 goes one frame on, Esc ends even a pause; the dock is reached by the keyboard', async () => {
-    const page = await openPage('', { viewport: { width: 800, height: 600 } });
-    await waitFor(page, () => zep.frames > 10);
-    for (const [key, paused] of [['Pause', true], ['Pause', false], ['F9', true]]) {
-      await page.keyboard.press(key);
-      await waitFor(page, (wanted) => zep.paused === wanted, paused);
-    }
-    const at = await page.evaluate(() => zep.frames);
-    await page.keyboard.press('F10');
-    await waitFor(page, (frames) => zep.frames === frames + 1, at);
-    await page.keyboard.press('F10');
-    await waitFor(page, (frames) => zep.frames === frames + 2, at);
-    await page.keyboard.press('F9');
-    await waitFor(page, (frames) => !zep.paused && zep.frames > frames + 10, at);
-    // Overlaid on the picture here, the dock shows when a button has the focus.
-    await page.mouse.move(0, 0);
-    await waitFor(page, () => getComputedStyle(document.getElementById('dock')).opacity === '0');
-    await page.keyboard.press('Tab');
-    await waitFor(page, () => document.activeElement?.closest('#controls') !== null &&
-                              getComputedStyle(document.getElementById('dock')).opacity === '1');
-    // Esc ends a paused demo too.
-    await page.keyboard.press('F9');
-    await waitFor(page, () => zep.paused);
-    await page.keyboard.press('Escape');
-    await waitFor(page, () => zep.ended && zep.exitStatus === 0);
-    await closePage(page);
-  });
+  await check(
+    'Pause and F9 pause and continue, F10 goes one frame on, Esc ends even a pause; the dock is reached by the keyboard',
+    async () => {
+      const page = await openPage('', { viewport: { width: 800, height: 600 } });
+      await waitFor(page, () => zep.frames > 10);
+      for (const [key, paused] of [
+        ['Pause', true],
+        ['Pause', false],
+        ['F9', true],
+      ]) {
+        await page.keyboard.press(key);
+        await waitFor(page, (wanted) => zep.paused === wanted, paused);
+      }
+      const at = await page.evaluate(() => zep.frames);
+      await page.keyboard.press('F10');
+      await waitFor(page, (frames) => zep.frames === frames + 1, at);
+      await page.keyboard.press('F10');
+      await waitFor(page, (frames) => zep.frames === frames + 2, at);
+      await page.keyboard.press('F9');
+      await waitFor(page, (frames) => !zep.paused && zep.frames > frames + 10, at);
+      // Overlaid on the picture here, the dock shows when a button has the focus.
+      await page.mouse.move(0, 0);
+      await waitFor(page, () => getComputedStyle(document.getElementById('dock')).opacity === '0');
+      await page.keyboard.press('Tab');
+      await waitFor(
+        page,
+        () =>
+          document.activeElement?.closest('#controls') !== null &&
+          getComputedStyle(document.getElementById('dock')).opacity === '1',
+      );
+      // Esc ends a paused demo too.
+      await page.keyboard.press('F9');
+      await waitFor(page, () => zep.paused);
+      await page.keyboard.press('Escape');
+      await waitFor(page, () => zep.ended && zep.exitStatus === 0);
+      await closePage(page);
+    },
+  );
 
   await check('the page explains itself, and no live region chatters', async () => {
     const page = await openPage();
@@ -646,17 +766,26 @@ async function main() {
     expect(seen.heading === 'zep', `heading: ${seen.heading}`);
     for (const key of ['F9', 'F10', 'Esc', 'Pause']) expect(seen.about.includes(key), `no ${key} in: ${seen.about}`);
     expect(seen.icon === 'image/png', `the icon is ${seen.icon}`);
-    expect(seen.manifest.icons.some((icon) => icon.sizes === '512x512') && seen.manifest.start_url,
-           `manifest: ${JSON.stringify(seen.manifest)}`);
+    expect(
+      seen.manifest.icons.some((icon) => icon.sizes === '512x512') && seen.manifest.start_url,
+      `manifest: ${JSON.stringify(seen.manifest)}`,
+    );
     // What a screen reader would announce over two seconds of the demo.
-    const changes = await page.evaluate(() => new Promise((resolve) => {
-      let count = 0;
-      const observer = new MutationObserver((records) => { count += records.length; });
-      for (const region of document.querySelectorAll('[aria-live]:not([aria-live="off"]), [role="status"], [role="log"], [role="alert"]')) {
-        observer.observe(region, { childList: true, characterData: true, subtree: true });
-      }
-      setTimeout(() => resolve(count), 2000);
-    }));
+    const changes = await page.evaluate(
+      () =>
+        new Promise((resolve) => {
+          let count = 0;
+          const observer = new MutationObserver((records) => {
+            count += records.length;
+          });
+          for (const region of document.querySelectorAll(
+            '[aria-live]:not([aria-live="off"]), [role="status"], [role="log"], [role="alert"]',
+          )) {
+            observer.observe(region, { childList: true, characterData: true, subtree: true });
+          }
+          setTimeout(() => resolve(count), 2000);
+        }),
+    );
     expect(changes === 0, `${changes} changes of live regions while the demo ran`);
     const statusText = await page.locator('#status').innerText();
     expect(/^Frame \d+ · speed 5$/.test(statusText), `status: ${statusText}`);
@@ -679,8 +808,10 @@ async function main() {
       const body = await page.locator('body').innerText();
       expect(/could not be loaded/.test(body), `${file}: the page says ${body}`);
       expect(!/ASSERTIONS|abort|RuntimeError/.test(body), `${file}: the runtime's words on the page: ${body}`);
-      expect(await page.locator('#reload').isVisible() && !(await page.locator('#restart').isVisible()),
-             `${file}: no Reload, or a Start again that cannot work`);
+      expect(
+        (await page.locator('#reload').isVisible()) && !(await page.locator('#restart').isVisible()),
+        `${file}: no Reload, or a Start again that cannot work`,
+      );
       await context.unroute(`**/${file}`);
       await page.click('#reload');
       await page.waitForFunction(() => window.zep && zep.ready && zep.frames > 10, null, { timeout: WAIT_MS });
@@ -707,49 +838,73 @@ async function main() {
       const index = path.join(site, 'index.html');
       fs.writeFileSync(index, fs.readFileSync(index, 'utf8').replace('<h1>zep</h1>', '<h1>zep, built again</h1>'));
       const worker = path.join(site, 'sw.js');
-      fs.writeFileSync(worker, fs.readFileSync(worker, 'utf8').replace(/const CACHE = 'zep-[0-9a-f]+'/, "const CACHE = 'zep-0123456789abcdef'"));
+      fs.writeFileSync(
+        worker,
+        fs
+          .readFileSync(worker, 'utf8')
+          .replace(/const CACHE = 'zep-[0-9a-f]+'/, "const CACHE = 'zep-0123456789abcdef'"),
+      );
       await page.reload();
       await page.waitForFunction(() => window.zep && zep.ready, null, { timeout: WAIT_MS });
-      expect(await page.locator('h1').innerText() === 'zep, built again', 'the visit did not get the new build');
-      await page.waitForFunction(async () => {
-        const names = await caches.keys();
-        return names.length === 1 && names[0] === 'zep-0123456789abcdef';
-      }, null, { timeout: WAIT_MS, polling: 100 });
+      expect((await page.locator('h1').innerText()) === 'zep, built again', 'the visit did not get the new build');
+      await page.waitForFunction(
+        async () => {
+          const names = await caches.keys();
+          return names.length === 1 && names[0] === 'zep-0123456789abcdef';
+        },
+        null,
+        { timeout: WAIT_MS, polling: 100 },
+      );
       await context.setOffline(true);
       await page.reload();
       await page.waitForFunction(() => window.zep && zep.ready && zep.frames > 10, null, { timeout: WAIT_MS });
-      expect(await page.locator('h1').innerText() === 'zep, built again',
-             `offline, the old build came back (caches were ${firstCaches})`);
+      expect(
+        (await page.locator('h1').innerText()) === 'zep, built again',
+        `offline, the old build came back (caches were ${firstCaches})`,
+      );
       await context.close();
     } finally {
       own.child.kill();
     }
   });
 
-  await check('dropped files get exact messages: a refused file takes no scroll text\'s place', async () => {
+  await check("dropped files get exact messages: a refused file takes no scroll text's place", async () => {
     const page = await openPage('?test=1&frames=20');
     await testRunDone(page, 1);
-    await dropFiles(page, [{ name: 'big.txt', bytes: Buffer.alloc(2 << 20, 0x41) },
-                           { name: 'photo.png', bytes: fs.readFileSync(bluePng) }]);
+    await dropFiles(page, [
+      { name: 'big.txt', bytes: Buffer.alloc(2 << 20, 0x41) },
+      { name: 'photo.png', bytes: fs.readFileSync(bluePng) },
+    ]);
     await testRunDone(page, 2);
     let messages = await page.evaluate(() => zep.messages);
     expect(messages.length === 2, `messages: ${JSON.stringify(messages)}`);
-    expect(messages[0] === `big.txt: ${2 << 20} bytes is more than any file of the demo holds (at most ${1 << 20}); it is not taken in`,
-           `messages: ${JSON.stringify(messages)}`);
-    expect(messages[1].startsWith('photo.png: not one of ZEP.QX1 … ZEP.QX6, so taken as a scroll text, but '),
-           `messages: ${JSON.stringify(messages)}`);
-    await dropFiles(page, [{ name: 'hello.txt', bytes: fs.readFileSync(textFile) },
-                           { name: 'second.txt', bytes: Buffer.from('ANOTHER z') }]);
+    expect(
+      messages[0] ===
+        `big.txt: ${2 << 20} bytes is more than any file of the demo holds (at most ${1 << 20}); it is not taken in`,
+      `messages: ${JSON.stringify(messages)}`,
+    );
+    expect(
+      messages[1].startsWith('photo.png: not one of ZEP.QX1 … ZEP.QX6, so taken as a scroll text, but '),
+      `messages: ${JSON.stringify(messages)}`,
+    );
+    await dropFiles(page, [
+      { name: 'hello.txt', bytes: fs.readFileSync(textFile) },
+      { name: 'second.txt', bytes: Buffer.from('ANOTHER z') },
+    ]);
     await testRunDone(page, 3);
     messages = await page.evaluate(() => zep.messages);
-    expect(JSON.stringify(messages) === JSON.stringify([
-      'second.txt: not one of ZEP.QX1 … ZEP.QX6, and only one scroll text can be used (hello.txt); it is left out',
-      `Scroll text: hello.txt, ${fs.statSync(textFile).size} bytes`,
-    ]), `messages: ${JSON.stringify(messages)}`);
+    expect(
+      JSON.stringify(messages) ===
+        JSON.stringify([
+          'second.txt: not one of ZEP.QX1 … ZEP.QX6, and only one scroll text can be used (hello.txt); it is left out',
+          `Scroll text: hello.txt, ${fs.statSync(textFile).size} bytes`,
+        ]),
+      `messages: ${JSON.stringify(messages)}`,
+    );
     await closePage(page);
   });
 
-  await check('the page\'s API restarts the demo with a given text and speed', async () => {
+  await check("the page's API restarts the demo with a given text and speed", async () => {
     const frames = 400;
     const page = await openPage(`?test=1&frames=${frames}`);
     await testRunDone(page, 1);
@@ -767,11 +922,15 @@ async function main() {
       return { refused, started, last: seen[seen.length - 1], width: picture.width, panel: api.panel.id };
     });
     expect(!result.refused.ok && /z/.test(result.refused.problem), `refused: ${JSON.stringify(result.refused)}`);
-    expect(result.started.ok && result.last[1] === 8 && result.width === 320 && result.panel === 'zep-panel',
-           `API: ${JSON.stringify(result)}`);
-    samePicture(await canvasPicture(page),
-                recordedFrame(frames, ['--data', data, '--text', textFile, '--keys', '0:+,1:+,2:+']),
-                `frame ${frames - 1} of the API's run`);
+    expect(
+      result.started.ok && result.last[1] === 8 && result.width === 320 && result.panel === 'zep-panel',
+      `API: ${JSON.stringify(result)}`,
+    );
+    samePicture(
+      await canvasPicture(page),
+      recordedFrame(frames, ['--data', data, '--text', textFile, '--keys', '0:+,1:+,2:+']),
+      `frame ${frames - 1} of the API's run`,
+    );
     await closePage(page);
   });
 

@@ -1,26 +1,18 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // SPDX-FileCopyrightText: The zep developers
-
+//
 // The visitor's own font and logo in the editor: a font source (.zft, as
 // `zeptool font build` reads it) or the four logo pictures (PNG, as
 // `zeptool logo encode` reads them) become the demo's data files through the
 // data tools' own code in the module, and the page takes them as the
 // visitor's data files, with their checks. The browser decodes the PNGs, as
 // they are, without colour management.
-import { callNow, callNowForString } from './zep-module.js';
+import { FONT_FILE_NAME, LOGO_FILE_NAMES } from './zep-facts.js';
+import { element } from './zep-dom.js';
+import { createStore } from './zep-store.js';
 
-const ASSET_DIR = '/zep/assets';
-const FONT_FILE = 'ZEP.QX1';
-const LOGO_FILES = ['ZEP.QX3', 'ZEP.QX4', 'ZEP.QX5', 'ZEP.QX6'];
 // No font source or logo picture comes near this size.
 const MAX_FILE_BYTES = 1 << 20;
-
-const element = (tag, props = {}, ...children) => {
-  const node = document.createElement(tag);
-  Object.assign(node, props);
-  node.append(...children);
-  return node;
-};
 
 // The data tools' messages name zeptool's option; here it is a checkbox.
 const NEAREST_OPTION = '--nearest';
@@ -50,33 +42,51 @@ async function pictureRgb(file) {
 
 // `page`: zep-page.js's API.
 export function mountAssets(root, { page }) {
-  const state = { messages: [], built: [] };
-  window.zepAssets = state;
+  const store = createStore({ messages: /** @type {string[]} */ ([]), built: /** @type {string[]} */ ([]) });
+  Object.defineProperty(window, 'zepAssets', { get: () => store.get(), configurable: true });
+  const logoNames = `${LOGO_FILE_NAMES[0]} … ${LOGO_FILE_NAMES[LOGO_FILE_NAMES.length - 1]}`;
 
-  const input = element('input', { type: 'file', id: 'zep-assets-files', multiple: true, accept: '.zft,.png,image/png' });
+  const input = element('input', {
+    type: 'file',
+    id: 'zep-assets-files',
+    multiple: true,
+    accept: '.zft,.png,image/png',
+  });
   const choose = element('button', { type: 'button', id: 'zep-assets-choose', textContent: 'Font or logo…' });
   const nearest = element('input', { type: 'checkbox', id: 'zep-assets-nearest' });
   const list = element('ul', { id: 'zep-assets-messages' });
   input.hidden = true;
-  const section = element('section', { id: 'zep-assets' },
+  const section = element(
+    'section',
+    { id: 'zep-assets' },
     element('h3', { textContent: 'Your own font and logo' }),
     element('p', {
-      textContent: 'Drop a font source (.zft) or the four logo pictures (PNG, 320×200 in the 16 colours: ' +
-                   'the resting frame first, in name order) here.',
+      textContent:
+        'Drop a font source (.zft) or the four logo pictures (PNG, 320×200 in the 16 colours: ' +
+        'the resting frame first, in name order) here.',
     }),
-    element('p', { className: 'zep-row' }, choose, input,
-      element('label', {}, nearest, ` ${NEAREST_LABEL} for other colours`)),
-    list);
+    element(
+      'p',
+      { className: 'zep-row' },
+      choose,
+      input,
+      element('label', {}, nearest, ` ${NEAREST_LABEL} for other colours`),
+    ),
+    list,
+  );
   root.append(section);
 
   function show(messages) {
-    state.messages = messages.map((m) => m.text);
+    store.set({ messages: messages.map((m) => m.text) });
     list.replaceChildren(...messages.map((m) => element('li', { className: m.kind, textContent: m.text })));
   }
 
   async function readBytes(file, messages) {
     if (file.size > MAX_FILE_BYTES) {
-      messages.push({ text: `${file.name}: ${file.size} bytes is more than a font source or logo picture holds`, kind: 'problem' });
+      messages.push({
+        text: `${file.name}: ${file.size} bytes is more than a font source or logo picture holds`,
+        kind: 'problem',
+      });
       return null;
     }
     return new Uint8Array(await file.arrayBuffer());
@@ -84,8 +94,6 @@ export function mountAssets(root, { page }) {
 
   async function take(files) {
     await page.ready;
-    const module = page.demoModule();
-    module.FS.mkdirTree(ASSET_DIR);
     const messages = [];
     const built = [];
     const pictures = files.filter(isPicture).sort((a, b) => a.name.localeCompare(b.name, undefined, { numeric: true }));
@@ -93,26 +101,28 @@ export function mountAssets(root, { page }) {
       if (isFontSource(file)) {
         const bytes = await readBytes(file, messages);
         if (!bytes) continue;
-        const path = `${ASSET_DIR}/${FONT_FILE}`;
         const source = new TextDecoder().decode(bytes);
-        if (callNow(module, 'zep_web_build_font', source, file.name, path) !== 0) {
-          messages.push({ text: callNowForString(module, 'zep_web_error'), kind: 'problem' });
+        try {
+          built.push(new File([page.tools.buildFont(source, file.name)], FONT_FILE_NAME));
+        } catch (error) {
+          messages.push({ text: error.message, kind: 'problem' });
           continue;
         }
-        built.push(new File([module.FS.readFile(path)], FONT_FILE));
-        messages.push({ text: `${file.name}: built into ${FONT_FILE}`, kind: 'used' });
+        messages.push({ text: `${file.name}: built into ${FONT_FILE_NAME}`, kind: 'used' });
       } else if (!isPicture(file)) {
         messages.push({
-          text: `${file.name}: neither a font source (.zft) nor a logo picture (.png); data files and ` +
-                'scroll texts go onto the picture',
+          text:
+            `${file.name}: neither a font source (.zft) nor a logo picture (.png); data files and ` +
+            'scroll texts go onto the picture',
           kind: 'problem',
         });
       }
     }
-    if (pictures.length > 0 && pictures.length !== LOGO_FILES.length) {
+    if (pictures.length > 0 && pictures.length !== LOGO_FILE_NAMES.length) {
       messages.push({
-        text: `A logo takes four pictures, the resting frame first; ${pictures.length} ` +
-              `${pictures.length === 1 ? 'was' : 'were'} given`,
+        text:
+          `A logo takes four pictures, the resting frame first; ${pictures.length} ` +
+          `${pictures.length === 1 ? 'was' : 'were'} given`,
         kind: 'problem',
       });
     } else if (pictures.length > 0) {
@@ -127,22 +137,19 @@ export function mountAssets(root, { page }) {
           messages.push({ text: `${file.name}: not a PNG picture the browser can decode`, kind: 'problem' });
           break;
         }
-        const rgbPath = `${ASSET_DIR}/frame${frame}.rgb`;
-        const path = `${ASSET_DIR}/${LOGO_FILES[frame]}`;
-        module.FS.writeFile(rgbPath, picture.rgb);
-        if (callNow(module, 'zep_web_encode_logo', rgbPath, picture.width, picture.height, file.name,
-                    nearest.checked ? 1 : 0, path) !== 0) {
-          messages.push({ text: inPageWords(callNowForString(module, 'zep_web_error')), kind: 'problem' });
+        try {
+          logo.push(new File([page.tools.encodeLogo(picture, file.name, nearest.checked)], LOGO_FILE_NAMES[frame]));
+        } catch (error) {
+          messages.push({ text: inPageWords(error.message), kind: 'problem' });
           break;
         }
-        logo.push(new File([module.FS.readFile(path)], LOGO_FILES[frame]));
       }
-      if (logo.length === LOGO_FILES.length) {
+      if (logo.length === LOGO_FILE_NAMES.length) {
         built.push(...logo);
-        messages.push({ text: `${pictures.map((f) => f.name).join(', ')}: encoded into ZEP.QX3 … ZEP.QX6`, kind: 'used' });
+        messages.push({ text: `${pictures.map((f) => f.name).join(', ')}: encoded into ${logoNames}`, kind: 'used' });
       }
     }
-    state.built = built.map((file) => file.name);
+    store.set({ built: built.map((file) => file.name) });
     show(messages);
     if (built.length > 0) await page.useDataFiles(built);
   }

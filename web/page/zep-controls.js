@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // SPDX-FileCopyrightText: The zep developers
-
+//
 // The viewer's controls: the buttons of the dock (slower, faster, pause and
 // continue, one frame on, end and start again, fullscreen, crisp, about,
 // the viewer's own files), the same by keys (+ and - on the main keys and
@@ -9,12 +9,16 @@
 // In the overlay layout the dock wakes on a touch, a pointer move or the
 // keyboard's focus, and stays while the demo is paused.
 
+import { byId } from './zep-dom.js';
+
 // How long the overlaid dock stays after the last pointer move.
 const DOCK_AWAKE_MS = 3000;
 // The page's class while it fills the viewport in place of fullscreen.
 const FILLED_CLASS = 'filled';
 
-const $ = (id) => document.getElementById(id);
+const $ = byId;
+/** @param {string} id */
+const buttonById = (id) => /** @type {HTMLButtonElement} */ (byId(id));
 
 // The buttons' pictures that change with the run (index.html has the rest).
 const icon = (path) => `<svg viewBox="0 0 24 24" width="24" height="24"><path d="${path}"/></svg>`;
@@ -87,13 +91,19 @@ function keyName(event) {
   if (event.code === 'NumpadAdd') return 'keypadPlus';
   if (event.code === 'NumpadSubtract') return 'keypadMinus';
   switch (event.key) {
-    case 'Escape': return 'esc';
-    case '+': return 'plus';
-    case '-': return 'minus';
+    case 'Escape':
+      return 'esc';
+    case '+':
+      return 'plus';
+    case '-':
+      return 'minus';
     case 'Pause':
-    case 'F9': return 'pause';
-    case 'F10': return 'step';
-    default: return null;
+    case 'F9':
+      return 'pause';
+    case 'F10':
+      return 'step';
+    default:
+      return null;
   }
 }
 
@@ -138,8 +148,8 @@ export function showControls({ ready, running, paused, crisp }) {
   const pause = $('pause');
   pause.querySelector('.label').textContent = paused ? 'Continue' : 'Pause';
   pause.querySelector('.glyph').innerHTML = paused ? ICONS.go : ICONS.pause;
-  for (const id of ['slower', 'faster', 'pause', 'step']) $(id).disabled = !running;
-  const end = $('end');
+  for (const id of ['slower', 'faster', 'pause', 'step']) buttonById(id).disabled = !running;
+  const end = buttonById('end');
   end.querySelector('.label').textContent = running ? 'End' : 'Start again';
   end.querySelector('.glyph').innerHTML = running ? ICONS.end : ICONS.again;
   end.disabled = !ready;

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // SPDX-FileCopyrightText: The zep developers
-
+//
 // The scroll text editor beside the picture: type a text and the demo shows
 // it at once (from its first frame again, or going on where it is, as the
 // visitor chooses); the command letters as named buttons that insert at the
@@ -13,20 +13,18 @@
 // visitor has the editor open. What it knows is in window.zepEditor, which
 // the browser test reads. Everything a visitor or a link brings is shown
 // with textContent, never as markup.
-import * as page from './zep-page.js';
-import { readFragment, shareAddress, shareFragment, MIN_SPEED, MAX_SPEED, START_SPEED } from './zep-share.js';
+import { MAX_SCROLL_SPEED, MIN_SCROLL_SPEED, RESTART_LETTER, START_SCROLL_SPEED } from './zep-facts.js';
 import { mountAssets } from './zep-assets.js';
+import { element } from './zep-dom.js';
 import { mountExport } from './zep-export.js';
-import { callNow, callNowForString } from './zep-module.js';
+import * as page from './zep-page.js';
+import { readFragment, shareAddress, shareFragment } from './zep-share.js';
+import { createStore } from './zep-store.js';
 
-const EDITOR_DIR = '/zep/editor';
-const EDITOR_NAME = 'text';
-const EDITOR_TEXT = `${EDITOR_DIR}/${EDITOR_NAME}`;
 // The check and the demo follow the typing after this pause.
 const TYPING_PAUSE_MS = 250;
 // Links longer than this may be cut by the programs they are sent through.
 const LONG_LINK_CHARS = 2000;
-const RESTART_LETTER = 'z';
 
 // The seven command letters, as `zeptool text` names them.
 const COMMANDS = [
@@ -39,307 +37,341 @@ const COMMANDS = [
   { letter: 'z', name: 'Restart', meaning: 'the text starts again from its first letter; a text must end with it' },
 ];
 
-const state = {
-  open: false,
-  applied: 0,         // texts handed to the demo
-  findings: [],       // { line, column, message } of the text as last checked
-  shown: true,        // the last checked text is the one the demo shows
-  refusal: '',        // else why the demo cannot show it, in the loaders' words
-  linkProblem: '',    // why the page's link could not be used
-  link: '',           // the last link made by Copy link
-  fromLink: false,    // the text came with the page's link
-};
-window.zepEditor = state;
+/**
+ * Builds the editor: its button goes into `controls`, its panel into the
+ * page's while open.
+ * @param {HTMLElement} controls
+ */
+export function mountEditor(controls) {
+  const store = createStore({
+    open: false,
+    applied: 0, // texts handed to the demo
+    findings: /** @type {{ line: number, column: number, message: string }[]} */ ([]), // as last checked
+    shown: true, // the last checked text is the one the demo shows
+    refusal: '', // else why the demo cannot show it, in the loaders' words
+    linkProblem: '', // why the page's link could not be used
+    link: '', // the last link made by Copy link
+    fromLink: false, // the text came with the page's link
+  });
+  Object.defineProperty(window, 'zepEditor', { get: () => store.get(), configurable: true });
 
-const element = (tag, props = {}, ...children) => {
-  const node = document.createElement(tag);
-  Object.assign(node, props);
-  node.append(...children);
-  return node;
-};
+  let speedFromLink = START_SCROLL_SPEED;
+  let pendingCheck = 0;
+  // The page's module is loaded: the checks can run.
+  let loaded = false;
 
-let module = null;
-let speedFromLink = START_SPEED;
-let pendingCheck = 0;
+  // --- The panel ------------------------------------------------------------------
 
-// --- The panel ------------------------------------------------------------------
+  const toggleLabel = element('span', { className: 'label', textContent: 'Write your own' });
+  const toggle = element(
+    'button',
+    { type: 'button', id: 'zep-write', title: 'Write your own scroll text, share it, export it' },
+    element('span', { className: 'glyph', ariaHidden: 'true', textContent: '✎' }),
+    toggleLabel,
+  );
+  toggle.setAttribute('aria-controls', 'zep-panel');
+  controls.append(toggle);
+  const root = element('div', { id: 'zep-editor' });
 
-const toggleLabel = element('span', { className: 'label', textContent: 'Write your own' });
-const toggle = element('button', { type: 'button', id: 'zep-write', title: 'Write your own scroll text, share it, export it' },
-  element('span', { className: 'glyph', ariaHidden: 'true', textContent: '✎' }), toggleLabel);
-toggle.setAttribute('aria-controls', 'zep-panel');
-document.getElementById('controls').append(toggle);
-const root = element('div', { id: 'zep-editor' });
+  const text = element('textarea', {
+    id: 'zep-text',
+    rows: 8,
+    spellcheck: false,
+    autocapitalize: 'characters',
+    ariaLabel: 'The scroll text',
+    placeholder: 'HAPPY BIRTHDAY!   (the Restart button ends it with z)',
+  });
+  const capitals = element('input', { type: 'checkbox', id: 'zep-capitals', checked: true });
+  const restartMode = element('input', {
+    type: 'radio',
+    name: 'zep-mode',
+    value: 'restart',
+    id: 'zep-mode-restart',
+    checked: true,
+  });
+  const continueMode = element('input', {
+    type: 'radio',
+    name: 'zep-mode',
+    value: 'continue',
+    id: 'zep-mode-continue',
+  });
+  const builtin = element('button', { type: 'button', id: 'zep-builtin', textContent: 'The built-in text' });
+  const clear = element('button', { type: 'button', id: 'zep-clear', textContent: 'Empty' });
+  const addRestart = element('button', {
+    type: 'button',
+    id: 'zep-add-z',
+    textContent: 'Add z at the end',
+    hidden: true,
+  });
+  const summary = element('p', { id: 'zep-summary', role: 'status' });
+  const findingList = element('ol', { id: 'zep-findings' });
+  const linkProblem = element('p', { id: 'zep-link-problem', className: 'problem', role: 'alert', hidden: true });
+  const copy = element('button', { type: 'button', id: 'zep-copy', textContent: 'Copy link' });
+  const linkField = element('input', {
+    id: 'zep-link',
+    readOnly: true,
+    ariaLabel: 'The link to this scroller',
+    hidden: true,
+  });
+  const copyStatus = element('span', { id: 'zep-copy-status', role: 'status' });
 
-const text = element('textarea', {
-  id: 'zep-text', rows: 8, spellcheck: false, autocapitalize: 'characters',
-  ariaLabel: 'The scroll text', placeholder: 'HAPPY BIRTHDAY!   (the Restart button ends it with z)',
-});
-const capitals = element('input', { type: 'checkbox', id: 'zep-capitals', checked: true });
-const restartMode = element('input', { type: 'radio', name: 'zep-mode', value: 'restart', id: 'zep-mode-restart', checked: true });
-const continueMode = element('input', { type: 'radio', name: 'zep-mode', value: 'continue', id: 'zep-mode-continue' });
-const builtin = element('button', { type: 'button', id: 'zep-builtin', textContent: 'The built-in text' });
-const clear = element('button', { type: 'button', id: 'zep-clear', textContent: 'Empty' });
-const addRestart = element('button', { type: 'button', id: 'zep-add-z', textContent: 'Add z at the end', hidden: true });
-const summary = element('p', { id: 'zep-summary', role: 'status' });
-const findingList = element('ol', { id: 'zep-findings' });
-const linkProblem = element('p', { id: 'zep-link-problem', className: 'problem', role: 'alert', hidden: true });
-const copy = element('button', { type: 'button', id: 'zep-copy', textContent: 'Copy link' });
-const linkField = element('input', { id: 'zep-link', readOnly: true, ariaLabel: 'The link to this scroller', hidden: true });
-const copyStatus = element('span', { id: 'zep-copy-status', role: 'status' });
+  const commandButtons = COMMANDS.map((command) => {
+    const button = element(
+      'button',
+      { type: 'button', className: 'zep-command' },
+      element('kbd', { textContent: command.letter }),
+      ` ${command.name}`,
+    );
+    button.dataset.letter = command.letter;
+    button.title = `${command.name}: ${command.meaning}`;
+    button.addEventListener('click', () => insertAtCursor(command.letter));
+    return element('li', {}, button, element('span', { textContent: ` ${command.meaning}` }));
+  });
 
-const commandButtons = COMMANDS.map((command) => {
-  const button = element('button', { type: 'button', className: 'zep-command' },
-    element('kbd', { textContent: command.letter }), ` ${command.name}`);
-  button.dataset.letter = command.letter;
-  button.title = `${command.name}: ${command.meaning}`;
-  button.addEventListener('click', () => insertAtCursor(command.letter));
-  return element('li', {}, button, element('span', { textContent: ` ${command.meaning}` }));
-});
+  root.append(
+    element('h2', { textContent: 'Your scroller' }),
+    linkProblem,
+    element('label', { htmlFor: 'zep-text', textContent: 'Scroll text' }),
+    text,
+    element(
+      'p',
+      { className: 'zep-row' },
+      element('label', {}, capitals, ' Capitals as you type (the font has capitals only)'),
+    ),
+    element('p', { className: 'zep-row' }, builtin, clear, addRestart),
+    summary,
+    findingList,
+    element('h3', { textContent: 'Commands: inserted at the cursor' }),
+    element('ul', { id: 'zep-commands' }, ...commandButtons),
+    element(
+      'fieldset',
+      {},
+      element('legend', { textContent: 'When the text changes' }),
+      element('label', {}, restartMode, ' start again from the first frame'),
+      element('label', {}, continueMode, ' go on from here'),
+    ),
+    element('h3', { textContent: 'Share' }),
+    element('p', { className: 'zep-row' }, copy, copyStatus),
+    linkField,
+  );
 
-root.append(
-  element('h2', { textContent: 'Your scroller' }),
-  linkProblem,
-  element('label', { htmlFor: 'zep-text', textContent: 'Scroll text' }),
-  text,
-  element('p', { className: 'zep-row' },
-    element('label', {}, capitals, ' Capitals as you type (the font has capitals only)')),
-  element('p', { className: 'zep-row' }, builtin, clear, addRestart),
-  summary,
-  findingList,
-  element('h3', { textContent: 'Commands: inserted at the cursor' }),
-  element('ul', { id: 'zep-commands' }, ...commandButtons),
-  element('fieldset', {},
-    element('legend', { textContent: 'When the text changes' }),
-    element('label', {}, restartMode, ' start again from the first frame'),
-    element('label', {}, continueMode, ' go on from here')),
-  element('h3', { textContent: 'Share' }),
-  element('p', { className: 'zep-row' }, copy, copyStatus),
-  linkField,
-);
-
-// The panel holds the editor while it is open; empty, it takes no room.
-function setOpen(open) {
-  state.open = open;
-  if (open) {
-    page.panel.replaceChildren(root);
-  } else {
-    page.panel.replaceChildren();
-  }
-  toggleLabel.textContent = open ? 'Close the editor' : 'Write your own';
-  toggle.setAttribute('aria-expanded', String(open));
-  toggle.setAttribute('aria-pressed', String(open));
-}
-toggle.addEventListener('click', () => {
-  setOpen(!state.open);
-  if (state.open) text.focus();
-});
-
-// The demo's keys are the page's: typing into the editor is not for them.
-for (const field of [text, linkField]) {
-  field.addEventListener('keydown', (event) => event.stopPropagation());
-}
-
-// --- Typing ----------------------------------------------------------------------
-
-function insertAtCursor(characters) {
-  const start = text.selectionStart;
-  text.setRangeText(characters, start, text.selectionEnd, 'end');
-  text.focus();
-  textChanged();
-}
-
-text.addEventListener('beforeinput', (event) => {
-  if (!capitals.checked || event.inputType !== 'insertText' || !event.data) return;
-  const upper = event.data.replace(/[a-z]/g, (c) => c.toUpperCase());
-  if (upper === event.data) return;
-  event.preventDefault();
-  insertAtCursor(upper);
-});
-text.addEventListener('input', textChanged);
-
-builtin.addEventListener('click', () => {
-  if (!module) return;
-  text.value = callNowForString(module, 'zep_web_builtin_text');
-  text.setSelectionRange(0, 0);
-  textChanged();
-});
-clear.addEventListener('click', () => {
-  text.value = '';
-  text.focus();
-  textChanged();
-});
-addRestart.addEventListener('click', () => {
-  text.setSelectionRange(text.value.length, text.value.length);
-  insertAtCursor(RESTART_LETTER);
-});
-
-function textChanged() {
-  clearTimeout(pendingCheck);
-  pendingCheck = setTimeout(applyText, TYPING_PAUSE_MS);
-}
-
-// --- The check ---------------------------------------------------------------------
-
-// Line and column (from 1) of the character at code point `position`, and
-// its index in the string.
-function placeOf(value, position) {
-  let index = 0;
-  let line = 1;
-  let column = 1;
-  for (let seen = 0; seen < position && index < value.length; ++seen) {
-    const code = value.codePointAt(index);
-    index += code > 0xFFFF ? 2 : 1;
-    if (code === 10) {
-      ++line;
-      column = 1;
+  // The panel holds the editor while it is open; empty, it takes no room.
+  function setOpen(open) {
+    store.set({ open });
+    if (open) {
+      page.panel.replaceChildren(root);
     } else {
-      ++column;
+      page.panel.replaceChildren();
+    }
+    toggleLabel.textContent = open ? 'Close the editor' : 'Write your own';
+    toggle.setAttribute('aria-expanded', String(open));
+    toggle.setAttribute('aria-pressed', String(open));
+  }
+  toggle.addEventListener('click', () => {
+    setOpen(!store.get().open);
+    if (store.get().open) text.focus();
+  });
+
+  // The demo's keys are the page's: typing into the editor is not for them.
+  for (const field of [text, linkField]) {
+    field.addEventListener('keydown', (event) => event.stopPropagation());
+  }
+
+  // --- Typing ----------------------------------------------------------------------
+
+  function insertAtCursor(characters) {
+    const start = text.selectionStart;
+    text.setRangeText(characters, start, text.selectionEnd, 'end');
+    text.focus();
+    textChanged();
+  }
+
+  text.addEventListener('beforeinput', (event) => {
+    if (!capitals.checked || event.inputType !== 'insertText' || !event.data) return;
+    const upper = event.data.replace(/[a-z]/g, (c) => c.toUpperCase());
+    if (upper === event.data) return;
+    event.preventDefault();
+    insertAtCursor(upper);
+  });
+  text.addEventListener('input', textChanged);
+
+  builtin.addEventListener('click', () => {
+    text.value = page.tools.builtinText();
+    text.setSelectionRange(0, 0);
+    textChanged();
+  });
+  clear.addEventListener('click', () => {
+    text.value = '';
+    text.focus();
+    textChanged();
+  });
+  addRestart.addEventListener('click', () => {
+    text.setSelectionRange(text.value.length, text.value.length);
+    insertAtCursor(RESTART_LETTER);
+  });
+
+  function textChanged() {
+    clearTimeout(pendingCheck);
+    pendingCheck = setTimeout(applyText, TYPING_PAUSE_MS);
+  }
+
+  // --- The check ---------------------------------------------------------------------
+
+  // Line and column (from 1) of the character at code point `position`, and
+  // its index in the string.
+  function placeOf(value, position) {
+    let index = 0;
+    let line = 1;
+    let column = 1;
+    for (let seen = 0; seen < position && index < value.length; ++seen) {
+      const code = value.codePointAt(index);
+      index += code > 0xffff ? 2 : 1;
+      if (code === 10) {
+        ++line;
+        column = 1;
+      } else {
+        ++column;
+      }
+    }
+    return { index, line, column };
+  }
+
+  function checkText(value) {
+    const report = page.tools.textReport(value);
+    return report
+      .split('\n')
+      .filter(Boolean)
+      .map((row) => {
+        const tab = row.indexOf('\t');
+        return { ...placeOf(value, Number(row.slice(0, tab))), message: row.slice(tab + 1) };
+      });
+  }
+
+  function showFindings(value, findings, refusal) {
+    const shown = refusal === '';
+    store.set({ findings: findings.map(({ line, column, message }) => ({ line, column, message })) });
+    findingList.replaceChildren(
+      ...findings.map((finding) => {
+        const place = element('button', {
+          type: 'button',
+          className: 'zep-place',
+          textContent: `line ${finding.line}, column ${finding.column}`,
+        });
+        place.addEventListener('click', () => {
+          text.focus();
+          text.setSelectionRange(finding.index, Math.min(finding.index + 1, value.length));
+        });
+        return element('li', {}, place, `: ${finding.message}`);
+      }),
+    );
+    const endsWithRestart = value.endsWith(RESTART_LETTER);
+    addRestart.hidden = endsWithRestart;
+    if (!shown) {
+      summary.textContent = `Not shown yet: ${refusal}.`;
+    } else if (findings.length === 0) {
+      summary.textContent = 'The demo shows this text as written.';
+    } else {
+      summary.textContent =
+        `Shown, with ${findings.length} ${findings.length === 1 ? 'thing' : 'things'} ` +
+        'the demo does not show as written:';
+    }
+    summary.className = shown ? '' : 'problem';
+  }
+
+  // The speed of the next run: the demo's now, or the link's before it ran.
+  function currentSpeed() {
+    const demo = page.demoNow();
+    return demo.runs > 0 && demo.frames > 0 ? demo.speed : speedFromLink;
+  }
+
+  // The demo's bytes of `value`, judged by the module as its loaders judge a
+  // text file: { bytes, refusal: '' }, or { bytes: null, refusal } saying why
+  // the demo cannot show them.
+  const textBytes = (value) => page.tools.typedText(value);
+
+  function takeChecked(value, findings, refusal) {
+    showFindings(value, findings, refusal);
+    store.set({ shown: refusal === '', refusal });
+  }
+
+  async function applyText() {
+    if (!loaded) return;
+    const value = text.value;
+    const findings = checkText(value);
+    const { bytes, refusal } = textBytes(value);
+    takeChecked(value, findings, refusal);
+    if (!bytes) return;
+    const speed = currentSpeed();
+    store.set({ applied: store.get().applied + 1 });
+    const swapped = continueMode.checked && page.demoNow().running && page.tools.swapText(bytes);
+    if (swapped) {
+      page.keepForNextRuns({ bytes, speed });
+    } else {
+      await page.restartWith({ text: bytes, speed });
     }
   }
-  return { index, line, column };
-}
 
-function checkText(value) {
-  const report = callNowForString(module, 'zep_web_text_report', value);
-  return report.split('\n').filter(Boolean).map((row) => {
-    const tab = row.indexOf('\t');
-    return { ...placeOf(value, Number(row.slice(0, tab))), message: row.slice(tab + 1) };
+  // --- Sharing ----------------------------------------------------------------------------
+
+  copy.addEventListener('click', async () => {
+    const fragment = await shareFragment(text.value, currentSpeed());
+    const link = shareAddress(fragment);
+    store.set({ link });
+    history.replaceState(null, '', `#${fragment}`);
+    linkField.value = link;
+    linkField.hidden = false;
+    const long =
+      link.length > LONG_LINK_CHARS
+        ? ` It is ${link.length} characters long: some programs cut links that long, a shorter text makes a shorter link.`
+        : '';
+    try {
+      await navigator.clipboard.writeText(link);
+      copyStatus.textContent = `Copied: anyone who opens the link sees this scroller.${long}`;
+    } catch {
+      linkField.select();
+      copyStatus.textContent = `Copy the link from the field below.${long}`;
+    }
   });
-}
 
-function showFindings(value, findings, refusal) {
-  const shown = refusal === '';
-  state.findings = findings.map(({ line, column, message }) => ({ line, column, message }));
-  findingList.replaceChildren(...findings.map((finding) => {
-    const place = element('button', {
-      type: 'button', className: 'zep-place', textContent: `line ${finding.line}, column ${finding.column}`,
-    });
-    place.addEventListener('click', () => {
-      text.focus();
-      text.setSelectionRange(finding.index, Math.min(finding.index + 1, value.length));
-    });
-    return element('li', {}, place, `: ${finding.message}`);
-  }));
-  const endsWithRestart = value.endsWith(RESTART_LETTER);
-  addRestart.hidden = endsWithRestart;
-  if (!shown) {
-    summary.textContent = `Not shown yet: ${refusal}.`;
-  } else if (findings.length === 0) {
-    summary.textContent = 'The demo shows this text as written.';
-  } else {
-    summary.textContent = `Shown, with ${findings.length} ${findings.length === 1 ? 'thing' : 'things'} ` +
-                          'the demo does not show as written:';
+  // The text and speed the page's link brings, in place before the first run.
+  async function takeLink() {
+    await page.ready;
+    loaded = true;
+    const shared = await readFragment(location.hash);
+    if (shared === null) return;
+    setOpen(true);
+    if (shared.problem) {
+      store.set({ linkProblem: shared.problem });
+      linkProblem.textContent = shared.problem;
+      linkProblem.hidden = false;
+      return;
+    }
+    text.value = shared.text;
+    speedFromLink = Math.min(MAX_SCROLL_SPEED, Math.max(MIN_SCROLL_SPEED, shared.speed));
+    const value = text.value;
+    const { bytes, refusal } = textBytes(value);
+    takeChecked(value, checkText(value), refusal);
+    if (bytes) {
+      page.keepForNextRuns({ bytes, speed: speedFromLink });
+      store.set({ fromLink: true });
+    }
   }
-  summary.className = shown ? '' : 'problem';
+
+  page.delayFirstRun(
+    takeLink().catch((error) => {
+      store.set({ linkProblem: `The link could not be read: ${error.message}` });
+      linkProblem.textContent = store.get().linkProblem;
+      linkProblem.hidden = false;
+    }),
+  );
+
+  mountAssets(root, { page });
+  mountExport(root, {
+    page,
+    text: () => text.value,
+    speed: currentSpeed,
+    editorText: () => (store.get().shown ? textBytes(text.value).bytes : null),
+    textRefusal: () => store.get().refusal,
+  });
+  setOpen(false);
 }
-
-// The speed of the next run: the demo's now, or the link's before it ran.
-function currentSpeed() {
-  return window.zep.runs > 0 && window.zep.frames > 0 ? window.zep.speed : speedFromLink;
-}
-
-// A key script that takes the demo from its start speed to `speed`, one key
-// a frame (the demo reads one key each frame).
-function speedKeys(speed) {
-  const steps = speed - START_SPEED;
-  const key = steps > 0 ? '+' : '-';
-  return Array.from({ length: Math.abs(steps) }, (_, frame) => `${frame}:${key}`).join(',');
-}
-
-// The demo's bytes of `value`, judged by the module as its loaders judge a
-// text file: { bytes, refusal: '' }, or { bytes: null, refusal } saying why
-// the demo cannot show them.
-function textBytes(value) {
-  module.FS.mkdirTree(EDITOR_DIR);
-  if (callNow(module, 'zep_web_write_text', value, EDITOR_TEXT) < 0) {
-    throw new Error(callNowForString(module, 'zep_web_error'));
-  }
-  const refusal = callNowForString(module, 'zep_web_check_text', EDITOR_DIR, EDITOR_NAME);
-  return { bytes: refusal === '' ? module.FS.readFile(EDITOR_TEXT) : null, refusal };
-}
-
-function takeChecked(value, findings, refusal) {
-  showFindings(value, findings, refusal);
-  state.shown = refusal === '';
-  state.refusal = refusal;
-}
-
-async function applyText() {
-  if (!module) return;
-  const value = text.value;
-  const findings = checkText(value);
-  const { bytes, refusal } = textBytes(value);
-  takeChecked(value, findings, refusal);
-  if (!bytes) return;
-  const speed = currentSpeed();
-  ++state.applied;
-  const swapped = continueMode.checked && window.zep.running &&
-    callNow(module, 'zep_web_swap_text', EDITOR_DIR, EDITOR_NAME) === 0;
-  if (swapped) {
-    page.keepForNextRuns({ bytes, speed });
-  } else {
-    await page.restartWith({ text: bytes, speed });
-  }
-}
-
-// --- Sharing ----------------------------------------------------------------------------
-
-copy.addEventListener('click', async () => {
-  const fragment = await shareFragment(text.value, currentSpeed());
-  state.link = shareAddress(fragment);
-  history.replaceState(null, '', `#${fragment}`);
-  linkField.value = state.link;
-  linkField.hidden = false;
-  const long = state.link.length > LONG_LINK_CHARS
-    ? ` It is ${state.link.length} characters long: some programs cut links that long, a shorter text makes a shorter link.`
-    : '';
-  try {
-    await navigator.clipboard.writeText(state.link);
-    copyStatus.textContent = `Copied: anyone who opens the link sees this scroller.${long}`;
-  } catch {
-    linkField.select();
-    copyStatus.textContent = `Copy the link from the field below.${long}`;
-  }
-});
-
-// The text and speed the page's link brings, in place before the first run.
-async function takeLink() {
-  await page.ready;
-  module = page.demoModule();
-  const shared = await readFragment(location.hash);
-  if (shared === null) return;
-  setOpen(true);
-  if (shared.problem) {
-    state.linkProblem = shared.problem;
-    linkProblem.textContent = shared.problem;
-    linkProblem.hidden = false;
-    return;
-  }
-  text.value = shared.text;
-  speedFromLink = Math.min(MAX_SPEED, Math.max(MIN_SPEED, shared.speed));
-  const value = text.value;
-  const { bytes, refusal } = textBytes(value);
-  takeChecked(value, checkText(value), refusal);
-  if (bytes) {
-    page.keepForNextRuns({ bytes, speed: speedFromLink });
-    state.fromLink = true;
-  }
-}
-
-page.delayFirstRun(takeLink().catch((error) => {
-  state.linkProblem = `The link could not be read: ${error.message}`;
-  linkProblem.textContent = state.linkProblem;
-  linkProblem.hidden = false;
-}));
-
-mountAssets(root, { page });
-mountExport(root, {
-  page,
-  text: () => text.value,
-  speed: currentSpeed,
-  speedKeys,
-  editorText: () => (state.shown ? textBytes(text.value).bytes : null),
-  textRefusal: () => state.refusal,
-});
-setOpen(false);

@@ -1,15 +1,19 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // SPDX-FileCopyrightText: The zep developers
-
+//
 // The viewer's own files: data files (ZEP.QX1 … ZEP.QX6, by drop or file
 // button) and one scroll text, read in, written into the demo module's file
 // system before each run and checked there as `zeptool check` checks them,
 // with a message for each that says exactly what became of it.
 
+import { DATA_FILE_NAMES } from './zep-facts.js';
+import { callNow, callNowForString } from './zep-module.js';
+
 export const DATA_DIR = '/zep/data';
 export const TEXT_DIR = '/zep/text';
-const DATA_FILE_NAMES = ['ZEP.QX1', 'ZEP.QX2', 'ZEP.QX3', 'ZEP.QX4', 'ZEP.QX5', 'ZEP.QX6'];
-const DATA_FILE_PATTERN = /^zep\.qx([1-6])$/i;
+// A data file's index by its name, in any case (DOS's names have none).
+const dataFileIndex = (name) => DATA_FILE_NAMES.findIndex((known) => known.toLowerCase() === name.toLowerCase());
+const DATA_FILES_SAID = `${DATA_FILE_NAMES[0]} … ${DATA_FILE_NAMES[DATA_FILE_NAMES.length - 1]}`;
 // No data file or scroll text of the demo comes near this size.
 const MAX_FILE_BYTES = 1 << 20;
 // The file name of a text given without one (restartWith's).
@@ -19,8 +23,9 @@ const GIVEN_TEXT_NAME = 'scroll-text';
 async function readUpTo(file, notes) {
   if (file.size > MAX_FILE_BYTES) {
     notes.push({
-      text: `${file.name}: ${file.size} bytes is more than any file of the demo holds ` +
-            `(at most ${MAX_FILE_BYTES}); it is not taken in`,
+      text:
+        `${file.name}: ${file.size} bytes is more than any file of the demo holds ` +
+        `(at most ${MAX_FILE_BYTES}); it is not taken in`,
       kind: 'problem',
     });
     return null;
@@ -35,8 +40,7 @@ async function readUpTo(file, notes) {
 
 // A name the page may give the file in its own file system.
 function plainName(name) {
-  const plain = name.length > 0 && name.length <= 255 && !/[/\\\0]/.test(name) &&
-                name !== '.' && name !== '..';
+  const plain = name.length > 0 && name.length <= 255 && !/[/\\\0]/.test(name) && name !== '.' && name !== '..';
   return plain ? name : GIVEN_TEXT_NAME;
 }
 
@@ -51,7 +55,7 @@ function clearDirectory(module, directory) {
 function textProblem(module, name, bytes) {
   clearDirectory(module, TEXT_DIR);
   module.FS.writeFile(`${TEXT_DIR}/${name}`, bytes);
-  return module.ccall('zep_web_check_text', 'string', ['string', 'string'], [TEXT_DIR, name]);
+  return callNowForString(module, 'zep_web_check_text', TEXT_DIR, name);
 }
 
 export class ViewerFiles {
@@ -81,19 +85,20 @@ export class ViewerFiles {
     const notes = [];
     let text = null;
     for (const file of files) {
-      const match = DATA_FILE_PATTERN.exec(file.name);
+      const index = dataFileIndex(file.name);
       const bytes = await readUpTo(file, notes);
-      if (match) {
+      if (index >= 0) {
         // A data file that could not be read stays missing: the demo asks for it.
-        this.data.set(Number(match[1]) - 1, { source: file.name, bytes });
+        this.data.set(index, { source: file.name, bytes });
       } else if (bytes === null) {
         // Said why already; it takes no scroll text's place.
       } else if (text === null) {
         text = { source: file.name, bytes, given: false };
       } else {
         notes.push({
-          text: `${file.name}: not one of ZEP.QX1 … ZEP.QX6, and only one scroll text can be ` +
-                `used (${text.source}); it is left out`,
+          text:
+            `${file.name}: not one of ${DATA_FILES_SAID}, and only one scroll text can be ` +
+            `used (${text.source}); it is left out`,
           kind: 'problem',
         });
       }
@@ -120,19 +125,19 @@ export class ViewerFiles {
   // returns the text's name ('' for the data set's).
   prepare(module, notes) {
     clearDirectory(module, DATA_DIR);
-    if (module.ccall('zep_web_write_builtin_data', 'number', ['string'], [DATA_DIR]) !== 0) {
-      throw new Error(module.ccall('zep_web_error', 'string', [], []));
+    if (callNow(module, 'zep_web_write_builtin_data', DATA_DIR) !== 0) {
+      throw new Error(callNowForString(module, 'zep_web_error'));
     }
     for (const [index, file] of this.data) {
       const path = `${DATA_DIR}/${DATA_FILE_NAMES[index]}`;
       if (file.bytes) {
         module.FS.writeFile(path, file.bytes);
       } else {
-        module.FS.unlink(path);  // the demo will ask for it
+        module.FS.unlink(path); // the demo will ask for it
       }
     }
 
-    const report = module.ccall('zep_web_check_data', 'string', ['string'], [DATA_DIR]);
+    const report = callNowForString(module, 'zep_web_check_data', DATA_DIR);
     for (const line of report.split('\n').filter((entry) => entry.length > 0)) {
       const index = DATA_FILE_NAMES.indexOf(line.slice(0, DATA_FILE_NAMES[0].length));
       const own = this.data.get(index);
@@ -154,7 +159,7 @@ export class ViewerFiles {
       notes.push({
         text: text.given
           ? `The scroll text: ${problem}; the data set's text is shown`
-          : `${text.source}: not one of ZEP.QX1 … ZEP.QX6, so taken as a scroll text, ` +
+          : `${text.source}: not one of ${DATA_FILES_SAID}, so taken as a scroll text, ` +
             `but ${problem}; the data set's text is shown`,
         kind: 'problem',
       });

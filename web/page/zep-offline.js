@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // SPDX-FileCopyrightText: The zep developers
-
+//
 // Offline and installable: the service worker (sw.js) keeps this build's
 // files, so that a second visit works without the network; each build's
 // worker has a cache of its own, named after the build's hash, and takes the

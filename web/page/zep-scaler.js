@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // SPDX-FileCopyrightText: The zep developers
-
+//
 // The picture on the page, drawn as the window draws it: the demo's 320x200
 // enlarged by whole factors with nearest sampling, then brought to exactly
 // 4:3 at the size that fits with linear filtering (the window's
@@ -9,8 +9,8 @@
 // canvas holds the picture in device pixels, so the browser's own scaling
 // never touches it.
 
-export const PICTURE_WIDTH = 320;
-export const PICTURE_HEIGHT = 200;
+import { PICTURE_HEIGHT, PICTURE_WIDTH } from './zep-facts.js';
+
 const ASPECT_WIDTH = 4;
 const ASPECT_HEIGHT = 3;
 // The demo's screen is 4:3: each pixel 1.2 times as tall as it is wide.
@@ -112,8 +112,7 @@ export class Screen {
     }
     const enlargedWidth = PICTURE_WIDTH * area.across;
     const enlargedHeight = PICTURE_HEIGHT * area.down;
-    if (this.enlarged.width !== enlargedWidth || this.enlarged.height !== enlargedHeight ||
-        !this.enlargedContext) {
+    if (this.enlarged.width !== enlargedWidth || this.enlarged.height !== enlargedHeight || !this.enlargedContext) {
       this.enlarged.width = enlargedWidth;
       this.enlarged.height = enlargedHeight;
       this.enlargedContext = this.enlarged.getContext('2d', { alpha: false });

@@ -1,22 +1,18 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // SPDX-FileCopyrightText: The zep developers
-
+//
 // The link is the share: a scroll text and its speed travel in the page
 // address's fragment, never sent to a server and stored nowhere, as
 //   #text=BASE64URL&speed=N
 // where BASE64URL is the text's UTF-8 compressed with CompressionStream's
 // deflate. What a link brings is data only: it is decoded into a string and a
 // number, checked like anything typed, and shown with textContent.
+import { MAX_SCROLL_SPEED, MAX_TEXT_BYTES, MIN_SCROLL_SPEED, START_SCROLL_SPEED } from './zep-facts.js';
 
-// The speeds the demo's + and - keys reach; it starts at 5.
-export const MIN_SPEED = 0;
-export const MAX_SPEED = 32;
-export const START_SPEED = 5;
-// The most bytes a scroll text can have (the demo's place in it is 16 bits):
-// the page's one copy of the loaders' bound, which the module's check holds
-// every text to. A link whose text is longer than twice that in characters
-// is refused before it is all unpacked.
-const MAX_TEXT_BYTES = 32768;
+// The most bytes a scroll text can have (the demo's place in it is 16 bits)
+// is the loaders' bound, which the module's check holds every text to. A
+// link whose text is longer than twice that in characters is refused before
+// it is all unpacked.
 const MAX_TEXT_CHARS = 2 * MAX_TEXT_BYTES;
 // Far beyond any scroll text's compressed size; longer fragments are refused
 // unread.
@@ -86,20 +82,26 @@ export async function readFragment(fragment) {
   const fields = new URLSearchParams(raw);
   const packed = fields.get('text');
   if (packed === null) return null;
-  const speedText = fields.get('speed') ?? String(START_SPEED);
+  const speedText = fields.get('speed') ?? String(START_SCROLL_SPEED);
   const speed = Number(speedText);
-  if (!/^\d{1,2}$/.test(speedText) || speed < MIN_SPEED || speed > MAX_SPEED) {
-    return { problem: `The link is damaged: its speed is not a whole number from ${MIN_SPEED} to ${MAX_SPEED}; the built-in text is shown.` };
+  if (!/^\d{1,2}$/.test(speedText) || speed < MIN_SCROLL_SPEED || speed > MAX_SCROLL_SPEED) {
+    return {
+      problem: `The link is damaged: its speed is not a whole number from ${MIN_SCROLL_SPEED} to ${MAX_SCROLL_SPEED}; the built-in text is shown.`,
+    };
   }
   let bytes;
   try {
     bytes = await pipeBytes(fromBase64url(packed), new DecompressionStream(FORMAT), MAX_TEXT_CHARS * 4);
   } catch (error) {
     const why = error instanceof Error && error.message.startsWith('it') ? error.message : 'its text does not unpack';
-    return { problem: `The link is damaged (${why}): perhaps it was cut short when it was copied; the built-in text is shown.` };
+    return {
+      problem: `The link is damaged (${why}): perhaps it was cut short when it was copied; the built-in text is shown.`,
+    };
   }
   if (bytes === null) {
-    return { problem: `The link's text is too long for the demo (over ${MAX_TEXT_CHARS} characters); the built-in text is shown.` };
+    return {
+      problem: `The link's text is too long for the demo (over ${MAX_TEXT_CHARS} characters); the built-in text is shown.`,
+    };
   }
   let text;
   try {
@@ -108,7 +110,9 @@ export async function readFragment(fragment) {
     return { problem: 'The link is damaged: its text is not UTF-8; the built-in text is shown.' };
   }
   if (text.length > MAX_TEXT_CHARS) {
-    return { problem: `The link's text is too long for the demo (${text.length} characters, at most ${MAX_TEXT_CHARS}); the built-in text is shown.` };
+    return {
+      problem: `The link's text is too long for the demo (${text.length} characters, at most ${MAX_TEXT_CHARS}); the built-in text is shown.`,
+    };
   }
   return { text, speed };
 }

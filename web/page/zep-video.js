@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // SPDX-FileCopyrightText: The zep developers
-
+//
 // A video file from the demo's frames on the visitor's machine: WebCodecs
 // encodes (H.264 for MP4, VP9 for WebM), mediabunny (copied into the site
 // from web/node_modules) muxes, with the demo's 4:3 display aspect stored in
 // the file. Frames come as 320x200 RGBA and are enlarged by whole factors,
 // each pixel a block of one colour.
 
-const PICTURE_WIDTH = 320;
-const PICTURE_HEIGHT = 200;
+import { PICTURE_HEIGHT, PICTURE_WIDTH } from './zep-facts.js';
+
 const MICROSECONDS = 1e6;
 // Flat colours need few bits; this many a pixel keeps the encoders near
 // lossless for the demo's pictures.
@@ -21,12 +21,21 @@ const KEY_FRAME_SECONDS = 2;
 
 // H.264 Main profile levels by the macroblocks a frame and a second they allow.
 const AVC_LEVELS = [
-  { codec: 'avc1.4d0028', frameBlocks: 8192, blocksPerSecond: 245760 },   // 4.0
-  { codec: 'avc1.4d0032', frameBlocks: 22080, blocksPerSecond: 589824 },  // 5.0
-  { codec: 'avc1.4d0033', frameBlocks: 36864, blocksPerSecond: 983040 },  // 5.1
+  { codec: 'avc1.4d0028', frameBlocks: 8192, blocksPerSecond: 245760 }, // 4.0
+  { codec: 'avc1.4d0032', frameBlocks: 22080, blocksPerSecond: 589824 }, // 5.0
+  { codec: 'avc1.4d0033', frameBlocks: 36864, blocksPerSecond: 983040 }, // 5.1
   { codec: 'avc1.4d0034', frameBlocks: 36864, blocksPerSecond: 2073600 }, // 5.2
 ];
 
+/**
+ * @typedef {object} VideoFormat
+ * @property {string} label
+ * @property {string} extension
+ * @property {string} mime
+ * @property {'avc' | 'vp9'} track
+ */
+
+/** @type {{ mp4: VideoFormat, webm: VideoFormat }} */
 export const VIDEO_FORMATS = {
   mp4: { label: 'MP4 (H.264)', extension: 'mp4', mime: 'video/mp4', track: 'avc' },
   webm: { label: 'WebM (VP9)', extension: 'webm', mime: 'video/webm', track: 'vp9' },
@@ -49,6 +58,7 @@ export async function openVideo(format, scale, fps) {
   const muxer = await import('./mediabunny.min.mjs');
   const width = PICTURE_WIDTH * scale.across;
   const height = PICTURE_HEIGHT * scale.down;
+  /** @type {VideoEncoderConfig} */
   const config = {
     codec: codecFor(format, width, height, fps),
     width,
@@ -64,7 +74,8 @@ export async function openVideo(format, scale, fps) {
   }
 
   const output = new muxer.Output({
-    format: format.track === 'avc' ? new muxer.Mp4OutputFormat({ fastStart: 'in-memory' }) : new muxer.WebMOutputFormat(),
+    format:
+      format.track === 'avc' ? new muxer.Mp4OutputFormat({ fastStart: 'in-memory' }) : new muxer.WebMOutputFormat(),
     target: new muxer.BufferTarget(),
   });
   const source = new muxer.EncodedVideoPacketSource(format.track);
@@ -80,7 +91,11 @@ export async function openVideo(format, scale, fps) {
         meta = { ...meta, decoderConfig: { ...meta.decoderConfig, displayAspectWidth: 4, displayAspectHeight: 3 } };
       }
       const packet = muxer.EncodedPacket.fromEncodedChunk(chunk);
-      muxed = muxed.then(() => source.add(packet, meta)).catch((error) => { failure ??= error; });
+      muxed = muxed
+        .then(() => source.add(packet, meta))
+        .catch((error) => {
+          failure ??= error;
+        });
     },
     error(error) {
       failure ??= error;

@@ -8,6 +8,7 @@
 #include <cstddef>
 
 #include "picture/rgba_palette.hpp"
+#include "web/browser/page_codes.hpp"
 
 namespace {
 
@@ -17,7 +18,7 @@ EM_ASYNC_JS(void, zep_page_take_turn, (), { await Module.page.takeTurn(); });
 EM_JS(int, zep_page_was_hidden, (), { return Module.page.wasHidden() ? 1 : 0; });
 EM_JS(int, zep_page_stop_requested, (), { return Module.page.stopRequested() ? 1 : 0; });
 EM_JS(int, zep_page_take_key, (), { return Module.page.takeKey(); });
-// 0 pause or go on, 1 one frame on; -1 means none.
+// A command code of page_codes.hpp; COMMAND_NONE means none.
 EM_JS(int, zep_page_take_command, (), { return Module.page.takeCommand(); });
 // A frame number, or -1 for none.
 EM_JS(double, zep_page_take_position, (), { return Module.page.takePosition(); });
@@ -34,9 +35,6 @@ EM_JS(void, zep_page_console_output, (const uint8_t* text, size_t bytes), {
     Module.page.consoleOutput(characters);
 });
 EM_JS(void, zep_page_video_mode_restored, (), { Module.page.videoModeRestored(); });
-
-constexpr int COMMAND_TOGGLE_PAUSE = 0;
-constexpr int COMMAND_STEP_FRAME = 1;
 
 }  // namespace
 
@@ -70,9 +68,9 @@ std::optional<uint16_t> BrowserPage::take_key() {
 
 std::optional<PageCommand> BrowserPage::take_command() {
     switch (zep_page_take_command()) {
-        case COMMAND_TOGGLE_PAUSE:
+        case web::COMMAND_TOGGLE_PAUSE:
             return PageCommand::TogglePause;
-        case COMMAND_STEP_FRAME:
+        case web::COMMAND_STEP_FRAME:
             return PageCommand::StepFrame;
         default:
             return std::nullopt;

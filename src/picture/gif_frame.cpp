@@ -1,15 +1,18 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // SPDX-FileCopyrightText: The zep developers
 
-#include "record/gif_frame.hpp"
+#include "picture/gif_frame.hpp"
 
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
-namespace record {
+#include "pc/timing.hpp"
+
+namespace picture {
 
 namespace {
 
@@ -46,25 +49,21 @@ int unused_colour(const pc::Picture& now, const pc::Picture& before, const Chang
         }
     }
     constexpr unsigned ALL_COLOURS = (1u << GIF_PALETTE_SIZE) - 1;
-    if (used == ALL_COLOURS) return NO_TRANSPARENT_COLOR;
+    if (used == ALL_COLOURS) return GIF_NO_TRANSPARENCY;
     return std::countr_one(used);
 }
 
 }  // namespace
 
-GifImage gif_frame_image(const picture::FrameMap& map, const GifFrame& frame) {
+GifFrameImage gif_frame_image(const FrameMap& map, const GifFrame& frame) {
     const pc::Picture& now = *frame.now;
     const Changed changed = frame.before ? changed_rectangle(now, *frame.before) : Changed{};
     const int transparent =
-        frame.before ? unused_colour(now, *frame.before, changed) : NO_TRANSPARENT_COLOR;
+        frame.before ? unused_colour(now, *frame.before, changed) : GIF_NO_TRANSPARENCY;
 
-    GifImage image;
-    image.screen_width = map.width();
-    image.screen_height = map.height();
-    image.control.DisposalMode = DISPOSE_DO_NOT;
-    image.control.UserInputFlag = false;
-    image.control.DelayTime = frame.delay_centiseconds;
-    image.control.TransparentColor = transparent;
+    GifFrameImage image;
+    image.delay_centiseconds = frame.delay_centiseconds;
+    image.transparent = transparent;
     // The changed rectangle in the output.
     image.left = map.first_column(changed.x0);
     image.top = map.first_row(changed.y0);
@@ -84,7 +83,7 @@ GifImage gif_frame_image(const picture::FrameMap& map, const GifFrame& frame) {
         }
         const size_t first = static_cast<size_t>(map.source_row(y)) * pc::SCREEN_WIDTH;
         const uint8_t* shown = now.data() + first;
-        if (transparent == NO_TRANSPARENT_COLOR) {
+        if (transparent == GIF_NO_TRANSPARENCY) {
             std::memcpy(sent.data(), shown, sent.size());
         } else {
             const uint8_t* was = frame.before->data() + first;
@@ -98,4 +97,32 @@ GifImage gif_frame_image(const picture::FrameMap& map, const GifFrame& frame) {
     return image;
 }
 
-}  // namespace record
+int64_t gif_centiseconds_at(int64_t frame) {
+    const auto dots = static_cast<int64_t>(pc::FRAME_DOTS);
+    const auto clock = static_cast<int64_t>(pc::DOT_CLOCK_HZ);
+    return (frame * dots * 100 * 2 + clock) / (2 * clock);
+}
+
+uint8_t gif_aspect_byte(Scale scale) {
+    const long value = std::lround(
+        64.0 * pc::PIXEL_ASPECT_WIDTH * scale.y / (double{pc::PIXEL_ASPECT_HEIGHT} * scale.x) - 15);
+    return value >= 1 && value <= 255 ? static_cast<uint8_t>(value) : 0;
+}
+
+void GifSequence::add(const pc::Picture& picture, int64_t index) {
+    if (pending_) put_pending(index);
+    pending_ = std::make_shared<const pc::Picture>(picture);
+    pending_index_ = index;
+}
+
+void GifSequence::finish(int64_t end) {
+    if (pending_) put_pending(end);
+}
+
+void GifSequence::put_pending(int64_t until) {
+    const int64_t delay = gif_centiseconds_at(until) - gif_centiseconds_at(pending_index_);
+    put_(GifFrame{pending_, previous_, static_cast<int>(std::min<int64_t>(delay, GIF_MAX_DELAY))});
+    previous_ = std::move(pending_);
+}
+
+}  // namespace picture

@@ -1,0 +1,84 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+//
+// The module's entry points for the editor's scroll text: the built-in text
+// as an editor shows it, the check of a typed text with each finding at its
+// character, its bytes, and a swap into the running demo.
+#include <emscripten.h>
+
+#include <algorithm>
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "checks/scroll_text_check.hpp"
+#include "driver/demo.hpp"
+#include "run/demo_timeline.hpp"
+#include "scroller/scroll_text.hpp"
+#include "web/browser/module_calls.hpp"
+
+namespace {
+
+// The text the running demo shows since the editor swapped it in: the demo
+// reads it from here as long as it runs.
+std::vector<uint8_t>& swapped_text() {
+    static std::vector<uint8_t> text;
+    return text;
+}
+
+}  // namespace
+
+extern "C" {
+
+// The built-in scroll text as UTF-8, as an editor shows it.
+EMSCRIPTEN_KEEPALIVE char* zep_web_builtin_text() {
+    const auto builtin = demo::builtin_scroll_text();
+    return web::hand_over(checks::scroll_text_as_utf8(builtin.first(builtin.size() - 1)));
+}
+
+// What the demo would not show as meant in the typed (UTF-8) scroll text:
+// one line per finding, "POSITION<tab>words", the position counted in
+// characters (code points) of the typed text, in the order of the text.
+EMSCRIPTEN_KEEPALIVE char* zep_web_text_report(const char* typed) {
+    const checks::TypedText text = checks::scroll_text_from_utf8(typed);
+    std::vector<checks::Finding> findings = text.unwritable;
+    for (checks::Finding finding : checks::check_scroll_text(text.bytes)) {
+        const size_t byte = finding.offset.value_or(text.bytes.size());
+        finding.offset =
+            byte < text.character_of_byte.size() ? text.character_of_byte[byte] : text.characters;
+        findings.push_back(std::move(finding));
+    }
+    std::stable_sort(
+        findings.begin(), findings.end(),
+        [](const checks::Finding& a, const checks::Finding& b) { return a.offset < b.offset; });
+    std::string report;
+    for (const checks::Finding& finding : findings) {
+        report += std::to_string(finding.offset.value_or(0)) + "\t" + finding.message + "\n";
+    }
+    return web::hand_over(report);
+}
+
+// Writes the demo's bytes of the typed (UTF-8) scroll text to `path`, as a
+// scroll text file. Returns the number of bytes, or -1 (zep_web_error says why).
+EMSCRIPTEN_KEEPALIVE int zep_web_write_text(const char* typed, const char* path) {
+    const checks::TypedText text = checks::scroll_text_from_utf8(typed);
+    return web::write_bytes(path, text.bytes) ? static_cast<int>(text.bytes.size()) : -1;
+}
+
+// The running demo goes on with the scroll text file `name` of `directory`
+// from its first byte, its letters, wave and speed as they are. Returns 0,
+// or -1 when the file is no text the demo can show (zep_web_error says why).
+EMSCRIPTEN_KEEPALIVE int zep_web_swap_text(const char* directory, const char* name) {
+    try {
+        std::vector<uint8_t> text = web::load_text(directory, name);
+        if (text.empty()) throw std::invalid_argument("no scroll text was named");
+        swapped_text() = std::move(text);
+    } catch (const std::exception& error) {
+        web::refuse(error);
+        return -1;
+    }
+    if (web::page_run() != nullptr) web::page_run()->live().set_scroll_text(swapped_text().data());
+    return 0;
+}
+
+}  // extern "C"

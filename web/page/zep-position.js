@@ -1,0 +1,54 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+//
+// The position slider: it follows the run, except while the viewer holds
+// it, and a choice on it sends the run there (Module.page.takePosition);
+// its time is minutes and seconds of the demo's own clock.
+import { DEMO_FPS } from './zep-facts.js';
+import { byId } from './zep-dom.js';
+
+// The slider's reach until a run goes past it: ten minutes.
+export const POSITION_REACH = 42052;
+
+/**
+ * The time of frame `frames` as the slider says it, m:ss.
+ * @param {number} frames
+ */
+export function positionTime(frames) {
+  const seconds = Math.floor(frames / DEMO_FPS);
+  return `${Math.floor(seconds / 60)}:${String(seconds % 60).padStart(2, '0')}`;
+}
+
+const slider = () => /** @type {HTMLInputElement} */ (byId('position'));
+
+/** @param {number} frames */
+function showPositionTime(frames) {
+  const text = positionTime(frames);
+  const output = byId('position-time');
+  if (output.textContent !== text) output.textContent = text;
+  slider().setAttribute('aria-valuetext', `${text}, frame ${frames}`);
+}
+
+/**
+ * The slider as the run stands.
+ * @param {{ running: boolean, frames: number }} state
+ * @param {boolean} testEntry
+ */
+export function showPosition({ running, frames }, testEntry) {
+  const position = slider();
+  position.disabled = !running || testEntry;
+  if (position.matches(':active')) return;
+  position.max = String(Math.max(POSITION_REACH, frames));
+  position.value = String(frames);
+  showPositionTime(frames);
+}
+
+/**
+ * The viewer's choices on the slider go to `goTo(frame)`.
+ * @param {(frame: number) => void} goTo
+ */
+export function followPosition(goTo) {
+  const position = slider();
+  position.addEventListener('input', () => showPositionTime(Number(position.value)));
+  position.addEventListener('change', () => goTo(Number(position.value)));
+}

@@ -1,0 +1,180 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+//
+// The module's own tools, as the page's parts use them through its API
+// (zep-page.js): the scroll text's check and bytes and a swap into the
+// running demo (the same C++ as the data tools and the loaders), an export
+// run of the demo, the data set's files, and a font source and logo
+// pictures made into data files. Each is one call of the module with the
+// file-system steps around it; a refusal throws an Error in the module's
+// own words.
+import { DATA_FILE_NAMES, RUN_REFUSED } from './zep-facts.js';
+import { callNow, callNowForString } from './zep-module.js';
+
+const EDITOR_DIR = '/zep/editor';
+const EDITOR_TEXT = 'text';
+const EXPORT_DIR = '/zep/export';
+const EXPORT_TEXT = 'text';
+const EXPORT_GIF = 'export.gif';
+const ASSET_DIR = '/zep/assets';
+
+/** @param {import('./zep-module.js').ZepModule} module */
+const moduleError = (module) => new Error(callNowForString(module, 'zep_web_error'));
+
+/**
+ * The built-in scroll text as UTF-8, as an editor shows it.
+ * @param {import('./zep-module.js').ZepModule} module
+ */
+export const builtinText = (module) => callNowForString(module, 'zep_web_builtin_text');
+
+/**
+ * What the demo would not show as meant in the typed text: one line per
+ * finding, "POSITION<tab>words", the position in code points.
+ * @param {import('./zep-module.js').ZepModule} module
+ * @param {string} typed
+ */
+export const textReport = (module, typed) => callNowForString(module, 'zep_web_text_report', typed);
+
+/**
+ * The demo's bytes of the typed (UTF-8) text, judged as the loaders judge a
+ * text file: { bytes, refusal: '' }, or { bytes: null, refusal } saying why
+ * the demo cannot show them.
+ * @param {import('./zep-module.js').ZepModule} module
+ * @param {string} typed
+ * @returns {{ bytes: Uint8Array | null, refusal: string }}
+ */
+export function typedText(module, typed) {
+  module.FS.mkdirTree(EDITOR_DIR);
+  const path = `${EDITOR_DIR}/${EDITOR_TEXT}`;
+  if (callNow(module, 'zep_web_write_text', typed, path) < 0) throw moduleError(module);
+  const refusal = callNowForString(module, 'zep_web_check_text', EDITOR_DIR, EDITOR_TEXT);
+  return { bytes: refusal === '' ? module.FS.readFile(path) : null, refusal };
+}
+
+/**
+ * The running demo goes on with the text `bytes` from its first byte;
+ * false when the module refuses it.
+ * @param {import('./zep-module.js').ZepModule} module
+ * @param {Uint8Array} bytes
+ */
+export function swapText(module, bytes) {
+  module.FS.mkdirTree(EDITOR_DIR);
+  module.FS.writeFile(`${EDITOR_DIR}/${EDITOR_TEXT}`, bytes);
+  return callNow(module, 'zep_web_swap_text', EDITOR_DIR, EDITOR_TEXT) === 0;
+}
+
+/**
+ * @typedef {object} ExportRun
+ * @property {string} dataDirectory where the run's data set is
+ * @property {Uint8Array | null} text the text's bytes, null for the built-in one
+ * @property {number} frames frames of the demo
+ * @property {string} keys the run's key script
+ * @property {number} fps the file's rate; 0 for every frame of the demo
+ * @property {number} pacing 0 the newest frame due, 1 the frames a refresh covers blended
+ * @property {import('./zep-module.js').ExportLink['frame']} frame takes each frame of the file
+ */
+
+/**
+ * Runs the demo headless for an export; no other run may be going.
+ * Resolves to the number of file frames handed over.
+ * @param {import('./zep-module.js').ZepModule} module
+ * @param {ExportRun} run
+ * @returns {Promise<number>}
+ */
+export async function exportRun(module, { dataDirectory, text, frames, keys, fps, pacing, frame }) {
+  module.FS.mkdirTree(EXPORT_DIR);
+  if (text) module.FS.writeFile(`${EXPORT_DIR}/${EXPORT_TEXT}`, text);
+  module.zepExport = { frame };
+  let made;
+  try {
+    made = await module.ccall(
+      'zep_web_export',
+      'number',
+      ['string', 'string', 'string', 'number', 'string', 'number', 'number'],
+      [dataDirectory, EXPORT_DIR, text ? EXPORT_TEXT : '', frames, keys, fps, pacing],
+      { async: true },
+    );
+  } finally {
+    module.zepExport = null;
+  }
+  if (made === RUN_REFUSED) throw moduleError(module);
+  return made;
+}
+
+/**
+ * Runs the demo headless and makes the animated GIF that `zeptool record`
+ * makes of it (every second frame, in the GIF's hundredths of a second),
+ * enlarged `scale`; `frame` is told of each frame (with no picture: the
+ * module makes the file). Resolves to the GIF's bytes and the number of the
+ * demo's frames; bytes null when cancelled or when the demo made none.
+ * @param {import('./zep-module.js').ZepModule} module
+ * @param {Omit<ExportRun, 'fps' | 'pacing'> & { scale: { across: number, down: number } }} run
+ * @returns {Promise<{ bytes: Uint8Array | null, frames: number }>}
+ */
+export async function exportGif(module, { dataDirectory, text, frames, keys, scale, frame }) {
+  module.FS.mkdirTree(EXPORT_DIR);
+  if (text) module.FS.writeFile(`${EXPORT_DIR}/${EXPORT_TEXT}`, text);
+  const path = `${EXPORT_DIR}/${EXPORT_GIF}`;
+  if (module.FS.readdir(EXPORT_DIR).includes(EXPORT_GIF)) module.FS.unlink(path);
+  module.zepExport = { frame };
+  let made;
+  try {
+    made = await module.ccall(
+      'zep_web_export_gif',
+      'number',
+      ['string', 'string', 'string', 'number', 'string', 'number', 'number', 'string'],
+      [dataDirectory, EXPORT_DIR, text ? EXPORT_TEXT : '', frames, keys, scale.across, scale.down, path],
+      { async: true },
+    );
+  } finally {
+    module.zepExport = null;
+  }
+  if (made === RUN_REFUSED) throw moduleError(module);
+  const written = module.FS.readdir(EXPORT_DIR).includes(EXPORT_GIF);
+  return { bytes: written ? module.FS.readFile(path) : null, frames: made };
+}
+
+/**
+ * The data files of `directory`, in the order the demo reads them.
+ * @param {import('./zep-module.js').ZepModule} module
+ * @param {string} directory
+ * @returns {{ name: string, bytes: Uint8Array }[]}
+ */
+export const dataSetFiles = (module, directory) =>
+  DATA_FILE_NAMES.map((name) => ({ name, bytes: module.FS.readFile(`${directory}/${name}`) }));
+
+/**
+ * A font file from a font source (the text of a .zft, as `zeptool font
+ * build` reads it; `name` names it in messages).
+ * @param {import('./zep-module.js').ZepModule} module
+ * @param {string} source
+ * @param {string} name
+ * @returns {Uint8Array}
+ */
+export function buildFont(module, source, name) {
+  module.FS.mkdirTree(ASSET_DIR);
+  const path = `${ASSET_DIR}/font`;
+  if (callNow(module, 'zep_web_build_font', source, name, path) !== 0) throw moduleError(module);
+  return module.FS.readFile(path);
+}
+
+/**
+ * A logo file from a picture, as `zeptool logo encode` makes one.
+ * @param {import('./zep-module.js').ZepModule} module
+ * @param {{ width: number, height: number, rgb: Uint8Array }} picture 8-bit RGB
+ * @param {string} name the picture's file, for messages
+ * @param {boolean} nearest colours outside the palette become the closest
+ * @returns {Uint8Array}
+ */
+export function encodeLogo(module, picture, name, nearest) {
+  module.FS.mkdirTree(ASSET_DIR);
+  const rgbPath = `${ASSET_DIR}/picture.rgb`;
+  const path = `${ASSET_DIR}/logo`;
+  module.FS.writeFile(rgbPath, picture.rgb);
+  if (
+    callNow(module, 'zep_web_encode_logo', rgbPath, picture.width, picture.height, name, nearest ? 1 : 0, path) !== 0
+  ) {
+    throw moduleError(module);
+  }
+  return module.FS.readFile(path);
+}
