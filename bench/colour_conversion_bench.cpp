@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "bench_data.hpp"
-#include "pc/vector_path.hpp"
+#include "pc/simd_path.hpp"
 #include "picture/frame_map.hpp"
 #include "picture/rgb_rows.hpp"
 #include "picture/yuv_planes.hpp"
@@ -33,12 +33,12 @@ const pc::Picture& demo_frame() {
     return frame;
 }
 
-pc::VectorPath path_of(const benchmark::State& state) {
-    return static_cast<pc::VectorPath>(state.range(0));
+pc::SimdPath path_of(const benchmark::State& state) {
+    return static_cast<pc::SimdPath>(state.range(0));
 }
 
 void for_each_path(benchmark::internal::Benchmark* bench) {
-    for (const pc::VectorPath path : pc::vector_paths()) {
+    for (const pc::SimdPath path : pc::simd_paths()) {
         bench->Arg(static_cast<int>(path));
     }
 }
@@ -63,7 +63,7 @@ void BM_YuvPlanes(benchmark::State& state, int width, int height) {
         picture::fill_yuv_planes(demo_frame(), colours, map, planes, path_of(state));
         benchmark::DoNotOptimize(luma.data());
     }
-    state.SetLabel(std::string(pc::vector_path_name(path_of(state))));
+    state.SetLabel(std::string(pc::simd_path_name(path_of(state))));
     state.SetItemsProcessed(state.iterations() * width * height);
 }
 BENCHMARK_CAPTURE(BM_YuvPlanes, 640x400, 640, 400)->Apply(for_each_path);
@@ -82,7 +82,7 @@ void BM_RgbRows(benchmark::State& state) {
         picture::fill_rgb_rows(demo_frame(), colours, map, plane, path_of(state));
         benchmark::DoNotOptimize(rgb.data());
     }
-    state.SetLabel(std::string(pc::vector_path_name(path_of(state))));
+    state.SetLabel(std::string(pc::simd_path_name(path_of(state))));
     state.SetItemsProcessed(state.iterations() * WIDTH * HEIGHT);
 }
 BENCHMARK(BM_RgbRows)->Apply(for_each_path);

@@ -92,13 +92,13 @@ zep_library(zep_formats INTERFACE DIRS formats)
 zep_library(zep_errors STATIC DIRS errors)
 zep_library(zep_files STATIC DIRS files DEPENDS zep_errors)
 # The demo itself.
-zep_library(zep_demo STATIC DIRS driver scroller stars planar DEPENDS zep_pc zep_formats)
+zep_library(zep_demo STATIC DIRS demo/driver demo/scroller demo/stars demo/planar DEPENDS zep_pc zep_formats)
 # Running it, and what each display refresh shows.
 zep_library(zep_run STATIC DIRS run DEPENDS zep_demo zep_files)
 zep_library(zep_present STATIC DIRS present DEPENDS zep_pc)
 # The checks of a data set as the demo reads it (zeptool check, and the page
 # for the viewer's files), with the logo codec and the glyphs' names.
-zep_library(zep_checks STATIC DIRS checks DEPENDS zep_demo zep_formats zep_files)
+zep_library(zep_dataset STATIC DIRS dataset DEPENDS zep_demo zep_formats zep_files)
 # Picture arithmetic every output shares: scales, the sharp enlargement and
 # the two-frame blend.
 zep_library(zep_picture STATIC DIRS picture DEPENDS zep_pc zep_files)
@@ -141,7 +141,7 @@ if(NOT EMSCRIPTEN)
   # The code the module takes from zep's static libraries: the resampling and
   # the colours (zep_record), the blend (zep_picture), the atomic files.
   zep_position_independent(zep_record zep_picture zep_files zep_errors)
-  zep_library(zep_tools STATIC DIRS tools DEPENDS zep_run zep_png zep_checks PNG::PNG)
+  zep_library(zep_tools STATIC DIRS tools DEPENDS zep_run zep_png zep_dataset PNG::PNG)
   # Front ends; play chooses between them, with a window where SDL2 is.
   zep_library(zep_terminal STATIC DIRS terminal DEPENDS zep_run zep_present zep_picture zep_png
               ZLIB::ZLIB)

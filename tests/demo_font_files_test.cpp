@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "driver/font_files.hpp"
+#include "demo/driver/font_files.hpp"
 #include "pc/machine.hpp"
 #include "pc/monitor.hpp"
 #include "support/demo_under_test.hpp"

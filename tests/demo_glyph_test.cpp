@@ -14,13 +14,13 @@
 #include <utility>
 #include <vector>
 
-#include "driver/font_files.hpp"
+#include "demo/driver/font_files.hpp"
+#include "demo/planar/primitives.hpp"
+#include "demo/planar/thick_line.hpp"
+#include "demo/scroller/glyph.hpp"
+#include "demo/scroller/scroller.hpp"
 #include "pc/graphics.hpp"
 #include "pc/machine.hpp"
-#include "planar/primitives.hpp"
-#include "planar/thick_line.hpp"
-#include "scroller/glyph.hpp"
-#include "scroller/scroller.hpp"
 #include "support/demo_under_test.hpp"
 #include "support/drawing.hpp"
 #include "support/fixtures.hpp"

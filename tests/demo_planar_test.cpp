@@ -9,9 +9,9 @@
 #include <cstdint>
 #include <string>
 
+#include "demo/planar/primitives.hpp"
 #include "pc/graphics.hpp"
 #include "pc/machine.hpp"
-#include "planar/primitives.hpp"
 #include "support/demo_under_test.hpp"
 #include "support/drawing.hpp"
 #include "support/fixtures.hpp"

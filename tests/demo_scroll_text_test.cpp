@@ -14,8 +14,8 @@
 #include <string_view>
 #include <vector>
 
-#include "scroller/scroll_text.hpp"
-#include "scroller/scroller.hpp"
+#include "demo/scroller/scroll_text.hpp"
+#include "demo/scroller/scroller.hpp"
 #include "support/demo_under_test.hpp"
 
 namespace {

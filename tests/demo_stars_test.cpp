@@ -3,7 +3,7 @@
 
 // The star field: the random source, the start values and respawn schedule,
 // and the plot-only-on-black rule on the drawing page.
-#include "stars/stars.hpp"
+#include "demo/stars/stars.hpp"
 
 #include <gtest/gtest.h>
 
@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "demo/planar/primitives.hpp"
 #include "pc/graphics.hpp"
 #include "pc/machine.hpp"
-#include "planar/primitives.hpp"
 #include "support/demo_under_test.hpp"
 
 namespace {

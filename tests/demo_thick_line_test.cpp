@@ -13,10 +13,10 @@
 #include <utility>
 #include <vector>
 
+#include "demo/planar/primitives.hpp"
+#include "demo/planar/thick_line.hpp"
 #include "pc/graphics.hpp"
 #include "pc/machine.hpp"
-#include "planar/primitives.hpp"
-#include "planar/thick_line.hpp"
 #include "support/demo_under_test.hpp"
 #include "support/drawing.hpp"
 #include "support/fixtures.hpp"

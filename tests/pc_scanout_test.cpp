@@ -65,7 +65,7 @@ const Contents CONTENTS[] = {
 };
 
 struct ScanCase {
-    pc::VectorPath path;
+    pc::SimdPath path;
     const Contents* contents;
 };
 
@@ -101,7 +101,7 @@ TEST_P(ScanOutPaths, GiveWhatThePlainPathGives) {
     }
     static pc::Picture plain;
     for (const uint16_t start : STARTS) {
-        pc::scan_out(memory, start, plain, pc::VectorPath::Plain);
+        pc::scan_out(memory, start, plain, pc::SimdPath::Plain);
         pc::scan_out(memory, start, picture, c.path);
         EXPECT_TRUE(picture == plain) << "start " << start;
     }
@@ -109,7 +109,7 @@ TEST_P(ScanOutPaths, GiveWhatThePlainPathGives) {
 
 std::vector<ScanCase> scan_cases() {
     std::vector<ScanCase> cases;
-    for (const pc::VectorPath path : pc::vector_paths()) {
+    for (const pc::SimdPath path : pc::simd_paths()) {
         for (const Contents& contents : CONTENTS) cases.push_back({path, &contents});
     }
     return cases;
@@ -117,15 +117,15 @@ std::vector<ScanCase> scan_cases() {
 
 INSTANTIATE_TEST_SUITE_P(EveryPath, ScanOutPaths, ::testing::ValuesIn(scan_cases()),
                          [](const ::testing::TestParamInfo<ScanCase>& info) {
-                             return std::string(pc::vector_path_name(info.param.path)) + "_" +
+                             return std::string(pc::simd_path_name(info.param.path)) + "_" +
                                     info.param.contents->name;
                          });
 
 TEST(VectorPathList, StartsWithThePlainPathAndNamesEachPathOnce) {
-    const auto paths = pc::vector_paths();
+    const auto paths = pc::simd_paths();
     ASSERT_FALSE(paths.empty());
-    EXPECT_EQ(paths.front(), pc::VectorPath::Plain);
-    std::vector<pc::VectorPath> sorted(paths.begin(), paths.end());
+    EXPECT_EQ(paths.front(), pc::SimdPath::Plain);
+    std::vector<pc::SimdPath> sorted(paths.begin(), paths.end());
     std::sort(sorted.begin(), sorted.end());
     EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end());
 }

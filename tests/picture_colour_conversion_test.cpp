@@ -11,15 +11,15 @@
 #include <string>
 #include <vector>
 
-#include "pc/picture.hpp"
-#include "pc/vector_path.hpp"
+#include "pc/screen_picture.hpp"
+#include "pc/simd_path.hpp"
 #include "picture/frame_map.hpp"
 #include "picture/rgb_rows.hpp"
 #include "picture/yuv_planes.hpp"
 
 namespace {
 
-using pc::VectorPath;
+using pc::SimdPath;
 using picture::FrameMap;
 
 constexpr uint8_t UNTOUCHED = 0xEE;  // what the conversions must not write over
@@ -74,7 +74,7 @@ struct Yuv {
 };
 
 Yuv yuv_of(const pc::Picture& indices, const picture::YuvColours& colours, const FrameMap& map,
-           VectorPath path) {
+           SimdPath path) {
     Yuv yuv(map);
     picture::fill_yuv_planes(indices, colours, map, yuv.planes(), path);
     return yuv;
@@ -89,14 +89,14 @@ const Size SIZES[] = {{640, 400}, {320, 200}, {960, 600},   {1600, 1200}, {960, 
                       {320, 600}, {640, 480}, {3200, 2400}, {321, 201},   {641, 399},
                       {33, 7},    {1, 1},     {2, 3},       {1000, 700},  {5120, 3200}};
 
-std::string name(Size size, VectorPath path) {
+std::string name(Size size, SimdPath path) {
     return std::to_string(size.width) + "x" + std::to_string(size.height) + " " +
-           std::string(pc::vector_path_name(path));
+           std::string(pc::simd_path_name(path));
 }
 
 TEST(ColourConversion, EveryVectorPathWritesTheYuvPlanesThePlainOneDoes) {
-    const auto paths = pc::vector_paths();
-    ASSERT_EQ(paths.front(), VectorPath::Plain);
+    const auto paths = pc::simd_paths();
+    ASSERT_EQ(paths.front(), SimdPath::Plain);
     // Random pixels, then the demo's kind of picture: runs of one colour;
     // in 16 colours and in a blend's 256.
     pc::Picture runs{};
@@ -106,8 +106,8 @@ TEST(ColourConversion, EveryVectorPathWritesTheYuvPlanesThePlainOneDoes) {
         for (const pc::Picture& indices : {random_indices(25), runs}) {
             for (const Size size : SIZES) {
                 const FrameMap map(size.width, size.height);
-                const Yuv plain = yuv_of(indices, colours, map, VectorPath::Plain);
-                for (const VectorPath path : paths) {
+                const Yuv plain = yuv_of(indices, colours, map, SimdPath::Plain);
+                for (const SimdPath path : paths) {
                     const std::string what = name(size, path) + " " + std::to_string(count);
                     const Yuv yuv = yuv_of(indices, colours, map, path);
                     EXPECT_EQ(yuv.luma.bytes, plain.luma.bytes) << what;
@@ -126,8 +126,8 @@ TEST(ColourConversion, EveryVectorPathWritesTheRgbRowsThePlainOneDoes) {
         for (const Size size : SIZES) {
             const FrameMap map(size.width, size.height);
             Buffer plain(3 * static_cast<size_t>(size.width), size.height);
-            picture::fill_rgb_rows(indices, colours, map, plain.plane, VectorPath::Plain);
-            for (const VectorPath path : pc::vector_paths()) {
+            picture::fill_rgb_rows(indices, colours, map, plain.plane, SimdPath::Plain);
+            for (const SimdPath path : pc::simd_paths()) {
                 Buffer rgb(3 * static_cast<size_t>(size.width), size.height);
                 picture::fill_rgb_rows(indices, colours, map, rgb.plane, path);
                 EXPECT_EQ(rgb.bytes, plain.bytes) << name(size, path) << " " << count;
@@ -158,7 +158,7 @@ TEST(ColourConversion, LumaPerPixelAndColourDifferencesAsTheMeanOfEachBlock) {
             return index;
         };
         const FrameMap map(c.size.width, c.size.height);
-        for (const VectorPath path : pc::vector_paths()) {
+        for (const SimdPath path : pc::simd_paths()) {
             const Yuv yuv = yuv_of(indices, colours, map, path);
             const std::string what = name(c.size, path) + " " + std::to_string(c.count);
             for (const int y : {0, 1, c.size.height - 1}) {
@@ -191,7 +191,7 @@ TEST(ColourConversion, RgbRowsHoldEachPixelsColourAndNothingPastTheRow) {
     for (const int count : {16, 256}) {
         const picture::RgbColours colours = rgb_colours(count);
         const FrameMap map(962, 3);
-        for (const VectorPath path : pc::vector_paths()) {
+        for (const SimdPath path : pc::simd_paths()) {
             Buffer rgb(3 * 962, 3);
             picture::fill_rgb_rows(indices, colours, map, rgb.plane, path);
             for (const int y : {0, 2}) {

@@ -8,7 +8,7 @@
 #include <cmath>
 #include <vector>
 
-#include "pc/picture.hpp"
+#include "pc/screen_picture.hpp"
 #include "picture/picture_area.hpp"
 #include "picture/picture_blend.hpp"
 #include "picture/sharp_scaler.hpp"

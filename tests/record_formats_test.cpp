@@ -26,7 +26,7 @@
 #include <vector>
 
 #include "errors/errors.hpp"
-#include "pc/picture.hpp"
+#include "pc/screen_picture.hpp"
 #include "pc/timing.hpp"
 #include "picture/gif_frame.hpp"
 #include "png/picture_png.hpp"

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "errors/errors.hpp"
-#include "pc/picture.hpp"
+#include "pc/screen_picture.hpp"
 #include "record/frame_rate.hpp"
 #include "record/video_writer.hpp"
 #include "support/fixtures.hpp"

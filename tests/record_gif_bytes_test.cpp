@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "pc/picture.hpp"
+#include "pc/screen_picture.hpp"
 #include "picture/frame_map.hpp"
 #include "picture/gif_bytes.hpp"
 #include "picture/gif_frame.hpp"

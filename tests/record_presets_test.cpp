@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "errors/errors.hpp"
-#include "pc/picture.hpp"
+#include "pc/screen_picture.hpp"
 #include "picture/picture_blend.hpp"
 #include "record/frame_rate.hpp"
 #include "record/open_frame_writer.hpp"

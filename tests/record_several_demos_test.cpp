@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-#include "driver/demo.hpp"
+#include "demo/driver/demo.hpp"
 #include "pc/keyboard.hpp"
 #include "pc/monitor.hpp"
 #include "run/headless_run.hpp"

@@ -24,7 +24,7 @@
 #include <vector>
 
 #include "errors/errors.hpp"
-#include "pc/picture.hpp"
+#include "pc/screen_picture.hpp"
 #include "pc/timing.hpp"
 #include "picture/picture_scale.hpp"
 #include "record/frame_writer.hpp"

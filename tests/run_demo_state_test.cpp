@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/demo.hpp"
+#include "demo/driver/demo.hpp"
 #include "pc/keyboard.hpp"
 #include "pc/monitor.hpp"
 #include "run/session.hpp"

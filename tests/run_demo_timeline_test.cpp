@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "driver/demo.hpp"
+#include "demo/driver/demo.hpp"
 #include "pc/keyboard.hpp"
 #include "pc/machine.hpp"
 #include "pc/monitor.hpp"

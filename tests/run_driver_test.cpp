@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/driver.hpp"
+#include "demo/driver/driver.hpp"
 #include "pc/machine.hpp"
 #include "run/headless_run.hpp"
 #include "support/demo_under_test.hpp"

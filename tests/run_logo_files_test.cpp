@@ -3,7 +3,7 @@
 
 // The logo loader: token decoding, plane order, runs across plane ends, the
 // end of a file, and missing files.
-#include "driver/logo_files.hpp"
+#include "demo/driver/logo_files.hpp"
 
 #include <gtest/gtest.h>
 

@@ -17,12 +17,12 @@
 #include <string_view>
 #include <vector>
 
-#include "driver/driver.hpp"
-#include "driver/font_files.hpp"
+#include "demo/driver/driver.hpp"
+#include "demo/driver/font_files.hpp"
+#include "demo/scroller/scroll_text.hpp"
+#include "demo/scroller/scroller.hpp"
 #include "pc/keyboard.hpp"
 #include "run/headless_run.hpp"
-#include "scroller/scroll_text.hpp"
-#include "scroller/scroller.hpp"
 #include "support/demo_under_test.hpp"
 #include "support/fixtures.hpp"
 #include "support/headless_on_demo.hpp"

@@ -17,6 +17,7 @@
 
 #include "terminal/base64.hpp"
 #include "terminal/output_area.hpp"
+#include "terminal/terminal_canvas.hpp"
 #include "terminal/terminal_layout.hpp"
 #include "terminal/terminal_query.hpp"
 #include "terminal/tmux_passthrough.hpp"
@@ -131,6 +132,17 @@ TEST(TerminalLayout, AnyNumbersGiveAPictureOnTheScreen) {
                   std::clamp(c.columns, 1, terminal::MAX_CELLS) * 1LL * p.cell.width_px);
         EXPECT_GE(p.left, 0);
         EXPECT_GE(p.top, 0);
+        // The half-blocks place their own picture from the same numbers
+        // (where a huge cell once made a negative width and a length_error).
+        terminal::TerminalCanvas canvas(terminal::ColourDepth::TrueColour);
+        canvas.resize(c.columns, c.rows, c.cell.width_px, c.cell.height_px);
+        const terminal::TerminalCanvas::Area& a = canvas.area();
+        EXPECT_GE(a.left, 0);
+        EXPECT_GE(a.top, 0);
+        EXPECT_GE(a.columns, 0);
+        EXPECT_GE(a.rows, 0);
+        EXPECT_LE(a.left + a.columns, std::clamp(c.columns, 0, terminal::MAX_CELLS));
+        EXPECT_LE(a.top + a.rows, std::clamp(c.rows, 0, terminal::MAX_CELLS));
     }
 }
 

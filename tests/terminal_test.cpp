@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "pc/keyboard.hpp"
-#include "pc/picture.hpp"
+#include "pc/screen_picture.hpp"
 #include "terminal/terminal_canvas.hpp"
 #include "terminal/terminal_key_decoder.hpp"
 

@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "pc/picture.hpp"
+#include "pc/screen_picture.hpp"
 #include "support/fixtures.hpp"
 #include "support/image_terminal.hpp"
 #include "support/program_run.hpp"

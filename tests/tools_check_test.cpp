@@ -3,7 +3,7 @@
 
 // zeptool check: the default set is clean, and each way a file can fail the
 // demo is reported for that file with the offset where it happens.
-#include "checks/data_check.hpp"
+#include "dataset/data_check.hpp"
 
 #include <gtest/gtest.h>
 
@@ -32,15 +32,15 @@ TEST(Check, FindsTheDefaultSetClean) {
     // Given the default data set, when it is checked
     TempDir dir;
     write_default_set(dir);
-    const auto reports = checks::check_data_set(dir.path());
+    const auto reports = dataset::check_data_set(dir.path());
     // Then all six files are there and nothing is found
     ASSERT_EQ(reports.size(), 6u);
     for (const auto& report : reports) {
         EXPECT_TRUE(report.present) << report.name;
-        EXPECT_TRUE(report.findings.empty()) << checks::format_report(reports);
+        EXPECT_TRUE(report.findings.empty()) << dataset::format_report(reports);
     }
-    EXPECT_EQ(checks::finding_count(reports), 0u);
-    EXPECT_NE(checks::format_report(reports).find("ZEP.QX2: 1444 bytes, 360 angles: ok\n"),
+    EXPECT_EQ(dataset::finding_count(reports), 0u);
+    EXPECT_NE(dataset::format_report(reports).find("ZEP.QX2: 1444 bytes, 360 angles: ok\n"),
               std::string::npos);
 }
 
@@ -52,7 +52,7 @@ TEST(Check, FindsFilesWhateverTheCaseOfTheirNames) {
         for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         testing_support::write_file(dir / name, file.bytes);
     }
-    EXPECT_EQ(checks::finding_count(checks::check_data_set(dir.path())), 0u);
+    EXPECT_EQ(dataset::finding_count(dataset::check_data_set(dir.path())), 0u);
 }
 
 // A font whose glyph `glyph` is replaced by a given record (all others empty).
@@ -186,7 +186,7 @@ TEST_P(CheckFinds, TheBreakageWithItsOffset) {
     const files::Bytes broken = breakage.make(clean);
     testing_support::write_file(dir / breakage.file, broken);
     // When the set is checked
-    const auto reports = checks::check_data_set(dir.path());
+    const auto reports = dataset::check_data_set(dir.path());
     // Then that file, and only that file, has the finding at its offset
     const size_t offset = breakage.offset == SIZE_MAX ? clean.size() : breakage.offset;
     bool found = false;
@@ -201,10 +201,10 @@ TEST_P(CheckFinds, TheBreakageWithItsOffset) {
             EXPECT_EQ(finding.offset, offset) << finding.message;
         }
     }
-    EXPECT_TRUE(found) << checks::format_report(reports);
+    EXPECT_TRUE(found) << dataset::format_report(reports);
     const std::string line = std::string(breakage.file) + ": byte " + std::to_string(offset) + ": ";
-    EXPECT_NE(checks::format_report(reports).find(line), std::string::npos)
-        << checks::format_report(reports);
+    EXPECT_NE(dataset::format_report(reports).find(line), std::string::npos)
+        << dataset::format_report(reports);
 }
 
 INSTANTIATE_TEST_SUITE_P(Breakages, CheckFinds, testing::ValuesIn(BREAKAGES),
@@ -225,16 +225,16 @@ TEST(Check, ReportsMissingFilesAndTheSpaceGlyphsBorrowedPoints) {
     for (int g = 1; g < 64; ++g) font.insert(font.end(), {0, 0});
     testing_support::write_file(dir / "ZEP.QX1", font);
     // When it is checked
-    const auto reports = checks::check_data_set(dir.path());
+    const auto reports = dataset::check_data_set(dir.path());
     // Then both are reported
-    const std::string text = checks::format_report(reports);
+    const std::string text = dataset::format_report(reports);
     EXPECT_NE(text.find("ZEP.QX3: missing"), std::string::npos) << text;
     EXPECT_NE(
         text.find("ZEP.QX1: byte 6: glyph 0 (space) segment 0 uses point 3, but the glyph has no "
                   "points (the demo takes the missing point as the origin)"),
         std::string::npos)
         << text;
-    EXPECT_EQ(checks::finding_count(reports), 3u);
+    EXPECT_EQ(dataset::finding_count(reports), 3u);
 }
 
 }  // namespace
@@ -254,8 +254,8 @@ TEST(Check, LeavesTheMachineAsItWas) {
 
     testing_support::TempDir checked;
     testing_support::write_data_set(checked.path(), testing_support::DataSet{});
-    EXPECT_EQ(checks::check_data_set(checked.path()).size(), 6u);
-    EXPECT_TRUE(checks::decode_logo_as_demo(checked.path(), "ZEP.QX3").has_value());
+    EXPECT_EQ(dataset::check_data_set(checked.path()).size(), 6u);
+    EXPECT_TRUE(dataset::decode_logo_as_demo(checked.path(), "ZEP.QX3").has_value());
     EXPECT_EQ(run::first_missing_data_file(checked.path()), std::nullopt);
 
     EXPECT_EQ(testing_support::machine().directory(), demo_dir.path());

@@ -4,17 +4,17 @@
 // The font source compiler: the limits it enforces, each reported with the
 // line that breaks it, and the round trip source -> ZEP.QX1 -> the demo's own
 // loader -> the same glyphs.
-#include "checks/font_source.hpp"
-#include "checks/glyph_names.hpp"
+#include "dataset/font_source.hpp"
+#include "dataset/glyph_names.hpp"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "driver/font_files.hpp"
+#include "demo/driver/font_files.hpp"
+#include "demo/scroller/scroll_text.hpp"
 #include "pc/machine.hpp"
-#include "scroller/scroll_text.hpp"
 #include "support/demo_under_test.hpp"
 #include "support/fixtures.hpp"
 #include "tools/default_data.hpp"
@@ -38,7 +38,7 @@ Source source_with(int replaced, const std::string& block) {
     int line = 1;
     for (int glyph = 0; glyph < formats::FONT_GLYPHS; ++glyph) {
         if (glyph == replaced) continue;
-        source.text += "glyph " + checks::glyph_name(glyph) + "\npoints -3,-4 5,6\nlines 0-1\n";
+        source.text += "glyph " + dataset::glyph_name(glyph) + "\npoints -3,-4 5,6\nlines 0-1\n";
         line += 3;
     }
     source.block_line = line;
@@ -63,7 +63,7 @@ TEST_P(FontSourceErrors, NameTheLineAndTheLimit) {
     const Source source = source_with(GLYPH_B, error_case.block);
     // When it is compiled
     try {
-        (void)checks::parse_font_source(source.text, "my.zft");
+        (void)dataset::parse_font_source(source.text, "my.zft");
         FAIL() << "accepted: " << error_case.what;
     } catch (const errors::InputError& error) {
         // Then the one-line message names the file, the line and the limit
@@ -117,25 +117,25 @@ TEST(FontSource, AcceptsEveryLimitExactly) {
     const Source source = source_with(
         GLYPH_B, "glyph B\nlines 0-1-2-3-4-5-6-7-8\n" + points(13) + "points -15,-15 0,32 -15,0\n");
     // When it is compiled
-    const checks::FontDesign font = checks::parse_font_source(source.text, "edge.zft");
+    const dataset::FontDesign font = dataset::parse_font_source(source.text, "edge.zft");
     // Then every point and segment is kept in order
     const auto& glyph = font[GLYPH_B];
     ASSERT_EQ(glyph.points.size(), 16u);
     ASSERT_EQ(glyph.segments.size(), 8u);
-    EXPECT_EQ(glyph.points[13], (checks::DesignPoint{-15, -15}));
-    EXPECT_EQ(glyph.points[14], (checks::DesignPoint{0, 32}));
-    EXPECT_EQ(glyph.segments[7], (checks::DesignSegment{7, 8}));
+    EXPECT_EQ(glyph.points[13], (dataset::DesignPoint{-15, -15}));
+    EXPECT_EQ(glyph.points[14], (dataset::DesignPoint{0, 32}));
+    EXPECT_EQ(glyph.segments[7], (dataset::DesignSegment{7, 8}));
 }
 
 TEST(FontSource, MissingGlyphsAreNamed) {
     // Given a source without the glyphs #56 and Z
     std::string text;
     for (int glyph = 0; glyph < formats::FONT_GLYPHS; ++glyph) {
-        if (glyph != 56 && glyph != 26) text += "glyph " + checks::glyph_name(glyph) + "\n";
+        if (glyph != 56 && glyph != 26) text += "glyph " + dataset::glyph_name(glyph) + "\n";
     }
     // When it is compiled, then the count and the missing glyphs are named
     try {
-        (void)checks::parse_font_source(text, "short.zft");
+        (void)dataset::parse_font_source(text, "short.zft");
         FAIL() << "a font of 62 glyphs was accepted";
     } catch (const errors::InputError& error) {
         EXPECT_STREQ(error.what(), "short.zft: 62 of 64 glyphs defined; missing 'Z', #56");
@@ -148,18 +148,18 @@ TEST(FontSource, CommentsBlankLinesAndCrLfAreIgnored) {
                                 "; B\r\n\r\nglyph B   ; the letter\r\npoints 1,2 3,4 ; two\r\n"
                                 "lines 1-0\r\n");
     // When it is compiled, then B holds just its points and segment
-    const auto font = checks::parse_font_source(source.text, "crlf.zft");
-    EXPECT_EQ(font[GLYPH_B].points, (std::vector<checks::DesignPoint>{{1, 2}, {3, 4}}));
-    EXPECT_EQ(font[GLYPH_B].segments, (std::vector<checks::DesignSegment>{{1, 0}}));
+    const auto font = dataset::parse_font_source(source.text, "crlf.zft");
+    EXPECT_EQ(font[GLYPH_B].points, (std::vector<dataset::DesignPoint>{{1, 2}, {3, 4}}));
+    EXPECT_EQ(font[GLYPH_B].segments, (std::vector<dataset::DesignSegment>{{1, 0}}));
 }
 
 TEST(GlyphNames, FollowTheScrollTextsMapping) {
     // Every glyph that a text byte reaches is named by a character whose byte
     // the demo's reader maps back to that same glyph.
     for (int glyph = 0; glyph < formats::FONT_GLYPHS; ++glyph) {
-        const std::string name = checks::glyph_name(glyph);
-        EXPECT_EQ(checks::glyph_for_name(name), glyph) << name;
-        const auto byte = checks::glyph_text_byte(glyph);
+        const std::string name = dataset::glyph_name(glyph);
+        EXPECT_EQ(dataset::glyph_for_name(name), glyph) << name;
+        const auto byte = dataset::glyph_text_byte(glyph);
         if (glyph == 58) {
             EXPECT_FALSE(byte) << "glyph 58's byte is the restart command";
             continue;
@@ -167,20 +167,20 @@ TEST(GlyphNames, FollowTheScrollTextsMapping) {
         ASSERT_TRUE(byte) << glyph;
         EXPECT_EQ(demo::glyph_for_byte(*byte), glyph) << name;
     }
-    EXPECT_EQ(checks::glyph_for_name("\u00C5"), 29);
-    EXPECT_EQ(checks::glyph_for_name("\u2261"), 50);
-    EXPECT_EQ(checks::glyph_for_name("#0"), 0);
-    EXPECT_FALSE(checks::glyph_for_name("#+5"));
-    EXPECT_FALSE(checks::glyph_for_name("AB"));
+    EXPECT_EQ(dataset::glyph_for_name("\u00C5"), 29);
+    EXPECT_EQ(dataset::glyph_for_name("\u2261"), 50);
+    EXPECT_EQ(dataset::glyph_for_name("#0"), 0);
+    EXPECT_FALSE(dataset::glyph_for_name("#+5"));
+    EXPECT_FALSE(dataset::glyph_for_name("AB"));
 }
 
 TEST(DefaultFont, SurvivesTheDemosLoaderUnchanged) {
     // Given the default font source compiled into ZEP.QX1
     const auto source = tools::embedded::font_source();
-    const checks::FontDesign design =
-        checks::parse_font_source(std::string(source.begin(), source.end()), "font.zft");
+    const dataset::FontDesign design =
+        dataset::parse_font_source(std::string(source.begin(), source.end()), "font.zft");
     TempDir dir;
-    testing_support::write_file(dir / "ZEP.QX1", checks::font_file_bytes(design));
+    testing_support::write_file(dir / "ZEP.QX1", dataset::font_file_bytes(design));
     // When the demo's loader reads it
     testing_support::fresh_demo();
     the_demo().machine.set_directory(dir.path());
@@ -188,7 +188,7 @@ TEST(DefaultFont, SurvivesTheDemosLoaderUnchanged) {
     // Then every glyph holds exactly the source's points and segments
     for (size_t g = 0; g < design.size(); ++g) {
         const auto& glyph = design[g];
-        SCOPED_TRACE(checks::glyph_label(static_cast<int>(g)));
+        SCOPED_TRACE(dataset::glyph_label(static_cast<int>(g)));
         // The loader always gives the space glyph its full table of points.
         EXPECT_EQ(the_demo().vector_font.point_count[g], g == 0 ? 16 : glyph.points.size());
         ASSERT_EQ(the_demo().vector_font.segment_count[g], glyph.segments.size());

@@ -6,7 +6,7 @@
 // decoder that mirrors the loader also on broken files, PNG pictures in and
 // out, the generator of the default pictures, and the icon drawn from a
 // logo picture as PNG and SVG.
-#include "checks/logo_codec.hpp"
+#include "dataset/logo_codec.hpp"
 
 #include <png.h>
 #include <zlib.h>
@@ -23,7 +23,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/logo_files.hpp"
+#include "demo/driver/logo_files.hpp"
 #include "errors/errors.hpp"
 #include "pc/graphics.hpp"
 #include "pc/machine.hpp"
@@ -58,8 +58,8 @@ class Noise {
 // Frame contents that stress the coding: long runs that cross the plane
 // ends, runs of exactly 255 and 256, stretches of 01h, short repeats of 2 to
 // 4 bytes and noise.
-checks::LogoPlanes stress_planes(uint32_t seed) {
-    checks::LogoPlanes planes{};
+dataset::LogoPlanes stress_planes(uint32_t seed) {
+    dataset::LogoPlanes planes{};
     Noise noise(seed);
     size_t position = 0;
     while (position < planes.size()) {
@@ -93,7 +93,7 @@ checks::LogoPlanes stress_planes(uint32_t seed) {
 // The shortest length any coding of `planes` can have, by dynamic programming
 // over every token that could end at each position: a literal (not 01h) or
 // a run of 1 to 255 equal bytes.
-size_t shortest_possible(const checks::LogoPlanes& planes) {
+size_t shortest_possible(const dataset::LogoPlanes& planes) {
     constexpr size_t NONE = std::numeric_limits<size_t>::max() / 2;
     std::vector<size_t> best(planes.size() + 1, NONE);
     best[0] = 0;
@@ -109,19 +109,19 @@ size_t shortest_possible(const checks::LogoPlanes& planes) {
 
 struct PlaneCase {
     const char* name;
-    checks::LogoPlanes planes;
+    dataset::LogoPlanes planes;
 };
 
 std::vector<PlaneCase> plane_cases() {
     std::vector<PlaneCase> cases;
     cases.push_back({"all black", {}});
-    checks::LogoPlanes escapes{};
+    dataset::LogoPlanes escapes{};
     escapes.fill(formats::LOGO_RUN_ESCAPE);
     cases.push_back({"all 01h", escapes});
-    checks::LogoPlanes alternating{};
+    dataset::LogoPlanes alternating{};
     for (size_t i = 0; i < alternating.size(); ++i) alternating[i] = i % 2 ? 0x01 : 0xAA;
     cases.push_back({"01h between literals", alternating});
-    checks::LogoPlanes crossing{};
+    dataset::LogoPlanes crossing{};
     // One value from 7900 into plane 2 up to 8100: a run across the plane end.
     std::fill(crossing.begin() + 7900, crossing.begin() + 8100, 0x5A);
     crossing[31999] = 0x77;
@@ -134,12 +134,12 @@ TEST(LogoEncoder, IsShortestAndNeverLongerThanThePlainCoding) {
     for (const auto& [name, planes] : plane_cases()) {
         SCOPED_TRACE(name);
         // Given a frame, when it is encoded
-        const files::Bytes coded = checks::encode_logo(planes);
+        const files::Bytes coded = dataset::encode_logo(planes);
         // Then no coding is shorter and the plain one is never shorter
         EXPECT_EQ(coded.size(), shortest_possible(planes));
-        EXPECT_LE(coded.size(), checks::literal_logo_coding(planes).size());
+        EXPECT_LE(coded.size(), dataset::literal_logo_coding(planes).size());
         // And it decodes to the frame, using up the whole file
-        const checks::LogoDecoding decoding = checks::decode_logo(coded);
+        const dataset::LogoDecoding decoding = dataset::decode_logo(coded);
         EXPECT_EQ(decoding.planes, planes);
         EXPECT_EQ(decoding.bytes_used, coded.size());
         EXPECT_FALSE(decoding.ended_early);
@@ -150,13 +150,13 @@ TEST(LogoEncoder, IsShortestAndNeverLongerThanThePlainCoding) {
 TEST(LogoEncoder, CodesEachStretchAsExpected) {
     // A run of 256 is a full run and a literal; 01h is always a run; three
     // equal bytes stay literals, four become a run; a run crosses a plane end.
-    checks::LogoPlanes planes{};
+    dataset::LogoPlanes planes{};
     std::fill(planes.begin(), planes.begin() + 256, 0x22);
     planes[256] = 0x01;
     std::fill(planes.begin() + 257, planes.begin() + 260, 0x33);
     std::fill(planes.begin() + 260, planes.begin() + 264, 0x44);
     std::fill(planes.begin() + 7990, planes.begin() + 8010, 0x55);
-    const files::Bytes coded = checks::encode_logo(planes);
+    const files::Bytes coded = dataset::encode_logo(planes);
     const files::Bytes expected_start{0x01, 0xFF, 0x22, 0x22, 0x01, 0x01, 0x01,
                                       0x33, 0x33, 0x33, 0x01, 0x04, 0x44};
     ASSERT_GE(coded.size(), expected_start.size());
@@ -168,8 +168,8 @@ TEST(LogoEncoder, CodesEachStretchAsExpected) {
 
 // The four planes of logo frame `frame` as the demo's loader left them in
 // video memory, in file order (plane 3 first).
-checks::LogoPlanes frame_in_video_memory(int frame) {
-    checks::LogoPlanes planes{};
+dataset::LogoPlanes frame_in_video_memory(int frame) {
+    dataset::LogoPlanes planes{};
     for (size_t part = 0; part < 4; ++part) {
         for (uint16_t offset = 0; offset < formats::LOGO_PLANE_BYTES; ++offset) {
             planes[part * formats::LOGO_PLANE_BYTES + offset] =
@@ -192,11 +192,11 @@ TEST(LogoEncoder, DecodesThroughTheDemosLoaderToTheSamePlanes) {
     // Given four different frames encoded into ZEP.QX3 .. ZEP.QX6
     TempDir dir;
     const auto cases = plane_cases();
-    const std::array<const checks::LogoPlanes*, 4> frames{&cases[1].planes, &cases[3].planes,
-                                                          &cases[4].planes, &cases[6].planes};
+    const std::array<const dataset::LogoPlanes*, 4> frames{&cases[1].planes, &cases[3].planes,
+                                                           &cases[4].planes, &cases[6].planes};
     for (int frame = 0; frame < 4; ++frame) {
         testing_support::write_file(dir / ("ZEP.QX" + std::to_string(3 + frame)),
-                                    checks::encode_logo(*frames[static_cast<size_t>(frame)]));
+                                    dataset::encode_logo(*frames[static_cast<size_t>(frame)]));
     }
     // When the demo loads them
     load_with_the_demo(dir);
@@ -225,26 +225,26 @@ TEST(LogoDecoder, ReadsBrokenFilesExactlyAsTheDemoDoes) {
     // When the demo loads them and our decoder reads them
     load_with_the_demo(dir);
     for (int frame = 0; frame < 4; ++frame) {
-        const checks::LogoDecoding decoding =
-            checks::decode_logo(files[static_cast<size_t>(frame)]);
+        const dataset::LogoDecoding decoding =
+            dataset::decode_logo(files[static_cast<size_t>(frame)]);
         // Then both give the same planes
         EXPECT_EQ(decoding.planes, frame_in_video_memory(frame)) << "frame " << frame;
     }
     // And the decoder says where each file went wrong
-    const auto short_decoding = checks::decode_logo(short_file);
+    const auto short_decoding = dataset::decode_logo(short_file);
     EXPECT_TRUE(short_decoding.ended_early);
     EXPECT_EQ(short_decoding.decoded_at_end, 12345u);
-    EXPECT_TRUE(checks::decode_logo(cut_after_escape).ended_in_run);
-    const auto cut_count = checks::decode_logo(cut_after_count);
+    EXPECT_TRUE(dataset::decode_logo(cut_after_escape).ended_in_run);
+    const auto cut_count = dataset::decode_logo(cut_after_count);
     EXPECT_TRUE(cut_count.ended_in_run);
     EXPECT_EQ(cut_count.decoded_at_end, 31000u);
-    const auto over = checks::decode_logo(overrun);
+    const auto over = dataset::decode_logo(overrun);
     EXPECT_EQ(over.overrun_offset, 31990u);
     EXPECT_EQ(over.overrun_bytes, 40u);
     EXPECT_EQ(over.bytes_used, 31993u);
 }
 
-bool same_decoding(const checks::LogoDecoding& a, const checks::LogoDecoding& b) {
+bool same_decoding(const dataset::LogoDecoding& a, const dataset::LogoDecoding& b) {
     return a.planes == b.planes && a.bytes_used == b.bytes_used && a.ended_early == b.ended_early &&
            a.decoded_at_end == b.decoded_at_end && a.ended_in_run == b.ended_in_run &&
            a.overrun_offset == b.overrun_offset && a.overrun_bytes == b.overrun_bytes;
@@ -259,17 +259,17 @@ TEST(LogoDecoder, ReadsAFileInPiecesOfAnySizeAsWhole) {
     overrun.insert(overrun.end(), {0x01, 50, 0x44, 0x45, 0x46});
     files::Bytes empty_runs;
     for (int i = 0; i < 5000; ++i) empty_runs.insert(empty_runs.end(), {0x01, 0x00, 0x07});
-    const files::Bytes stress = checks::encode_logo(stress_planes(5));
+    const files::Bytes stress = dataset::encode_logo(stress_planes(5));
     empty_runs.insert(empty_runs.end(), stress.begin(), stress.end());
     empty_runs.insert(empty_runs.end(), {0x11, 0x12});
     const std::vector<files::Bytes> logo_files{
         files::Bytes(12345, 0x40), cut_after_count, overrun, empty_runs, stress, files::Bytes{}};
     for (size_t file = 0; file < logo_files.size(); ++file) {
         const files::Bytes& bytes = logo_files[file];
-        const checks::LogoDecoding whole = checks::decode_logo(bytes);
+        const dataset::LogoDecoding whole = dataset::decode_logo(bytes);
         for (const size_t piece : {size_t{1}, size_t{2}, size_t{3}, size_t{4096}}) {
             // When it is fed in pieces
-            checks::LogoDecoder decoder;
+            dataset::LogoDecoder decoder;
             size_t taken = 0;
             for (size_t at = 0; at < bytes.size() && !decoder.complete(); at += piece) {
                 const size_t length = std::min(piece, bytes.size() - at);
@@ -298,23 +298,23 @@ TEST(LogoPictures, PlanesHoldEachColourBitInItsPlane) {
     // Pixel (9, 2) in colour 1010b: bit 6 of byte 81 in the planes 3 and 1.
     pc::Picture picture{};
     picture[2 * 320 + 9] = 0b1010;
-    const checks::LogoPlanes planes = checks::planes_from_picture(picture);
+    const dataset::LogoPlanes planes = dataset::planes_from_picture(picture);
     EXPECT_EQ(planes[0 * 8000 + 81], 0x40);  // plane 3
     EXPECT_EQ(planes[1 * 8000 + 81], 0x00);  // plane 2
     EXPECT_EQ(planes[2 * 8000 + 81], 0x40);  // plane 1
     EXPECT_EQ(planes[3 * 8000 + 81], 0x00);  // plane 0
     EXPECT_EQ(std::count(planes.begin(), planes.end(), 0), 31998);
-    EXPECT_EQ(checks::picture_from_planes(planes), picture);
+    EXPECT_EQ(dataset::picture_from_planes(planes), picture);
 }
 
 TEST(LogoPictures, SurviveThePngRoundTrip) {
     // Given a picture with every colour, when it goes out as a PNG and back
     const pc::Picture picture = test_picture(7);
     const files::Bytes png = tools::encode_picture_png(picture);
-    const checks::RgbImage image = tools::decode_png(png, "round.png");
+    const dataset::RgbImage image = tools::decode_png(png, "round.png");
     // Then it is the same picture, and its palette is the default one
-    EXPECT_EQ(checks::picture_from_image(image, false, "round.png"), picture);
-    EXPECT_EQ(checks::picture_from_planes(checks::planes_from_picture(picture)), picture);
+    EXPECT_EQ(dataset::picture_from_image(image, false, "round.png"), picture);
+    EXPECT_EQ(dataset::picture_from_planes(dataset::planes_from_picture(picture)), picture);
 }
 
 files::Bytes rgb_png(int width, int height, const std::vector<uint8_t>& rgb) {
@@ -352,10 +352,10 @@ TEST(LogoPictures, ColoursOutsideThePaletteAreRefusedUnlessMappedToTheNearest) {
     };
     set(300, 150, 0xF0, 0xF0, 0xF0);
     set(17, 3, 0xFA, 0x50, 0x60);
-    const checks::RgbImage image = tools::decode_png(rgb_png(320, 200, rgb), "odd.png");
+    const dataset::RgbImage image = tools::decode_png(rgb_png(320, 200, rgb), "odd.png");
     // When it is read strictly, then the first odd pixel is named
     try {
-        (void)checks::picture_from_image(image, false, "odd.png");
+        (void)dataset::picture_from_image(image, false, "odd.png");
         FAIL() << "an off-palette colour was accepted";
     } catch (const errors::InputError& error) {
         EXPECT_STREQ(error.what(),
@@ -365,13 +365,13 @@ TEST(LogoPictures, ColoursOutsideThePaletteAreRefusedUnlessMappedToTheNearest) {
     // When it is read with nearest mapping, then both take the closest colour
     picture[3 * 320 + 17] = 12;
     picture[150 * 320 + 300] = 15;
-    EXPECT_EQ(checks::picture_from_image(image, true, "odd.png"), picture);
+    EXPECT_EQ(dataset::picture_from_image(image, true, "odd.png"), picture);
 }
 
 TEST(LogoPictures, OtherSizesAndNonPicturesAreRefused) {
-    const checks::RgbImage small =
+    const dataset::RgbImage small =
         tools::decode_png(rgb_png(32, 20, std::vector<uint8_t>(32 * 20 * 3)), "s.png");
-    EXPECT_THROW((void)checks::picture_from_image(small, true, "s.png"), errors::InputError);
+    EXPECT_THROW((void)dataset::picture_from_image(small, true, "s.png"), errors::InputError);
     const files::Bytes not_png{'G', 'I', 'F', '8', '9', 'a'};
     try {
         (void)tools::decode_png(not_png, "fake.png");
@@ -477,7 +477,7 @@ TEST(LogoGenerator, WroteTheCommittedPictures) {
         const auto name = std::string(tools::DEFAULT_LOGO_NAMES[static_cast<size_t>(frame)]);
         const files::Bytes committed =
             testing_support::read_file(std::filesystem::path(ZEP_SOURCE_DIR) / "data" / name);
-        EXPECT_EQ(checks::picture_from_image(tools::decode_png(committed, name), false, name),
+        EXPECT_EQ(dataset::picture_from_image(tools::decode_png(committed, name), false, name),
                   frames[static_cast<size_t>(frame)])
             << name;
         const auto embedded = tools::embedded::logo_png(frame);
@@ -531,7 +531,7 @@ TEST(LogoIcon, SvgDrawsEachRunOfLetteringPixelsAsAFiveBySixRectangleOnABlackSqua
 TEST(LogoIcon, PngIsTheSquareAskedForAndBothRefuseAnAllBlackPicture) {
     for (const int size_px : {48, 64, 128, 256}) {
         const files::Bytes png = tools::logo_icon_png(tools::default_logo_picture(0), size_px);
-        const checks::RgbImage image = tools::decode_png(png, "icon.png");
+        const dataset::RgbImage image = tools::decode_png(png, "icon.png");
         EXPECT_EQ(image.width, size_px);
         EXPECT_EQ(image.height, size_px);
     }

@@ -16,7 +16,7 @@
 #include <optional>
 #include <vector>
 
-#include "driver/demo.hpp"
+#include "demo/driver/demo.hpp"
 #include "pc/machine.hpp"
 #include "pc/timing.hpp"
 #include "run/headless_run.hpp"

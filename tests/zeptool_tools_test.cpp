@@ -14,17 +14,17 @@
 #include <string>
 #include <vector>
 
-#include "checks/font_source.hpp"
-#include "checks/logo_codec.hpp"
-#include "checks/rotation_file.hpp"
-#include "driver/font_files.hpp"
+#include "dataset/font_source.hpp"
+#include "dataset/logo_codec.hpp"
+#include "dataset/rotation_file.hpp"
+#include "demo/driver/font_files.hpp"
+#include "demo/planar/primitives.hpp"
+#include "demo/scroller/glyph.hpp"
+#include "demo/scroller/scroll_text.hpp"
+#include "demo/scroller/scroller.hpp"
 #include "errors/errors.hpp"
 #include "pc/graphics.hpp"
 #include "pc/machine.hpp"
-#include "planar/primitives.hpp"
-#include "scroller/glyph.hpp"
-#include "scroller/scroll_text.hpp"
-#include "scroller/scroller.hpp"
 #include "support/demo_under_test.hpp"
 #include "support/fixtures.hpp"
 #include "tools/default_data.hpp"
@@ -218,7 +218,7 @@ TEST(LogoCommands, EncodeThenDecodeGivesThePicturesBack) {
     for (int frame = 0; frame < 4; ++frame) {
         const auto name = "out" + std::to_string(frame) + ".png";
         const auto image = tools::read_png(dir / name);
-        EXPECT_EQ(checks::picture_from_image(image, false, name), striped_picture(frame)) << name;
+        EXPECT_EQ(dataset::picture_from_image(image, false, name), striped_picture(frame)) << name;
     }
 }
 
@@ -314,7 +314,7 @@ TEST(FontSheet, ShowsExactlyWhatTheDemosRendererDraws) {
     // When each glyph is drawn by draw_glyph on a page of our own
     TempDir dir;
     testing_support::write_file(dir / "ZEP.QX1", font);
-    testing_support::write_file(dir / "ZEP.QX2", checks::rotation_file_bytes());
+    testing_support::write_file(dir / "ZEP.QX2", dataset::rotation_file_bytes());
     testing_support::fresh_demo();
     the_demo().machine.set_directory(dir.path());
     pc::graphics::set_video_mode(the_demo().machine, pc::graphics::MODE_16_COLOUR_320X200);
@@ -355,7 +355,7 @@ TEST(FontSheetCommand, WritesAScaledPngOfTheSheet) {
     ASSERT_EQ(zeptool({"font", "sheet", "--scale", "3", "-o", path_text(dir / "sheet.png")}).status,
               0);
     const tools::SheetPicture sheet = tools::draw_font_sheet(tools::default_font_file(), {});
-    const checks::RgbImage image = tools::read_png(dir / "sheet.png");
+    const dataset::RgbImage image = tools::read_png(dir / "sheet.png");
     EXPECT_EQ(image.width, 3 * sheet.width);
     EXPECT_EQ(image.height, 3 * sheet.height);
     // A compiled ZEP.QX1 that ends early still draws (its lost glyphs blank).

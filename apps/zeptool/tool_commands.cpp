@@ -15,20 +15,20 @@
 
 #include <CLI/CLI.hpp>
 
-#include "checks/data_check.hpp"
-#include "checks/font_source.hpp"
-#include "checks/logo_codec.hpp"
-#include "checks/rotation_file.hpp"
-#include "checks/scroll_text_check.hpp"
 #include "cli/build_info.hpp"
 #include "commands.hpp"
+#include "dataset/data_check.hpp"
+#include "dataset/font_source.hpp"
+#include "dataset/logo_codec.hpp"
+#include "dataset/rotation_file.hpp"
+#include "dataset/scroll_text_check.hpp"
+#include "demo/scroller/scroll_text.hpp"
 #include "errors/errors.hpp"
 #include "files/file_set.hpp"
 #include "files/quoted_text.hpp"
 #include "files/read_file.hpp"
 #include "formats/data_files.hpp"
 #include "run/data_directory.hpp"
-#include "scroller/scroll_text.hpp"
 #include "tools/default_data.hpp"
 #include "tools/font_sheet.hpp"
 #include "tools/logo_generator.hpp"
@@ -38,7 +38,7 @@
 
 namespace zeptool {
 
-using namespace checks;
+using namespace dataset;
 using namespace tools;
 
 namespace {

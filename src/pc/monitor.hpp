@@ -9,7 +9,7 @@
 
 #include <string_view>
 
-#include "pc/picture.hpp"
+#include "pc/screen_picture.hpp"
 
 namespace pc {
 

@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "pc/picture.hpp"
+#include "pc/screen_picture.hpp"
 
 namespace pc {
 

@@ -41,16 +41,16 @@ constexpr size_t PIXELS_PER_WORD = 8;
 
 using ScanRun = void (*)(const uint32_t* words, size_t count, uint8_t* pixels);
 
-ScanRun run_of(VectorPath path) {
+ScanRun run_of(SimdPath path) {
     switch (path) {
 #if defined(__x86_64__) || defined(__i386__)
-        case VectorPath::Ssse3:
+        case SimdPath::Ssse3:
             return scan_runs::ssse3;
-        case VectorPath::Avx2:
+        case SimdPath::Avx2:
             return scan_runs::avx2;
 #endif
 #if defined(__wasm_simd128__)
-        case VectorPath::Wasm128:
+        case SimdPath::Wasm128:
             return scan_runs::wasm128;
 #endif
         default:
@@ -70,7 +70,7 @@ void scan_runs::plain(const uint32_t* words, size_t count, uint8_t* pixels) {
 }
 
 void scan_out(const std::array<uint32_t, PLANE_BYTES>& memory, uint16_t start, Picture& picture,
-              VectorPath path) {
+              SimdPath path) {
     const ScanRun run = run_of(path);
     // The page as one run up to the end of the planes, and the rest from
     // offset 0, where the CRTC's address counter wraps.
@@ -80,7 +80,7 @@ void scan_out(const std::array<uint32_t, PLANE_BYTES>& memory, uint16_t start, P
 }
 
 void scan_out(const std::array<uint32_t, PLANE_BYTES>& memory, uint16_t start, Picture& picture) {
-    scan_out(memory, start, picture, fastest_vector_path());
+    scan_out(memory, start, picture, fastest_simd_path());
 }
 
 void picture_to_rgb(const Picture& picture, std::span<uint8_t, RGB_PICTURE_BYTES> rgb) {

@@ -15,19 +15,19 @@
 #include <span>
 
 #include "pc/adapter.hpp"
-#include "pc/picture.hpp"
-#include "pc/vector_path.hpp"
+#include "pc/screen_picture.hpp"
+#include "pc/simd_path.hpp"
 
 namespace pc {
 
 // Converts the page at `start` of `memory` (one word per offset, byte k =
 // plane k) into colour indices, on the fastest path.
 void scan_out(const std::array<uint32_t, PLANE_BYTES>& memory, uint16_t start, Picture& picture);
-// The same on the given path, which must be one of vector_paths(): a plain loop, and
+// The same on the given path, which must be one of simd_paths(): a plain loop, and
 // loops for the vector units of x86 processors and of WebAssembly, which all
 // give the same picture.
 void scan_out(const std::array<uint32_t, PLANE_BYTES>& memory, uint16_t start, Picture& picture,
-              VectorPath path);
+              SimdPath path);
 
 // Three bytes (red, green, blue) per pixel in the default palette.
 inline constexpr size_t RGB_PICTURE_BYTES = size_t{SCREEN_PIXELS} * 3;

@@ -68,14 +68,14 @@ int FrameMap::first_row(int source_y) const {
                             source_y_.begin());
 }
 
-void FrameMap::enlarge_row(SourceRow source, std::span<uint8_t> out, VectorPath path) const {
+void FrameMap::enlarge_row(SourceRow source, std::span<uint8_t> out, SimdPath path) const {
     if (doubles_columns()) {
         switch (path) {
 #if defined(__x86_64__)
-            case VectorPath::Avx2:
+            case SimdPath::Avx2:
                 double_columns_avx2(source, out.data());
                 return;
-            case VectorPath::Ssse3:
+            case SimdPath::Ssse3:
                 double_columns_ssse3(source, out.data());
                 return;
 #endif

@@ -11,12 +11,12 @@
 #include <span>
 #include <vector>
 
-#include "pc/picture.hpp"
-#include "pc/vector_path.hpp"
+#include "pc/screen_picture.hpp"
+#include "pc/simd_path.hpp"
 
 namespace picture {
 
-using pc::VectorPath;
+using pc::SimdPath;
 
 // One plane of a frame: rows of `stride` bytes.
 struct Plane {
@@ -47,7 +47,7 @@ class FrameMap {
     bool doubles_columns() const { return width_ == 2 * pc::SCREEN_WIDTH; }
 
     // A source row enlarged across the frame: `out` holds width() indices.
-    void enlarge_row(SourceRow source, std::span<uint8_t> out, VectorPath path) const;
+    void enlarge_row(SourceRow source, std::span<uint8_t> out, SimdPath path) const;
 
   private:
     int width_;

@@ -91,7 +91,7 @@ GifFrameImage gif_frame_image(const FrameMap& map, const GifFrame& frame) {
                 sent[x] = shown[x] == was[x] ? static_cast<uint8_t>(transparent) : shown[x];
             }
         }
-        map.enlarge_row(sent, enlarged, pc::fastest_vector_path());
+        map.enlarge_row(sent, enlarged, pc::fastest_simd_path());
         std::memcpy(row, enlarged.data() + image.left, width);
     }
     return image;

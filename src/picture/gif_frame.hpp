@@ -18,7 +18,7 @@
 #include <memory>
 #include <vector>
 
-#include "pc/picture.hpp"
+#include "pc/screen_picture.hpp"
 #include "picture/frame_map.hpp"
 #include "picture/picture_scale.hpp"
 

@@ -9,7 +9,7 @@
 #include <array>
 #include <cstdint>
 
-#include "pc/picture.hpp"
+#include "pc/screen_picture.hpp"
 
 namespace picture {
 

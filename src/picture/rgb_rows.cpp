@@ -149,14 +149,14 @@ __attribute__((target("avx2"))) void rgb_avx2(const RgbColours& colours, const u
 }
 #endif
 
-void rgb_row(VectorPath path, const RgbColours& colours, const uint8_t* in, uint8_t* out,
+void rgb_row(SimdPath path, const RgbColours& colours, const uint8_t* in, uint8_t* out,
              size_t count) {
     switch (path) {
 #if defined(__x86_64__)
-        case VectorPath::Avx2:
+        case SimdPath::Avx2:
             rgb_avx2(colours, in, out, count);
             return;
-        case VectorPath::Ssse3:
+        case SimdPath::Ssse3:
             rgb_ssse3(colours, in, out, count);
             return;
 #endif
@@ -169,15 +169,15 @@ void rgb_row(VectorPath path, const RgbColours& colours, const uint8_t* in, uint
 }  // namespace
 
 void fill_rgb_rows(std::span<const uint8_t, pc::SCREEN_PIXELS> indices, const RgbColours& colours,
-                   const FrameMap& map, const Plane& out, VectorPath path) {
+                   const FrameMap& map, const Plane& out, SimdPath path) {
     // 256 colours take the plain kernel; the plain path works out every row.
-    const VectorPath kernel = colours.count == PALETTE_COLOURS ? path : VectorPath::Plain;
+    const SimdPath kernel = colours.count == PALETTE_COLOURS ? path : SimdPath::Plain;
     const auto width = static_cast<size_t>(map.width());
     std::vector<uint8_t> row(width);
     for (int y = 0; y < map.height(); ++y) {
         uint8_t* pixels = out.row(y);
         // A row that shows the same source row as the one above is copied.
-        if (path != VectorPath::Plain && y > 0 && map.source_row(y) == map.source_row(y - 1)) {
+        if (path != SimdPath::Plain && y > 0 && map.source_row(y) == map.source_row(y - 1)) {
             std::memcpy(pixels, out.row(y - 1), CHANNELS * width);
             continue;
         }

@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <span>
 
-#include "pc/picture.hpp"
+#include "pc/screen_picture.hpp"
 
 namespace picture {
 

@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "pc/picture.hpp"
+#include "pc/screen_picture.hpp"
 #include "picture/picture_area.hpp"
 
 namespace picture {

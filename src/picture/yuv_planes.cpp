@@ -248,14 +248,14 @@ __attribute__((target("avx2"))) void chroma_avx2(const YuvColours& colours,
 }
 #endif
 
-void look_up(VectorPath path, const std::array<uint8_t, PALETTE_COLOURS>& table, const uint8_t* in,
+void look_up(SimdPath path, const std::array<uint8_t, PALETTE_COLOURS>& table, const uint8_t* in,
              uint8_t* out, size_t count) {
     switch (path) {
 #if defined(__x86_64__)
-        case VectorPath::Avx2:
+        case SimdPath::Avx2:
             look_up_avx2(table, in, out, count);
             return;
-        case VectorPath::Ssse3:
+        case SimdPath::Ssse3:
             look_up_ssse3(table, in, out, count);
             return;
 #endif
@@ -265,15 +265,15 @@ void look_up(VectorPath path, const std::array<uint8_t, PALETTE_COLOURS>& table,
     }
 }
 
-void chroma_row(VectorPath path, const YuvColours& colours,
+void chroma_row(SimdPath path, const YuvColours& colours,
                 [[maybe_unused]] const ShuffleTables& tables, const uint8_t* top,
                 const uint8_t* bottom, uint8_t* cb, uint8_t* cr, size_t count) {
     switch (path) {
 #if defined(__x86_64__)
-        case VectorPath::Avx2:
+        case SimdPath::Avx2:
             chroma_avx2(colours, tables, top, bottom, cb, cr, count);
             return;
-        case VectorPath::Ssse3:
+        case SimdPath::Ssse3:
             chroma_ssse3(colours, tables, top, bottom, cb, cr, count);
             return;
 #endif
@@ -289,7 +289,7 @@ struct BlockRows {
     std::vector<uint8_t> bottom;
     explicit BlockRows(int width)
         : top(static_cast<size_t>(width) + 1), bottom(static_cast<size_t>(width) + 1) {}
-    void enlarge(const FrameMap& map, SourceRow upper, SourceRow lower, VectorPath path) {
+    void enlarge(const FrameMap& map, SourceRow upper, SourceRow lower, SimdPath path) {
         const auto width = static_cast<size_t>(map.width());
         map.enlarge_row(upper, std::span(top).first(width), path);
         map.enlarge_row(lower, std::span(bottom).first(width), path);
@@ -320,14 +320,14 @@ void fill_plain(std::span<const uint8_t, pc::SCREEN_PIXELS> indices, const YuvCo
     const auto width = static_cast<size_t>(map.width());
     std::vector<uint8_t> row(width);
     for (int y = 0; y < map.height(); ++y) {
-        map.enlarge_row(source_row(indices, map.source_row(y)), row, VectorPath::Plain);
+        map.enlarge_row(source_row(indices, map.source_row(y)), row, SimdPath::Plain);
         uint8_t* luma = out.luma.row(y);
         for (size_t x = 0; x < width; ++x) luma[x] = colours.luma[row[x] & mask];
     }
     BlockRows block(map.width());
     for (int cy = 0; cy < chroma_height(map); ++cy) {
         block.enlarge(map, source_row(indices, block_top(map, cy)),
-                      source_row(indices, block_bottom(map, cy)), VectorPath::Plain);
+                      source_row(indices, block_bottom(map, cy)), SimdPath::Plain);
         uint8_t* cb = out.cb.row(cy);
         uint8_t* cr = out.cr.row(cy);
         for (size_t cx = 0; cx < static_cast<size_t>(chroma_width(map)); ++cx) {
@@ -351,9 +351,9 @@ void fill_plain(std::span<const uint8_t, pc::SCREEN_PIXELS> indices, const YuvCo
 // colours go through byte shuffles (the plain kernels for a row's last few
 // pixels), 256 (a blend's pairs) through the plain kernels.
 void fill_rows_once(std::span<const uint8_t, pc::SCREEN_PIXELS> indices, const YuvColours& colours,
-                    const FrameMap& map, const YuvPlanes& out, VectorPath path) {
+                    const FrameMap& map, const YuvPlanes& out, SimdPath path) {
     const bool shuffled = colours.count == PALETTE_COLOURS;
-    const VectorPath kernels = shuffled ? path : VectorPath::Plain;
+    const SimdPath kernels = shuffled ? path : SimdPath::Plain;
     const ShuffleTables tables = shuffle_tables(colours);
     const auto width = static_cast<size_t>(map.width());
     std::vector<uint8_t> row(width);
@@ -401,8 +401,8 @@ void fill_rows_once(std::span<const uint8_t, pc::SCREEN_PIXELS> indices, const Y
 }  // namespace
 
 void fill_yuv_planes(std::span<const uint8_t, pc::SCREEN_PIXELS> indices, const YuvColours& colours,
-                     const FrameMap& map, const YuvPlanes& out, VectorPath path) {
-    if (path == VectorPath::Plain) {
+                     const FrameMap& map, const YuvPlanes& out, SimdPath path) {
+    if (path == SimdPath::Plain) {
         fill_plain(indices, colours, map, out);
     } else {
         fill_rows_once(indices, colours, map, out, path);

@@ -5,7 +5,7 @@
 // (frame_map): each luma sample is its pixel's colour's, each colour
 // difference the mean of its 2x2 block of the enlarged picture's, rounded
 // once. With 16 colours the lookups are byte shuffles of 16-entry tables
-// (pc/vector_path), 16 or 32 pixels at a time; with 256 (the colour pairs of a
+// (pc/simd_path), 16 or 32 pixels at a time; with 256 (the colour pairs of a
 // two-frame blend) plain lookups. Either way each row is worked out once
 // and repeated rows copied; the plain path works out every pixel, the
 // reference the others are tested against.
@@ -15,8 +15,8 @@
 #include <cstdint>
 #include <span>
 
-#include "pc/picture.hpp"
-#include "pc/vector_path.hpp"
+#include "pc/screen_picture.hpp"
+#include "pc/simd_path.hpp"
 #include "picture/frame_map.hpp"
 
 namespace picture {
@@ -43,6 +43,6 @@ struct YuvPlanes {
 
 void fill_yuv_planes(std::span<const uint8_t, pc::SCREEN_PIXELS> indices, const YuvColours& colours,
                      const FrameMap& map, const YuvPlanes& out,
-                     VectorPath path = pc::fastest_vector_path());
+                     SimdPath path = pc::fastest_simd_path());
 
 }  // namespace picture

@@ -10,7 +10,7 @@
 #include <span>
 #include <string_view>
 
-#include "pc/picture.hpp"
+#include "pc/screen_picture.hpp"
 #include "picture/picture_scale.hpp"
 #include "png/png_writer.hpp"
 

@@ -8,7 +8,7 @@
 // file.
 #pragma once
 
-#include "pc/picture.hpp"
+#include "pc/screen_picture.hpp"
 
 namespace record {
 

@@ -14,7 +14,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "pc/picture.hpp"
+#include "pc/screen_picture.hpp"
 #include "picture/gif_frame.hpp"
 
 namespace record {

@@ -9,7 +9,7 @@
 #include <system_error>
 
 #include "files/file_extension.hpp"
-#include "pc/picture.hpp"
+#include "pc/screen_picture.hpp"
 #include "png/png_writer.hpp"
 #include "record/video_writer.hpp"
 #include "record/y4m_writer.hpp"

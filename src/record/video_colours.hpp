@@ -11,7 +11,7 @@
 #include <array>
 #include <cstdint>
 
-#include "pc/picture.hpp"
+#include "pc/screen_picture.hpp"
 
 namespace record {
 

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <iterator>
 
-#include "driver/demo.hpp"
+#include "demo/driver/demo.hpp"
 #include "pc/keyboard.hpp"
 #include "pc/machine.hpp"
 

@@ -3,7 +3,7 @@
 //
 // A run of the demo that can go to any position: the frame loop is run pass
 // by pass, and between two passes, where the demo's whole state is its value
-// (driver/demo.hpp), a copy of the demo is kept every SNAPSHOT_FRAMES frames.
+// (demo/driver/demo.hpp), a copy of the demo is kept every SNAPSHOT_FRAMES frames.
 // The keys the monitor puts into the buffer are kept with the frame they came
 // at. Going to frame F starts a copy from the last snapshot at or before F
 // and runs it on the virtual clock with the kept keys, showing nothing, until

@@ -5,7 +5,7 @@
 
 #include <iostream>
 
-#include "driver/demo.hpp"
+#include "demo/driver/demo.hpp"
 #include "pc/keyboard.hpp"
 #include "pc/machine.hpp"
 #include "pc/monitor.hpp"

@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "pc/picture.hpp"
+#include "pc/screen_picture.hpp"
 #include "run/key_script.hpp"
 
 namespace demo {

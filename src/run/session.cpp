@@ -3,7 +3,7 @@
 
 #include "run/session.hpp"
 
-#include "driver/demo.hpp"
+#include "demo/driver/demo.hpp"
 #include "pc/machine.hpp"
 
 namespace run {

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "pc/picture.hpp"
+#include "pc/screen_picture.hpp"
 #include "terminal/output_area.hpp"
 #include "terminal/terminal_layout.hpp"
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "pc/picture.hpp"
+#include "pc/screen_picture.hpp"
 #include "terminal/picture_output.hpp"
 #include "terminal/terminal_colours.hpp"
 

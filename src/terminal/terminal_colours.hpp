@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string>
 
-#include "pc/picture.hpp"
+#include "pc/screen_picture.hpp"
 
 namespace terminal {
 

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "files/file_set.hpp"
-#include "pc/picture.hpp"
+#include "pc/screen_picture.hpp"
 
 namespace tools {
 

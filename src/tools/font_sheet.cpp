@@ -6,17 +6,17 @@
 #include <algorithm>
 #include <memory>
 
-#include "checks/font_source.hpp"
-#include "checks/glyph_names.hpp"
-#include "checks/rotation_file.hpp"
-#include "driver/demo.hpp"
-#include "driver/font_files.hpp"
+#include "dataset/font_source.hpp"
+#include "dataset/glyph_names.hpp"
+#include "dataset/rotation_file.hpp"
+#include "demo/driver/demo.hpp"
+#include "demo/driver/font_files.hpp"
+#include "demo/planar/primitives.hpp"
+#include "demo/scroller/glyph.hpp"
+#include "demo/scroller/scroller.hpp"
 #include "files/scratch_directory.hpp"
 #include "pc/graphics.hpp"
 #include "pc/machine.hpp"
-#include "planar/primitives.hpp"
-#include "scroller/glyph.hpp"
-#include "scroller/scroller.hpp"
 #include "tools/label_font.hpp"
 #include "tools/png_io.hpp"
 
@@ -82,7 +82,7 @@ std::unique_ptr<demo::Demo> load_into_demo(std::span<const uint8_t> font_file) {
     files::ScratchDirectory scratch;
     files::write_file_atomically(scratch.path() / "ZEP.QX1",
                                  files::Bytes(font_file.begin(), font_file.end()));
-    files::write_file_atomically(scratch.path() / "ZEP.QX2", checks::rotation_file_bytes());
+    files::write_file_atomically(scratch.path() / "ZEP.QX2", dataset::rotation_file_bytes());
     auto loaded = std::make_unique<demo::Demo>();
     demo::Demo& d = *loaded;
     d.machine.set_directory(scratch.path());
@@ -135,10 +135,10 @@ void draw_glyph_box(demo::Demo& d, Canvas& canvas, int glyph, int tilt, int box_
 
 std::string cell_label(int glyph) {
     std::string label = std::to_string(glyph) + " ";
-    const std::string name = checks::glyph_name(glyph);
+    const std::string name = dataset::glyph_name(glyph);
     if (glyph == 0) return label + "SPACE";
     if (name.front() != '#') return label + name;
-    const auto byte = checks::glyph_text_byte(glyph);
+    const auto byte = dataset::glyph_text_byte(glyph);
     if (!byte) return label + "(NONE)";
     constexpr char HEX[] = "0123456789ABCDEF";
     return label + HEX[*byte >> 4] + HEX[*byte & 15] + "H";

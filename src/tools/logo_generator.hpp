@@ -9,7 +9,7 @@
 
 #include <array>
 
-#include "pc/picture.hpp"
+#include "pc/screen_picture.hpp"
 
 namespace tools {
 

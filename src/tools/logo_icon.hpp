@@ -10,7 +10,7 @@
 #pragma once
 
 #include "files/read_file.hpp"
-#include "pc/picture.hpp"
+#include "pc/screen_picture.hpp"
 
 namespace tools {
 

@@ -27,8 +27,8 @@ std::string size_text(long width, long height) {
 
 }  // namespace
 
-checks::RgbImage decode_png(std::span<const uint8_t> png, const std::string& name,
-                            std::optional<ImageSize> required) {
+dataset::RgbImage decode_png(std::span<const uint8_t> png, const std::string& name,
+                             std::optional<ImageSize> required) {
     png_image image;
     std::memset(&image, 0, sizeof image);
     image.version = PNG_IMAGE_VERSION;
@@ -51,7 +51,7 @@ checks::RgbImage decode_png(std::span<const uint8_t> png, const std::string& nam
                                  std::to_string(MAX_PICTURE_PIXELS) + " pixels");
     }
     image.format = PNG_FORMAT_RGB;
-    checks::RgbImage result;
+    dataset::RgbImage result;
     result.width = static_cast<int>(image.width);
     result.height = static_cast<int>(image.height);
     result.rgb.resize(PNG_IMAGE_SIZE(image));
@@ -63,7 +63,7 @@ checks::RgbImage decode_png(std::span<const uint8_t> png, const std::string& nam
     return result;
 }
 
-checks::RgbImage read_png(const std::filesystem::path& path, std::optional<ImageSize> required) {
+dataset::RgbImage read_png(const std::filesystem::path& path, std::optional<ImageSize> required) {
     return decode_png(files::read_file(path), path.string(), required);
 }
 

@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "checks/palette_picture.hpp"
+#include "dataset/palette_picture.hpp"
 #include "files/file_set.hpp"
-#include "pc/picture.hpp"
+#include "pc/screen_picture.hpp"
 
 namespace tools {
 
@@ -35,10 +35,10 @@ inline constexpr long MAX_PICTURE_PIXELS = 1L << 24;
 // errors::InputError "NAME: ..." when it cannot be decoded, when its header
 // gives more than MAX_PICTURE_PIXELS, or, with `required`, another size:
 // those are refused from the header, before any pixel is decoded.
-checks::RgbImage decode_png(std::span<const uint8_t> png, const std::string& name,
-                            std::optional<ImageSize> required = std::nullopt);
-checks::RgbImage read_png(const std::filesystem::path& path,
-                          std::optional<ImageSize> required = std::nullopt);
+dataset::RgbImage decode_png(std::span<const uint8_t> png, const std::string& name,
+                             std::optional<ImageSize> required = std::nullopt);
+dataset::RgbImage read_png(const std::filesystem::path& path,
+                           std::optional<ImageSize> required = std::nullopt);
 
 // An indexed PNG of width x height palette indices (0 to 15).
 files::Bytes encode_indexed_png(int width, int height, std::span<const uint8_t> indices);

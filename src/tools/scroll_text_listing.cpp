@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <string_view>
 
-#include "checks/font_source.hpp"
-#include "checks/glyph_names.hpp"
+#include "dataset/font_source.hpp"
+#include "dataset/glyph_names.hpp"
 
 namespace tools {
 
@@ -50,7 +50,7 @@ class Listing {
             if (command->ends_line) end_line();
             return;
         }
-        if (const auto shown = checks::text_byte_as_utf8(value);
+        if (const auto shown = dataset::text_byte_as_utf8(value);
             shown && value != '{' && value != '|') {
             line_ += *shown;
         } else {

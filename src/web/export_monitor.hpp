@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "pc/monitor.hpp"
-#include "pc/picture.hpp"
+#include "pc/screen_picture.hpp"
 #include "picture/picture_blend.hpp"
 #include "present/frame_clock.hpp"
 #include "present/pacing_mode.hpp"

@@ -11,7 +11,7 @@
 #include <optional>
 #include <string_view>
 
-#include "pc/picture.hpp"
+#include "pc/screen_picture.hpp"
 
 namespace web {
 

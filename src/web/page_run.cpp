@@ -3,7 +3,7 @@
 
 #include "web/page_run.hpp"
 
-#include "driver/demo.hpp"
+#include "demo/driver/demo.hpp"
 #include "pc/machine.hpp"
 #include "run/demo_timeline.hpp"
 

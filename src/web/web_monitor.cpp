@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <utility>
 
-#include "driver/demo.hpp"
-#include "driver/driver.hpp"
+#include "demo/driver/demo.hpp"
+#include "demo/driver/driver.hpp"
 #include "pc/keyboard.hpp"
 #include "pc/machine.hpp"
 

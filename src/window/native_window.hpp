@@ -19,7 +19,7 @@
 #include <optional>
 #include <string>
 
-#include "pc/picture.hpp"
+#include "pc/screen_picture.hpp"
 
 namespace window {
 

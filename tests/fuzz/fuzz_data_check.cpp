@@ -15,9 +15,9 @@
 #include <filesystem>
 #include <string>
 
-#include "checks/data_check.hpp"
-#include "checks/logo_codec.hpp"
-#include "driver/logo_files.hpp"
+#include "dataset/data_check.hpp"
+#include "dataset/logo_codec.hpp"
+#include "demo/driver/logo_files.hpp"
 #include "formats/data_files.hpp"
 #include "formats/logo_format.hpp"
 #include "pc/graphics.hpp"
@@ -29,7 +29,7 @@ namespace {
 
 using testing_support::the_demo;
 
-std::string findings_text(const std::vector<checks::Finding>& findings) {
+std::string findings_text(const std::vector<dataset::Finding>& findings) {
     std::string text;
     for (const auto& finding : findings) {
         text +=
@@ -38,14 +38,14 @@ std::string findings_text(const std::vector<checks::Finding>& findings) {
     return text;
 }
 
-bool same_decoding(const checks::LogoDecoding& a, const checks::LogoDecoding& b) {
+bool same_decoding(const dataset::LogoDecoding& a, const dataset::LogoDecoding& b) {
     return a.planes == b.planes && a.bytes_used == b.bytes_used && a.ended_early == b.ended_early &&
            a.decoded_at_end == b.decoded_at_end && a.ended_in_run == b.ended_in_run &&
            a.overrun_offset == b.overrun_offset && a.overrun_bytes == b.overrun_bytes;
 }
 
-checks::LogoPlanes frame_zero_in_video_memory() {
-    checks::LogoPlanes planes{};
+dataset::LogoPlanes frame_zero_in_video_memory() {
+    dataset::LogoPlanes planes{};
     for (size_t part = 0; part < formats::LOGO_PLANES; ++part) {
         for (uint16_t offset = 0; offset < formats::LOGO_PLANE_BYTES; ++offset) {
             planes[part * formats::LOGO_PLANE_BYTES + offset] =
@@ -70,10 +70,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::empty_scratch_directory();
     for (const std::string_view name : formats::DATA_FILE_NAMES)
         fuzz::write_scratch_file(name, file);
-    const auto reports = checks::check_data_set(fuzz::scratch_directory());
-    const std::string whole[] = {findings_text(checks::check_font_file(file)),
-                                 findings_text(checks::check_rotation_file(file)),
-                                 findings_text(checks::check_logo_file(file))};
+    const auto reports = dataset::check_data_set(fuzz::scratch_directory());
+    const std::string whole[] = {findings_text(dataset::check_font_file(file)),
+                                 findings_text(dataset::check_rotation_file(file)),
+                                 findings_text(dataset::check_logo_file(file))};
     for (size_t index = 0; index < reports.size(); ++index) {
         const std::string& expected = whole[index < 2 ? index : 2];
         if (findings_text(reports[index].findings) != expected ||
@@ -85,8 +85,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (const auto& finding : report.findings) fuzz::require_one_line(finding.message);
     }
 
-    const checks::LogoDecoding decoding = checks::decode_logo(file);
-    checks::LogoDecoder pieces;
+    const dataset::LogoDecoding decoding = dataset::decode_logo(file);
+    dataset::LogoDecoder pieces;
     for (size_t at = 0; at < file.size() && !pieces.complete(); at += piece) {
         pieces.feed(file.subspan(at, std::min(piece, file.size() - at)));
     }

@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <string>
 
-#include "checks/data_check.hpp"
-#include "checks/font_source.hpp"
+#include "dataset/data_check.hpp"
+#include "dataset/font_source.hpp"
 #include "errors/errors.hpp"
 #include "target_support.hpp"
 
@@ -18,9 +18,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::reset_state();
     const std::string_view text = fuzz::as_text({data, size});
     try {
-        const checks::FontDesign font = checks::parse_font_source(text, "fuzz.zft");
-        const files::Bytes compiled = checks::font_file_bytes(font);
-        if (!checks::check_font_file(compiled).empty()) {
+        const dataset::FontDesign font = dataset::parse_font_source(text, "fuzz.zft");
+        const files::Bytes compiled = dataset::font_file_bytes(font);
+        if (!dataset::check_font_file(compiled).empty()) {
             fuzz::finding("a compiled font has findings");
         }
     } catch (const errors::InputError& error) {

@@ -3,7 +3,7 @@
 
 // The web page's handling of a visitor's files, natively: the data files and
 // scroll text a visitor drops onto the page are checked as the page checks
-// them (checks::check_data_set, run::load_scroll_text_file) and then shown
+// them (dataset::check_data_set, run::load_scroll_text_file) and then shown
 // by a run in the page (web::run_in_page), paced by its refreshes or
 // unpaced to a frame, as the page's test entry does.
 //
@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-#include "checks/data_check.hpp"
+#include "dataset/data_check.hpp"
 #include "errors/errors.hpp"
 #include "formats/data_files.hpp"
 #include "run/key_script.hpp"
@@ -103,7 +103,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (text_given) fuzz::write_scratch_file("text.txt", fuzz::part_or_empty(parts, 7));
 
     // What the page shows the visitor about the files.
-    require_lines(checks::format_report(checks::check_data_set(fuzz::scratch_directory())));
+    require_lines(dataset::format_report(dataset::check_data_set(fuzz::scratch_directory())));
     web::PageRun run;
     run.data_dir = fuzz::scratch_directory();
     try {

@@ -19,7 +19,7 @@
 
 #include <zlib.h>
 
-#include "checks/logo_codec.hpp"
+#include "dataset/logo_codec.hpp"
 #include "errors/errors.hpp"
 #include "target_support.hpp"
 #include "tools/png_io.hpp"
@@ -56,14 +56,14 @@ std::vector<uint8_t> with_right_crcs(std::span<const uint8_t> png) {
     return fixed;
 }
 
-void round_trip(const checks::LogoPlanes& planes) {
-    const files::Bytes coded = checks::encode_logo(planes);
-    const checks::LogoDecoding decoding = checks::decode_logo(coded);
+void round_trip(const dataset::LogoPlanes& planes) {
+    const files::Bytes coded = dataset::encode_logo(planes);
+    const dataset::LogoDecoding decoding = dataset::decode_logo(coded);
     if (decoding.planes != planes || decoding.bytes_used != coded.size() || decoding.ended_early ||
         decoding.overrun_bytes != 0) {
         fuzz::finding("a coded logo does not decode to its planes");
     }
-    if (coded.size() > checks::literal_logo_coding(planes).size()) {
+    if (coded.size() > dataset::literal_logo_coding(planes).size()) {
         fuzz::finding("the coding is longer than the plain one");
     }
 }
@@ -78,11 +78,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const bool nearest = (input.back() & 1) != 0;
         const std::vector<uint8_t> png = with_right_crcs(input);
         try {
-            const checks::RgbImage image =
+            const dataset::RgbImage image =
                 tools::decode_png(png, "fuzz.png", tools::LOGO_PICTURE_SIZE);
-            const pc::Picture picture = checks::picture_from_image(image, nearest, "fuzz.png");
-            const checks::LogoPlanes planes = checks::planes_from_picture(picture);
-            if (checks::picture_from_planes(planes) != picture) {
+            const pc::Picture picture = dataset::picture_from_image(image, nearest, "fuzz.png");
+            const dataset::LogoPlanes planes = dataset::planes_from_picture(picture);
+            if (dataset::picture_from_planes(planes) != picture) {
                 fuzz::finding("a picture does not survive its planes");
             }
             round_trip(planes);
@@ -91,7 +91,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         return 0;
     }
-    checks::LogoPlanes planes{};
+    dataset::LogoPlanes planes{};
     std::copy_n(input.begin(), std::min(input.size(), planes.size()), planes.begin());
     round_trip(planes);
     return 0;

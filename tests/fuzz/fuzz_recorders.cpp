@@ -17,7 +17,7 @@
 
 #include "errors/errors.hpp"
 #include "files/read_file.hpp"
-#include "pc/picture.hpp"
+#include "pc/screen_picture.hpp"
 #include "record/open_frame_writer.hpp"
 #include "target_support.hpp"
 

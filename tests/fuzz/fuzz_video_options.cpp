@@ -20,7 +20,7 @@
 #include <system_error>
 
 #include "errors/errors.hpp"
-#include "pc/picture.hpp"
+#include "pc/screen_picture.hpp"
 #include "record/video_writer.hpp"
 #include "target_support.hpp"
 

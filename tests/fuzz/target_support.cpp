@@ -8,10 +8,10 @@
 #include <fstream>
 #include <system_error>
 
-#include "driver/driver.hpp"
+#include "demo/driver/driver.hpp"
+#include "demo/scroller/scroll_text.hpp"
 #include "files/scratch_directory.hpp"
 #include "pc/machine.hpp"
-#include "scroller/scroll_text.hpp"
 #include "support/demo_under_test.hpp"
 
 namespace fuzz {

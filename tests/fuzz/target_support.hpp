@@ -15,7 +15,7 @@
 
 #include "files/read_file.hpp"
 #include "pc/monitor.hpp"
-#include "pc/picture.hpp"
+#include "pc/screen_picture.hpp"
 
 namespace fuzz {
 

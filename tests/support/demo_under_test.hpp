@@ -7,7 +7,7 @@
 
 #include <memory>
 
-#include "driver/demo.hpp"
+#include "demo/driver/demo.hpp"
 
 namespace testing_support {
 

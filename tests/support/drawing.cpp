@@ -3,9 +3,9 @@
 
 #include "support/drawing.hpp"
 
+#include "demo/planar/primitives.hpp"
 #include "pc/graphics.hpp"
 #include "pc/machine.hpp"
-#include "planar/primitives.hpp"
 #include "support/demo_under_test.hpp"
 
 namespace testing_support {

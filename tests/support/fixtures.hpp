@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "files/read_file.hpp"
-#include "pc/picture.hpp"
+#include "pc/screen_picture.hpp"
 
 namespace testing_support {
 

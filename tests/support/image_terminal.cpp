@@ -9,7 +9,7 @@
 #include <charconv>
 #include <map>
 
-#include "pc/picture.hpp"
+#include "pc/screen_picture.hpp"
 
 namespace testing_support {
 

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "pc/picture.hpp"
+#include "pc/screen_picture.hpp"
 #include "picture/picture_area.hpp"
 
 namespace testing_support {

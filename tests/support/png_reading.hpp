@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "pc/picture.hpp"
+#include "pc/screen_picture.hpp"
 
 namespace testing_support {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "pc/picture.hpp"
+#include "pc/screen_picture.hpp"
 #include "run/headless_run.hpp"
 
 namespace testing_support {

@@ -10,7 +10,7 @@
 #include <map>
 #include <string>
 
-#include "pc/picture.hpp"
+#include "pc/screen_picture.hpp"
 
 namespace testing_support {
 

@@ -28,7 +28,7 @@ extern "C" {
 
 #include "errors/errors.hpp"
 #include "files/quoted_text.hpp"
-#include "pc/picture.hpp"
+#include "pc/screen_picture.hpp"
 #include "picture/frame_map.hpp"
 #include "picture/picture_area.hpp"
 #include "picture/picture_blend.hpp"

@@ -10,11 +10,11 @@
 #include <stdexcept>
 #include <string>
 
-#include "checks/font_source.hpp"
-#include "checks/logo_codec.hpp"
-#include "checks/palette_picture.hpp"
+#include "dataset/font_source.hpp"
+#include "dataset/logo_codec.hpp"
+#include "dataset/palette_picture.hpp"
 #include "files/read_file.hpp"
-#include "pc/picture.hpp"
+#include "pc/screen_picture.hpp"
 #include "web/browser/module_calls.hpp"
 
 extern "C" {
@@ -25,7 +25,8 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE int zep_web_build_font(const char* source, const char* name,
                                             const char* path) {
     try {
-        const files::Bytes bytes = checks::font_file_bytes(checks::parse_font_source(source, name));
+        const files::Bytes bytes =
+            dataset::font_file_bytes(dataset::parse_font_source(source, name));
         return web::write_bytes(path, bytes) ? 0 : -1;
     } catch (const std::exception& error) {
         web::refuse(error);
@@ -41,13 +42,13 @@ EMSCRIPTEN_KEEPALIVE int zep_web_build_font(const char* source, const char* name
 EMSCRIPTEN_KEEPALIVE int zep_web_encode_logo(const char* rgb_path, int width, int height,
                                              const char* name, int nearest, const char* path) {
     try {
-        checks::RgbImage image{width, height, files::read_file(rgb_path)};
+        dataset::RgbImage image{width, height, files::read_file(rgb_path)};
         if (width <= 0 || height <= 0 ||
             image.rgb.size() != static_cast<size_t>(width) * static_cast<size_t>(height) * 3) {
             throw std::invalid_argument(std::string(name) + ": the picture's pixels are not whole");
         }
-        const pc::Picture picture = checks::picture_from_image(image, nearest != 0, name);
-        return web::write_bytes(path, checks::encode_logo(checks::planes_from_picture(picture)))
+        const pc::Picture picture = dataset::picture_from_image(image, nearest != 0, name);
+        return web::write_bytes(path, dataset::encode_logo(dataset::planes_from_picture(picture)))
                    ? 0
                    : -1;
     } catch (const std::exception& error) {

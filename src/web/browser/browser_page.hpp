@@ -10,7 +10,7 @@
 #include <array>
 #include <cstdint>
 
-#include "pc/picture.hpp"
+#include "pc/screen_picture.hpp"
 #include "web/page_link.hpp"
 
 namespace web {

@@ -11,7 +11,7 @@
 #include <string>
 #include <system_error>
 
-#include "checks/data_check.hpp"
+#include "dataset/data_check.hpp"
 #include "formats/data_files.hpp"
 #include "run/scroll_text_file.hpp"
 #include "web/browser/builtin_data.hpp"
@@ -35,7 +35,7 @@ EMSCRIPTEN_KEEPALIVE int zep_web_write_builtin_data(const char* directory) {
 // What `zeptool check` reports for the data files of `directory`: one line
 // per finding, or per clean file, each starting with the file's name.
 EMSCRIPTEN_KEEPALIVE char* zep_web_check_data(const char* directory) {
-    return web::hand_over(checks::format_report(checks::check_data_set(directory)));
+    return web::hand_over(dataset::format_report(dataset::check_data_set(directory)));
 }
 
 // Empty when the scroll text file `name` of `directory` is one the demo can

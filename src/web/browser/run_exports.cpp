@@ -14,7 +14,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "driver/demo.hpp"
+#include "demo/driver/demo.hpp"
 #include "pc/machine.hpp"
 #include "picture/frame_map.hpp"
 #include "picture/gif_bytes.hpp"

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "checks/scroll_text_check.hpp"
-#include "driver/demo.hpp"
+#include "dataset/scroll_text_check.hpp"
+#include "demo/driver/demo.hpp"
+#include "demo/scroller/scroll_text.hpp"
 #include "run/demo_timeline.hpp"
-#include "scroller/scroll_text.hpp"
 #include "web/browser/module_calls.hpp"
 
 namespace {
@@ -33,16 +33,16 @@ extern "C" {
 // The built-in scroll text as UTF-8, as an editor shows it.
 EMSCRIPTEN_KEEPALIVE char* zep_web_builtin_text() {
     const auto builtin = demo::builtin_scroll_text();
-    return web::hand_over(checks::scroll_text_as_utf8(builtin.first(builtin.size() - 1)));
+    return web::hand_over(dataset::scroll_text_as_utf8(builtin.first(builtin.size() - 1)));
 }
 
 // What the demo would not show as meant in the typed (UTF-8) scroll text:
 // one line per finding, "POSITION<tab>words", the position counted in
 // characters (code points) of the typed text, in the order of the text.
 EMSCRIPTEN_KEEPALIVE char* zep_web_text_report(const char* typed) {
-    const checks::TypedText text = checks::scroll_text_from_utf8(typed);
-    std::vector<checks::Finding> findings = text.unwritable;
-    for (checks::Finding finding : checks::check_scroll_text(text.bytes)) {
+    const dataset::TypedText text = dataset::scroll_text_from_utf8(typed);
+    std::vector<dataset::Finding> findings = text.unwritable;
+    for (dataset::Finding finding : dataset::check_scroll_text(text.bytes)) {
         const size_t byte = finding.offset.value_or(text.bytes.size());
         finding.offset =
             byte < text.character_of_byte.size() ? text.character_of_byte[byte] : text.characters;
@@ -50,9 +50,9 @@ EMSCRIPTEN_KEEPALIVE char* zep_web_text_report(const char* typed) {
     }
     std::stable_sort(
         findings.begin(), findings.end(),
-        [](const checks::Finding& a, const checks::Finding& b) { return a.offset < b.offset; });
+        [](const dataset::Finding& a, const dataset::Finding& b) { return a.offset < b.offset; });
     std::string report;
-    for (const checks::Finding& finding : findings) {
+    for (const dataset::Finding& finding : findings) {
         report += std::to_string(finding.offset.value_or(0)) + "\t" + finding.message + "\n";
     }
     return web::hand_over(report);
@@ -61,7 +61,7 @@ EMSCRIPTEN_KEEPALIVE char* zep_web_text_report(const char* typed) {
 // Writes the demo's bytes of the typed (UTF-8) scroll text to `path`, as a
 // scroll text file. Returns the number of bytes, or -1 (zep_web_error says why).
 EMSCRIPTEN_KEEPALIVE int zep_web_write_text(const char* typed, const char* path) {
-    const checks::TypedText text = checks::scroll_text_from_utf8(typed);
+    const dataset::TypedText text = dataset::scroll_text_from_utf8(typed);
     return web::write_bytes(path, text.bytes) ? static_cast<int>(text.bytes.size()) : -1;
 }
 

@@ -17,13 +17,13 @@
 #include <string>
 #include <string_view>
 
-#include "driver/driver.hpp"
+#include "demo/driver/driver.hpp"
+#include "demo/scroller/scroll_text.hpp"
 #include "formats/data_files.hpp"
 #include "formats/scroll_text_format.hpp"
 #include "pc/keyboard.hpp"
-#include "pc/picture.hpp"
+#include "pc/screen_picture.hpp"
 #include "pc/timing.hpp"
-#include "scroller/scroll_text.hpp"
 #include "web/browser/page_codes.hpp"
 
 namespace {

@@ -18,7 +18,7 @@
 #include <memory>
 #include <vector>
 
-#include "pc/picture.hpp"
+#include "pc/screen_picture.hpp"
 #include "picture/sharp_scaler.hpp"
 
 struct SDL_Window;
