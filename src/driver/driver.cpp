@@ -25,7 +25,6 @@ namespace demo {
 
 namespace {
 
-constexpr int16_t START_SCROLL_SPEED = 5;
 constexpr uint16_t ALL_PLANES = 0x0F;
 // Scan codes of keys without a character code are reported above this.
 constexpr int16_t SCAN_CODE_BASE = 1000;

@@ -11,6 +11,7 @@
 namespace demo {
 
 inline constexpr int16_t LOGO_SEQUENCE_LENGTH = 30;
+inline constexpr int16_t START_SCROLL_SPEED = 5;
 inline constexpr int16_t MAX_SCROLL_SPEED = 32;
 inline constexpr int16_t KEY_CODE_ESC = 27;
 inline constexpr int16_t KEY_CODE_PLUS = 43;

@@ -12,7 +12,9 @@
 #include <string>
 
 #include "errors/errors.hpp"
+#include "pc/machine.hpp"
 #include "play/window_front_end.hpp"
+#include "run/scripted_keys_monitor.hpp"
 #include "terminal/terminal_monitor.hpp"
 
 namespace play {
@@ -33,7 +35,10 @@ terminal::Graphics terminal_graphics(const PlayOptions& options) {
 
 int play_in_terminal(const PlayOptions& options, terminal::Graphics graphics) {
     terminal::TerminalMonitor monitor(graphics);
-    const int status = run::run_demo(options.run, monitor).exit_status;
+    run::ScriptedKeysMonitor scripted(monitor, options.keys);
+    const int status = run::run_demo(options.run, scripted, [&] {
+                           scripted.deliver_first_keys(pc::machine().keyboard);
+                       }).exit_status;
     monitor.finish();
     if (options.pacing_chosen && options.pacing != present::PacingMode::Free) {
         std::fprintf(stderr,

@@ -7,6 +7,8 @@
 #include <stdexcept>
 
 #include "errors/errors.hpp"
+#include "pc/machine.hpp"
+#include "run/scripted_keys_monitor.hpp"
 #include "window/window_monitor.hpp"
 
 namespace play {
@@ -36,7 +38,10 @@ std::optional<int> play_in_window(const PlayOptions& options, std::string& why_n
     run::RunSetup setup = options.run;
     setup.clock = pc::ClockKind::Virtual;
     try {
-        const int status = run::run_demo(setup, *monitor).exit_status;
+        run::ScriptedKeysMonitor scripted(*monitor, options.keys);
+        const int status = run::run_demo(setup, scripted, [&] {
+                               scripted.deliver_first_keys(pc::machine().keyboard);
+                           }).exit_status;
         if (options.stats) {
             const present::Presenter& presenter = monitor->presenter();
             std::fprintf(stderr, "zep: %s\n",
