@@ -327,6 +327,54 @@ async function main() {
     await closePage(again);
   });
 
+  await check('a link with own letters and a logo word, made in the page, records the same in zeptool', async () => {
+    // data/font.zft with glyph A's first point moved: one letter of our own.
+    const source = fs.readFileSync(path.join(path.dirname(zeptool), '..', 'data', 'font.zft'), 'utf8');
+    expect(source.includes('points -12,15 -12,-9 -6,-15'), 'glyph A of data/font.zft has moved');
+    const ownFont = textFile('own.zft', source.replace('points -12,15 -12,-9 -6,-15', 'points -6,15 -12,-9 -6,-15'));
+    const page = await openPage('');
+    await openEditor(page);
+    await typeText(page, 'FOR ANNA', 'z');
+    await waitFor(page, () => zepEditor.applied > 0 && zep.running);
+    let runs = await page.evaluate(() => zep.runs);
+    await page.setInputFiles('#zep-assets-files', ownFont);
+    await waitFor(page, (count) => zep.runs > count && zep.running, runs);
+    runs = await page.evaluate(() => zep.runs);
+    await page.fill('#zep-logo-word', 'anna 2027');
+    await waitFor(page, (count) => zepLogoWord.applied > 0 && zep.runs > count && zep.running, runs);
+    // The logo the page drew is zeptool's for the same word, file for file.
+    const pictures = path.join(work, 'logo-pictures');
+    const set = path.join(work, 'logo-set');
+    runOk(zeptool, ['logo', 'generate', '--word', 'ANNA 2027', '-o', pictures]);
+    runOk(zeptool, ['logo', 'encode', ...[0, 1, 2, 3].map((n) => path.join(pictures, `logo${n}.png`)), '-o', set]);
+    for (const name of ['ZEP.QX3', 'ZEP.QX4', 'ZEP.QX5', 'ZEP.QX6']) {
+      const inPage = Buffer.from(await page.evaluate(async (file) => {
+        const { dataDirectory, demoModule } = await import('./zep-page.js');
+        return btoa(String.fromCharCode(...demoModule().FS.readFile(`${dataDirectory}/${file}`)));
+      }, name), 'base64');
+      expect(inPage.equals(fs.readFileSync(path.join(set, name))), `the page's ${name} is not zeptool's`);
+    }
+    await page.click('#zep-copy');
+    await waitFor(page, () => zepEditor.link !== '');
+    const made = await page.evaluate(() => zepEditor.link);
+    await closePage(page);
+    expect(/#text=[A-Za-z0-9_-]+&speed=5&letters=[A-Za-z0-9_-]+&logo=ANNA\+2027$/.test(made), `the link is ${made}`);
+    // zeptool plays the page's link exactly as the page opens it.
+    const opened = new URL(made);
+    opened.search = `?test=1&frames=${frames}`;
+    const again = await openPage(opened.href);
+    await testRunDone(again, 2);
+    const brought = await again.evaluate(() => ({ files: zepEditor.linkFiles, word: zepLogoWord.word }));
+    expect(JSON.stringify(brought) === JSON.stringify({ files: ['ZEP.QX1', 'ZEP.QX3', 'ZEP.QX4', 'ZEP.QX5', 'ZEP.QX6'], word: 'ANNA 2027' }),
+           `the link brought ${JSON.stringify(brought)}`);
+    const recorded = lastFrame(recordedFrames(frames, ['--link', opened.hash]));
+    samePicture(await canvasPicture(again), recorded, `frame ${frames - 1} of the page's link`);
+    await closePage(again);
+    // Not the built-in look
+    expect(!recorded.equals(lastFrame(recordedFrames(frames, ['--data', data, '--text', textFile('anna.txt', 'FOR ANNAz')]))),
+           'the link recorded the built-in letters and logo');
+  });
+
   await check('"go on from here" swaps the text into the running demo', async () => {
     const page = await openPage('');
     await waitFor(page, () => zep.running && zep.frames > 20);
@@ -387,8 +435,10 @@ async function main() {
   await check('damaged, too long and hostile links give their messages and are data only', async () => {
     const cut = link ? new URL(link).hash.replace(/&speed=.*/, '').slice(0, -6) : '#text=eJzzcPX';
     const cases = [
-      { hash: '#text=AB$CD&speed=5', message: /^The link is damaged \(it has characters that base64url has not\)/ },
-      { hash: `${cut}&speed=5`, message: /^The link is damaged \(its text does not unpack\): perhaps it was cut short/ },
+      { hash: '#text=AB$CD&speed=5', message: /^The link is damaged: its text has characters that base64url has not; the built-in text is shown\.$/ },
+      { hash: `${cut}&speed=5`, message: /^The link is damaged: its text (does not unpack|is not whole) \(perhaps it was cut short/ },
+      { hash: '#logo=A_B', message: /^The link is damaged: the logo word has '_', which the logo cannot draw/ },
+      { hash: '#letters=eJxjFAQAABUAEw', message: /^The link is damaged: its letters are cut short/ },
       { hash: '#text=eJzzcPXx8VdQVgj3D_JxqQIAG0QD2g&speed=99', message: /^The link is damaged: its speed is not a whole number from 0 to 32/ },
     ];
     // 70 000 capitals pack into a short link but are too long for the demo.
@@ -398,7 +448,7 @@ async function main() {
       await closePage(page);
       return `#${fragment}`;
     })();
-    cases.push({ hash: tooLong, message: /^The link's text is too long for the demo \(70001 characters, at most 65536\)/ });
+    cases.push({ hash: tooLong, message: /^The link has a text too long for the demo \(70001 characters, at most 65536\)/ });
     for (const { hash, message } of cases) {
       const page = await openPage(`?test=1&frames=${frames}${hash}`);
       await testRunDone(page, 1);

@@ -14,7 +14,8 @@
 // the browser test reads. Everything a visitor or a link brings is shown
 // with textContent, never as markup.
 import * as page from './zep-page.js';
-import { readFragment, shareAddress, shareFragment, MIN_SPEED, MAX_SPEED, START_SPEED } from './zep-share.js';
+import { linkLimits, readFragment, shareAddress, shareFragment, MIN_SPEED, MAX_SPEED, START_SPEED } from './zep-share.js';
+import { mountLogoWord } from './zep-logo-word.js';
 import { mountAssets } from './zep-assets.js';
 import { mountExport } from './zep-export.js';
 import { callNow, callNowForString } from './zep-module.js';
@@ -23,8 +24,6 @@ const EDITOR_DIR = '/zep/editor';
 const EDITOR_TEXT = `${EDITOR_DIR}/text`;
 // The check and the demo follow the typing after this pause.
 const TYPING_PAUSE_MS = 250;
-// Links longer than this may be cut by the programs they are sent through.
-const LONG_LINK_CHARS = 2000;
 const RESTART_LETTER = 'z';
 
 // The seven command letters, as `zeptool text` names them.
@@ -46,6 +45,7 @@ const state = {
   linkProblem: '',    // why the page's link could not be used
   link: '',           // the last link made by Copy link
   fromLink: false,    // the text came with the page's link
+  linkFiles: [],      // the data files the page's link brought (its letters, its logo)
 };
 window.zepEditor = state;
 
@@ -275,13 +275,26 @@ async function applyText() {
 
 // --- Sharing ----------------------------------------------------------------------------
 
+// The run's font, whose letters that differ from the built-in font go
+// into the link.
+function runFont() {
+  const path = `${page.dataDirectory}/ZEP.QX1`;
+  return module && module.FS.analyzePath(path).exists ? path : '';
+}
+
 copy.addEventListener('click', async () => {
-  const fragment = await shareFragment(text.value, currentSpeed());
+  let fragment;
+  try {
+    fragment = await shareFragment(text.value, currentSpeed(), { fontPath: runFont(), word: logo.word() });
+  } catch (error) {
+    copyStatus.textContent = `No link: ${error.message}`;
+    return;
+  }
   state.link = shareAddress(fragment);
   history.replaceState(null, '', `#${fragment}`);
   linkField.value = state.link;
   linkField.hidden = false;
-  const long = state.link.length > LONG_LINK_CHARS
+  const long = state.link.length > linkLimits.longAfter
     ? ` It is ${state.link.length} characters long: some programs cut links that long, a shorter text makes a shorter link.`
     : '';
   try {
@@ -306,8 +319,18 @@ async function takeLink() {
     linkProblem.hidden = false;
     return;
   }
-  text.value = shared.text;
   speedFromLink = Math.min(MAX_SPEED, Math.max(MIN_SPEED, shared.speed));
+  if (shared.word) logo.setWord(shared.word);
+  // The letters and the logo are data files of the run, taken in as a
+  // drop's are (the run they start has the link's text and speed as well).
+  state.linkFiles = shared.files.map((file) => file.name);
+  if (shared.files.length > 0) page.useDataFiles(shared.files);
+  if (shared.text === null) {
+    state.fromLink = true;
+    page.keepForNextRuns({ bytes: null, speed: speedFromLink });
+    return;
+  }
+  text.value = shared.text;
   const value = text.value;
   const bytes = textBytes(value);
   showFindings(value, checkText(value), bytes !== null);
@@ -324,6 +347,7 @@ page.delayFirstRun(takeLink().catch((error) => {
   linkProblem.hidden = false;
 }));
 
+const logo = mountLogoWord(root, { page });
 mountAssets(root, { page });
 mountExport(root, {
   page,
