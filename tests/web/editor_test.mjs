@@ -54,7 +54,7 @@ const MIN_FRAME_PSNR_DB = 35;
 const EXPORT_FRAMES = 700;
 // What the test types, and the bytes the demo gets: capitals as typed, the
 // font's Ä as its code-page byte 8Eh, commands from their buttons.
-const TYPED = 'HAPPY BIRTHDAY, Änna!';
+const TYPED = 'HAPPY BIRTHDAY, ÄNNA!';
 const TYPED_BYTES = Buffer.concat([Buffer.from('HAPPY BIRTHDAY, '), Buffer.from([0x8E]), Buffer.from('NNA!')]);
 
 const work = fs.mkdtempSync(path.join(os.tmpdir(), 'zep-editor-'));
@@ -281,17 +281,29 @@ async function main() {
     const page = await openPage(`?test=1&frames=${frames}`);
     await testRunDone(page, 1);
     await openEditor(page);
+    // Small letters typed become capitals; the buttons' commands stay.
     await typeText(page, TYPED.toLowerCase().replace('änna', 'Änna'), 'adz');
     await waitFor(page, () => zepEditor.applied > 0 && zep.testDone && zep.runs >= 2);
     const shown = await page.evaluate(() => document.getElementById('zep-text').value);
     expect(shown === `${TYPED.toUpperCase()}adz`, `the editor holds '${shown}'`);
     const { list } = await findings(page);
     expect(list.length === 0, `findings for a clean text: ${JSON.stringify(list)}`);
+    const commands = await page.evaluate(() => zepEditor.commands.map((c) => `${c.letter}${c.column}:${c.name}`).join(' '));
+    expect(commands === 'a22:Pause d23:Fly off z24:Restart', `commands shown: ${commands}`);
     samePicture(await canvasPicture(page), lastFrame(recordedFrames(frames, ['--data', data, '--text', typedFile])),
                 `frame ${frames - 1} of the typed text`);
+    // Written in capitals, a small command letter typed is the command.
+    await page.focus('#zep-text');
+    await page.keyboard.press('End');
+    await page.keyboard.type(' OKa');
+    await waitFor(page, () => zepEditor.commands.length === 4 && zep.runs === zepEditor.applied + 1 && zep.testDone);
+    const typedCommand = await page.evaluate(() => zepEditor.commands.at(-1));
+    expect(JSON.stringify(typedCommand) === JSON.stringify({ line: 1, column: 28, letter: 'a', name: 'Pause' }),
+           `the typed command: ${JSON.stringify(typedCommand)}`);
     // The built-in text is one click away, and shown as the demo has it.
+    const applied = await page.evaluate(() => zepEditor.applied);
     await page.click('#zep-builtin');
-    await waitFor(page, () => zepEditor.applied > 1 && zep.testDone && zep.runs >= 3);
+    await waitFor(page, (before) => zepEditor.applied > before && zep.runs === zepEditor.applied + 1 && zep.testDone, applied);
     samePicture(await canvasPicture(page), lastFrame(recordedFrames(frames, ['--data', data])),
                 `frame ${frames - 1} of the built-in text from the editor`);
     await closePage(page);
@@ -404,31 +416,52 @@ async function main() {
       "line 2, column 2: 'ö' is not in the demo's character set and is left out",
       "line 2, column 3: 'r' is no command letter and shows the font's glyph '≡' (the font's letters are the capitals)",
       "line 2, column 4: 'l' is no command letter and shows the font's glyph '-' (the font's letters are the capitals)",
-      'line 2, column 6: the text must end with the letter z, which restarts the text',
     ];
     expect(JSON.stringify(got.items) === JSON.stringify(want), `findings: ${JSON.stringify(got.items, null, 1)}`);
     // The same rules as zeptool check --text, for the bytes the page made (the ö left out).
-    const faults = textFile('faults.txt', 'HI #1\nwrld');
+    // (zeptool checks the text as the page shows it: with its z.)
+    const faults = textFile('faults.txt', 'HI #1\nwrldz');
     const checked = run(zeptool, ['check', data, '--text', faults]).stdout.toString();
     const native = checked.split('\n').filter((line) => line.startsWith(`${faults}: byte `))
       .map((line) => line.slice(line.indexOf(': ', faults.length + 2) + 2));
     const inPage = got.list.map((finding) => finding.message).filter((message) => !message.includes('ö'));
     expect(JSON.stringify(native) === JSON.stringify(inPage),
            `zeptool check --text said ${JSON.stringify(native)}, the page ${JSON.stringify(inPage)}`);
-    expect(/^Not shown yet: the text must end with z/.test(got.summary), `summary: ${got.summary}`);
-    const runs = await page.evaluate(() => zep.runs);
-    expect(runs === 1, 'a text without its z was shown');
-    // Nor is it exported.
-    await page.selectOption('#zep-export-kind', 'png');
-    await page.click('#zep-export-start');
-    await waitFor(page, () => !zepExport.running && zepExport.error !== '');
-    const refused = await page.evaluate(() => document.getElementById('zep-export-status').textContent);
-    expect(refused === 'The export failed: the text is not shown yet: it must end with z, which restarts it',
-           `the export said: ${refused}`);
-    // The offered fix adds the z, and the text is shown.
-    await page.click('#zep-add-z');
-    await waitFor(page, () => zep.runs === 2 && zep.testDone);
-    expect(!(await findings(page)).list.some((f) => /must end/.test(f.message)), 'the z did not count');
+    expect(/^Shown, with 6 things the demo does not show as written/.test(got.summary), `summary: ${got.summary}`);
+    // Shown at once, its z implied
+    await waitFor(page, () => zepEditor.applied > 0 && zep.runs === zepEditor.applied + 1 && zep.testDone);
+    await closePage(page);
+  });
+
+  await check('a text typed without z shows at once, as zeptool records it with z added', async () => {
+    const page = await openPage(`?test=1&frames=${frames}`);
+    await testRunDone(page, 1);
+    await openEditor(page);
+    await typeText(page, 'HELLO FROM A FRIEND  ');
+    await waitFor(page, () => zepEditor.applied > 0 && zep.testDone && zep.runs === zepEditor.applied + 1);
+    const before = await page.evaluate(() => ({
+      marker: !document.getElementById('zep-restart-marker').hidden,
+      summary: document.getElementById('zep-summary').textContent,
+    }));
+    expect(before.marker && before.summary === 'The demo shows this text as written.', `the editor showed ${JSON.stringify(before)}`);
+    samePicture(await canvasPicture(page),
+                lastFrame(recordedFrames(frames, ['--data', data, '--text', textFile('friend.txt', 'HELLO FROM A FRIEND  z')])),
+                `frame ${frames - 1} of the text with its z implied`);
+    // A z typed with capitals on is the restart, and the marker goes.
+    const applied = await page.evaluate(() => zepEditor.applied);
+    await typeText(page, 'z');
+    await waitFor(page, (before) => zepEditor.applied > before && zep.testDone && zep.runs === zepEditor.applied + 1, applied);
+    const after = await page.evaluate(() => ({
+      text: document.getElementById('zep-text').value,
+      marker: !document.getElementById('zep-restart-marker').hidden,
+      commands: zepEditor.commands,
+    }));
+    expect(after.text === 'HELLO FROM A FRIEND  z' && !after.marker &&
+           JSON.stringify(after.commands) === JSON.stringify([{ line: 1, column: 22, letter: 'z', name: 'Restart' }]),
+           `after a typed z: ${JSON.stringify(after)}`);
+    samePicture(await canvasPicture(page),
+                lastFrame(recordedFrames(frames, ['--data', data, '--text', textFile('friend.txt', 'HELLO FROM A FRIEND  z')])),
+                `frame ${frames - 1} of the text with its z typed`);
     await closePage(page);
   });
 

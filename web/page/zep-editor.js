@@ -3,9 +3,13 @@
 
 // The scroll text editor beside the picture: type a text and the demo shows
 // it at once (from its first frame again, or going on where it is, as the
-// visitor chooses); the command letters as named buttons that insert at the
-// cursor; the text checked as it is typed by the module's own check (the
-// same C++ as the data tools and the loaders), each finding at its place; the
+// visitor chooses), the restart z implied at its end while it has none (a
+// quiet marker says so; the module writes it into every file, link and
+// export); the command letters as named buttons that insert at the cursor,
+// and each command letter in the text listed as the command it is (capitals
+// as you type turn the other letters into capitals, never a command); the
+// text checked as it is typed by the module's own check (the same C++ as
+// the data tools and the loaders), each finding at its place; the
 // built-in text one click away; the link that shares text and speed
 // (zep-share.js); the exports (zep-export.js).
 //
@@ -34,7 +38,7 @@ const COMMANDS = [
   { letter: 'd', name: 'Fly off', meaning: 'the letters on the screen fly away; the row starts empty' },
   { letter: 'f', name: 'Flat', meaning: 'the row runs on a straight line at once' },
   { letter: 'g', name: 'Full wave', meaning: 'the row bobs on the full wave at once' },
-  { letter: 'z', name: 'Restart', meaning: 'the text starts again from its first letter; a text must end with it' },
+  { letter: 'z', name: 'Restart', meaning: 'the text starts again from its first letter; at the end of a text without one, it is implied' },
 ];
 
 const state = {
@@ -45,6 +49,7 @@ const state = {
   linkProblem: '',    // why the page's link could not be used
   link: '',           // the last link made by Copy link
   fromLink: false,    // the text came with the page's link
+  commands: [],       // { line, column, letter, name } of each command letter in the text
   linkFiles: [],      // the data files the page's link brought (its letters, its logo)
 };
 window.zepEditor = state;
@@ -71,14 +76,18 @@ const root = element('div', { id: 'zep-editor' });
 
 const text = element('textarea', {
   id: 'zep-text', rows: 8, spellcheck: false, autocapitalize: 'characters',
-  ariaLabel: 'The scroll text', placeholder: 'HAPPY BIRTHDAY!   (the Restart button ends it with z)',
+  ariaLabel: 'The scroll text', placeholder: 'HAPPY BIRTHDAY!',
 });
 const capitals = element('input', { type: 'checkbox', id: 'zep-capitals', checked: true });
 const restartMode = element('input', { type: 'radio', name: 'zep-mode', value: 'restart', id: 'zep-mode-restart', checked: true });
 const continueMode = element('input', { type: 'radio', name: 'zep-mode', value: 'continue', id: 'zep-mode-continue' });
 const builtin = element('button', { type: 'button', id: 'zep-builtin', textContent: 'The built-in text' });
 const clear = element('button', { type: 'button', id: 'zep-clear', textContent: 'Empty' });
-const addRestart = element('button', { type: 'button', id: 'zep-add-z', textContent: 'Add z at the end', hidden: true });
+const restartMarker = element('p', {
+  id: 'zep-restart-marker', className: 'zep-quiet', hidden: true,
+  textContent: '↻ z implied: after its last character the text starts again',
+});
+const commandList = element('ul', { id: 'zep-text-commands', className: 'zep-quiet' });
 const summary = element('p', { id: 'zep-summary', role: 'status' });
 const findingList = element('ol', { id: 'zep-findings' });
 const linkProblem = element('p', { id: 'zep-link-problem', className: 'problem', role: 'alert', hidden: true });
@@ -100,11 +109,13 @@ root.append(
   linkProblem,
   element('label', { htmlFor: 'zep-text', textContent: 'Scroll text' }),
   text,
+  restartMarker,
   element('p', { className: 'zep-row' },
-    element('label', {}, capitals, ' Capitals as you type (the font has capitals only)')),
-  element('p', { className: 'zep-row' }, builtin, clear, addRestart),
+    element('label', {}, capitals, ' Capitals as you type (the font has capitals only; command letters stay)')),
+  element('p', { className: 'zep-row' }, builtin, clear),
   summary,
   findingList,
+  commandList,
   element('h3', { textContent: 'Commands: inserted at the cursor' }),
   element('ul', { id: 'zep-commands' }, ...commandButtons),
   element('fieldset', {},
@@ -147,9 +158,25 @@ function insertAtCursor(characters) {
   textChanged();
 }
 
+// Capitals as you type: a small letter typed becomes the capital, but a
+// command letter typed while the visitor writes in capitals (the letter
+// typed before it was a capital) is meant as the command and stays it,
+// listed as the command it is. Letters inserted by the command buttons are
+// never typed, so never touched.
+const COMMAND_LETTERS = new Set(COMMANDS.map((command) => command.letter));
+let typingCapitals = false;
+
 text.addEventListener('beforeinput', (event) => {
   if (!capitals.checked || event.inputType !== 'insertText' || !event.data) return;
-  const upper = event.data.replace(/[a-z]/g, (c) => c.toUpperCase());
+  const upper = event.data.replace(/[A-Za-z]/g, (c) => {
+    if (c >= 'A' && c <= 'Z') {
+      typingCapitals = true;
+      return c;
+    }
+    if (typingCapitals && COMMAND_LETTERS.has(c)) return c;
+    typingCapitals = false;
+    return c.toUpperCase();
+  });
   if (upper === event.data) return;
   event.preventDefault();
   insertAtCursor(upper);
@@ -166,10 +193,6 @@ clear.addEventListener('click', () => {
   text.value = '';
   text.focus();
   textChanged();
-});
-addRestart.addEventListener('click', () => {
-  text.setSelectionRange(text.value.length, text.value.length);
-  insertAtCursor(RESTART_LETTER);
 });
 
 function textChanged() {
@@ -218,10 +241,10 @@ function showFindings(value, findings, shown) {
     });
     return element('li', {}, place, `: ${finding.message}`);
   }));
-  const endsWithRestart = value.endsWith(RESTART_LETTER);
-  addRestart.hidden = endsWithRestart;
+  restartMarker.hidden = value.endsWith(RESTART_LETTER);
+  showCommands(value);
   if (!shown) {
-    summary.textContent = 'Not shown yet: the text must end with z, which restarts it.';
+    summary.textContent = 'Not shown: the demo cannot show this text.';
   } else if (findings.length === 0) {
     summary.textContent = 'The demo shows this text as written.';
   } else {
@@ -229,6 +252,31 @@ function showFindings(value, findings, shown) {
                           'the demo does not show as written:';
   }
   summary.className = shown ? '' : 'problem';
+}
+
+// Each command letter of the text as the command it is, at its place, with
+// a way to make it the capital letter instead.
+function showCommands(value) {
+  const named = new Map(COMMANDS.map((command) => [command.letter, command.name]));
+  const found = [];
+  let position = 0;
+  for (const character of value) {
+    if (named.has(character)) found.push({ ...placeOf(value, position), letter: character });
+    ++position;
+  }
+  state.commands = found.map(({ line, column, letter }) => ({ line, column, letter, name: named.get(letter) }));
+  commandList.replaceChildren(...found.map((command) => {
+    const capital = element('button', {
+      type: 'button', className: 'zep-capital', textContent: `make it ${command.letter.toUpperCase()}`,
+    });
+    capital.addEventListener('click', () => {
+      text.setRangeText(command.letter.toUpperCase(), command.index, command.index + 1, 'preserve');
+      textChanged();
+    });
+    return element('li', {},
+      element('kbd', { textContent: command.letter }),
+      ` ${named.get(command.letter)} at line ${command.line}, column ${command.column} `, capital);
+  }));
 }
 
 // The speed of the next run: the demo's now, or the link's before it ran.
@@ -244,14 +292,14 @@ function speedKeys(speed) {
   return Array.from({ length: Math.abs(steps) }, (_, frame) => `${frame}:${key}`).join(',');
 }
 
-// The demo's bytes of `value`, or null when the demo cannot show it.
+// The demo's bytes of `value`, as shown: its restart z implied where it
+// has none.
 function textBytes(value) {
   module.FS.mkdirTree(EDITOR_DIR);
   if (callNow(module, 'zep_web_write_text', value, EDITOR_TEXT) < 0) {
     throw new Error(callNowForString(module, 'zep_web_error'));
   }
-  const bytes = module.FS.readFile(EDITOR_TEXT);
-  return bytes.length > 0 && bytes[bytes.length - 1] === RESTART_LETTER.charCodeAt(0) ? bytes : null;
+  return module.FS.readFile(EDITOR_TEXT);
 }
 
 async function applyText() {

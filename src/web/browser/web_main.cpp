@@ -28,6 +28,7 @@
 #include "checks/scroll_text_check.hpp"
 #include "files/read_file.hpp"
 #include "formats/data_files.hpp"
+#include "maker/link_show.hpp"
 #include "pc/keyboard.hpp"
 #include "pc/machine.hpp"
 #include "run/key_script.hpp"
@@ -178,14 +179,15 @@ EMSCRIPTEN_KEEPALIVE const char* zep_web_builtin_text() {
     return text.c_str();
 }
 
-// What the demo would not show as meant in the typed (UTF-8) scroll text:
-// one line per finding, "POSITION<tab>words", the position counted in
+// What the demo would not show as meant in the typed (UTF-8) scroll text,
+// as it is shown (its restart z implied where it has none): one line per
+// finding, "POSITION<tab>words", the position counted in
 // characters (code points) of the typed text, in the order of the text.
 EMSCRIPTEN_KEEPALIVE const char* zep_web_text_report(const char* typed) {
     static std::string report;
     const checks::TypedText text = checks::scroll_text_from_utf8(typed);
     std::vector<checks::Finding> findings = text.unwritable;
-    for (checks::Finding finding : checks::check_scroll_text(text.bytes)) {
+    for (checks::Finding finding : checks::check_scroll_text(maker::shown_text_bytes(typed))) {
         const size_t byte = finding.offset.value_or(text.bytes.size());
         finding.offset =
             byte < text.character_of_byte.size() ? text.character_of_byte[byte] : text.characters;
@@ -202,10 +204,12 @@ EMSCRIPTEN_KEEPALIVE const char* zep_web_text_report(const char* typed) {
 }
 
 // Writes the demo's bytes of the typed (UTF-8) scroll text to `path`, as a
-// scroll text file. Returns the number of bytes, or -1 (zep_web_error says why).
+// scroll text file: the text as it is shown while typed, with the restart z
+// implied at its end where it has none. Returns the number of bytes, or -1
+// (zep_web_error says why).
 EMSCRIPTEN_KEEPALIVE int zep_web_write_text(const char* typed, const char* path) {
-    const checks::TypedText text = checks::scroll_text_from_utf8(typed);
-    return write_bytes(path, text.bytes) ? static_cast<int>(text.bytes.size()) : -1;
+    const std::vector<uint8_t> bytes = maker::shown_text_bytes(typed);
+    return write_bytes(path, bytes) ? static_cast<int>(bytes.size()) : -1;
 }
 
 // The running demo goes on with the scroll text file `name` of `directory`
