@@ -387,6 +387,85 @@ async function main() {
            'the link recorded the built-in letters and logo');
   });
 
+  await check('a letter drawn with the editor\'s keys is the font zeptool font build makes; out of limits it is refused in words', async () => {
+    const page = await openPage('');
+    await openEditor(page);
+    await waitFor(page, () => zepLetters.font.length === 64);
+    await page.selectOption('#zep-letters-glyph', '1');
+    await page.click('#zep-letters-clear');
+    await page.focus('#zep-letters-grid');
+    const move = async (dx, dy) => {
+      for (let i = 0; i < Math.abs(dx); ++i) await page.keyboard.press(dx > 0 ? 'ArrowRight' : 'ArrowLeft');
+      for (let i = 0; i < Math.abs(dy); ++i) await page.keyboard.press(dy > 0 ? 'ArrowDown' : 'ArrowUp');
+    };
+    // A triangle: points at (0,-10), (10,10), (-10,10), joined round.
+    await move(0, -10);
+    await page.keyboard.press('a');
+    await move(10, 20);
+    await page.keyboard.press('a');
+    await move(-20, 0);
+    await page.keyboard.press('a');
+    for (const [dx, dy] of [[10, -20], [10, 20], [-20, 0]]) {
+      await move(dx, dy);
+      await page.keyboard.press('j');
+    }
+    // The top point moved up two with Enter and M; Shift+arrow steps by 4.
+    await move(10, -20);
+    await page.keyboard.press('Enter');
+    await page.keyboard.press('Shift+ArrowUp');
+    await move(0, 2);
+    await page.keyboard.press('m');
+    let letter = await page.evaluate(() => zepLetters.font[1]);
+    expect(JSON.stringify(letter.points) === '[[0,-12],[10,10],[-10,10]]' &&
+           JSON.stringify(letter.segments) === '[[2,0],[0,1],[1,2]]', `the letter is ${JSON.stringify(letter)}`);
+    // Undo takes the move back, redo does it again.
+    await page.keyboard.press('Control+z');
+    letter = await page.evaluate(() => zepLetters.font[1]);
+    expect(JSON.stringify(letter.points[0]) === '[0,-10]', `after undo: ${JSON.stringify(letter.points)}`);
+    await page.click('#zep-letters-redo');
+    letter = await page.evaluate(() => zepLetters.font[1]);
+    expect(JSON.stringify(letter.points[0]) === '[0,-12]', `after redo: ${JSON.stringify(letter.points)}`);
+
+    const save = async (button) => {
+      const [saved] = await Promise.all([page.waitForEvent('download', { timeout: WAIT_MS }), page.click(button)]);
+      const file = path.join(work, `letters-${saved.suggestedFilename()}`);
+      await saved.saveAs(file);
+      return file;
+    };
+    const source = await save('#zep-letters-save-source');
+    const font = await save('#zep-letters-save-font');
+    const built = path.join(work, 'letters-built.qx1');
+    runOk(zeptool, ['font', 'build', source, '-o', built]);
+    expect(fs.readFileSync(built).equals(fs.readFileSync(font)), 'the saved ZEP.QX1 is not what zeptool builds of the saved source');
+    // And it is data/font.zft with this A
+    const builtinSource = fs.readFileSync(path.join(path.dirname(zeptool), '..', 'data', 'font.zft'), 'utf8');
+    const ownSource = textFile('letters-own.zft', builtinSource.replace(/glyph A [^\n]*\npoints [^\n]*\nlines [^\n]*/,
+      'glyph A\npoints 0,-12 10,10 -10,10\nlines 2-0 0-1 1-2'));
+    const own = path.join(work, 'letters-own.qx1');
+    runOk(zeptool, ['font', 'build', ownSource, '-o', own]);
+    expect(fs.readFileSync(own).equals(fs.readFileSync(font)), 'the drawn A is not the A of the same source');
+
+    // Beyond the limits: refused in the compiler's words, the letter kept.
+    await page.focus('#zep-letters-grid');
+    await move(30, 42);
+    await page.keyboard.press('a');
+    let seen = await page.evaluate(() => ({ problem: zepLetters.problem, points: zepLetters.font[1].points.length }));
+    expect(/point 3 \(30,30\) of glyph 'A' lies 42\.4 units from the origin; at most 32/.test(seen.problem) && seen.points === 3,
+           `a far point: ${JSON.stringify(seen)}`);
+    await move(-30, -30);
+    for (let i = 0; i < 14; ++i) {
+      await page.keyboard.press('ArrowRight');
+      await page.keyboard.press('a');
+    }
+    seen = await page.evaluate(() => ({ problem: zepLetters.problem, points: zepLetters.font[1].points.length }));
+    expect(/glyph 'A' has more than 16 points/.test(seen.problem) && seen.points === 16, `a 17th point: ${JSON.stringify(seen)}`);
+    // Shown in the demo
+    const runs = await page.evaluate(() => zep.runs);
+    await page.click('#zep-letters-use');
+    await waitFor(page, (before) => zep.runs > before && zep.running, runs);
+    await closePage(page);
+  });
+
   await check('"go on from here" swaps the text into the running demo', async () => {
     const page = await openPage('');
     await waitFor(page, () => zep.running && zep.frames > 20);

@@ -19,6 +19,7 @@
 // with textContent, never as markup.
 import * as page from './zep-page.js';
 import { linkLimits, readFragment, shareAddress, shareFragment, MIN_SPEED, MAX_SPEED, START_SPEED } from './zep-share.js';
+import { mountLetters } from './zep-letters.js';
 import { mountLogoWord } from './zep-logo-word.js';
 import { mountAssets } from './zep-assets.js';
 import { mountExport } from './zep-export.js';
@@ -396,6 +397,7 @@ page.delayFirstRun(takeLink().catch((error) => {
 }));
 
 const logo = mountLogoWord(root, { page });
+mountLetters(root, { page });
 mountAssets(root, { page });
 mountExport(root, {
   page,

@@ -18,8 +18,12 @@
 #include <string_view>
 #include <vector>
 
+#include "checks/font_check.hpp"
+#include "checks/font_source.hpp"
+#include "checks/glyph_names.hpp"
 #include "files/read_file.hpp"
 #include "formats/data_files.hpp"
+#include "formats/font_format.hpp"
 #include "maker/font_letters.hpp"
 #include "maker/link_show.hpp"
 #include "maker/logo_word.hpp"
@@ -161,6 +165,61 @@ EMSCRIPTEN_KEEPALIVE const char* zep_web_logo_word(const char* word, const char*
             directory, show.data,
             {FIRST_LOGO_FILE, FIRST_LOGO_FILE + 1, FIRST_LOGO_FILE + 2, FIRST_LOGO_FILE + 3});
         answer = "{\"word\":" + json_string(*link.logo_word) + ",\"files\":" + files + "}";
+    } catch (const std::exception& error) {
+        answer = problem_json(error);
+    }
+    return answer.c_str();
+}
+
+// The glyphs of a font for the letter editor: the font source (.zft) or
+// font file (ZEP.QX1, held to the limits `zeptool check` holds it to) at
+// `path`, `name` naming it in messages; an empty path: the built-in font.
+// {"glyphs": [{"name": "A", "points": [[x, y], ...], "segments": [[first,
+// second], ...]}, ... 64 of them]} or {"problem": "..."}.
+EMSCRIPTEN_KEEPALIVE const char* zep_web_font_glyphs(const char* path, const char* name) {
+    static std::string answer;
+    try {
+        const std::string file_name = name;
+        files::Bytes font;
+        if (*path == '\0') {
+            const auto builtin = web::builtin_data_file(FONT_FILE);
+            font.assign(builtin.begin(), builtin.end());
+        } else if (file_name.size() > 4 &&
+                   (file_name.ends_with(".zft") || file_name.ends_with(".ZFT"))) {
+            const files::Bytes source = files::read_file(path);
+            font = checks::font_file_bytes(checks::parse_font_source(
+                std::string_view(reinterpret_cast<const char*>(source.data()), source.size()),
+                file_name));
+        } else {
+            font = files::read_file(path);
+            const auto findings = checks::check_font_file(font);
+            if (!findings.empty()) {
+                throw std::invalid_argument(file_name + ": " + findings.front().message);
+            }
+        }
+        const maker::GlyphRecords records = maker::glyph_records(font);
+        std::string glyphs;
+        for (size_t glyph = 0; glyph < records.size(); ++glyph) {
+            const files::Bytes& record = records[glyph];
+            const size_t points = record[0];
+            std::string point_list;
+            for (size_t j = 0; j < points; ++j) {
+                point_list += (j == 0 ? "[" : ",[") +
+                              std::to_string(int{record[1 + 2 * j]} - formats::POINT_BIAS) + "," +
+                              std::to_string(int{record[2 + 2 * j]} - formats::POINT_BIAS) + "]";
+            }
+            const size_t segments_at = 1 + 2 * points;
+            std::string segment_list;
+            for (size_t k = 0; k < record[segments_at]; ++k) {
+                segment_list += (k == 0 ? "[" : ",[") +
+                                std::to_string(record[segments_at + 1 + 2 * k]) + "," +
+                                std::to_string(record[segments_at + 2 + 2 * k]) + "]";
+            }
+            glyphs += (glyph == 0 ? "" : ",") + std::string("{\"name\":") +
+                      json_string(checks::glyph_name(static_cast<int>(glyph))) + ",\"points\":[" +
+                      point_list + "],\"segments\":[" + segment_list + "]}";
+        }
+        answer = "{\"glyphs\":[" + glyphs + "]}";
     } catch (const std::exception& error) {
         answer = problem_json(error);
     }
