@@ -366,10 +366,24 @@ async function main() {
       }, name), 'base64');
       expect(inPage.equals(fs.readFileSync(path.join(set, name))), `the page's ${name} is not zeptool's`);
     }
+    // The exports carry the letters and the logo: the zip's data set and
+    // text record as the link does, and the GIF is the link's recording.
+    const zip = await exportFile(page, { kind: 'zip' });
+    const unpacked = path.join(work, 'unzipped-own');
+    runOk('python3', ['-c', 'import sys, zipfile; zipfile.ZipFile(sys.argv[1]).extractall(sys.argv[2])', zip.file, unpacked]);
+    const readme = fs.readFileSync(path.join(unpacked, 'README.TXT'), 'utf8');
+    expect(readme.includes('zeptool record --data . --text SCROLL.TXT --frames 2100'), `the README says ${readme}`);
+    const gif = await exportFile(page, { kind: 'gif', frames: 50, scale: '1x1' });
     await page.click('#zep-copy');
     await waitFor(page, () => zepEditor.link !== '');
     const made = await page.evaluate(() => zepEditor.link);
     await closePage(page);
+    const linkGif = path.join(work, 'link.gif');
+    runOk(zeptool, ['record', '--link', new URL(made).hash, '--frames', '50', '--scale', '1x1', '-o', linkGif]);
+    const gifFrames = (file) => runOk('convert', [file, '-coalesce', 'rgb:-']).stdout;
+    expect(gifFrames(gif.file).equals(gifFrames(linkGif)), 'the GIF export is not the link\'s recording');
+    const zipped = recordedFrames(frames, ['--data', unpacked, '--text', path.join(unpacked, 'SCROLL.TXT')]);
+    expect(zipped.equals(recordedFrames(frames, ['--link', new URL(made).hash])), 'the zip does not record as the link does');
     expect(/#text=[A-Za-z0-9_-]+&speed=5&letters=[A-Za-z0-9_-]+&logo=ANNA\+2027$/.test(made), `the link is ${made}`);
     // zeptool plays the page's link exactly as the page opens it.
     const opened = new URL(made);

@@ -285,12 +285,10 @@ function currentSpeed() {
   return window.zep.runs > 0 && window.zep.frames > 0 ? window.zep.speed : speedFromLink;
 }
 
-// A key script that takes the demo from its start speed to `speed`, one key
-// a frame (the demo reads one key each frame).
+// A key script that takes the demo from its start speed to `speed`, as
+// `zeptool record --keys` takes it (the module's, which links use too).
 function speedKeys(speed) {
-  const steps = speed - START_SPEED;
-  const key = steps > 0 ? '+' : '-';
-  return Array.from({ length: Math.abs(steps) }, (_, frame) => `${frame}:${key}`).join(',');
+  return callNowForString(module ?? page.demoModule(), 'zep_web_speed_keys', speed);
 }
 
 // The demo's bytes of `value`, as shown: its restart z implied where it

@@ -24,14 +24,17 @@ const EXPORT_TEXT = 'text';
 const DATA_FILE_NAMES = ['ZEP.QX1', 'ZEP.QX2', 'ZEP.QX3', 'ZEP.QX4', 'ZEP.QX5', 'ZEP.QX6'];
 const TEXT_FILE_NAME = 'SCROLL.TXT';
 const README_NAME = 'README.TXT';
-const README = `The data set of a zep scroller, and its scroll text.
+// The zip's README: the zeptool lines that play and record what it holds,
+// with the keys of its speed (`keys`, a key script; '' at the start speed).
+const readme = (keys) => `The data set of a zep scroller, and its scroll text.
 
 Unpack it into a folder and run zep there: it reads ZEP.QX1 ... ZEP.QX6 from
-the folder it runs in. zep itself shows its built-in text; the text of this
-scroller is SCROLL.TXT, which zeptool plays and records:
+the folder it runs in (its letters and its logo are in them). zep itself
+shows its built-in text; the text of this scroller is SCROLL.TXT, which
+zeptool plays and records:
 
     zeptool play --data . --text SCROLL.TXT
-    zeptool record --data . --text SCROLL.TXT --frames 2100 -o scroller.mp4
+    zeptool record --data . --text SCROLL.TXT${keys ? ` --keys ${keys}` : ''} --frames 2100 -o scroller.mp4
 `;
 // The progress line is rewritten this often, and the page gets a turn.
 const PROGRESS_MS = 100;
@@ -274,7 +277,8 @@ export function mountExport(panel, editor) {
     const files = DATA_FILE_NAMES.map((name) => ({ name, bytes: module.FS.readFile(`${editor.page.dataDirectory}/${name}`) }));
     const text = editor.editorText();
     if (text) files.push({ name: TEXT_FILE_NAME, bytes: text });
-    files.push({ name: README_NAME, bytes: new TextEncoder().encode(README.replaceAll('\n', '\r\n')) });
+    const keys = editor.speedKeys(editor.speed());
+    files.push({ name: README_NAME, bytes: new TextEncoder().encode(readme(keys).replaceAll('\n', '\r\n')) });
     return storedZip(files);
   }
 
