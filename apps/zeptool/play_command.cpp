@@ -104,7 +104,10 @@ void add_play_command(CLI::App& app, int& status) {
             ->add_option("--text", args->text,
                          "File whose bytes replace the built-in scroll text (must end with z)")
             ->type_name("FILE");
-    player->add_option("LINK", args->link, LINK_OPTION_TEXT)->excludes(data)->excludes(text);
+    player->add_option("LINK", args->link, LINK_OPTION_TEXT)
+        ->type_name("")
+        ->excludes(data)
+        ->excludes(text);
     player->add_flag("--fullscreen", args->fullscreen, "Start the window in fullscreen");
     player
         ->add_option("--scale", args->scale,
