@@ -14,8 +14,8 @@
 #   ./build.sh web     install what is missing, build the web page into build-web/site
 #   ./build.sh fuzz [SECONDS]   build the fuzz targets with clang and run them for SECONDS in
 #                      all (default 600); tests/fuzz/campaign.sh describes the options
-#   ./build.sh package install what is missing, build for /usr with Debian's hardening
-#                      flags, make the .deb in build-package with CPack, check it with lintian
+#   ./build.sh package install what is missing, build the Debian source and binary
+#                      packages (debian/) in build-package, check them with lintian
 # CMAKE_BUILD_PARALLEL_LEVEL, when set, caps the build and test jobs (default: one a core).
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -31,13 +31,14 @@ build_packages=(g++ cmake ninja-build pkg-config libsdl2-dev libpng-dev libgif-d
                 libgtest-dev libgmock-dev libbenchmark-dev)
 # The tests also drive the real window under a virtual X server, the terminal
 # front end in tmux, in a pretend terminal (python3) and in xterm (sixel),
-# read the recordings back with standard tools, and hold the sources to
-# .clang-format. The install tree's desktop entry, metainfo and manual pages
-# are validated, the completions tried in each shell, and the Debian package
-# made and unpacked; reuse checks that every file states its licence.
-test_packages=(xvfb xauth x11-utils x11-xserver-utils evilwm imagemagick ffmpeg tmux xdotool
-               xterm python3 clang-format desktop-file-utils appstream man-db zsh fish dpkg-dev
-               lintian reuse)
+# read the recordings (and the sixel updates, libsixel) back with standard
+# tools, and hold the sources to .clang-format. The install tree's desktop
+# entry, metainfo and manual pages are validated, the completions tried in
+# each shell, and the Debian packages built (debhelper), checked by lintian
+# and unpacked; reuse checks that every file states its licence.
+test_packages=(xvfb xauth x11-utils x11-xserver-utils evilwm imagemagick libsixel-bin ffmpeg tmux
+               xdotool xterm python3 clang-format desktop-file-utils appstream man-db zsh fish
+               dpkg-dev debhelper lintian reuse)
 # The window's CPU use and the commands' start-up (bench/startup.py, python3)
 # are measured under a virtual X server.
 bench_packages=(xvfb xauth xdotool python3)
@@ -45,8 +46,9 @@ bench_packages=(xvfb xauth xdotool python3)
 packages=("${build_packages[@]}")
 [ "$mode" = test ] && packages+=("${test_packages[@]}")
 [ "$mode" = bench ] && packages+=("${bench_packages[@]}")
-# The Debian package: dpkg-shlibdeps works out its dependencies, lintian checks it.
-package_packages=(dpkg-dev lintian desktop-file-utils appstream)
+# The Debian packages: debhelper builds them (dpkg-shlibdeps works out their
+# dependencies), lintian checks them; their build's own tests need GoogleTest.
+package_packages=(dpkg-dev debhelper lintian)
 [ "$mode" = package ] && packages+=("${package_packages[@]}")
 # Fuzzing: clang with its libFuzzer, ASan and UBSan runtimes.
 fuzz_packages=(clang libclang-rt-dev)
@@ -141,24 +143,15 @@ case "$mode" in
     exec tests/fuzz/campaign.sh build-fuzz "${2:-600}"
     ;;
   package)
-    # A build of its own for the prefix /usr (the demo in /usr/games, as
-    # Debian keeps games), with the flags Debian builds its packages with
-    # (hardening included), without tests.
-    # (No preset: Debian's flags are read from dpkg-buildflags at build time.)
-    cmake -G Ninja -S . -B build-package -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-      -DCMAKE_INSTALL_PREFIX=/usr -DZEP_INSTALL_GAMEDIR=games -DZEP_TESTS=OFF -DZEP_BENCHMARKS=OFF \
-      "-DCMAKE_CXX_FLAGS=$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)" \
-      "-DCMAKE_EXE_LINKER_FLAGS=$(dpkg-buildflags --get LDFLAGS)" \
-      "-DCMAKE_MODULE_LINKER_FLAGS=$(dpkg-buildflags --get LDFLAGS)" >/dev/null &&
-      cmake --build build-package -j "$jobs"
-    rm -f build-package/zep_*.deb
-    (cd build-package && cpack -G DEB >/dev/null)
-    deb=$(ls build-package/zep_*.deb)
-    # Errors fail the command; warnings are shown.
-    lintian --fail-on error --display-level ">=warning" "$deb"
+    # The source and binary packages of debian/, from the files git tracks,
+    # built by dpkg-buildpackage in build-package (tests included), then
+    # lintian on both: errors and warnings fail the command (the overrides,
+    # each with its reason, are in debian/).
+    packaging/build_package.sh . build-package "$jobs"
+    lintian --pedantic --fail-on error,warning build-package/zep_*.dsc build-package/zep_*_*.deb
     echo
-    echo "The package is $deb. Install it with:"
-    echo "  sudo apt-get install ./$deb"
+    echo "The packages are in build-package. Install zep with:"
+    echo "  sudo apt-get install ./$(ls build-package/zep_*_*.deb)"
     exit
     ;;
   web)

@@ -9,9 +9,10 @@
 #   share/man/man6/zep.6.gz, man1/zeptool.1.gz
 #   share/bash-completion/completions/zeptool, zsh/vendor-completions/_zeptool,
 #   fish/vendor_completions.d/zeptool.fish
-#   share/applications/ID.desktop, icons/hicolor/256x256/apps/ID.png,
+#   share/applications/ID.desktop, icons/hicolor/NxN/apps/ID.png (N: 48, 64,
+#   128, 256), icons/hicolor/scalable/apps/ID.svg,
 #   metainfo/ID.metainfo.xml            the window on the installed data set
-#   share/doc/zep/README.md
+#   share/doc/zep/guide.md.gz          the user guide (docs/guide.md)
 # The manual pages, the completions and the icon are made at build time by
 # zeptool from the command tree that parses the options and from the default
 # data set, so they cannot say other than the programs do.
@@ -21,7 +22,7 @@ set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
 
 # The reverse-DNS name that the desktop entry, the icon and the metainfo share.
 set(ZEP_APP_ID org.zepdemo.zep)
-set(ZEP_ICON_SIZE_PX 256)
+set(ZEP_ICON_SIZES_PX 48 64 128 256)
 set(ZEP_SHARE ${CMAKE_BINARY_DIR}/share)
 
 add_custom_command(
@@ -43,17 +44,45 @@ add_custom_command(
   DEPENDS zeptool
   COMMENT "Writing zeptool's completions for bash, zsh and fish"
   VERBATIM)
+# The icon at the sizes desktops look for, and scalable (each of the logo's
+# pixels a rectangle), laid out as in hicolor: NxN/apps/ID.png,
+# scalable/apps/ID.svg.
+set(ZEP_ICONS "")
+foreach(size_px ${ZEP_ICON_SIZES_PX} scalable)
+  if(size_px STREQUAL scalable)
+    set(icon_subdir scalable/apps)
+    set(icon_name ${ZEP_APP_ID}.svg)
+    set(size_option "")
+  else()
+    set(icon_subdir ${size_px}x${size_px}/apps)
+    set(icon_name ${ZEP_APP_ID}.png)
+    set(size_option --size ${size_px})
+  endif()
+  set(icon_dir ${ZEP_SHARE}/icons/${icon_subdir})
+  set(icon ${icon_dir}/${icon_name})
+  add_custom_command(
+    OUTPUT ${icon}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${icon_dir}
+    COMMAND zeptool logo icon ${CMAKE_CURRENT_SOURCE_DIR}/data/logo0.png ${size_option} -o ${icon}
+    DEPENDS zeptool ${CMAKE_CURRENT_SOURCE_DIR}/data/logo0.png
+    COMMENT "Drawing the icon (${size_px}) from the logo"
+    VERBATIM)
+  list(APPEND ZEP_ICONS ${icon})
+  install(FILES ${icon} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${icon_subdir})
+endforeach()
+# Compressed as Debian keeps documentation, so that the programs and the
+# manual pages name the one file every install has.
 add_custom_command(
-  OUTPUT ${ZEP_SHARE}/icon/${ZEP_APP_ID}.png
-  COMMAND zeptool logo icon ${CMAKE_CURRENT_SOURCE_DIR}/data/logo0.png --size ${ZEP_ICON_SIZE_PX}
-          -o ${ZEP_SHARE}/icon/${ZEP_APP_ID}.png
-  DEPENDS zeptool ${CMAKE_CURRENT_SOURCE_DIR}/data/logo0.png
-  COMMENT "Drawing the icon from the logo"
+  OUTPUT ${ZEP_SHARE}/doc/guide.md.gz
+  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_CURRENT_SOURCE_DIR}/docs/guide.md ${ZEP_SHARE}/doc/guide.md
+  COMMAND gzip -9nf ${ZEP_SHARE}/doc/guide.md
+  DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/docs/guide.md
+  COMMENT "Compressing the user guide"
   VERBATIM)
 add_custom_target(zep_install_files ALL
   DEPENDS ${ZEP_SHARE}/man/zep.6.gz ${ZEP_SHARE}/man/zeptool.1.gz
           ${ZEP_SHARE}/completions/zeptool ${ZEP_SHARE}/completions/_zeptool
-          ${ZEP_SHARE}/completions/zeptool.fish ${ZEP_SHARE}/icon/${ZEP_APP_ID}.png)
+          ${ZEP_SHARE}/completions/zeptool.fish ${ZEP_ICONS} ${ZEP_SHARE}/doc/guide.md.gz)
 configure_file(packaging/zep.desktop.in ${ZEP_SHARE}/applications/${ZEP_APP_ID}.desktop @ONLY)
 configure_file(packaging/zep.metainfo.xml.in ${ZEP_SHARE}/metainfo/${ZEP_APP_ID}.metainfo.xml
                @ONLY)
@@ -102,11 +131,9 @@ install(FILES ${ZEP_SHARE}/completions/zeptool.fish
         DESTINATION ${CMAKE_INSTALL_DATADIR}/fish/vendor_completions.d)
 install(FILES ${ZEP_SHARE}/applications/${ZEP_APP_ID}.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-install(FILES ${ZEP_SHARE}/icon/${ZEP_APP_ID}.png
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${ZEP_ICON_SIZE_PX}x${ZEP_ICON_SIZE_PX}/apps)
 install(FILES ${ZEP_SHARE}/metainfo/${ZEP_APP_ID}.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
-install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES ${ZEP_SHARE}/doc/guide.md.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 if(ZEP_TESTS)
   # The tree an install makes, installed into a scratch DESTDIR, and the

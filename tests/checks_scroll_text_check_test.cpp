@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "scroller/scroll_text.hpp"
+#include "support/fixtures.hpp"
 
 namespace {
 
@@ -110,18 +111,93 @@ TEST(TextCheck, CommandLettersDigitsAndTheFontsSignsAreClean) {
         checks::check_scroll_text(bytes_of("HI 2026! a b c d f g (OK?) +-*/:'\".,z")).empty());
 }
 
-TEST(TextCheck, FindsTheBytesTheReaderNeverReaches) {
-    // Given a text one byte longer than the reader's 16-bit place reaches
-    std::vector<uint8_t> text(checks::READABLE_TEXT_BYTES, 'A');
-    text.push_back('z');
+struct LengthCase {
+    size_t length;
+    std::vector<checks::Finding> findings;
+};
+
+TEST(TextCheck, TakesTextsUpToTheLastPlaceTheReaderReachesAndRefusesLongerOnes) {
+    const std::string too_long(testing_support::TEXT_TOO_LONG);
+    const LengthCase cases[] = {
+        {32767, {}},
+        {32768, {}},
+        {32769, {{32768, too_long}}},
+        {70000, {{32768, too_long}}},
+    };
+    for (const LengthCase& c : cases) {
+        const auto findings =
+            checks::check_scroll_text(testing_support::long_scroll_text(c.length));
+        ASSERT_EQ(findings.size(), c.findings.size()) << c.length;
+        for (size_t i = 0; i < findings.size(); ++i) {
+            EXPECT_EQ(findings[i].offset, c.findings[i].offset) << c.length;
+            EXPECT_EQ(findings[i].message, c.findings[i].message) << c.length;
+        }
+    }
+}
+
+TEST(TextCheck, ATooLongTextIsRefusedWhateverItEndsWithAndItsBytesLookedAtUpToTheLimit) {
+    // Given a text past the limit with a '#' on each side of it and no z
+    std::vector<uint8_t> text(32800, 'A');
+    text[32767] = '#';
+    text[32768] = '#';
     const auto findings = checks::check_scroll_text(text);
-    // Then the finding is at the first byte never read, and the z counts as there
-    ASSERT_EQ(findings.size(), 1u);
-    EXPECT_EQ(findings[0].offset, checks::READABLE_TEXT_BYTES);
-    EXPECT_EQ(
-        findings[0].message,
-        "the demo reads no more than the first 32768 bytes of a text (its place in the text is "
-        "16 bits): the 1 from here on are never shown");
+    // Then the '#' the reader reaches is found, and the length, not the end
+    ASSERT_EQ(findings.size(), 2u);
+    EXPECT_EQ(findings[0].offset, 32767u);
+    EXPECT_EQ(findings[1].offset, 32768u);
+    EXPECT_EQ(findings[1].message, testing_support::TEXT_TOO_LONG);
+}
+
+struct FileCase {
+    const char* what;
+    testing_support::Bytes file;
+    std::string report;  // after the file's name
+};
+
+TEST(TextFileCheck, ReportsATextFileWithOrWithoutItsNulAsTheLoadersJudgeIt) {
+    const auto text = testing_support::long_scroll_text;
+    const auto with_nul = [](testing_support::Bytes bytes) {
+        bytes.push_back(0);
+        return bytes;
+    };
+    const std::string too_long =
+        ": byte 32768: " + std::string(testing_support::TEXT_TOO_LONG) + "\n";
+    const std::string without_z =
+        ": byte 0: " + std::string(testing_support::TEXT_WITHOUT_Z) + "\n";
+    const FileCase cases[] = {
+        {"only z", {'z'}, ": 1 byte, a scroll text: ok\n"},
+        {"only z and its NUL", {'z', 0}, ": 1 byte, a scroll text: ok\n"},
+        {"32768", text(32768), ": 32768 bytes, a scroll text: ok\n"},
+        {"32768 and its NUL", with_nul(text(32768)), ": 32768 bytes, a scroll text: ok\n"},
+        {"32769", text(32769), too_long},
+        {"32769 and its NUL", with_nul(text(32769)), too_long},
+        {"empty", {}, without_z},
+        {"only a NUL", {0}, without_z},
+    };
+    testing_support::TempDir dir;
+    for (const FileCase& c : cases) {
+        testing_support::write_file(dir / "text", c.file);
+        const checks::TextFileReport report = checks::check_scroll_text_file(dir / "text");
+        EXPECT_EQ(report.text, (dir / "text").string() + c.report) << c.what;
+        EXPECT_EQ(report.findings, c.report.find(": ok") == std::string::npos ? 1u : 0u) << c.what;
+    }
+}
+
+TEST(TextFileCheck, AHugeFileIsJudgedFromItsStartAlone) {
+    // Given a 4 GiB file (sparse) that starts with a text of the longest length
+    testing_support::TempDir dir;
+    testing_support::write_sparse_file(dir / "huge", testing_support::long_scroll_text(32768),
+                                       uintmax_t{1} << 32);
+    // Then it is too long, found at the first byte the reader never reaches
+    EXPECT_EQ(checks::check_scroll_text_file(dir / "huge").text,
+              (dir / "huge").string() +
+                  ": byte 32768: " + std::string(testing_support::TEXT_TOO_LONG) + "\n");
+    // And an endless device ends its report as well
+    const checks::TextFileReport endless = checks::check_scroll_text_file("/dev/zero");
+    const std::string last_line =
+        "/dev/zero: byte 32768: " + std::string(testing_support::TEXT_TOO_LONG) + "\n";
+    ASSERT_GE(endless.text.size(), last_line.size());
+    EXPECT_EQ(endless.text.substr(endless.text.size() - last_line.size()), last_line);
 }
 
 }  // namespace

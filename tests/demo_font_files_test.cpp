@@ -13,11 +13,13 @@
 #include "driver/font_files.hpp"
 #include "pc/machine.hpp"
 #include "pc/monitor.hpp"
+#include "support/demo_under_test.hpp"
 #include "support/fixtures.hpp"
 
 namespace {
 
-using pc::machine;
+using testing_support::the_demo;
+
 using testing_support::Bytes;
 using testing_support::TempDir;
 
@@ -35,12 +37,11 @@ class ConsoleCapture : public pc::Monitor {
 class FontFiles : public ::testing::Test {
   protected:
     void SetUp() override {
-        machine().reset();
-        machine().set_directory(dir_.path());
-        machine().attach_monitor(&console_);
-        demo::reset_font_state();
+        testing_support::fresh_demo();
+        the_demo().machine.set_directory(dir_.path());
+        the_demo().machine.attach_monitor(&console_);
     }
-    void TearDown() override { machine().attach_monitor(nullptr); }
+    void TearDown() override { the_demo().machine.attach_monitor(nullptr); }
 
     void write(std::string_view name, const files::Bytes& bytes) {
         testing_support::write_file(dir_ / name, bytes);
@@ -51,8 +52,8 @@ class FontFiles : public ::testing::Test {
         for (int g = from; g < formats::FONT_GLYPHS; ++g) bytes.insert(bytes.end(), {0, 0});
     }
 
-    static const demo::VectorFont& font() { return demo::vector_font; }
-    static const demo::RotationTable& table() { return demo::rotation_table; }
+    static const demo::VectorFont& font() { return the_demo().vector_font; }
+    static const demo::RotationTable& table() { return the_demo().rotation_table; }
 
     TempDir dir_;
     ConsoleCapture console_;
@@ -61,7 +62,7 @@ class FontFiles : public ::testing::Test {
 // --- ZEP.QX1 --------------------------------------------------------------------
 
 TEST_F(FontFiles, MissingFontFileIsReportedOnStandardOutput) {
-    EXPECT_FALSE(demo::load_font());
+    EXPECT_FALSE(the_demo().load_font());
     EXPECT_EQ(console_.text(), "Where is file ZEP.QX1?\n");
     EXPECT_EQ(font().point_count[0], 0);  // nothing was loaded
 }
@@ -72,7 +73,7 @@ TEST_P(FontFileName, IsFoundWhateverItsCase) {
     // Given the font under this spelling of its name
     write(GetParam(), testing_support::font_file({{}, {{{1, 2}}, {{0, 0}}}}));
     // When it is loaded, then it is found and read
-    EXPECT_TRUE(demo::load_font());
+    EXPECT_TRUE(the_demo().load_font());
     EXPECT_EQ(font().point_count[1], 1);
     EXPECT_EQ(console_.text(), "");
 }
@@ -100,7 +101,7 @@ TEST_F(FontFiles, CoordinatesAreBiasedByFifteenAndIndicesStoredAsTheyAre) {
     append_empty_glyphs(bytes, 2);
     write("ZEP.QX1", bytes);
     // When it is loaded
-    ASSERT_TRUE(demo::load_font());
+    ASSERT_TRUE(the_demo().load_font());
     // Then
     struct Point {
         int x, y;
@@ -137,7 +138,7 @@ TEST_P(SpaceGlyph, AlwaysHasSixteenPoints) {
     const SpaceCase& c = GetParam();
     write("ZEP.QX1", testing_support::font_file({c.space, {{{9, 9}}, {}}}));
     // When it is loaded
-    ASSERT_TRUE(demo::load_font());
+    ASSERT_TRUE(the_demo().load_font());
     // Then glyph 0 counts 16 points: its own, then zeros
     EXPECT_EQ(font().point_count[0], 16);
     for (size_t j = 0; j < 16; ++j) {
@@ -174,7 +175,7 @@ TEST_P(ShortFont, BytesPastTheEndReadAsMinusOne) {
     bytes.insert(bytes.end(), c.tail.begin(), c.tail.end());
     write("ZEP.QX1", bytes);
     // When it is loaded
-    ASSERT_TRUE(demo::load_font());
+    ASSERT_TRUE(the_demo().load_font());
     // Then every byte past the end counts as -1: counts of -1, coordinates of -16
     EXPECT_EQ(font().point_count[0], 16);
     EXPECT_EQ(font().point_count[1], c.point_count_1);
@@ -225,7 +226,7 @@ TEST_F(FontFiles, OversizedRecordsAreClampedAndStillReadToTheirEnd) {
     glyphs[63] = numbered_glyph(20, 12);
     write("ZEP.QX1", testing_support::font_file(glyphs));
     // When it is loaded
-    ASSERT_TRUE(demo::load_font());
+    ASSERT_TRUE(the_demo().load_font());
     // Then each oversized glyph holds its first 16 points and 8 segments
     for (size_t g : {1u, 5u, 63u}) {
         EXPECT_EQ(font().point_count[g], 16) << "glyph " << g;
@@ -256,7 +257,7 @@ TEST_F(FontFiles, OversizedRecordsAreClampedAndStillReadToTheirEnd) {
 // --- ZEP.QX2 --------------------------------------------------------------------
 
 TEST_F(FontFiles, MissingRotationFileIsReportedOnStandardOutput) {
-    EXPECT_FALSE(demo::load_rotation_table());
+    EXPECT_FALSE(the_demo().load_rotation_table());
     EXPECT_EQ(console_.text(), "Where is file ZEP.QX2?\n");
 }
 
@@ -270,7 +271,7 @@ TEST_F(FontFiles, RotationWordsAreLittleEndianSignedAndMinusOnePastTheEnd) {
                              0x34};                   // 4: low byte only
     write("zep.QX2", bytes);
     // When it is loaded
-    ASSERT_TRUE(demo::load_rotation_table());
+    ASSERT_TRUE(the_demo().load_rotation_table());
     // Then
     struct Entry {
         size_t angle;
@@ -292,7 +293,7 @@ TEST_F(FontFiles, WholeRotationFileFillsEveryAngleAndItsTailIsIgnored) {
     files::Bytes bytes = testing_support::rotation_file();
     bytes.insert(bytes.end(), {0x11, 0x22, 0x33, 0x44});
     write("ZEP.QX2", bytes);
-    ASSERT_TRUE(demo::load_rotation_table());
+    ASSERT_TRUE(the_demo().load_rotation_table());
     struct Entry {
         size_t angle;
         int sine, cosine;
@@ -304,12 +305,13 @@ TEST_F(FontFiles, WholeRotationFileFillsEveryAngleAndItsTailIsIgnored) {
     }
 }
 
-TEST_F(FontFiles, ResetZeroesBothTables) {
+TEST_F(FontFiles, FreshDemoHasBothTablesZeroed) {
     write("ZEP.QX1", testing_support::font_file({{{{1, 1}}, {{0, 0}}}}));
     write("ZEP.QX2", testing_support::rotation_file());
-    ASSERT_TRUE(demo::load_font());
-    ASSERT_TRUE(demo::load_rotation_table());
-    demo::reset_font_state();
+    ASSERT_TRUE(the_demo().load_font());
+    ASSERT_TRUE(the_demo().load_rotation_table());
+    the_demo().machine.attach_monitor(nullptr);
+    testing_support::fresh_demo();
     EXPECT_EQ(font().point_count[0], 0);
     EXPECT_EQ(font().points[0][0].x, 0);
     EXPECT_EQ(font().segment_count[0], 0);

@@ -21,12 +21,14 @@
 #include "planar/thick_line.hpp"
 #include "scroller/glyph.hpp"
 #include "scroller/scroller.hpp"
+#include "support/demo_under_test.hpp"
 #include "support/drawing.hpp"
 #include "support/fixtures.hpp"
 
 namespace {
 
-using pc::machine;
+using testing_support::the_demo;
+
 using testing_support::colour_at;
 using testing_support::lit_pixels;
 using testing_support::Pixel;
@@ -36,18 +38,17 @@ class GlyphRenderer : public ::testing::Test {
   protected:
     void SetUp() override {
         testing_support::prepare_drawing_page();
-        demo::reset_font_state();
-        demo::wave_amplitude = 100;
+        the_demo().wave_amplitude = 100;
     }
 
-    void TearDown() override { demo::wave_amplitude = 100; }
+    void TearDown() override { the_demo().wave_amplitude = 100; }
 
     static void use_rounded_table() {
         for (size_t d = 0; d < 360; ++d) {
             const double radians = static_cast<double>(d) * 3.14159265358979323846 / 180.0;
-            demo::rotation_table.sine[d] =
+            the_demo().rotation_table.sine[d] =
                 static_cast<int16_t>(std::lround(1000 * std::sin(radians)));
-            demo::rotation_table.cosine[d] =
+            the_demo().rotation_table.cosine[d] =
                 static_cast<int16_t>(std::lround(1000 * std::cos(radians)));
         }
     }
@@ -55,18 +56,18 @@ class GlyphRenderer : public ::testing::Test {
     static void set_glyph(int16_t glyph, std::initializer_list<demo::GlyphPoint> points,
                           std::initializer_list<demo::GlyphSegment> segments) {
         const auto g = static_cast<size_t>(glyph);
-        demo::vector_font.point_count[g] = static_cast<int16_t>(points.size());
+        the_demo().vector_font.point_count[g] = static_cast<int16_t>(points.size());
         size_t j = 0;
-        for (const demo::GlyphPoint& p : points) demo::vector_font.points[g][j++] = p;
-        demo::vector_font.segment_count[g] = static_cast<int16_t>(segments.size());
+        for (const demo::GlyphPoint& p : points) the_demo().vector_font.points[g][j++] = p;
+        the_demo().vector_font.segment_count[g] = static_cast<int16_t>(segments.size());
         size_t k = 0;
-        for (const demo::GlyphSegment& s : segments) demo::vector_font.segments[g][k++] = s;
+        for (const demo::GlyphSegment& s : segments) the_demo().vector_font.segments[g][k++] = s;
     }
 
     static Pixels wide_pixel(int x, int y) { return {{x, y}, {x + 1, y}, {x + 2, y}}; }
 
     static bool beyond_page_untouched() {
-        const auto& memory = machine().adapter.memory();
+        const auto& memory = the_demo().machine.adapter.memory();
         for (uint32_t offset = demo::PAGE_BYTES; offset < memory.size(); ++offset) {
             if (memory[offset] != 0) return false;
         }
@@ -75,10 +76,10 @@ class GlyphRenderer : public ::testing::Test {
 
     // What draw_thick_line alone colours for these end points.
     static Pixels line_alone(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
-        pc::graphics::clear_screen();
-        demo::draw_thick_line(x1, y1, x2, y2, demo::LETTER_COLOUR);
+        pc::graphics::clear_screen(the_demo().machine);
+        the_demo().draw_thick_line(x1, y1, x2, y2, demo::LETTER_COLOUR);
         Pixels lit = lit_pixels();
-        pc::graphics::clear_screen();
+        pc::graphics::clear_screen(the_demo().machine);
         return lit;
     }
 };
@@ -101,10 +102,10 @@ TEST_P(GlyphAngle, IsTheExactProductTruncatedTowardZeroWithOneTurnAdded) {
     // entry is zero
     const AngleCase& c = GetParam();
     set_glyph(5, {{10, 0}}, {{0, 0}});
-    demo::rotation_table.cosine[c.angle] = 1000;
-    demo::wave_amplitude = c.amplitude;
+    the_demo().rotation_table.cosine[c.angle] = 1000;
+    the_demo().wave_amplitude = c.amplitude;
     // When the glyph is drawn with the case's tilt
-    demo::draw_glyph(5, 100, 60, c.tilt);
+    the_demo().draw_glyph(5, 100, 60, c.tilt);
     // Then
     EXPECT_EQ(lit_pixels(), wide_pixel(110, 60));
 }
@@ -125,17 +126,17 @@ INSTANTIATE_TEST_SUITE_P(TiltsAndAmplitudes, GlyphAngle,
 
 TEST_F(GlyphRenderer, EachSumIsDividedOnItsOwnBeforeThePositionIsAdded) {
     // Given sine 469 and cosine 883 at 28 degrees
-    demo::rotation_table.sine[28] = 469;
-    demo::rotation_table.cosine[28] = 883;
+    the_demo().rotation_table.sine[28] = 469;
+    the_demo().rotation_table.cosine[28] = 883;
     set_glyph(7, {{10, 15}, {-10, -15}}, {{0, 0}, {1, 1}});
     // When drawn at (100, 100) with tilt 28 at full amplitude
-    demo::draw_glyph(7, 100, 100, 28);
+    the_demo().draw_glyph(7, 100, 100, 28);
     // Then (10, 15) goes to (15865, 8555) / 1000 = (15, 8), and the opposite
     // point to exactly the opposite offset
-    EXPECT_EQ(demo::transformed_x[0], 115);
-    EXPECT_EQ(demo::transformed_y[0], 108);
-    EXPECT_EQ(demo::transformed_x[1], 85);
-    EXPECT_EQ(demo::transformed_y[1], 92);
+    EXPECT_EQ(the_demo().transformed_x[0], 115);
+    EXPECT_EQ(the_demo().transformed_y[0], 108);
+    EXPECT_EQ(the_demo().transformed_x[1], 85);
+    EXPECT_EQ(the_demo().transformed_y[1], 92);
     Pixels expected = wide_pixel(115, 108);
     expected.merge(wide_pixel(85, 92));
     EXPECT_EQ(lit_pixels(), expected);
@@ -145,32 +146,32 @@ TEST_F(GlyphRenderer, EachSumIsDividedOnItsOwnBeforeThePositionIsAdded) {
 TEST_F(GlyphRenderer, SumsBeyondThirtyTwoBitsAreDividedExactly) {
     // Given the most negative table values and points, whose first sum is
     // 2^31 (one past the 32-bit range) and whose second is 0
-    demo::rotation_table.sine[0] = -32768;
-    demo::rotation_table.cosine[0] = -32768;
+    the_demo().rotation_table.sine[0] = -32768;
+    the_demo().rotation_table.cosine[0] = -32768;
     // and a point whose sums 32768 and -2147450880 fit
     set_glyph(9, {{-32768, -32768}, {-32768, 32767}}, {});
     // When drawn at (3, 5) untilted
-    demo::draw_glyph(9, 3, 5, 0);
+    the_demo().draw_glyph(9, 3, 5, 0);
     // Then 2^31 / 1000 = 2147483, which wraps to -15205 in 16 bits
-    EXPECT_EQ(demo::transformed_x[0], -15202);
-    EXPECT_EQ(demo::transformed_y[0], 5);
+    EXPECT_EQ(the_demo().transformed_x[0], -15202);
+    EXPECT_EQ(the_demo().transformed_y[0], 5);
     // and -2147450880 / 1000 = -2147450 (toward zero), which wraps to 15238
-    EXPECT_EQ(demo::transformed_x[1], 35);
-    EXPECT_EQ(demo::transformed_y[1], 15243);
+    EXPECT_EQ(the_demo().transformed_x[1], 35);
+    EXPECT_EQ(the_demo().transformed_y[1], 15243);
 }
 
 TEST_F(GlyphRenderer, PositiveAngleTurnsCounterClockwiseOnTheScreen) {
     use_rounded_table();
     set_glyph(3, {{0, 0}, {10, 0}, {0, -15}}, {{0, 1}, {0, 2}});
-    demo::draw_glyph(3, 150, 100, 90);
+    the_demo().draw_glyph(3, 150, 100, 90);
     // (10, 0) lands 10 pixels above the origin, (0, -15) 15 pixels to its left.
-    EXPECT_EQ(demo::transformed_x[1], 150);
-    EXPECT_EQ(demo::transformed_y[1], 90);
-    EXPECT_EQ(demo::transformed_x[2], 135);
-    EXPECT_EQ(demo::transformed_y[2], 100);
+    EXPECT_EQ(the_demo().transformed_x[1], 150);
+    EXPECT_EQ(the_demo().transformed_y[1], 90);
+    EXPECT_EQ(the_demo().transformed_x[2], 135);
+    EXPECT_EQ(the_demo().transformed_y[2], 100);
     Pixels expected = line_alone(150, 100, 150, 90);
     expected.merge(line_alone(150, 100, 135, 100));
-    demo::draw_glyph(3, 150, 100, 90);
+    the_demo().draw_glyph(3, 150, 100, 90);
     EXPECT_EQ(lit_pixels(), expected);
 }
 
@@ -182,7 +183,8 @@ TEST_P(TriangleTilt, SegmentsAreJoinedInLetterColour) {
     use_rounded_table();
     set_glyph(9, {{-8, 12}, {9, 11}, {1, -14}}, {{0, 1}, {1, 2}, {2, 0}});
     const size_t angle = static_cast<size_t>(tilt < 0 ? tilt + 360 : tilt);
-    const int64_t s = demo::rotation_table.sine[angle], c = demo::rotation_table.cosine[angle];
+    const int64_t s = the_demo().rotation_table.sine[angle],
+                  c = the_demo().rotation_table.cosine[angle];
     const auto place = [&](int px, int py) {
         return std::pair<int16_t, int16_t>{static_cast<int16_t>(160 + (py * s + px * c) / 1000),
                                            static_cast<int16_t>(90 + (py * c - px * s) / 1000)};
@@ -192,7 +194,7 @@ TEST_P(TriangleTilt, SegmentsAreJoinedInLetterColour) {
     expected.merge(line_alone(b.first, b.second, t.first, t.second));
     expected.merge(line_alone(t.first, t.second, a.first, a.second));
     // When it is turned by the tilt
-    demo::draw_glyph(9, 160, 90, tilt);
+    the_demo().draw_glyph(9, 160, 90, tilt);
     // Then it is its three lines, in the letters' colour
     ASSERT_EQ(lit_pixels(), expected);
     for (const Pixel& p : expected) ASSERT_EQ(colour_at(p.first, p.second), 12);
@@ -207,26 +209,26 @@ INSTANTIATE_TEST_SUITE_P(RunOfAngles, TriangleTilt, ::testing::Range(-27, 354, 1
 TEST_F(GlyphRenderer, OriginPointLandsOnThePositionAtEveryAngle) {
     use_rounded_table();
     set_glyph(1, {{0, 0}}, {{0, 0}});
-    for (int16_t tilt = 0; tilt < 360; ++tilt) demo::draw_glyph(1, 77, 33, tilt);
+    for (int16_t tilt = 0; tilt < 360; ++tilt) the_demo().draw_glyph(1, 77, 33, tilt);
     EXPECT_EQ(lit_pixels(), wide_pixel(77, 33));
 }
 
 TEST_F(GlyphRenderer, GlyphsWithoutSegmentsOrWithNegativeCountsDrawNothing) {
     use_rounded_table();
     set_glyph(2, {{0, 0}, {10, 10}, {-5, 3}}, {});
-    demo::draw_glyph(2, 100, 100, 0);
+    the_demo().draw_glyph(2, 100, 100, 0);
     // Counts of -1, as a font file cut short leaves them
     set_glyph(4, {{0, 0}, {10, 10}}, {{0, 1}});
-    demo::vector_font.point_count[4] = -1;
-    demo::vector_font.segment_count[4] = -1;
-    demo::draw_glyph(4, 100, 100, 0);
+    the_demo().vector_font.point_count[4] = -1;
+    the_demo().vector_font.segment_count[4] = -1;
+    the_demo().draw_glyph(4, 100, 100, 0);
     EXPECT_TRUE(lit_pixels().empty());
 }
 
 TEST_F(GlyphRenderer, ZeroLengthSegmentDrawsOneWidePixel) {
     use_rounded_table();
     set_glyph(6, {{3, 4}, {3, 4}}, {{0, 1}});
-    demo::draw_glyph(6, 50, 50, 0);
+    the_demo().draw_glyph(6, 50, 50, 0);
     EXPECT_EQ(lit_pixels(), wide_pixel(53, 54));
 }
 
@@ -247,7 +249,7 @@ TEST_P(GlyphPlacement, PartlyOffTheScreenWritesOnlyOnIt) {
     expected.merge(line_alone(static_cast<int16_t>(x + 10), static_cast<int16_t>(y + 10),
                               static_cast<int16_t>(x + 10), static_cast<int16_t>(y - 10)));
     // When it is drawn
-    demo::draw_glyph(8, x, y, 0);
+    the_demo().draw_glyph(8, x, y, 0);
     // Then its lines' on-screen parts are there, and nothing past the page
     EXPECT_EQ(lit_pixels(), expected);
     EXPECT_TRUE(beyond_page_untouched());
@@ -267,15 +269,15 @@ TEST_F(GlyphRenderer, GlyphNumbersOutsideTheFontDrawNothing) {
     // Given a font in which every glyph draws a line
     use_rounded_table();
     for (int16_t g = 0; g < formats::FONT_GLYPHS; ++g) set_glyph(g, {{3, 1}, {20, 5}}, {{0, 1}});
-    demo::transformed_x.fill(-7);
+    the_demo().transformed_x.fill(-7);
     // When glyph numbers beyond either end are drawn
-    for (int16_t glyph : {-1, 64, 65, -32768, 32767}) demo::draw_glyph(glyph, 100, 100, 0);
+    for (int16_t glyph : {-1, 64, 65, -32768, 32767}) the_demo().draw_glyph(glyph, 100, 100, 0);
     // Then nothing is drawn and no point is turned
     EXPECT_TRUE(lit_pixels().empty());
-    for (int16_t value : demo::transformed_x) EXPECT_EQ(value, -7);
+    for (int16_t value : the_demo().transformed_x) EXPECT_EQ(value, -7);
     // while glyph 63 itself still draws
     const Pixels line = line_alone(103, 101, 120, 105);
-    demo::draw_glyph(63, 100, 100, 0);
+    the_demo().draw_glyph(63, 100, 100, 0);
     EXPECT_EQ(lit_pixels(), line);
 }
 
@@ -283,12 +285,12 @@ TEST_F(GlyphRenderer, SegmentsNamingPointsTheGlyphLacksAreSkipped) {
     use_rounded_table();
     // Given an earlier glyph that left a third point at (160, 10)
     set_glyph(10, {{0, 0}, {0, 0}, {60, -90}}, {});
-    demo::draw_glyph(10, 100, 100, 0);
-    ASSERT_EQ(demo::transformed_x[2], 160);
+    the_demo().draw_glyph(10, 100, 100, 0);
+    ASSERT_EQ(the_demo().transformed_x[2], 160);
     const Pixels own_segment = line_alone(100, 100, 130, 100);
     // When a two-point glyph has segments to point 2, to -1 and to 16
     set_glyph(11, {{0, 0}, {30, 0}}, {{0, 2}, {0, 1}, {-1, 0}, {1, 16}, {2, 2}});
-    demo::draw_glyph(11, 100, 100, 0);
+    the_demo().draw_glyph(11, 100, 100, 0);
     // Then only its own segment is drawn
     EXPECT_EQ(lit_pixels(), own_segment);
 }
@@ -298,14 +300,15 @@ TEST_F(GlyphRenderer, CountsBeyondTheTablesAreHeldToTheirRoom) {
     use_rounded_table();
     set_glyph(12, {}, {});
     for (size_t j = 0; j < 16; ++j) {
-        demo::vector_font.points[12][j] = {static_cast<int16_t>(j * 4), static_cast<int16_t>(j)};
+        the_demo().vector_font.points[12][j] = {static_cast<int16_t>(j * 4),
+                                                static_cast<int16_t>(j)};
     }
     for (size_t k = 0; k < 8; ++k) {
-        demo::vector_font.segments[12][k] = {static_cast<int16_t>(2 * k),
-                                             static_cast<int16_t>(2 * k + 1)};
+        the_demo().vector_font.segments[12][k] = {static_cast<int16_t>(2 * k),
+                                                  static_cast<int16_t>(2 * k + 1)};
     }
-    demo::vector_font.point_count[12] = 40;
-    demo::vector_font.segment_count[12] = 20;
+    the_demo().vector_font.point_count[12] = 40;
+    the_demo().vector_font.segment_count[12] = 20;
     // and a next glyph whose segment would join points 3 and 12 if read as the 9th
     set_glyph(13, {}, {{3, 12}});
     // When it is drawn, its 16 points and 8 segments are used, and no more
@@ -315,7 +318,7 @@ TEST_F(GlyphRenderer, CountsBeyondTheTablesAreHeldToTheirRoom) {
             line_alone(static_cast<int16_t>(20 + 8 * k), static_cast<int16_t>(20 + 2 * k),
                        static_cast<int16_t>(20 + 8 * k + 4), static_cast<int16_t>(20 + 2 * k + 1)));
     }
-    demo::draw_glyph(12, 20, 20, 0);
+    the_demo().draw_glyph(12, 20, 20, 0);
     EXPECT_EQ(lit_pixels(), expected);
 }
 
@@ -331,9 +334,9 @@ TEST_P(GlyphFarAngle, StaysInsideTheTable) {
     // the angle it reduces to set
     const FarAngle& c = GetParam();
     set_glyph(13, {{10, 0}}, {{0, 0}});
-    demo::rotation_table.cosine[c.angle] = 1000;
+    the_demo().rotation_table.cosine[c.angle] = 1000;
     // When drawn, then the point lands where that entry puts it
-    demo::draw_glyph(13, 100, 60, c.tilt);
+    the_demo().draw_glyph(13, 100, 60, c.tilt);
     EXPECT_EQ(lit_pixels(), wide_pixel(110, 60));
 }
 
@@ -356,8 +359,8 @@ TEST_F(GlyphRenderer, OversizedGlyphFromAFontFileDrawsOnlyWhatItsTablesHold) {
     big.segments = {{0, 1},  {2, 17},  {18, 3},  {4, 5},   {6, 7},
                     {8, 19}, {10, 11}, {12, 13}, {14, 15}, {1, 2}};
     testing_support::write_file(dir / "ZEP.QX1", testing_support::font_file({{}, big}));
-    machine().set_directory(dir.path());
-    ASSERT_TRUE(demo::load_font());
+    the_demo().machine.set_directory(dir.path());
+    ASSERT_TRUE(the_demo().load_font());
     use_rounded_table();
     // Then, upright at (100, 100), segments 0, 3, 4, 6 and 7 are drawn: the
     // others name a point it does not have or lie past its eighth segment
@@ -367,7 +370,7 @@ TEST_F(GlyphRenderer, OversizedGlyphFromAFontFileDrawsOnlyWhatItsTablesHold) {
             static_cast<int16_t>(100 + point_x(a)), static_cast<int16_t>(100 + point_y(a)),
             static_cast<int16_t>(100 + point_x(b)), static_cast<int16_t>(100 + point_y(b))));
     }
-    demo::draw_glyph(1, 100, 100, 0);
+    the_demo().draw_glyph(1, 100, 100, 0);
     EXPECT_EQ(lit_pixels(), expected);
 }
 

@@ -16,8 +16,11 @@
 
 #include "scroller/scroll_text.hpp"
 #include "scroller/scroller.hpp"
+#include "support/demo_under_test.hpp"
 
 namespace {
+
+using testing_support::the_demo;
 
 using Text = std::vector<uint8_t>;
 
@@ -32,16 +35,13 @@ class ReaderTest : public ::testing::Test {
   protected:
     void show(std::string_view s) {
         text_ = text_of(s);
-        demo::reset_scroller_state();
-        demo::init_letter_slots();
-        demo::reset_scroll_text_state();
-        demo::set_scroll_text(text_.data());
+        testing_support::fresh_demo();
+        the_demo().init_letter_slots();
+        the_demo().set_scroll_text(text_.data());
     }
-    void TearDown() override {
-        demo::reset_scroll_text_state();
-        demo::reset_scroller_state();
-    }
-    static demo::LetterSlot& slot(int i) { return demo::letter_slots[static_cast<size_t>(i)]; }
+    // No demo is left reading this test's text.
+    void TearDown() override { testing_support::fresh_demo(); }
+    static demo::LetterSlot& slot(int i) { return the_demo().letter_slots[static_cast<size_t>(i)]; }
 
   private:
     Text text_;
@@ -116,10 +116,10 @@ TEST(GlyphForByte, GivesTheBlankForBytesOutsideTheFont) {
 TEST_F(ReaderTest, GlyphBytesSetTheSlotAndAdvanceTheIndex) {
     show("Q7e?z");
     for (const int16_t expected : {17, 40, 37, 45}) {
-        EXPECT_FALSE(demo::fetch_character(6));
+        EXPECT_FALSE(the_demo().fetch_character(6));
         EXPECT_EQ(slot(6).glyph, expected);
     }
-    EXPECT_EQ(demo::text_index, 4);
+    EXPECT_EQ(the_demo().text_index, 4);
     EXPECT_EQ(slot(5).glyph, 0) << "only the named slot changes";
 }
 
@@ -138,19 +138,19 @@ TEST_P(CommandLetter, ChangesTheStateButNoGlyph) {
     // Given a text with the command between K and W, K already read
     const CommandCase& c = GetParam();
     show(std::string("K") + c.letter + "Wz");
-    demo::wave_amplitude = c.amplitude_before;
-    ASSERT_FALSE(demo::fetch_character(3));
+    the_demo().wave_amplitude = c.amplitude_before;
+    ASSERT_FALSE(the_demo().fetch_character(3));
     ASSERT_EQ(slot(3).glyph, 11);
     // When the command is read
-    EXPECT_TRUE(demo::fetch_character(3));
+    EXPECT_TRUE(the_demo().fetch_character(3));
     // Then it sets its state and leaves the slot as it was
     EXPECT_EQ(slot(3).glyph, 11) << "a command takes no place in the row";
-    EXPECT_EQ(demo::pause_count, c.pause_after);
-    EXPECT_EQ(demo::ramp_step, c.ramp_after);
-    EXPECT_EQ(demo::wave_amplitude, c.amplitude_after);
-    EXPECT_EQ(demo::text_index, 2);
+    EXPECT_EQ(the_demo().pause_count, c.pause_after);
+    EXPECT_EQ(the_demo().ramp_step, c.ramp_after);
+    EXPECT_EQ(the_demo().wave_amplitude, c.amplitude_after);
+    EXPECT_EQ(the_demo().text_index, 2);
     // And the same slot reads the next byte
-    EXPECT_FALSE(demo::fetch_character(3));
+    EXPECT_FALSE(the_demo().fetch_character(3));
     EXPECT_EQ(slot(3).glyph, 23);
 }
 
@@ -166,33 +166,33 @@ INSTANTIATE_TEST_SUITE_P(Letters, CommandLetter,
 
 TEST_F(ReaderTest, ZShowsOneBlankAndRestartsTheText) {
     show("RSz");
-    demo::fetch_character(0);
-    demo::fetch_character(1);
-    EXPECT_FALSE(demo::fetch_character(2));
+    the_demo().fetch_character(0);
+    the_demo().fetch_character(1);
+    EXPECT_FALSE(the_demo().fetch_character(2));
     EXPECT_EQ(slot(2).glyph, 0);
-    EXPECT_EQ(demo::text_index, 0);
-    demo::fetch_character(3);
+    EXPECT_EQ(the_demo().text_index, 0);
+    the_demo().fetch_character(3);
     EXPECT_EQ(slot(3).glyph, 18) << "the byte read after z is the text's first";
 }
 
 TEST_F(ReaderTest, ATextWithoutZRestartsAtItsEndInsteadOfReadingBeyond) {
     show("RS");
-    demo::fetch_character(0);
-    demo::fetch_character(1);
+    the_demo().fetch_character(0);
+    the_demo().fetch_character(1);
     slot(2).glyph = 9;
-    EXPECT_FALSE(demo::fetch_character(2));
+    EXPECT_FALSE(the_demo().fetch_character(2));
     EXPECT_EQ(slot(2).glyph, 0) << "the end shows as a blank, like z";
-    EXPECT_EQ(demo::text_index, 0);
-    demo::fetch_character(3);
+    EXPECT_EQ(the_demo().text_index, 0);
+    the_demo().fetch_character(3);
     EXPECT_EQ(slot(3).glyph, 18);
 }
 
 TEST_F(ReaderTest, ReturningToTheBuiltInTextStartsItFromItsFirstByte) {
     show("RSz");
-    demo::fetch_character(0);
-    demo::set_scroll_text(nullptr);
-    EXPECT_EQ(demo::scroll_text, demo::builtin_scroll_text().data());
-    EXPECT_EQ(demo::text_index, 0);
+    the_demo().fetch_character(0);
+    the_demo().set_scroll_text(nullptr);
+    EXPECT_EQ(the_demo().scroll_text, demo::builtin_scroll_text().data());
+    EXPECT_EQ(the_demo().text_index, 0);
 }
 
 // --- The built-in text -------------------------------------------------------
@@ -214,7 +214,7 @@ TEST(BuiltinText, Is4484BytesEndedByZAndItsNul) {
     EXPECT_EQ(text[TEXT_LENGTH], '\0');
     EXPECT_EQ(text.find('\0'), TEXT_LENGTH) << "no NUL inside the text";
     EXPECT_EQ(text[TEXT_LENGTH - 1], 'z');
-    EXPECT_EQ(demo::scroll_text, demo::builtin_scroll_text().data());
+    EXPECT_EQ(the_demo().scroll_text, demo::builtin_scroll_text().data());
 }
 
 TEST(BuiltinText, HoldsCapitalsDigitsItsPunctuationAndTheThreeNordicLetters) {

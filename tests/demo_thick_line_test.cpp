@@ -17,12 +17,14 @@
 #include "pc/machine.hpp"
 #include "planar/primitives.hpp"
 #include "planar/thick_line.hpp"
+#include "support/demo_under_test.hpp"
 #include "support/drawing.hpp"
 #include "support/fixtures.hpp"
 
 namespace {
 
-using pc::machine;
+using testing_support::the_demo;
+
 using testing_support::colour_at;
 using testing_support::lit_pixels;
 using testing_support::Pixel;
@@ -36,7 +38,7 @@ class ThickLine : public ::testing::Test {
 
     // Nothing written past page 0 (rows 200 and on, the other pages).
     static bool beyond_page_untouched() {
-        const auto& memory = machine().adapter.memory();
+        const auto& memory = the_demo().machine.adapter.memory();
         for (uint32_t offset = demo::PAGE_BYTES; offset < memory.size(); ++offset) {
             if (memory[offset] != 0) return false;
         }
@@ -120,7 +122,7 @@ class LineOrigins : public ThickLine, public ::testing::WithParamInterface<Origi
 TEST_P(LineOrigins, ColoursExactlyTheWidePixelsOfItsOrigins) {
     // Given an empty page, when the line is drawn
     const OriginCase& c = GetParam();
-    demo::draw_thick_line(c.x1, c.y1, c.x2, c.y2, LINE_COLOUR);
+    the_demo().draw_thick_line(c.x1, c.y1, c.x2, c.y2, LINE_COLOUR);
     // Then the page holds the three pixels of each origin, and nothing else
     EXPECT_EQ(lit_pixels(), wide_pixels(c.origins));
     for (const Pixel& pixel : wide_pixels(c.origins)) {
@@ -252,7 +254,7 @@ class ShortLine : public ThickLine, public ::testing::WithParamInterface<ShortLi
 TEST_P(ShortLine, TruncationStopsItShortOfItsEndColumn) {
     // Given an empty page, when the line is drawn
     const ShortLineCase& c = GetParam();
-    demo::draw_thick_line(c.x1, c.y1, c.x2, c.y2, LINE_COLOUR);
+    the_demo().draw_thick_line(c.x1, c.y1, c.x2, c.y2, LINE_COLOUR);
     // Then its last rows end before the end column's wide pixel would
     const Pixels lit = lit_pixels();
     for (const RowSpan& row : c.rows) {
@@ -313,11 +315,11 @@ TEST_F(ThickLine, EveryLineMatchesTheClosedFormAndIgnoresTheOrderOfItsEnds) {
         SCOPED_TRACE(testing::Message()
                      << "(" << x1 << ", " << y1 << ") to (" << x2 << ", " << y2 << ")");
         const Pixels expected = closed_form_line(x1, y1, x2, y2);
-        pc::graphics::clear_screen();
-        demo::draw_thick_line(x1, y1, x2, y2, LINE_COLOUR);
+        pc::graphics::clear_screen(the_demo().machine);
+        the_demo().draw_thick_line(x1, y1, x2, y2, LINE_COLOUR);
         ASSERT_EQ(lit_pixels(), expected);
-        pc::graphics::clear_screen();
-        demo::draw_thick_line(x2, y2, x1, y1, LINE_COLOUR);
+        pc::graphics::clear_screen(the_demo().machine);
+        the_demo().draw_thick_line(x2, y2, x1, y1, LINE_COLOUR);
         ASSERT_EQ(lit_pixels(), expected);
     }
 }
@@ -325,12 +327,12 @@ TEST_F(ThickLine, EveryLineMatchesTheClosedFormAndIgnoresTheOrderOfItsEnds) {
 TEST_F(ThickLine, HorizontalLineIsPlottedFromItsSecondPointLeftwards) {
     // Equal rows make the second point the start, so the last pixel written
     // is x = 12 (origin 10) and its bit mask is left in the adapter.
-    demo::draw_thick_line(10, 10, 20, 10, LINE_COLOUR);
-    EXPECT_EQ(machine().adapter.graphics_register(pc::GC_BIT_MASK), 0x80 >> (12 % 8));
-    EXPECT_EQ(machine().adapter.graphics_register(pc::GC_MODE), 0x02);
+    the_demo().draw_thick_line(10, 10, 20, 10, LINE_COLOUR);
+    EXPECT_EQ(the_demo().machine.adapter.graphics_register(pc::GC_BIT_MASK), 0x80 >> (12 % 8));
+    EXPECT_EQ(the_demo().machine.adapter.graphics_register(pc::GC_MODE), 0x02);
     // Swapped, (20, 10) to (10, 10) starts at (10, 10) and ends on pixel 22.
-    demo::draw_thick_line(20, 10, 10, 10, LINE_COLOUR);
-    EXPECT_EQ(machine().adapter.graphics_register(pc::GC_BIT_MASK), 0x80 >> (22 % 8));
+    the_demo().draw_thick_line(20, 10, 10, 10, LINE_COLOUR);
+    EXPECT_EQ(the_demo().machine.adapter.graphics_register(pc::GC_BIT_MASK), 0x80 >> (22 % 8));
 }
 
 struct ColourCase {
@@ -344,7 +346,7 @@ class LineColour : public ThickLine, public ::testing::WithParamInterface<Colour
 TEST_P(LineColour, OnlyTheLowFourBitsReachThePlanes) {
     // Given a colour with bits above the low four, when a line is drawn in it
     const ColourCase& c = GetParam();
-    demo::draw_thick_line(30, 40, 70, 52, c.colour);
+    the_demo().draw_thick_line(30, 40, 70, 52, c.colour);
     // Then it covers the same pixels as any line, all in the low four bits' colour
     const Pixels lit = lit_pixels();
     EXPECT_EQ(lit, closed_form_line(30, 40, 70, 52));
@@ -364,19 +366,19 @@ INSTANTIATE_TEST_SUITE_P(HighBits, LineColour,
 TEST_F(ThickLine, LinesWhoseSpanDoesNotFitSixteenBitsAreNotDrawn) {
     // A lower end on row 32767 would need the row counter to pass 32767, and
     // 65536 columns wrap to none: such lines are rejected whole.
-    demo::draw_thick_line(10, 0, 10, 32767, LINE_COLOUR);
-    demo::draw_thick_line(12, 32767, 12, -32768, LINE_COLOUR);
-    demo::draw_thick_line(-32768, 5, 32767, 5, LINE_COLOUR);
-    demo::draw_thick_line(32767, 6, -32768, 6, LINE_COLOUR);
+    the_demo().draw_thick_line(10, 0, 10, 32767, LINE_COLOUR);
+    the_demo().draw_thick_line(12, 32767, 12, -32768, LINE_COLOUR);
+    the_demo().draw_thick_line(-32768, 5, 32767, 5, LINE_COLOUR);
+    the_demo().draw_thick_line(32767, 6, -32768, 6, LINE_COLOUR);
     EXPECT_TRUE(lit_pixels().empty());
     EXPECT_TRUE(beyond_page_untouched());
 }
 
 TEST_F(ThickLine, TheLargestSpansThatFitAreStillDrawn) {
     // Given lines at the very edge of the 16-bit range
-    demo::draw_thick_line(20, 0, 20, 32766, LINE_COLOUR);       // lowest permitted end row
-    demo::draw_thick_line(-32767, 7, 32767, 7, LINE_COLOUR);    // 65535 columns
-    demo::draw_thick_line(40, -32768, 40, 32766, LINE_COLOUR);  // 65535 rows
+    the_demo().draw_thick_line(20, 0, 20, 32766, LINE_COLOUR);       // lowest permitted end row
+    the_demo().draw_thick_line(-32767, 7, 32767, 7, LINE_COLOUR);    // 65535 columns
+    the_demo().draw_thick_line(40, -32768, 40, 32766, LINE_COLOUR);  // 65535 rows
     // Then their on-screen parts are there
     Pixels expected = row_span(0, 318, 7);
     for (int y = 0; y < 200; ++y) {
@@ -399,16 +401,16 @@ class WidePixelClip : public ThickLine, public ::testing::WithParamInterface<Cli
 TEST_P(WidePixelClip, IsWholeOnItsOrigin) {
     // Given a bit mask that no pixel write leaves
     const ClipCase& c = GetParam();
-    pc::out_word(pc::GRAPHICS_INDEX, 0x5A08);
+    pc::out_word(the_demo().machine, pc::GRAPHICS_INDEX, 0x5A08);
     // When a wide pixel is plotted at the origin
-    demo::plot_wide_pixel(c.x, c.y, LINE_COLOUR);
+    the_demo().plot_wide_pixel(c.x, c.y, LINE_COLOUR);
     // Then all three of its pixels are coloured, or none
     EXPECT_EQ(lit_pixels(), Pixels(c.coloured.begin(), c.coloured.end()));
     EXPECT_TRUE(beyond_page_untouched());
     // and a dropped one does not touch the registers either
     if (c.coloured.empty()) {
-        EXPECT_EQ(machine().adapter.graphics_register(pc::GC_BIT_MASK), 0x5A);
-        EXPECT_EQ(machine().adapter.graphics_register(pc::GC_MODE), 0x00);
+        EXPECT_EQ(the_demo().machine.adapter.graphics_register(pc::GC_BIT_MASK), 0x5A);
+        EXPECT_EQ(the_demo().machine.adapter.graphics_register(pc::GC_MODE), 0x00);
     }
 }
 
@@ -430,34 +432,34 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ThickLine, EachPixelOfAWidePixelIsWrittenOnItsOwnThroughTheLatches) {
     // Given a byte whose other pixels already hold distinct colours
-    for (int16_t x = 8; x < 16; ++x) demo::plot_pixel(x, 30, static_cast<uint16_t>(x - 7));
+    for (int16_t x = 8; x < 16; ++x) the_demo().plot_pixel(x, 30, static_cast<uint16_t>(x - 7));
     // When a wide pixel covers three pixels in its middle
-    demo::plot_wide_pixel(10, 30, LINE_COLOUR);
+    the_demo().plot_wide_pixel(10, 30, LINE_COLOUR);
     // Then those three change, the other five keep their colours
     const int expected[] = {1, 2, LINE_COLOUR, LINE_COLOUR, LINE_COLOUR, 6, 7, 8};
     for (int i = 0; i < 8; ++i) EXPECT_EQ(colour_at(8 + i, 30), expected[i]) << "x " << 8 + i;
     // and the adapter holds the single-bit mask of the last pixel, x = 12, in write mode 2
-    EXPECT_EQ(machine().adapter.graphics_register(pc::GC_BIT_MASK), 0x08);
-    EXPECT_EQ(machine().adapter.graphics_register(pc::GC_MODE), 0x02);
+    EXPECT_EQ(the_demo().machine.adapter.graphics_register(pc::GC_BIT_MASK), 0x08);
+    EXPECT_EQ(the_demo().machine.adapter.graphics_register(pc::GC_MODE), 0x02);
 }
 
 TEST_F(ThickLine, WidePixelAcrossAByteBoundaryWritesBothBytes) {
-    demo::plot_wide_pixel(6, 3, 0x09);  // pixels 6, 7 | 8
-    EXPECT_EQ(machine().adapter.plane_byte(0, 120), 0x03);
-    EXPECT_EQ(machine().adapter.plane_byte(3, 120), 0x03);
-    EXPECT_EQ(machine().adapter.plane_byte(0, 121), 0x80);
-    EXPECT_EQ(machine().adapter.plane_byte(3, 121), 0x80);
-    EXPECT_EQ(machine().adapter.plane_byte(1, 120), 0);
-    EXPECT_EQ(machine().adapter.plane_byte(2, 121), 0);
+    the_demo().plot_wide_pixel(6, 3, 0x09);  // pixels 6, 7 | 8
+    EXPECT_EQ(the_demo().machine.adapter.plane_byte(0, 120), 0x03);
+    EXPECT_EQ(the_demo().machine.adapter.plane_byte(3, 120), 0x03);
+    EXPECT_EQ(the_demo().machine.adapter.plane_byte(0, 121), 0x80);
+    EXPECT_EQ(the_demo().machine.adapter.plane_byte(3, 121), 0x80);
+    EXPECT_EQ(the_demo().machine.adapter.plane_byte(1, 120), 0);
+    EXPECT_EQ(the_demo().machine.adapter.plane_byte(2, 121), 0);
 }
 
 TEST_F(ThickLine, WritesGoToThePageNamedByTheVideoSegment) {
-    demo::set_video_segment(0xA200);  // page 1 at 2000h
-    demo::draw_thick_line(0, 0, 0, 1, LINE_COLOUR);
+    the_demo().set_video_segment(0xA200);  // page 1 at 2000h
+    the_demo().draw_thick_line(0, 0, 0, 1, LINE_COLOUR);
     EXPECT_TRUE(lit_pixels().empty());
-    EXPECT_EQ(machine().adapter.plane_byte(2, 0x2000), 0xE0);
-    EXPECT_EQ(machine().adapter.plane_byte(3, 0x2000 + 40), 0xE0);
-    EXPECT_EQ(machine().adapter.plane_byte(0, 0x2000), 0);
+    EXPECT_EQ(the_demo().machine.adapter.plane_byte(2, 0x2000), 0xE0);
+    EXPECT_EQ(the_demo().machine.adapter.plane_byte(3, 0x2000 + 40), 0xE0);
+    EXPECT_EQ(the_demo().machine.adapter.plane_byte(0, 0x2000), 0);
 }
 
 }  // namespace
@@ -493,7 +495,7 @@ class WidePixelSequence : public ThickLine {
     void SetUp() override {
         ThickLine::SetUp();
         uint32_t state = 0x2468ACE1u;
-        pc::Adapter& adapter = machine().adapter;
+        pc::Adapter& adapter = the_demo().machine.adapter;
         for (uint32_t offset = 0; offset < pc::PLANE_BYTES; ++offset) {
             for (int p = 0; p < 4; ++p) {
                 state = state * 1664525u + 1013904223u;
@@ -507,14 +509,14 @@ class WidePixelSequence : public ThickLine {
     // and index left by something else, and the setting's map mask and
     // logical function.
     static void set_registers(const WideSetting& s) {
-        (void)pc::read_video(0xA000, 0x7777);
-        pc::out_word(pc::SEQUENCER_INDEX,
+        (void)pc::read_video(the_demo().machine, 0xA000, 0x7777);
+        pc::out_word(the_demo().machine, pc::SEQUENCER_INDEX,
                      static_cast<uint16_t>(s.map_mask << 8 | pc::SEQ_MAP_MASK));
-        pc::out_word(pc::GRAPHICS_INDEX,
+        pc::out_word(the_demo().machine, pc::GRAPHICS_INDEX,
                      static_cast<uint16_t>(s.data_rotate << 8 | pc::GC_DATA_ROTATE));
-        pc::out_word(pc::GRAPHICS_INDEX, 0x5A08);  // bit mask 5Ah
-        pc::out_word(pc::GRAPHICS_INDEX, 0x0805);  // read mode 1
-        pc::out_byte(pc::GRAPHICS_INDEX, pc::GC_COLOUR_DONT_CARE);
+        pc::out_word(the_demo().machine, pc::GRAPHICS_INDEX, 0x5A08);  // bit mask 5Ah
+        pc::out_word(the_demo().machine, pc::GRAPHICS_INDEX, 0x0805);  // read mode 1
+        pc::out_byte(the_demo().machine, pc::GRAPHICS_INDEX, pc::GC_COLOUR_DONT_CARE);
     }
 };
 
@@ -523,20 +525,20 @@ TEST_F(WidePixelSequence, LeavesMemoryLatchesAndRegistersAsItsThreePixelWritesDo
     static pc::Adapter expected;
     for (int16_t x = -3; x <= 320; ++x) {
         const WideSetting& s = WIDE_SETTINGS[static_cast<size_t>(x + 3) % std::size(WIDE_SETTINGS)];
-        demo::set_video_segment(s.segment);
+        the_demo().set_video_segment(s.segment);
         set_registers(s);
-        background = machine().adapter;
+        background = the_demo().machine.adapter;
         // The pixel routine's own sequence for each pixel, clipped as a whole.
         if (x >= 0 && x <= 316 && s.y >= 0 && s.y <= 199) {
             for (int16_t i = 0; i < 3; ++i) {
-                demo::write_planar_pixel(demo::row_table[static_cast<uint16_t>(s.y)],
-                                         static_cast<int16_t>(x + i), s.colour);
+                the_demo().write_planar_pixel(the_demo().row_table[static_cast<uint16_t>(s.y)],
+                                              static_cast<int16_t>(x + i), s.colour);
             }
         }
-        expected = machine().adapter;
-        machine().adapter = background;
-        demo::plot_wide_pixel(x, s.y, s.colour);
-        const pc::Adapter& got = machine().adapter;
+        expected = the_demo().machine.adapter;
+        the_demo().machine.adapter = background;
+        the_demo().plot_wide_pixel(x, s.y, s.colour);
+        const pc::Adapter& got = the_demo().machine.adapter;
         const std::string where = "origin (" + std::to_string(x) + ", " + std::to_string(s.y) + ")";
         EXPECT_EQ(got.latches(), expected.latches()) << where;
         EXPECT_EQ(got.graphics_register(pc::GC_BIT_MASK),

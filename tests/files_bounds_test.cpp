@@ -70,6 +70,26 @@ TEST(ReadFile, APipeOverItsBoundIsRefused) {
     feeder.join();
 }
 
+TEST(ReadFileStart, ReadsNoFurtherThanAskedAndAShorterFileWhole) {
+    TempDir dir;
+    testing_support::write_file(dir / "ten",
+                                Bytes{'0', '1', '2', '3', '4', '5', '6', '7', '8', '9'});
+    struct Case {
+        std::filesystem::path path;
+        size_t asked;
+        Bytes got;
+    };
+    const Case cases[] = {
+        {dir / "ten", 4, Bytes{'0', '1', '2', '3'}},
+        {dir / "ten", 10, testing_support::read_file(dir / "ten")},
+        {dir / "ten", 11, testing_support::read_file(dir / "ten")},
+        {"/dev/zero", 100000, Bytes(100000, 0)},  // more than one read of an endless device
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(files::read_file_start(c.path, c.asked), c.got) << c.path << " " << c.asked;
+    }
+}
+
 TEST(AtomicFile, ANameOfTheLongestLengthHasATemporaryToo) {
     // A name of 254 bytes (any name up to the system's 255 is valid)
     TempDir dir;

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "pc/machine.hpp"
+#include "support/test_machine.hpp"
 
 namespace {
 
@@ -249,25 +250,25 @@ TEST(AdapterRegisters, ResetGivesTheModeSetsWriteState) {
 }
 
 TEST(VideoWindow, SegmentA200IsOffset2000hAndOtherAddressesAreNotBacked) {
-    pc::Machine& m = pc::machine();
+    pc::Machine& m = testing_support::machine();
     m.reset();
-    pc::write_video(0xA200, 0x0000, 0x5E);
+    pc::write_video(testing_support::machine(), 0xA200, 0x0000, 0x5E);
     EXPECT_EQ(m.adapter.plane_byte(0, 0x2000), 0x5E);
     EXPECT_EQ(m.adapter.plane_byte(3, 0x2000), 0x5E);
-    EXPECT_EQ(pc::read_video(0xA000, 0x2000), 0x5E);
-    pc::write_video(0xA000, 0xFFFF, 0x77);
+    EXPECT_EQ(pc::read_video(testing_support::machine(), 0xA000, 0x2000), 0x5E);
+    pc::write_video(testing_support::machine(), 0xA000, 0xFFFF, 0x77);
     EXPECT_EQ(m.adapter.plane_byte(2, 0xFFFF), 0x77);
-    EXPECT_EQ(pc::read_video(0xAFFF, 0x000F), 0x77);
+    EXPECT_EQ(pc::read_video(testing_support::machine(), 0xAFFF, 0x000F), 0x77);
 
     // Outside the window: writes are lost (no wrap into it), reads give FFh.
-    pc::write_video(0xA100, 0xF000, 0x99);  // linear B0000h
-    pc::write_video(0x9FFF, 0x000F, 0x99);  // linear 9FFFFh
-    pc::write_video(0xB800, 0x0000, 0x99);
+    pc::write_video(testing_support::machine(), 0xA100, 0xF000, 0x99);  // linear B0000h
+    pc::write_video(testing_support::machine(), 0x9FFF, 0x000F, 0x99);  // linear 9FFFFh
+    pc::write_video(testing_support::machine(), 0xB800, 0x0000, 0x99);
     for (int p = 0; p < 4; ++p) {
         EXPECT_EQ(m.adapter.plane_byte(p, 0x0000), 0x00);
         EXPECT_EQ(m.adapter.plane_byte(p, 0xFFFF), 0x77);
     }
-    EXPECT_EQ(pc::read_video(0xB800, 0x0000), 0xFF);
+    EXPECT_EQ(pc::read_video(testing_support::machine(), 0xB800, 0x0000), 0xFF);
 }
 
 struct MoveCase {
@@ -283,7 +284,7 @@ class StringMove : public ::testing::TestWithParam<MoveCase> {};
 TEST_P(StringMove, MatchesTheByteByByteLoop) {
     // Given distinct bytes everywhere and the case's write state
     const MoveCase& c = GetParam();
-    pc::Machine& m = pc::machine();
+    pc::Machine& m = testing_support::machine();
     m.reset();
     for (uint32_t offset = 0; offset < pc::PLANE_BYTES; ++offset) {
         for (int plane = 0; plane < 4; ++plane) {
@@ -291,15 +292,15 @@ TEST_P(StringMove, MatchesTheByteByByteLoop) {
                                      static_cast<uint8_t>(offset * 13 + plane * 71 + 5));
         }
     }
-    pc::out_word(pc::GRAPHICS_INDEX, c.mode);
-    pc::out_word(pc::SEQUENCER_INDEX, c.map_mask);
+    pc::out_word(testing_support::machine(), pc::GRAPHICS_INDEX, c.mode);
+    pc::out_word(testing_support::machine(), pc::SEQUENCER_INDEX, c.map_mask);
     pc::Adapter reference = m.adapter;
     for (uint16_t i = 0; i < c.count; ++i) {
         const uint8_t value = reference.cpu_read(static_cast<uint16_t>(c.source + i));
         reference.cpu_write(static_cast<uint16_t>(c.destination + i), value);
     }
     // When the bytes are moved at once
-    pc::move_bytes(0xA000, c.destination, 0xA000, c.source, c.count);
+    pc::move_bytes(testing_support::machine(), 0xA000, c.destination, 0xA000, c.source, c.count);
     // Then memory and latches are as after the loop
     EXPECT_EQ(m.adapter.memory(), reference.memory());
     EXPECT_EQ(m.adapter.latches(), reference.latches());
@@ -333,35 +334,37 @@ TEST_P(PixelRun, MatchesThePixelsOneByOne) {
     constexpr uint8_t VALUE = 0xB6;  // high bits set; rotated by the count in modes 0 and 3
     for (const uint8_t bits : {0x80, 0x01, 0xE0, 0x07, 0x1C, 0xA5, 0xFF, 0x00}) {
         // Given distinctive planes, latches, set/reset and registers
-        pc::Machine& m = pc::machine();
+        pc::Machine& m = testing_support::machine();
         m.reset();
         for (int p = 0; p < 4; ++p) {
             m.adapter.set_plane_byte(p, OFFSET, TARGET_BEFORE[p]);
             m.adapter.set_plane_byte(p, LATCH_OFFSET, LATCHED[p]);
         }
-        (void)pc::read_video(0xA000, LATCH_OFFSET);
-        pc::out_word(pc::GRAPHICS_INDEX, 0x0C00);  // set/reset 1100b
-        pc::out_word(pc::GRAPHICS_INDEX, 0x0601);  // on planes 1 and 2
-        pc::out_word(pc::GRAPHICS_INDEX,
+        (void)pc::read_video(testing_support::machine(), 0xA000, LATCH_OFFSET);
+        pc::out_word(testing_support::machine(), pc::GRAPHICS_INDEX, 0x0C00);  // set/reset 1100b
+        pc::out_word(testing_support::machine(), pc::GRAPHICS_INDEX, 0x0601);  // on planes 1 and 2
+        pc::out_word(testing_support::machine(), pc::GRAPHICS_INDEX,
                      static_cast<uint16_t>(c.data_rotate << 8 | pc::GC_DATA_ROTATE));
-        pc::out_word(pc::SEQUENCER_INDEX,
+        pc::out_word(testing_support::machine(), pc::SEQUENCER_INDEX,
                      static_cast<uint16_t>(c.map_mask << 8 | pc::SEQ_MAP_MASK));
-        pc::out_word(pc::GRAPHICS_INDEX, 0x5A08);
+        pc::out_word(testing_support::machine(), pc::GRAPHICS_INDEX, 0x5A08);
         static pc::Adapter before;
         before = m.adapter;
         for (int pixel = 7; pixel >= 0; --pixel) {
             const auto bit = static_cast<uint8_t>(1u << pixel);
             if ((bits & bit) == 0) continue;
-            pc::out_word(pc::GRAPHICS_INDEX, static_cast<uint16_t>(bit << 8 | pc::GC_BIT_MASK));
-            pc::out_word(pc::GRAPHICS_INDEX, static_cast<uint16_t>(c.mode << 8 | pc::GC_MODE));
-            (void)pc::read_video(0xA000, OFFSET);
-            pc::write_video(0xA000, OFFSET, VALUE);
+            pc::out_word(testing_support::machine(), pc::GRAPHICS_INDEX,
+                         static_cast<uint16_t>(bit << 8 | pc::GC_BIT_MASK));
+            pc::out_word(testing_support::machine(), pc::GRAPHICS_INDEX,
+                         static_cast<uint16_t>(c.mode << 8 | pc::GC_MODE));
+            (void)pc::read_video(testing_support::machine(), 0xA000, OFFSET);
+            pc::write_video(testing_support::machine(), 0xA000, OFFSET, VALUE);
         }
         static pc::Adapter expected;
         expected = m.adapter;
         m.adapter = before;
         // When they are written at once
-        pc::write_pixels(0xA000, OFFSET, bits, c.mode, VALUE);
+        pc::write_pixels(testing_support::machine(), 0xA000, OFFSET, bits, c.mode, VALUE);
         // Then everything is as after the pixels one by one
         EXPECT_EQ(planes_of(m.adapter, OFFSET), planes_of(expected, OFFSET)) << int{bits};
         EXPECT_EQ(m.adapter.latches(), expected.latches()) << int{bits};

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "pc/machine.hpp"
+#include "support/test_machine.hpp"
 
 namespace {
 
@@ -18,11 +19,12 @@ constexpr uint16_t PAGE_1 = 0x2000;
 constexpr uint16_t LOGO_0 = 0x4000;
 
 pc::Adapter& adapter() {
-    return pc::machine().adapter;
+    return testing_support::machine().adapter;
 }
 
 void graphics(uint8_t index, uint8_t value) {
-    pc::out_word(pc::GRAPHICS_INDEX, static_cast<uint16_t>((value << 8) | index));
+    pc::out_word(testing_support::machine(), pc::GRAPHICS_INDEX,
+                 static_cast<uint16_t>((value << 8) | index));
 }
 
 // Scrambles every register the library's default write state covers.
@@ -33,7 +35,7 @@ void disturb_write_state() {
     graphics(pc::GC_ENABLE_SET_RESET, 0x0F);
     graphics(pc::GC_DATA_ROTATE, 0x1B);
     graphics(pc::GC_READ_MAP_SELECT, 0x02);
-    pc::out_word(pc::SEQUENCER_INDEX, 0x0302);
+    pc::out_word(testing_support::machine(), pc::SEQUENCER_INDEX, 0x0302);
 }
 
 void expect_default_write_state() {
@@ -58,11 +60,11 @@ class MonitorSpy : public pc::Monitor {
 class GraphicsLibrary : public ::testing::Test {
   protected:
     void SetUp() override {
-        pc::machine().reset();
-        pc::machine().attach_monitor(&monitor);
-        gfx::set_video_mode(gfx::MODE_16_COLOUR_320X200);
+        testing_support::machine().reset();
+        testing_support::machine().attach_monitor(&monitor);
+        gfx::set_video_mode(testing_support::machine(), gfx::MODE_16_COLOUR_320X200);
     }
-    void TearDown() override { pc::machine().reset(); }
+    void TearDown() override { testing_support::machine().reset(); }
     MonitorSpy monitor;
 };
 
@@ -70,16 +72,16 @@ TEST_F(GraphicsLibrary, ModeSetClearsMemoryAndGivesTheDefaultState) {
     for (const uint16_t offset : {0x0000, 0x2000, 0xBF3F, 0xFFFF}) {
         adapter().set_plane_byte(2, offset, 0x5A);
     }
-    gfx::set_active_page(1);
-    gfx::set_visible_page(1);
+    gfx::set_active_page(testing_support::machine(), 1);
+    gfx::set_visible_page(testing_support::machine(), 1);
     disturb_write_state();
-    pc::machine().set_graphics_mode(false);
+    testing_support::machine().set_graphics_mode(false);
 
-    gfx::set_video_mode(gfx::MODE_16_COLOUR_320X200);
+    gfx::set_video_mode(testing_support::machine(), gfx::MODE_16_COLOUR_320X200);
 
-    EXPECT_TRUE(pc::machine().graphics_mode());
-    EXPECT_EQ(pc::machine().library.active_page, 0);
-    EXPECT_EQ(pc::machine().library.visible_page, 0);
+    EXPECT_TRUE(testing_support::machine().graphics_mode());
+    EXPECT_EQ(testing_support::machine().library.active_page, 0);
+    EXPECT_EQ(testing_support::machine().library.visible_page, 0);
     EXPECT_EQ(adapter().start_address(), 0x0000);
     int lit = 0;
     for (const uint32_t cell : adapter().memory()) lit += cell != 0;
@@ -89,12 +91,12 @@ TEST_F(GraphicsLibrary, ModeSetClearsMemoryAndGivesTheDefaultState) {
 
 TEST_F(GraphicsLibrary, RestoringTheStartUpModeLeavesGraphicsAndTellsTheMonitor) {
     EXPECT_EQ(monitor.restored, 0);
-    gfx::set_video_mode(gfx::MODE_DEFAULT);
-    EXPECT_FALSE(pc::machine().graphics_mode());
+    gfx::set_video_mode(testing_support::machine(), gfx::MODE_DEFAULT);
+    EXPECT_FALSE(testing_support::machine().graphics_mode());
     EXPECT_EQ(monitor.restored, 1);
     // An unknown mode changes nothing.
-    EXPECT_EQ(gfx::set_video_mode(7), 0);
-    EXPECT_FALSE(pc::machine().graphics_mode());
+    EXPECT_EQ(gfx::set_video_mode(testing_support::machine(), 7), 0);
+    EXPECT_FALSE(testing_support::machine().graphics_mode());
     EXPECT_EQ(monitor.restored, 1);
 }
 
@@ -103,10 +105,10 @@ TEST_F(GraphicsLibrary, ClearScreenFillsOnlyTheActivePage) {
     for (uint16_t offset = 0; offset < 0x6000; ++offset) {
         for (const int p : {0, 2, 3}) adapter().set_plane_byte(p, offset, 0xFF);
     }
-    gfx::set_active_page(1);
+    gfx::set_active_page(testing_support::machine(), 1);
     disturb_write_state();
     // When the active page 1 is cleared
-    gfx::clear_screen();
+    gfx::clear_screen(testing_support::machine());
     // Then exactly its 8000 bytes per plane are black
     for (uint32_t offset = 0; offset < 0x6000; ++offset) {
         const bool cleared = offset >= PAGE_1 && offset < PAGE_1 + 8000u;
@@ -123,19 +125,20 @@ TEST_F(GraphicsLibrary, ReadPixelGivesTheColourOnTheActivePage) {
         adapter().set_plane_byte(p, 7 * 40 + 2, 0x81);
     }
     adapter().set_plane_byte(1, PAGE_1 + 7999, 0x01);  // pixel (319, 199): colour 2
-    gfx::set_active_page(1);
+    gfx::set_active_page(testing_support::machine(), 1);
     for (int16_t i = 0; i < 8; ++i) {
         disturb_write_state();
-        EXPECT_EQ(gfx::read_pixel(static_cast<int16_t>(16 + i), 7), 8 + i);
+        EXPECT_EQ(gfx::read_pixel(testing_support::machine(), static_cast<int16_t>(16 + i), 7),
+                  8 + i);
         expect_default_write_state();
     }
-    EXPECT_EQ(gfx::read_pixel(15, 7), 0);
-    EXPECT_EQ(gfx::read_pixel(24, 7), 0);
-    EXPECT_EQ(gfx::read_pixel(319, 199), 2);
-    EXPECT_EQ(gfx::read_pixel(16, 6), 0);
-    gfx::set_active_page(0);
-    EXPECT_EQ(gfx::read_pixel(16, 7), 15);
-    EXPECT_EQ(gfx::read_pixel(17, 7), 0);
+    EXPECT_EQ(gfx::read_pixel(testing_support::machine(), 15, 7), 0);
+    EXPECT_EQ(gfx::read_pixel(testing_support::machine(), 24, 7), 0);
+    EXPECT_EQ(gfx::read_pixel(testing_support::machine(), 319, 199), 2);
+    EXPECT_EQ(gfx::read_pixel(testing_support::machine(), 16, 6), 0);
+    gfx::set_active_page(testing_support::machine(), 0);
+    EXPECT_EQ(gfx::read_pixel(testing_support::machine(), 16, 7), 15);
+    EXPECT_EQ(gfx::read_pixel(testing_support::machine(), 17, 7), 0);
 }
 
 TEST_F(GraphicsLibrary, ReadPixelOffTheScreenIsMinusOneAndStillLeavesTheDefaultState) {
@@ -143,25 +146,27 @@ TEST_F(GraphicsLibrary, ReadPixelOffTheScreenIsMinusOneAndStillLeavesTheDefaultS
     const int16_t off_screen[][2] = {{-1, 0}, {320, 0}, {0, -1}, {0, 200}, {-32768, 32767}};
     for (const auto& xy : off_screen) {
         disturb_write_state();
-        EXPECT_EQ(gfx::read_pixel(xy[0], xy[1]), -1) << xy[0] << "," << xy[1];
+        EXPECT_EQ(gfx::read_pixel(testing_support::machine(), xy[0], xy[1]), -1)
+            << xy[0] << "," << xy[1];
         expect_default_write_state();
     }
 }
 
 TEST_F(GraphicsLibrary, VisiblePageWritesTheStartAddressWithoutWaiting) {
-    const uint64_t now = pc::machine().now_dots();
-    gfx::set_visible_page(1);
+    const uint64_t now = testing_support::machine().now_dots();
+    gfx::set_visible_page(testing_support::machine(), 1);
     EXPECT_EQ(adapter().start_address(), PAGE_1);
-    EXPECT_EQ(pc::machine().displayed_start(), 0x0000);  // taken up at the next retrace
-    EXPECT_EQ(pc::machine().now_dots(), now);
-    gfx::set_visible_page(0);
+    EXPECT_EQ(testing_support::machine().displayed_start(),
+              0x0000);  // taken up at the next retrace
+    EXPECT_EQ(testing_support::machine().now_dots(), now);
+    gfx::set_visible_page(testing_support::machine(), 0);
     EXPECT_EQ(adapter().start_address(), 0x0000);
     // Pages that do not exist are refused.
-    EXPECT_EQ(gfx::set_visible_page(2), -1);
-    EXPECT_EQ(gfx::set_visible_page(-1), -1);
+    EXPECT_EQ(gfx::set_visible_page(testing_support::machine(), 2), -1);
+    EXPECT_EQ(gfx::set_visible_page(testing_support::machine(), -1), -1);
     EXPECT_EQ(adapter().start_address(), 0x0000);
-    EXPECT_EQ(gfx::set_active_page(2), -1);
-    EXPECT_EQ(pc::machine().library.active_page, 0);
+    EXPECT_EQ(gfx::set_active_page(testing_support::machine(), 2), -1);
+    EXPECT_EQ(testing_support::machine().library.active_page, 0);
     static_assert(LOGO_0 == 2 * PAGE_1);
 }
 

@@ -19,6 +19,7 @@
 #include "pc/graphics.hpp"
 #include "pc/page_geometry.hpp"
 #include "pc/scanout.hpp"
+#include "support/test_machine.hpp"
 
 namespace {
 
@@ -29,24 +30,25 @@ constexpr uint8_t RETRACE_BIT = 0x08;
 
 // The demo's two waits, as busy loops on the status port.
 void wait_retrace_start() {
-    while ((pc::in_byte(pc::INPUT_STATUS_1) & RETRACE_BIT) == 0) {
+    while ((pc::in_byte(testing_support::machine(), pc::INPUT_STATUS_1) & RETRACE_BIT) == 0) {
     }
 }
 void wait_display_active() {
-    while ((pc::in_byte(pc::INPUT_STATUS_1) & RETRACE_BIT) != 0) {
+    while ((pc::in_byte(testing_support::machine(), pc::INPUT_STATUS_1) & RETRACE_BIT) != 0) {
     }
 }
 void set_start(uint16_t start) {
-    pc::out_word(pc::CRTC_INDEX,
+    pc::out_word(testing_support::machine(), pc::CRTC_INDEX,
                  static_cast<uint16_t>((start & 0xFF00) | pc::CRTC_START_ADDRESS_HIGH));
-    pc::out_word(pc::CRTC_INDEX, static_cast<uint16_t>((start << 8) | pc::CRTC_START_ADDRESS_LOW));
+    pc::out_word(testing_support::machine(), pc::CRTC_INDEX,
+                 static_cast<uint16_t>((start << 8) | pc::CRTC_START_ADDRESS_LOW));
 }
 // Paints the 8000 bytes of every plane from `start` in one colour.
 void fill_page(uint16_t start, uint8_t colour) {
     for (uint16_t i = 0; i < pc::PAGE_PLANE_BYTES; ++i) {
         for (int p = 0; p < 4; ++p) {
-            pc::machine().adapter.set_plane_byte(p, static_cast<uint16_t>(start + i),
-                                                 ((colour >> p) & 1) ? 0xFF : 0x00);
+            testing_support::machine().adapter.set_plane_byte(p, static_cast<uint16_t>(start + i),
+                                                              ((colour >> p) & 1) ? 0xFF : 0x00);
         }
     }
 }
@@ -66,7 +68,8 @@ struct Frame {
 class RecordingMonitor : public pc::Monitor {
   public:
     void show_frame(const pc::Picture& picture, pc::Keyboard&) override {
-        frames.push_back({pc::machine().now_dots(), pc::machine().displayed_start(), picture});
+        frames.push_back({testing_support::machine().now_dots(),
+                          testing_support::machine().displayed_start(), picture});
         if (static_cast<int>(frames.size()) == end_after) throw pc::RunEnded{};
     }
     void console_output(std::string_view text) override { console += text; }
@@ -81,77 +84,77 @@ class RecordingMonitor : public pc::Monitor {
 class MachineTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        pc::machine().reset();
-        pc::machine().attach_monitor(&monitor);
+        testing_support::machine().reset();
+        testing_support::machine().attach_monitor(&monitor);
     }
-    void TearDown() override { pc::machine().reset(); }
+    void TearDown() override { testing_support::machine().reset(); }
     RecordingMonitor monitor;
 };
 
 TEST_F(MachineTest, VirtualClockWaitsLandExactlyOnEdgesWithOnePicturePerRetrace) {
-    pc::graphics::set_video_mode(pc::graphics::MODE_16_COLOUR_320X200);
+    pc::graphics::set_video_mode(testing_support::machine(), pc::graphics::MODE_16_COLOUR_320X200);
     // The display is active at power-on: this wait does not wait.
     wait_display_active();
-    EXPECT_EQ(pc::machine().now_dots(), 0u);
+    EXPECT_EQ(testing_support::machine().now_dots(), 0u);
     for (uint64_t frame = 0; frame < 3; ++frame) {
         wait_retrace_start();
-        EXPECT_EQ(pc::machine().now_dots(), frame * FRAME_DOTS + RETRACE_START_DOTS);
+        EXPECT_EQ(testing_support::machine().now_dots(), frame * FRAME_DOTS + RETRACE_START_DOTS);
         ASSERT_EQ(monitor.frames.size(), frame + 1);
-        EXPECT_EQ(monitor.frames.back().dots, pc::machine().now_dots());
+        EXPECT_EQ(monitor.frames.back().dots, testing_support::machine().now_dots());
         wait_display_active();
-        EXPECT_EQ(pc::machine().now_dots(), (frame + 1) * FRAME_DOTS);
+        EXPECT_EQ(testing_support::machine().now_dots(), (frame + 1) * FRAME_DOTS);
     }
-    EXPECT_EQ(pc::machine().frames_shown(), 3u);
+    EXPECT_EQ(testing_support::machine().frames_shown(), 3u);
     EXPECT_EQ(monitor.frames.size(), 3u);
 }
 
 TEST_F(MachineTest, WaitsWhoseConditionHoldsReturnAtOnce) {
-    pc::graphics::set_video_mode(pc::graphics::MODE_16_COLOUR_320X200);
+    pc::graphics::set_video_mode(testing_support::machine(), pc::graphics::MODE_16_COLOUR_320X200);
     wait_retrace_start();
     wait_retrace_start();
-    EXPECT_EQ(pc::machine().now_dots(), RETRACE_START_DOTS);
+    EXPECT_EQ(testing_support::machine().now_dots(), RETRACE_START_DOTS);
     wait_display_active();
     wait_display_active();
-    EXPECT_EQ(pc::machine().now_dots(), FRAME_DOTS);
+    EXPECT_EQ(testing_support::machine().now_dots(), FRAME_DOTS);
     EXPECT_EQ(monitor.frames.size(), 1u);
 }
 
 TEST_F(MachineTest, RetraceIsTheLastTwoOf449LinesOf800Dots) {
     // Given the virtual clock at power-on, when the program waits for the
     // retrace and for the display in turn
-    pc::graphics::set_video_mode(pc::graphics::MODE_16_COLOUR_320X200);
+    pc::graphics::set_video_mode(testing_support::machine(), pc::graphics::MODE_16_COLOUR_320X200);
     wait_retrace_start();
     // Then the retrace begins after 447 lines and the next frame after 449
-    EXPECT_EQ(pc::machine().now_dots(), 447u * 800u);
+    EXPECT_EQ(testing_support::machine().now_dots(), 447u * 800u);
     wait_display_active();
-    EXPECT_EQ(pc::machine().now_dots(), 449u * 800u);
+    EXPECT_EQ(testing_support::machine().now_dots(), 449u * 800u);
     wait_retrace_start();
-    EXPECT_EQ(pc::machine().now_dots(), 449u * 800u + 447u * 800u);
+    EXPECT_EQ(testing_support::machine().now_dots(), 449u * 800u + 447u * 800u);
 }
 
 TEST_F(MachineTest, AThirdWaitInARowWhoseConditionHoldsWaitsForTheNextRetrace) {
     // Given a wait for the retrace, and a second that returns at once
-    pc::graphics::set_video_mode(pc::graphics::MODE_16_COLOUR_320X200);
+    pc::graphics::set_video_mode(testing_support::machine(), pc::graphics::MODE_16_COLOUR_320X200);
     wait_retrace_start();
     wait_retrace_start();
-    ASSERT_EQ(pc::machine().now_dots(), RETRACE_START_DOTS);
+    ASSERT_EQ(testing_support::machine().now_dots(), RETRACE_START_DOTS);
     // When the same wait comes a third time while the retrace lasts
     wait_retrace_start();
     // Then its first poll moves on to the retrace's end, and it waits for the next one
-    EXPECT_EQ(pc::machine().now_dots(), FRAME_DOTS + RETRACE_START_DOTS);
+    EXPECT_EQ(testing_support::machine().now_dots(), FRAME_DOTS + RETRACE_START_DOTS);
     EXPECT_EQ(monitor.frames.size(), 2u);
 }
 
 TEST_F(MachineTest, StatusPortShowsOnlyTheRetraceBit) {
     // Given a program polling Input Status 1 through three frames
-    pc::graphics::set_video_mode(pc::graphics::MODE_16_COLOUR_320X200);
+    pc::graphics::set_video_mode(testing_support::machine(), pc::graphics::MODE_16_COLOUR_320X200);
     int retrace_reads = 0;
     int display_reads = 0;
-    while (pc::machine().frames_shown() < 3) {
-        const uint8_t status = pc::in_byte(pc::INPUT_STATUS_1);
+    while (testing_support::machine().frames_shown() < 3) {
+        const uint8_t status = pc::in_byte(testing_support::machine(), pc::INPUT_STATUS_1);
         // Then bit 3 alone is ever set: bit 0 (display enable) stays clear,
         // in the retrace as well
-        ASSERT_EQ(status & ~RETRACE_BIT, 0) << "at dot " << pc::machine().now_dots();
+        ASSERT_EQ(status & ~RETRACE_BIT, 0) << "at dot " << testing_support::machine().now_dots();
         ++(status != 0 ? retrace_reads : display_reads);
     }
     EXPECT_GT(retrace_reads, 0);
@@ -159,13 +162,13 @@ TEST_F(MachineTest, StatusPortShowsOnlyTheRetraceBit) {
 }
 
 TEST_F(MachineTest, DisplayStartIsTakenUpOnlyAtTheRetraceStart) {
-    pc::graphics::set_video_mode(pc::graphics::MODE_16_COLOUR_320X200);
+    pc::graphics::set_video_mode(testing_support::machine(), pc::graphics::MODE_16_COLOUR_320X200);
     fill_page(0x0000, 3);
     fill_page(0x2000, 12);
     // Given a new start address written while the display is active
     wait_display_active();
     set_start(0x2000);
-    EXPECT_EQ(pc::machine().displayed_start(), 0x0000);
+    EXPECT_EQ(testing_support::machine().displayed_start(), 0x0000);
     // Then the retrace takes it up and shows that page
     wait_retrace_start();
     ASSERT_EQ(monitor.frames.size(), 1u);
@@ -174,7 +177,7 @@ TEST_F(MachineTest, DisplayStartIsTakenUpOnlyAtTheRetraceStart) {
     // Given a start address written during the retrace
     set_start(0x0000);
     wait_display_active();
-    EXPECT_EQ(pc::machine().displayed_start(), 0x2000);
+    EXPECT_EQ(testing_support::machine().displayed_start(), 0x2000);
     // Then only the next retrace takes it up
     wait_retrace_start();
     ASSERT_EQ(monitor.frames.size(), 2u);
@@ -188,39 +191,40 @@ TEST_F(MachineTest, TextModeAndNoMonitorShowNoPictureButTheStartIsLatched) {
     wait_display_active();
     wait_retrace_start();
     EXPECT_TRUE(monitor.frames.empty());
-    EXPECT_EQ(pc::machine().frames_shown(), 0u);
-    EXPECT_EQ(pc::machine().displayed_start(), 0x2000);
+    EXPECT_EQ(testing_support::machine().frames_shown(), 0u);
+    EXPECT_EQ(testing_support::machine().displayed_start(), 0x2000);
 
-    pc::graphics::set_video_mode(pc::graphics::MODE_16_COLOUR_320X200);
-    pc::machine().attach_monitor(nullptr);
+    pc::graphics::set_video_mode(testing_support::machine(), pc::graphics::MODE_16_COLOUR_320X200);
+    testing_support::machine().attach_monitor(nullptr);
     wait_display_active();
     wait_retrace_start();
-    EXPECT_EQ(pc::machine().frames_shown(), 0u);
-    EXPECT_EQ(pc::machine().now_dots(), 2 * FRAME_DOTS + RETRACE_START_DOTS);
+    EXPECT_EQ(testing_support::machine().frames_shown(), 0u);
+    EXPECT_EQ(testing_support::machine().now_dots(), 2 * FRAME_DOTS + RETRACE_START_DOTS);
 }
 
 TEST_F(MachineTest, HostEndingTheRunLeavesTheClockConsistent) {
-    pc::graphics::set_video_mode(pc::graphics::MODE_16_COLOUR_320X200);
+    pc::graphics::set_video_mode(testing_support::machine(), pc::graphics::MODE_16_COLOUR_320X200);
     monitor.end_after = 1;
     wait_display_active();
     EXPECT_THROW(wait_retrace_start(), pc::RunEnded);
-    EXPECT_EQ(pc::machine().now_dots(), RETRACE_START_DOTS);
-    EXPECT_EQ(pc::machine().frames_shown(), 1u);
+    EXPECT_EQ(testing_support::machine().now_dots(), RETRACE_START_DOTS);
+    EXPECT_EQ(testing_support::machine().frames_shown(), 1u);
     // The machine goes on from exactly where the run ended.
-    EXPECT_EQ(pc::in_byte(pc::INPUT_STATUS_1) & RETRACE_BIT, RETRACE_BIT);
+    EXPECT_EQ(pc::in_byte(testing_support::machine(), pc::INPUT_STATUS_1) & RETRACE_BIT,
+              RETRACE_BIT);
     wait_display_active();
-    EXPECT_EQ(pc::machine().now_dots(), FRAME_DOTS);
+    EXPECT_EQ(testing_support::machine().now_dots(), FRAME_DOTS);
     wait_retrace_start();
-    EXPECT_EQ(pc::machine().now_dots(), FRAME_DOTS + RETRACE_START_DOTS);
+    EXPECT_EQ(testing_support::machine().now_dots(), FRAME_DOTS + RETRACE_START_DOTS);
     EXPECT_EQ(monitor.frames.size(), 2u);
 }
 
 TEST_F(MachineTest, RealClockRunsAndShowsFramesAtRetraces) {
-    pc::graphics::set_video_mode(pc::graphics::MODE_16_COLOUR_320X200);
+    pc::graphics::set_video_mode(testing_support::machine(), pc::graphics::MODE_16_COLOUR_320X200);
     fill_page(0x0000, 9);
     monitor.end_after = 3;
-    pc::machine().set_clock(pc::ClockKind::Real);
-    EXPECT_EQ(pc::machine().clock(), pc::ClockKind::Real);
+    testing_support::machine().set_clock(pc::ClockKind::Real);
+    EXPECT_EQ(testing_support::machine().clock(), pc::ClockKind::Real);
     EXPECT_THROW(
         for (;;) {
             wait_display_active();
@@ -228,29 +232,29 @@ TEST_F(MachineTest, RealClockRunsAndShowsFramesAtRetraces) {
         },
         pc::RunEnded);
     ASSERT_EQ(monitor.frames.size(), 3u);
-    EXPECT_EQ(pc::machine().frames_shown(), 3u);
+    EXPECT_EQ(testing_support::machine().frames_shown(), 3u);
     uint64_t retraces = 0;
     for (const Frame& frame : monitor.frames) {
         EXPECT_GT(pc::retraces_begun(frame.dots), retraces);
         retraces = pc::retraces_begun(frame.dots);
         EXPECT_EQ(count_colour(frame.picture, 9), pc::SCREEN_PIXELS);
     }
-    EXPECT_EQ(pc::machine().now_dots(), monitor.frames.back().dots);
+    EXPECT_EQ(testing_support::machine().now_dots(), monitor.frames.back().dots);
 }
 
 TEST_F(MachineTest, RealClockShowsOnePictureHoweverManyRetracesWentBy) {
-    pc::graphics::set_video_mode(pc::graphics::MODE_16_COLOUR_320X200);
-    pc::machine().set_clock(pc::ClockKind::Real);
+    pc::graphics::set_video_mode(testing_support::machine(), pc::graphics::MODE_16_COLOUR_320X200);
+    testing_support::machine().set_clock(pc::ClockKind::Real);
     wait_retrace_start();
-    const uint64_t shown = pc::machine().frames_shown();
-    const uint64_t retraces = pc::retraces_begun(pc::machine().now_dots());
+    const uint64_t shown = testing_support::machine().frames_shown();
+    const uint64_t retraces = pc::retraces_begun(testing_support::machine().now_dots());
     // Given a program busy for more than three frames
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     // When it polls once
-    (void)pc::in_byte(pc::INPUT_STATUS_1);
+    (void)pc::in_byte(testing_support::machine(), pc::INPUT_STATUS_1);
     // Then the monitor gets the one current picture, not one per retrace missed
-    EXPECT_EQ(pc::machine().frames_shown(), shown + 1);
-    EXPECT_GE(pc::retraces_begun(pc::machine().now_dots()), retraces + 3);
+    EXPECT_EQ(testing_support::machine().frames_shown(), shown + 1);
+    EXPECT_GE(pc::retraces_begun(testing_support::machine().now_dots()), retraces + 3);
 }
 
 // Colour of (x, y) straight from the planes, one bit at a time.
@@ -264,7 +268,7 @@ uint8_t reference_pixel(const pc::Adapter& adapter, uint16_t start, int x, int y
 }
 
 TEST(ScanOut, MatchesThePlanesBitByBitAndWrapsAtTheEndOfThePlane) {
-    pc::Adapter& adapter = pc::machine().adapter;
+    pc::Adapter& adapter = testing_support::machine().adapter;
     adapter.reset();
     uint32_t state = 12345;
     for (uint32_t offset = 0; offset < pc::PLANE_BYTES; ++offset) {
@@ -288,7 +292,7 @@ TEST(ScanOut, MatchesThePlanesBitByBitAndWrapsAtTheEndOfThePlane) {
 }
 
 TEST(ScanOut, KnownBytesGiveKnownColoursLeftmostBitFirst) {
-    pc::Adapter& adapter = pc::machine().adapter;
+    pc::Adapter& adapter = testing_support::machine().adapter;
     adapter.reset();
     const uint16_t start = 0x6000;
     // Colours 8..15 in the first byte of row 0, 7..0 in the last byte of row 199.
@@ -323,7 +327,7 @@ bool cell_lit(int page, int row, int column) {
     for (int line = 0; line < 8; ++line) {
         const auto offset = static_cast<uint16_t>(page * 0x2000 + (row * 8 + line) * 40 + column);
         for (int p = 0; p < 4; ++p) {
-            if (pc::machine().adapter.plane_byte(p, offset) != 0) return true;
+            if (testing_support::machine().adapter.plane_byte(p, offset) != 0) return true;
         }
     }
     return false;
@@ -340,9 +344,9 @@ std::vector<std::pair<int, int>> lit_cells(int page) {
 using Cells = std::vector<std::pair<int, int>>;
 
 TEST_F(MachineTest, ConsoleDrawsOnTheActivePageAndPassesTheTextOn) {
-    pc::graphics::set_video_mode(pc::graphics::MODE_16_COLOUR_320X200);
-    pc::graphics::set_active_page(1);
-    pc::dos::write_stdout("\n\nA\rB\n W");
+    pc::graphics::set_video_mode(testing_support::machine(), pc::graphics::MODE_16_COLOUR_320X200);
+    pc::graphics::set_active_page(testing_support::machine(), 1);
+    pc::dos::write_stdout(testing_support::machine(), "\n\nA\rB\n W");
     EXPECT_EQ(monitor.console, "\n\nA\rB\n W");
     // B overwrote A in cell (2, 0); LF moves down without going back to column 0.
     EXPECT_EQ(lit_cells(1), (Cells{{2, 0}, {3, 2}}));
@@ -360,37 +364,39 @@ TEST(ConsoleFont, EveryPrintableCharacterHasItsOwnGlyph) {
 }
 
 TEST_F(MachineTest, ConsoleWrapsAtColumn40AndScrollsAtTheBottom) {
-    pc::graphics::set_video_mode(pc::graphics::MODE_16_COLOUR_320X200);
+    pc::graphics::set_video_mode(testing_support::machine(), pc::graphics::MODE_16_COLOUR_320X200);
     const std::string message = std::string(11, '\n') + "  Please spin your head for a moment...  ";
-    pc::dos::write_stdout(message);
+    pc::dos::write_stdout(testing_support::machine(), message);
     Cells cells = lit_cells(0);
     ASSERT_FALSE(cells.empty());
     EXPECT_EQ(cells.front(), (std::pair{11, 2}));
     EXPECT_EQ(cells.back(), (std::pair{11, 38}));
 
-    pc::graphics::set_video_mode(pc::graphics::MODE_16_COLOUR_320X200);
-    pc::dos::write_stdout(std::string(40, 'x') + "y");  // y wraps to row 1
+    pc::graphics::set_video_mode(testing_support::machine(), pc::graphics::MODE_16_COLOUR_320X200);
+    pc::dos::write_stdout(testing_support::machine(),
+                          std::string(40, 'x') + "y");  // y wraps to row 1
     EXPECT_TRUE(cell_lit(0, 1, 0));
     EXPECT_FALSE(cell_lit(0, 1, 1));
-    pc::dos::write_stdout(std::string(23, '\n') + "\rz");  // row 24
+    pc::dos::write_stdout(testing_support::machine(), std::string(23, '\n') + "\rz");  // row 24
     EXPECT_TRUE(cell_lit(0, 24, 0));
-    pc::dos::write_stdout("\n");     // scrolls everything up one row
-    EXPECT_TRUE(cell_lit(0, 0, 0));  // the y
+    pc::dos::write_stdout(testing_support::machine(), "\n");  // scrolls everything up one row
+    EXPECT_TRUE(cell_lit(0, 0, 0));                           // the y
     EXPECT_FALSE(cell_lit(0, 0, 1));
     EXPECT_TRUE(cell_lit(0, 23, 0));  // the z
     EXPECT_FALSE(cell_lit(0, 24, 0));
-    for (int p = 0; p < 4; ++p) EXPECT_EQ(pc::machine().adapter.plane_byte(p, 8000), 0);
+    for (int p = 0; p < 4; ++p)
+        EXPECT_EQ(testing_support::machine().adapter.plane_byte(p, 8000), 0);
 }
 
 TEST_F(MachineTest, ConsoleInTextModeOnlyReachesTheMonitor) {
-    pc::dos::write_stdout("Where is file ZEP.QX1?\n");
+    pc::dos::write_stdout(testing_support::machine(), "Where is file ZEP.QX1?\n");
     EXPECT_EQ(monitor.console, "Where is file ZEP.QX1?\n");
     for (uint32_t offset = 0; offset < pc::PLANE_BYTES; ++offset) {
-        ASSERT_EQ(pc::machine().adapter.memory()[offset], 0u);
+        ASSERT_EQ(testing_support::machine().adapter.memory()[offset], 0u);
     }
-    pc::machine().attach_monitor(nullptr);
+    testing_support::machine().attach_monitor(nullptr);
     testing::internal::CaptureStdout();
-    pc::dos::write_stdout("to stdout");
+    pc::dos::write_stdout(testing_support::machine(), "to stdout");
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "to stdout");
 }
 
@@ -436,34 +442,34 @@ class KeyFromMonitor : public pc::Monitor {
 };
 
 TEST_F(MachineTest, BiosReadTakesBufferedKeysThenAsksTheMonitor) {
-    pc::machine().keyboard.push(pc::KEY_PLUS);
-    pc::machine().keyboard.push(pc::KEY_ESC);
-    EXPECT_TRUE(pc::dos::key_available());
-    EXPECT_EQ(pc::bios::read_key(), pc::KEY_PLUS);
-    EXPECT_EQ(pc::bios::read_key(), pc::KEY_ESC);
-    EXPECT_FALSE(pc::dos::key_available());
+    testing_support::machine().keyboard.push(pc::KEY_PLUS);
+    testing_support::machine().keyboard.push(pc::KEY_ESC);
+    EXPECT_TRUE(pc::dos::key_available(testing_support::machine()));
+    EXPECT_EQ(pc::bios::read_key(testing_support::machine()), pc::KEY_PLUS);
+    EXPECT_EQ(pc::bios::read_key(testing_support::machine()), pc::KEY_ESC);
+    EXPECT_FALSE(pc::dos::key_available(testing_support::machine()));
     // A monitor that can never deliver a key (the default): the read gives up.
-    EXPECT_EQ(pc::bios::read_key(), 0);
-    pc::machine().attach_monitor(nullptr);
-    EXPECT_EQ(pc::bios::read_key(), 0);
+    EXPECT_EQ(pc::bios::read_key(testing_support::machine()), 0);
+    testing_support::machine().attach_monitor(nullptr);
+    EXPECT_EQ(pc::bios::read_key(testing_support::machine()), 0);
     KeyFromMonitor keys;
-    pc::machine().attach_monitor(&keys);
-    EXPECT_EQ(pc::bios::read_key(), 0x1E61);
+    testing_support::machine().attach_monitor(&keys);
+    EXPECT_EQ(pc::bios::read_key(testing_support::machine()), 0x1E61);
     EXPECT_EQ(keys.waits, 2);
 }
 
 TEST_F(MachineTest, ResetReturnsToPowerOn) {
-    pc::graphics::set_video_mode(pc::graphics::MODE_16_COLOUR_320X200);
-    pc::graphics::set_active_page(1);
-    pc::graphics::set_visible_page(1);
-    pc::machine().keyboard.push(pc::KEY_ESC);
-    pc::machine().set_directory("/nonexistent");
-    pc::dos::write_stdout("text");
+    pc::graphics::set_video_mode(testing_support::machine(), pc::graphics::MODE_16_COLOUR_320X200);
+    pc::graphics::set_active_page(testing_support::machine(), 1);
+    pc::graphics::set_visible_page(testing_support::machine(), 1);
+    testing_support::machine().keyboard.push(pc::KEY_ESC);
+    testing_support::machine().set_directory("/nonexistent");
+    pc::dos::write_stdout(testing_support::machine(), "text");
     wait_retrace_start();
-    pc::machine().set_clock(pc::ClockKind::Real);
+    testing_support::machine().set_clock(pc::ClockKind::Real);
 
-    pc::machine().reset();
-    const pc::Machine& m = pc::machine();
+    testing_support::machine().reset();
+    const pc::Machine& m = testing_support::machine();
     EXPECT_EQ(m.now_dots(), 0u);
     EXPECT_EQ(m.frames_shown(), 0u);
     EXPECT_EQ(m.displayed_start(), 0u);
@@ -488,30 +494,30 @@ namespace {
 // after restart_real_clock the machine's time goes on from where it was, by
 // no more than the time since the restart.
 TEST_F(MachineTest, RestartedRealClockGoesOnFromThePresentTime) {
-    pc::graphics::set_video_mode(pc::graphics::MODE_16_COLOUR_320X200);
-    pc::machine().set_clock(pc::ClockKind::Real);
+    pc::graphics::set_video_mode(testing_support::machine(), pc::graphics::MODE_16_COLOUR_320X200);
+    testing_support::machine().set_clock(pc::ClockKind::Real);
     wait_retrace_start();
-    const uint64_t before_pause = pc::machine().now_dots();
+    const uint64_t before_pause = testing_support::machine().now_dots();
     // Given a pause of the front end, longer than five frames
     std::this_thread::sleep_for(std::chrono::milliseconds(80));
     const auto restarted = std::chrono::steady_clock::now();
-    pc::machine().restart_real_clock();
-    pc::in_byte(pc::INPUT_STATUS_1);
+    testing_support::machine().restart_real_clock();
+    pc::in_byte(testing_support::machine(), pc::INPUT_STATUS_1);
     const auto polled = std::chrono::steady_clock::now();
     const auto since_restart_ns =
         std::chrono::duration_cast<std::chrono::nanoseconds>(polled - restarted).count();
     const uint64_t since_restart_dots =
         static_cast<uint64_t>(since_restart_ns) * pc::DOT_CLOCK_HZ / 1'000'000'000 + 1;
-    EXPECT_LE(pc::machine().now_dots() - before_pause, since_restart_dots);
-    EXPECT_EQ(pc::machine().clock(), pc::ClockKind::Real);
+    EXPECT_LE(testing_support::machine().now_dots() - before_pause, since_restart_dots);
+    EXPECT_EQ(testing_support::machine().clock(), pc::ClockKind::Real);
 }
 
 TEST_F(MachineTest, RestartingTheRealClockLeavesTheVirtualOneAlone) {
     wait_retrace_start();
-    const uint64_t dots = pc::machine().now_dots();
-    pc::machine().restart_real_clock();
-    EXPECT_EQ(pc::machine().clock(), pc::ClockKind::Virtual);
-    EXPECT_EQ(pc::machine().now_dots(), dots);
+    const uint64_t dots = testing_support::machine().now_dots();
+    testing_support::machine().restart_real_clock();
+    EXPECT_EQ(testing_support::machine().clock(), pc::ClockKind::Virtual);
+    EXPECT_EQ(testing_support::machine().now_dots(), dots);
 }
 
 }  // namespace

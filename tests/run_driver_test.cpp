@@ -11,10 +11,14 @@
 #include "driver/driver.hpp"
 #include "pc/machine.hpp"
 #include "run/headless_run.hpp"
+#include "support/demo_under_test.hpp"
 #include "support/fixtures.hpp"
+#include "support/headless_on_demo.hpp"
 #include "support/recording.hpp"
 
 namespace {
+
+using testing_support::the_demo;
 
 using testing_support::DataSet;
 using testing_support::record;
@@ -80,11 +84,11 @@ TEST(FrameLoop, FirstPassDrawsThePageOnDisplayAndLaterPassesTheHiddenOne) {
     run.frames = 6;
     run.console = [](std::string_view) {};
     uint16_t shown = 0;  // the mode set shows page 0
-    run::run_headless(run, [&](int, const pc::Picture&) {
+    testing_support::run_on_the_demo(run, [&](int, const pc::Picture&) {
         // At the retrace the pass's page has just been drawn.
-        drawn.push_back(demo::DISPLAY_PAGES[static_cast<size_t>(demo::draw_page)].offset);
+        drawn.push_back(demo::DISPLAY_PAGES[static_cast<size_t>(the_demo().draw_page)].offset);
         shown_while_drawing.push_back(shown);
-        shown = pc::machine().displayed_start();
+        shown = the_demo().machine.displayed_start();
     });
     ASSERT_EQ(drawn.size(), 6u);
     EXPECT_EQ(drawn[0], 0x0000);
@@ -114,9 +118,9 @@ TEST_P(Keys, ChangeTheSpeedOnePerPassWithinItsLimits) {
     run.console = [](std::string_view) {};
     int speed = -1;
     int keys_left = -1;
-    run::run_headless(run, [&](int, const pc::Picture&) {
-        speed = demo::scroll_speed;
-        keys_left = pc::machine().keyboard.size();
+    testing_support::run_on_the_demo(run, [&](int, const pc::Picture&) {
+        speed = the_demo().scroll_speed;
+        keys_left = the_demo().machine.keyboard.size();
     });
     EXPECT_EQ(speed, GetParam().expected_speed);
     EXPECT_EQ(keys_left, GetParam().keys_left);
@@ -142,7 +146,7 @@ TEST(Keys, EscFinishesAndShowsItsPassThenEndsTheDemo) {
     EXPECT_TRUE(recording.outcome.demo_ended);
     EXPECT_EQ(recording.outcome.exit_status, 0);
     EXPECT_EQ(recording.frames.size(), 4u);
-    EXPECT_FALSE(pc::machine().graphics_mode());
+    EXPECT_FALSE(the_demo().machine.graphics_mode());
 }
 
 TEST(Keys, FullBufferDropsFurtherKeys) {
@@ -156,7 +160,8 @@ TEST(Keys, FullBufferDropsFurtherKeys) {
     run.keys = run::parse_key_script(script);
     run.console = [](std::string_view) {};
     int speed = 0;
-    run::run_headless(run, [&](int, const pc::Picture&) { speed = demo::scroll_speed; });
+    testing_support::run_on_the_demo(
+        run, [&](int, const pc::Picture&) { speed = the_demo().scroll_speed; });
     EXPECT_EQ(speed, 5 + 15);
 }
 
@@ -176,7 +181,7 @@ TEST_P(MissingFile, EndsWithItsMessageAndStatusOneWithoutAFrame) {
     EXPECT_EQ(recording.outcome.exit_status, 1);
     EXPECT_TRUE(recording.frames.empty());
     EXPECT_EQ(recording.console, STARTUP_MESSAGE + GetParam().message + "\n");
-    EXPECT_FALSE(pc::machine().graphics_mode());
+    EXPECT_FALSE(the_demo().machine.graphics_mode());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -199,7 +204,7 @@ TEST(MissingFile, LogoFramesReadBeforeTheMissingOneStayInVideoMemory) {
     const auto recording = record(dir.path(), 5);
     ASSERT_EQ(recording.outcome.exit_status, 1);
     // The first frame (colour 9: planes 0 and 3) was unpacked at 4000h.
-    const auto& adapter = pc::machine().adapter;
+    const auto& adapter = the_demo().machine.adapter;
     EXPECT_EQ(adapter.plane_byte(0, 0x4000), 0xFF);
     EXPECT_EQ(adapter.plane_byte(1, 0x4000), 0x00);
     EXPECT_EQ(adapter.plane_byte(3, 0x5F3F), 0xFF);

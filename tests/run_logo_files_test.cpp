@@ -13,10 +13,14 @@
 
 #include "pc/graphics.hpp"
 #include "pc/machine.hpp"
+#include "support/demo_under_test.hpp"
 #include "support/fixtures.hpp"
+#include "support/headless_on_demo.hpp"
 #include "support/recording.hpp"
 
 namespace {
+
+using testing_support::the_demo;
 
 using testing_support::Bytes;
 
@@ -83,7 +87,7 @@ files::Bytes solid_frame(uint8_t colour) {
 // Compares one frame of video memory with its decoded bytes (plane 3 first)
 // and names the first difference.
 testing::AssertionResult frame_holds(int frame, const files::Bytes& expected) {
-    const pc::Adapter& adapter = pc::machine().adapter;
+    const pc::Adapter& adapter = the_demo().machine.adapter;
     for (int position = 0; position < FRAME_BYTES; ++position) {
         const int plane = 3 - position / formats::LOGO_PLANE_BYTES;
         const auto offset =
@@ -102,7 +106,7 @@ testing::AssertionResult frame_holds(int frame, const files::Bytes& expected) {
 // Nothing outside the four frames' 8000 bytes per plane may be written: not
 // the display pages, not the gaps after each frame.
 testing::AssertionResult outside_frames_untouched() {
-    const pc::Adapter& adapter = pc::machine().adapter;
+    const pc::Adapter& adapter = the_demo().machine.adapter;
     for (uint32_t offset = 0; offset < pc::PLANE_BYTES; ++offset) {
         const bool in_frame = offset >= 0x4000 && offset < 0xC000 && (offset & 0x1FFF) < 0x1F40;
         if (in_frame) continue;
@@ -133,12 +137,12 @@ class LogoLoad : public testing::Test {
   protected:
     // A fresh machine in mode 0Dh, looking for files in the test's directory.
     void SetUp() override {
-        pc::machine().reset();
-        pc::machine().set_directory(dir.path());
-        pc::machine().attach_monitor(&console);
-        pc::graphics::set_video_mode(pc::graphics::MODE_16_COLOUR_320X200);
+        testing_support::fresh_demo();
+        the_demo().machine.set_directory(dir.path());
+        the_demo().machine.attach_monitor(&console);
+        pc::graphics::set_video_mode(the_demo().machine, pc::graphics::MODE_16_COLOUR_320X200);
     }
-    void TearDown() override { pc::machine().attach_monitor(nullptr); }
+    void TearDown() override { the_demo().machine.attach_monitor(nullptr); }
 
     // Every frame a solid colour except `special`, which gets `file`.
     void write_frames(int special, const files::Bytes& file) {
@@ -157,14 +161,14 @@ class LogoLoad : public testing::Test {
 TEST_F(LogoLoad, SelectWritePlaneUsesTheLowByteAsMapMask) {
     // Given all planes enabled
     // When the mask 0305h is selected and a byte written
-    demo::select_write_plane(0x0305);
-    pc::write_video(0xA000, 0x0123, 0x5A);
+    the_demo().select_write_plane(0x0305);
+    pc::write_video(the_demo().machine, 0xA000, 0x0123, 0x5A);
     // Then only planes 0 and 2 took it
-    EXPECT_EQ(pc::machine().adapter.map_mask(), 0x05);
-    EXPECT_EQ(pc::machine().adapter.plane_byte(0, 0x0123), 0x5A);
-    EXPECT_EQ(pc::machine().adapter.plane_byte(1, 0x0123), 0x00);
-    EXPECT_EQ(pc::machine().adapter.plane_byte(2, 0x0123), 0x5A);
-    EXPECT_EQ(pc::machine().adapter.plane_byte(3, 0x0123), 0x00);
+    EXPECT_EQ(the_demo().machine.adapter.map_mask(), 0x05);
+    EXPECT_EQ(the_demo().machine.adapter.plane_byte(0, 0x0123), 0x5A);
+    EXPECT_EQ(the_demo().machine.adapter.plane_byte(1, 0x0123), 0x00);
+    EXPECT_EQ(the_demo().machine.adapter.plane_byte(2, 0x0123), 0x5A);
+    EXPECT_EQ(the_demo().machine.adapter.plane_byte(3, 0x0123), 0x00);
 }
 
 struct DecodeCase {
@@ -222,7 +226,7 @@ TEST_P(LogoDecode, PutsTheTokensIntoThePlanesOfItsFrame) {
     // Given the case's file as this frame, the others of one colour each
     write_frames(frame, test_case.coded.file);
     // When the frames are loaded
-    ASSERT_TRUE(demo::load_logo_frames());
+    ASSERT_TRUE(the_demo().load_logo_frames());
     // Then each frame holds its decoded bytes, nothing else is written
     // and no plane is left enabled
     for (int other = 0; other < PLANES; ++other) {
@@ -230,7 +234,7 @@ TEST_P(LogoDecode, PutsTheTokensIntoThePlanesOfItsFrame) {
                                                       : solid_frame(BACKGROUND_COLOURS[other])));
     }
     EXPECT_TRUE(outside_frames_untouched());
-    EXPECT_EQ(pc::machine().adapter.map_mask(), 0x00);
+    EXPECT_EQ(the_demo().machine.adapter.map_mask(), 0x00);
     EXPECT_EQ(console.text(), "");
 }
 
@@ -244,11 +248,11 @@ INSTANTIATE_TEST_SUITE_P(Tokens, LogoDecode,
 TEST_F(LogoLoad, WritesInTheAdaptersDefaultWriteState) {
     // Given a loaded set of frames
     write_frames(-1, {});
-    ASSERT_TRUE(demo::load_logo_frames());
+    ASSERT_TRUE(the_demo().load_logo_frames());
     // Then the loader changed only the map mask: write mode 0, bit mask FFh
-    EXPECT_EQ(pc::machine().adapter.graphics_register(pc::GC_MODE) & 0x03, 0);
-    EXPECT_EQ(pc::machine().adapter.graphics_register(pc::GC_BIT_MASK), 0xFF);
-    EXPECT_EQ(pc::machine().adapter.graphics_register(pc::GC_DATA_ROTATE), 0x00);
+    EXPECT_EQ(the_demo().machine.adapter.graphics_register(pc::GC_MODE) & 0x03, 0);
+    EXPECT_EQ(the_demo().machine.adapter.graphics_register(pc::GC_BIT_MASK), 0xFF);
+    EXPECT_EQ(the_demo().machine.adapter.graphics_register(pc::GC_DATA_ROTATE), 0x00);
 }
 
 class MissingLogo : public LogoLoad, public testing::WithParamInterface<int> {};
@@ -259,7 +263,7 @@ TEST_P(MissingLogo, StopsWithItsNameAndKeepsTheFramesBefore) {
     write_frames(-1, {});
     std::filesystem::remove(dir / file_name(missing));
     // When the frames are loaded
-    const bool loaded = demo::load_logo_frames();
+    const bool loaded = the_demo().load_logo_frames();
     // Then the load fails with the file's name; the frames before it
     // stay unpacked and no later file is read
     EXPECT_FALSE(loaded);

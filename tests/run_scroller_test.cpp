@@ -23,9 +23,13 @@
 #include "run/headless_run.hpp"
 #include "scroller/scroll_text.hpp"
 #include "scroller/scroller.hpp"
+#include "support/demo_under_test.hpp"
 #include "support/fixtures.hpp"
+#include "support/headless_on_demo.hpp"
 
 namespace {
+
+using testing_support::the_demo;
 
 using testing_support::GlyphSpec;
 
@@ -86,11 +90,13 @@ DemoRun run_text(std::string_view text, int frames, Shape blank, Shape letters,
     run.text->push_back(0);
     run.console = [](std::string_view) {};
     DemoRun result;
-    result.outcome = run::run_headless(run, [&result](int, const pc::Picture& picture) {
-        result.shots.push_back({demo::letter_slots, demo::text_index, demo::wave_phase,
-                                demo::wave_amplitude, demo::pause_count, demo::ramp_step,
-                                demo::scroll_speed, picture});
-    });
+    result.outcome =
+        testing_support::run_on_the_demo(run, [&result](int, const pc::Picture& picture) {
+            result.shots.push_back({the_demo().letter_slots, the_demo().text_index,
+                                    the_demo().wave_phase, the_demo().wave_amplitude,
+                                    the_demo().pause_count, the_demo().ramp_step,
+                                    the_demo().scroll_speed, picture});
+        });
     return result;
 }
 
@@ -532,11 +538,11 @@ TEST(BuiltinTextOnTheRow, CommandsFindTheTenCharactersBeforeThemInTheRow) {
     run.frames = 3000;
     run.console = [](std::string_view) {};
     std::vector<std::vector<int16_t>> rows(commands.size());
-    run::run_headless(run, [&](int, const pc::Picture&) {
+    testing_support::run_on_the_demo(run, [&](int, const pc::Picture&) {
         for (size_t c = 0; c < commands.size(); ++c) {
-            if (demo::text_index != commands[c] + 1 || !rows[c].empty()) continue;
+            if (the_demo().text_index != commands[c] + 1 || !rows[c].empty()) continue;
             // When one is read, the row from left to right
-            std::array<demo::LetterSlot, demo::SLOT_COUNT> slots = demo::letter_slots;
+            std::array<demo::LetterSlot, demo::SLOT_COUNT> slots = the_demo().letter_slots;
             std::sort(
                 slots.begin(), slots.end(),
                 [](const demo::LetterSlot& a, const demo::LetterSlot& b) { return a.x < b.x; });

@@ -7,6 +7,9 @@
 // passthrough).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,6 +49,78 @@ TEST(TerminalLayout, CellSizeFromTheWindowElseTheAnswersElseAssumed) {
         const CellSize cell = terminal::cell_size(c.size, c.answers);
         EXPECT_EQ(cell.width_px, c.cell.width_px) << c.what;
         EXPECT_EQ(cell.height_px, c.cell.height_px) << c.what;
+    }
+}
+
+// What TIOCGWINSZ gives is the terminal's word too: cells or pixels beyond
+// any screen are no size, and a cell made of them no cell.
+TEST(TerminalLayout, SizesBeyondAnyScreenAreIgnored) {
+    struct Case {
+        TerminalSize given;
+        TerminalSize bounded;
+        std::vector<std::string> ignored;
+    };
+    const Case cases[] = {
+        {{200, 60, 1600, 960}, {200, 60, 1600, 960}, {}},
+        {{65535, 65535, 0, 0}, {80, 24, 0, 0}, {"window 65535x65535 cells"}},
+        {{80, 5000, 0, 0}, {80, 24, 0, 0}, {"window 80x5000 cells"}},
+        {{80, 24, 65535, 384}, {80, 24, 0, 0}, {"window 65535x384 px"}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> ignored;
+        const TerminalSize b = terminal::bounded_size(c.given, ignored);
+        EXPECT_EQ(b.columns, c.bounded.columns) << c.given.columns;
+        EXPECT_EQ(b.rows, c.bounded.rows) << c.given.columns;
+        EXPECT_EQ(b.width_px, c.bounded.width_px) << c.given.columns;
+        EXPECT_EQ(b.height_px, c.bounded.height_px) << c.given.columns;
+        EXPECT_EQ(ignored, c.ignored) << c.given.columns;
+    }
+    // Pixels that make a cell beyond any screen's: the answers' cell.
+    TerminalAnswers answers;
+    answers.cell_width_px = 9;
+    answers.cell_height_px = 17;
+    const CellSize cell = terminal::cell_size({10, 10, 8000, 8000}, answers);
+    EXPECT_EQ(cell.width_px, 9);
+    EXPECT_EQ(cell.height_px, 17);
+}
+
+// Whatever numbers reach the layout, the picture lies on the screen, 4:3
+// within a pixel, with nothing computed beyond an int (UBSan would say).
+TEST(TerminalLayout, AnyNumbersGiveAPictureOnTheScreen) {
+    struct Case {
+        int columns, rows;
+        CellSize cell;
+        int max_px;
+    };
+    const int big = std::numeric_limits<int>::max();
+    const Case cases[] = {
+        {80, 25, {352, 1700035173}, 1000},
+        {big, big, {big, big}, big},
+        {4096, 4096, {512, 512}, 65535},
+        {-5, -5, {-1, 0}, -1},
+        {1, 1, {1, 1}, 0},
+    };
+    for (const Case& c : cases) {
+        const terminal::CellRect r = terminal::place_in_cells(c.columns, c.rows, c.cell);
+        EXPECT_GE(r.left, 0);
+        EXPECT_GE(r.top, 0);
+        EXPECT_GE(r.columns, 1);
+        EXPECT_GE(r.rows, 1);
+        EXPECT_LE(r.left + r.columns, std::clamp(c.columns, 1, terminal::MAX_CELLS));
+        EXPECT_LE(r.top + r.rows, std::clamp(c.rows, 1, terminal::MAX_CELLS));
+        const terminal::PixelPlacement p =
+            terminal::place_in_pixels(c.columns, c.rows, c.cell, c.max_px, c.max_px);
+        EXPECT_GE(p.width_px, 1);
+        EXPECT_GE(p.height_px, 1);
+        EXPECT_LE(p.width_px, terminal::MAX_SCREEN_PX) << c.columns;
+        EXPECT_LE(p.height_px, terminal::MAX_SCREEN_PX) << c.columns;
+        EXPECT_LE(p.width_px, std::max(c.max_px, 1)) << c.columns;
+        EXPECT_LE(std::abs(p.width_px * 3 - p.height_px * 4), 4) << c.columns;
+        // Inside the window, above its last row.
+        EXPECT_LE((p.left + 0LL) * p.cell.width_px + p.width_px,
+                  std::clamp(c.columns, 1, terminal::MAX_CELLS) * 1LL * p.cell.width_px);
+        EXPECT_GE(p.left, 0);
+        EXPECT_GE(p.top, 0);
     }
 }
 

@@ -11,6 +11,7 @@
 
 #include "pc/keyboard.hpp"
 #include "terminal/terminal_key_decoder.hpp"
+#include "terminal/terminal_layout.hpp"
 #include "terminal/terminal_query.hpp"
 
 namespace {
@@ -110,6 +111,97 @@ TEST(TerminalQuery, HandsKeysTypedMeanwhileBackInOrder) {
     EXPECT_EQ(query.answers().cell_width_px, 10);
     EXPECT_EQ(query.answers().cell_height_px, 20);
     EXPECT_TRUE(query.complete());
+}
+
+// Numbers no real screen has are no answer: the field stays as if the
+// terminal had not answered, the rest of the answers count, and what was
+// ignored is named for --stats. A largest sixel image beyond any screen
+// limits nothing: the screen's bound.
+TEST(TerminalQuery, AnswersBeyondAnyScreenAreIgnoredAndNamed) {
+    struct Case {
+        std::string_view answer;
+        int cell_width, cell_height, window_width, sixel_width, sixel_height;
+        std::vector<int> attributes;
+        std::string version;
+        std::vector<std::string> ignored;
+    };
+    const std::vector<std::string> none;
+    const std::vector<int> sixel{4};
+    const int most = terminal::MAX_SCREEN_PX;
+    const Case cases[] = {
+        {"\x1b[6;1700035173;352t", 0, 0, 0, 0, 0, sixel, "", {"cell 352x1700035173 px"}},
+        {"\x1b[6;16;8t\x1b[6;0;9t", 8, 16, 0, 0, 0, sixel, "", {"cell 9x0 px"}},
+        {"\x1b[6;99999999999;8t", 0, 0, 0, 0, 0, sixel, "", {"cell 8x2147483647 px"}},
+        {"\x1b[6;-16;8t", 0, 0, 0, 0, 0, sixel, "", {"cell 8x-16 px"}},
+        {"\x1b[6;512;512t", 512, 512, 0, 0, 0, sixel, "", none},
+        {"\x1b[4;9000;16000t", 0, 0, 0, 0, 0, sixel, "", {"window 16000x9000 px"}},
+        {"\x1b[4;0;0t", 0, 0, 0, 0, 0, sixel, "", none},  // not known
+        {"\x1b[?2;0;65535;65535S", 0, 0, 0, most, most, sixel, "", none},
+        {"\x1b[?2;0;1000;0S", 0, 0, 0, 0, 0, sixel, "", {"largest sixel image 1000x0 px"}},
+        {"\x1b[?2;3;0S", 0, 0, 0, 0, 0, sixel, "", none},  // an error: nothing to tell
+        {"\x1b[?2026;7$y", 0, 0, 0, 0, 0, sixel, "", {"mode 2026 in state 7"}},
+        {"\x1bP>|kitty\x01(0.26)\x1b\\",
+         0,
+         0,
+         0,
+         0,
+         0,
+         sixel,
+         "",
+         {"a version that is no printable name"}},
+        {"\x1bP>|caf\xc3\xa9\x1b\\",
+         0,
+         0,
+         0,
+         0,
+         0,
+         sixel,
+         "",
+         {"a version that is no printable name"}},
+    };
+    for (const Case& c : cases) {
+        TerminalQuery query;
+        EXPECT_EQ(feed(query, std::string(c.answer) + "\x1b[?62;4c"), "") << c.answer;
+        ASSERT_TRUE(query.complete()) << c.answer;
+        const TerminalAnswers& a = query.answers();
+        EXPECT_EQ(a.cell_width_px, c.cell_width) << c.answer;
+        EXPECT_EQ(a.cell_height_px, c.cell_height) << c.answer;
+        EXPECT_EQ(a.window_width_px, c.window_width) << c.answer;
+        EXPECT_EQ(a.sixel_max_width_px, c.sixel_width) << c.answer;
+        EXPECT_EQ(a.sixel_max_height_px, c.sixel_height) << c.answer;
+        EXPECT_EQ(a.attributes, c.attributes) << c.answer;
+        EXPECT_EQ(a.version, c.version) << c.answer;
+        EXPECT_EQ(a.ignored, c.ignored) << c.answer;
+    }
+    // A version longer than any name is cut, so not believed either.
+    TerminalQuery query;
+    feed(query, "\x1bP>|iTerm2 " + std::string(400, 'x') + "\x1b\\\x1b[?62c");
+    EXPECT_EQ(query.answers().version, "");
+    EXPECT_EQ(query.answers().ignored,
+              (std::vector<std::string>{"a version that is no printable name"}));
+}
+
+// Device attributes end the answers even when they are nonsense, so that
+// the front end does not wait out its time-out; only sane numbers count.
+TEST(TerminalQuery, DeviceAttributesBeyondAnyNumberStillEndTheAnswers) {
+    struct Case {
+        std::string_view answer;
+        std::vector<int> attributes;
+        std::vector<std::string> ignored;
+    };
+    const Case cases[] = {
+        {"\x1b[?62;4;99999c", {4}, {"device attribute 99999"}},
+        {"\x1b[?62;4;99999999999c", {4}, {"device attribute 2147483647"}},
+        {"\x1b[?62;-4;22c", {22}, {"device attribute -4"}},
+        {"\x1b[?62;4:1;22c", {}, {"device attributes that are no numbers"}},
+    };
+    for (const Case& c : cases) {
+        TerminalQuery query;
+        EXPECT_EQ(feed(query, c.answer), "") << c.answer;
+        EXPECT_TRUE(query.complete()) << c.answer;
+        EXPECT_EQ(query.answers().attributes, c.attributes) << c.answer;
+        EXPECT_EQ(query.answers().ignored, c.ignored) << c.answer;
+    }
 }
 
 TEST(TerminalQuery, NotCompleteUntilDeviceAttributes) {

@@ -362,7 +362,7 @@ TEST(TerminalKeys, AnEscWhoseSequenceComesTooLateCountsAsEsc) {
               (std::vector<uint16_t>{pc::KEY_ESC, pc::key_word_for_char('['), pc::KEY_PLUS}));
 }
 
-TEST(TerminalKeys, F9AndF10ArePauseAndStepAndNeverReachTheDemo) {
+TEST(TerminalKeys, F9F10LeftRightAndHomeAreTheFrontEndsAndNeverReachTheDemo) {
     using Key = TerminalKeyDecoder::FrontEndKey;
     struct Case {
         const char* bytes;
@@ -374,6 +374,12 @@ TEST(TerminalKeys, F9AndF10ArePauseAndStepAndNeverReachTheDemo) {
         {"\x1b[21~+\x1b[21~", {Key::Step, Key::Step}, {pc::KEY_PLUS}},
         {"-\x1b[20~\x1b[20~", {Key::Pause, Key::Pause}, {pc::KEY_MINUS}},
         {"\x1b[20;2~", {}, {}},  // Shift+F9 is neither
+        // Left, Right, Home in normal and application cursor mode, and the
+        // VT220's and rxvt's Home
+        {"\x1b[D+\x1b[C", {Key::Back, Key::On}, {pc::KEY_PLUS}},
+        {"\x1bOD\x1bOC\x1bOH", {Key::Back, Key::On, Key::Start}, {}},
+        {"\x1b[H\x1b[1~\x1b[7~", {Key::Start, Key::Start, Key::Start}, {}},
+        {"\x1b[1;5D\x1b[1;2C\x1b[A", {}, {}},  // Ctrl+Left, Shift+Right, Up are none
     };
     for (const Case& c : cases) {
         TerminalKeyDecoder decoder;

@@ -16,6 +16,7 @@
 #   support/video_tools        ffprobe and ffmpeg read recordings back
 #   support/png_reading        libpng reads pictures back
 #   support/test_module        modules for the loader's tests, and the library they need
+#   support/image_terminal     a terminal that reads zep's sixel, kitty and iTerm2 images
 add_library(zep_test_support STATIC tests/support/fixtures.cpp tests/support/program_run.cpp)
 target_link_libraries(zep_test_support PUBLIC zep_pc zep_files GTest::gtest)
 target_include_directories(zep_test_support PUBLIC tests)
@@ -29,6 +30,11 @@ add_library(zep_test_video STATIC tests/support/video_tools.cpp)
 target_link_libraries(zep_test_video PUBLIC zep_pc zep_test_support)
 add_library(zep_test_picture STATIC tests/support/picture_reference.cpp)
 target_link_libraries(zep_test_picture PUBLIC zep_picture zep_test_support)
+if(TARGET zep_terminal)
+  add_library(zep_test_terminal STATIC tests/support/image_terminal.cpp)
+  target_link_libraries(zep_test_terminal PUBLIC zep_terminal PNG::PNG ZLIB::ZLIB)
+  target_include_directories(zep_test_terminal PUBLIC tests)
+endif()
 
 # zep_test_layer(PREFIX LIBRARY SUPPORT...): test files named PREFIX_*_test.cpp
 # link LIBRARY and the helpers SUPPORT.
@@ -49,7 +55,7 @@ zep_test_layer(present zep_present zep_test_support)
 zep_test_layer(checks zep_checks zep_test_support)
 zep_test_layer(record zep_record zep_test_recording zep_test_picture zep_test_video zep_test_png)
 zep_test_layer(tools zep_tools zep_test_recording zep_test_picture)
-zep_test_layer(terminal zep_terminal zep_test_recording zep_test_picture)
+zep_test_layer(terminal zep_terminal zep_test_recording zep_test_picture zep_test_terminal)
 zep_test_layer(window zep_window zep_test_recording zep_test_picture SDL2::SDL2)
 zep_test_layer(sdl zep_window_sdl zep_test_support)
 zep_test_layer(web zep_web_page zep_test_recording)

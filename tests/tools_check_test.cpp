@@ -16,6 +16,7 @@
 #include "pc/machine.hpp"
 #include "run/data_directory.hpp"
 #include "support/fixtures.hpp"
+#include "support/test_machine.hpp"
 #include "tools/default_data.hpp"
 
 namespace {
@@ -245,11 +246,11 @@ namespace {
 TEST(Check, LeavesTheMachineAsItWas) {
     testing_support::TempDir demo_dir;
     testing_support::write_file(demo_dir / "ZEP.QX1", {0x61, 0x62});
-    pc::machine().reset();
-    pc::machine().set_directory(demo_dir.path());
-    const int handle = pc::dos::open_file("ZEP.QX1");
+    testing_support::machine().reset();
+    testing_support::machine().set_directory(demo_dir.path());
+    const int handle = pc::dos::open_file(testing_support::machine(), "ZEP.QX1");
     ASSERT_NE(handle, pc::dos::NO_FILE);
-    EXPECT_EQ(pc::dos::read_byte(handle), 0x61);
+    EXPECT_EQ(pc::dos::read_byte(testing_support::machine(), handle), 0x61);
 
     testing_support::TempDir checked;
     testing_support::write_data_set(checked.path(), testing_support::DataSet{});
@@ -257,10 +258,10 @@ TEST(Check, LeavesTheMachineAsItWas) {
     EXPECT_TRUE(checks::decode_logo_as_demo(checked.path(), "ZEP.QX3").has_value());
     EXPECT_EQ(run::first_missing_data_file(checked.path()), std::nullopt);
 
-    EXPECT_EQ(pc::machine().directory(), demo_dir.path());
-    EXPECT_EQ(pc::dos::read_byte(handle), 0x62);
-    pc::dos::close_file(handle);
-    pc::machine().reset();
+    EXPECT_EQ(testing_support::machine().directory(), demo_dir.path());
+    EXPECT_EQ(pc::dos::read_byte(testing_support::machine(), handle), 0x62);
+    pc::dos::close_file(testing_support::machine(), handle);
+    testing_support::machine().reset();
 }
 
 }  // namespace

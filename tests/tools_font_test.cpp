@@ -15,10 +15,13 @@
 #include "driver/font_files.hpp"
 #include "pc/machine.hpp"
 #include "scroller/scroll_text.hpp"
+#include "support/demo_under_test.hpp"
 #include "support/fixtures.hpp"
 #include "tools/default_data.hpp"
 
 namespace {
+
+using testing_support::the_demo;
 
 using testing_support::TempDir;
 
@@ -179,24 +182,23 @@ TEST(DefaultFont, SurvivesTheDemosLoaderUnchanged) {
     TempDir dir;
     testing_support::write_file(dir / "ZEP.QX1", checks::font_file_bytes(design));
     // When the demo's loader reads it
-    pc::machine().reset();
-    pc::machine().set_directory(dir.path());
-    demo::reset_font_state();
-    ASSERT_TRUE(demo::load_font());
+    testing_support::fresh_demo();
+    the_demo().machine.set_directory(dir.path());
+    ASSERT_TRUE(the_demo().load_font());
     // Then every glyph holds exactly the source's points and segments
     for (size_t g = 0; g < design.size(); ++g) {
         const auto& glyph = design[g];
         SCOPED_TRACE(checks::glyph_label(static_cast<int>(g)));
         // The loader always gives the space glyph its full table of points.
-        EXPECT_EQ(demo::vector_font.point_count[g], g == 0 ? 16 : glyph.points.size());
-        ASSERT_EQ(demo::vector_font.segment_count[g], glyph.segments.size());
+        EXPECT_EQ(the_demo().vector_font.point_count[g], g == 0 ? 16 : glyph.points.size());
+        ASSERT_EQ(the_demo().vector_font.segment_count[g], glyph.segments.size());
         for (size_t j = 0; j < glyph.points.size(); ++j) {
-            EXPECT_EQ(demo::vector_font.points[g][j].x, glyph.points[j].x);
-            EXPECT_EQ(demo::vector_font.points[g][j].y, glyph.points[j].y);
+            EXPECT_EQ(the_demo().vector_font.points[g][j].x, glyph.points[j].x);
+            EXPECT_EQ(the_demo().vector_font.points[g][j].y, glyph.points[j].y);
         }
         for (size_t k = 0; k < glyph.segments.size(); ++k) {
-            EXPECT_EQ(demo::vector_font.segments[g][k].first, glyph.segments[k].first);
-            EXPECT_EQ(demo::vector_font.segments[g][k].second, glyph.segments[k].second);
+            EXPECT_EQ(the_demo().vector_font.segments[g][k].first, glyph.segments[k].first);
+            EXPECT_EQ(the_demo().vector_font.segments[g][k].second, glyph.segments[k].second);
         }
         if (g != 0) {
             EXPECT_FALSE(glyph.segments.empty()) << "every character draws something";

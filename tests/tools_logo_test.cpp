@@ -4,7 +4,8 @@
 // The logo tools: the run-length encoder (shortest, never longer than the
 // plain coding, read back by the demo's own loader to the same planes), the
 // decoder that mirrors the loader also on broken files, PNG pictures in and
-// out, and the generator of the default pictures.
+// out, the generator of the default pictures, and the icon drawn from a
+// logo picture as PNG and SVG.
 #include "checks/logo_codec.hpp"
 
 #include <png.h>
@@ -17,19 +18,26 @@
 #include <cstring>
 #include <limits>
 #include <optional>
+#include <regex>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "driver/logo_files.hpp"
+#include "errors/errors.hpp"
 #include "maker/logo_word.hpp"
 #include "pc/graphics.hpp"
 #include "pc/machine.hpp"
+#include "png/picture_png.hpp"
+#include "support/demo_under_test.hpp"
 #include "support/fixtures.hpp"
 #include "tools/default_data.hpp"
+#include "tools/logo_icon.hpp"
 #include "tools/png_io.hpp"
 
 namespace {
+
+using testing_support::the_demo;
 
 using testing_support::Bytes;
 using testing_support::TempDir;
@@ -164,19 +172,20 @@ checks::LogoPlanes frame_in_video_memory(int frame) {
     checks::LogoPlanes planes{};
     for (size_t part = 0; part < 4; ++part) {
         for (uint16_t offset = 0; offset < formats::LOGO_PLANE_BYTES; ++offset) {
-            planes[part * formats::LOGO_PLANE_BYTES + offset] = pc::machine().adapter.plane_byte(
-                formats::plane_of_file_part(part),
-                static_cast<uint16_t>(0x4000 + frame * 0x2000 + offset));
+            planes[part * formats::LOGO_PLANE_BYTES + offset] =
+                the_demo().machine.adapter.plane_byte(
+                    formats::plane_of_file_part(part),
+                    static_cast<uint16_t>(0x4000 + frame * 0x2000 + offset));
         }
     }
     return planes;
 }
 
 void load_with_the_demo(const TempDir& dir) {
-    pc::machine().reset();
-    pc::machine().set_directory(dir.path());
-    pc::graphics::set_video_mode(pc::graphics::MODE_16_COLOUR_320X200);
-    ASSERT_TRUE(demo::load_logo_frames());
+    testing_support::fresh_demo();
+    the_demo().machine.set_directory(dir.path());
+    pc::graphics::set_video_mode(the_demo().machine, pc::graphics::MODE_16_COLOUR_320X200);
+    ASSERT_TRUE(the_demo().load_logo_frames());
 }
 
 TEST(LogoEncoder, DecodesThroughTheDemosLoaderToTheSamePlanes) {
@@ -474,6 +483,61 @@ TEST(LogoGenerator, WroteTheCommittedPictures) {
         const auto embedded = tools::embedded::logo_png(frame);
         EXPECT_EQ(files::Bytes(embedded.begin(), embedded.end()), committed) << name;
     }
+}
+
+// A lettering of four pixels in three colours, 3 by 3 pixels, with black
+// between: (10,20) and (11,20) in colour 3, (12,20) in 5, (10,22) in 15.
+pc::Picture small_lettering() {
+    pc::Picture picture{};
+    picture[20 * 320 + 10] = 3;
+    picture[20 * 320 + 11] = 3;
+    picture[20 * 320 + 12] = 5;
+    picture[22 * 320 + 10] = 15;
+    return picture;
+}
+
+std::string colour_text(uint8_t colour) {
+    const png::PaletteColour rgb = png::default_palette_colours()[colour];
+    char text[8];
+    std::snprintf(text, sizeof text, "#%02x%02x%02x", rgb.r, rgb.g, rgb.b);
+    return text;
+}
+
+TEST(LogoIcon, SvgDrawsEachRunOfLetteringPixelsAsAFiveBySixRectangleOnABlackSquare) {
+    const files::Bytes bytes = tools::logo_icon_svg(small_lettering());
+    const std::string svg(bytes.begin(), bytes.end());
+    // The lettering is 15 by 18 units; the square leaves 4 % of it free on
+    // every side: 18 * 100 / 92 = 19 units, the lettering 2 units in from
+    // the left and 0 from the top.
+    EXPECT_NE(svg.find("viewBox=\"0 0 19 19\""), std::string::npos) << svg;
+    EXPECT_NE(svg.find("<rect width=\"19\" height=\"19\" fill=\"#000\"/>"), std::string::npos)
+        << svg;
+    const std::regex rect(
+        R"re(<rect x="(\d+)" y="(\d+)" width="(\d+)" height="(\d+)" fill="([^"]+)"/>)re");
+    std::vector<std::string> rects;
+    for (auto match = std::sregex_iterator(svg.begin(), svg.end(), rect);
+         match != std::sregex_iterator(); ++match) {
+        rects.push_back((*match)[1].str() + "," + (*match)[2].str() + " " + (*match)[3].str() +
+                        "x" + (*match)[4].str() + " " + (*match)[5].str());
+    }
+    const std::vector<std::string> expected = {
+        "2,0 10x6 " + colour_text(3),
+        "12,0 5x6 " + colour_text(5),
+        "2,12 5x6 " + colour_text(15),
+    };
+    EXPECT_EQ(rects, expected) << svg;
+}
+
+TEST(LogoIcon, PngIsTheSquareAskedForAndBothRefuseAnAllBlackPicture) {
+    for (const int size_px : {48, 64, 128, 256}) {
+        const files::Bytes png = tools::logo_icon_png(tools::default_logo_picture(0), size_px);
+        const checks::RgbImage image = tools::decode_png(png, "icon.png");
+        EXPECT_EQ(image.width, size_px);
+        EXPECT_EQ(image.height, size_px);
+    }
+    const pc::Picture black{};
+    EXPECT_THROW(tools::logo_icon_png(black, 48), errors::InputError);
+    EXPECT_THROW(tools::logo_icon_svg(black), errors::InputError);
 }
 
 }  // namespace

@@ -16,11 +16,13 @@
 #include <optional>
 #include <vector>
 
+#include "driver/demo.hpp"
 #include "pc/machine.hpp"
 #include "pc/timing.hpp"
 #include "run/headless_run.hpp"
 #include "run/key_script.hpp"
 #include "run/session.hpp"
+#include "support/test_machine.hpp"
 
 namespace {
 
@@ -74,8 +76,9 @@ Exported exported(web::ExportOptions options, uint64_t cancel_at = UINT64_MAX) {
     sink.cancel_at = cancel_at;
     web::ExportMonitor monitor(sink, options);
     const run::RunSetup setup{default_data(), std::nullopt, pc::ClockKind::Virtual};
-    run::run_demo(setup, monitor,
-                  [&] { monitor.deliver_scripted_keys(0, pc::machine().keyboard); });
+    run::run_demo(setup, monitor, [&](demo::Demo& demo) {
+        monitor.deliver_scripted_keys(0, demo.machine.keyboard);
+    });
     return {std::move(sink.pictures), monitor.file_frames(), monitor.cancelled()};
 }
 

@@ -58,6 +58,8 @@ class TestPage final : public web::PageLink {
     std::map<int, double> hidden_before_refresh;
     // Pause and step, given just before the refresh with that number.
     std::multimap<int, web::PageCommand> commands_at_refresh;
+    // A position chosen on the slider just before the refresh with that number.
+    std::map<int, uint64_t> position_at_refresh;
 
     int refreshes = 0;
     int turns = 0;
@@ -87,6 +89,10 @@ class TestPage final : public web::PageLink {
              ++command) {
             commands_.push_back(command->second);
         }
+        if (const auto position = position_at_refresh.find(refreshes);
+            position != position_at_refresh.end()) {
+            position_ = position->second;
+        }
         frames_at_refresh.push_back(frames);
         return now_ms_;
     }
@@ -110,6 +116,9 @@ class TestPage final : public web::PageLink {
         commands_.erase(commands_.begin());
         return command;
     }
+    std::optional<uint64_t> take_position() override {
+        return std::exchange(position_, std::nullopt);
+    }
     void present(const pc::Picture& picture) override {
         presented_frames.push_back(frames);
         presented_at_refresh.push_back(refreshes);
@@ -131,6 +140,7 @@ class TestPage final : public web::PageLink {
     bool was_hidden_ = false;
     std::vector<uint16_t> pending_;
     std::vector<web::PageCommand> commands_;
+    std::optional<uint64_t> position_;
 };
 
 web::PageRunOutcome run(TestPage& page, int frames = 0, std::vector<run::ScriptedKey> keys = {},
@@ -258,6 +268,33 @@ TEST(PacedRunPause, AStepWhileRunningPausesAndAHiddenPauseStaysPaused) {
     // Then it stood still from the step on, through the hidden minute
     EXPECT_EQ(outcome.frames_shown, page.frames_at_refresh[121]);
     EXPECT_EQ(page.pause_reports, (std::vector<bool>{true}));
+}
+
+TEST(PacedRunPosition, ThePageGoesBackToAPositionAndShowsTheFramesARunHasThere) {
+    // Given five seconds shown with a + at refresh 100, then the slider set
+    // to frame 100, and the run going on for two seconds more
+    TestPage page;
+    page.keys_at_refresh.insert({100, pc::KEY_PLUS});
+    page.position_at_refresh[300] = 100;
+    page.stop_at_refresh = 420;
+    run(page);
+    // Then the frames presented go back once, to just after frame 100
+    const auto back = std::adjacent_find(page.presented_frames.begin(), page.presented_frames.end(),
+                                         [](uint64_t a, uint64_t b) { return b < a; });
+    ASSERT_NE(back, page.presented_frames.end());
+    EXPECT_GT(*back, 250u);
+    EXPECT_GT(*(back + 1), 100u);
+    EXPECT_LT(*(back + 1), 110u);
+    EXPECT_TRUE(std::is_sorted(back + 1, page.presented_frames.end()));
+    // and the last picture is that of a run from the start with the same
+    // key at the same frame
+    const uint64_t last = page.presented_frames.back();
+    const uint64_t plus_at = page.frames_at_refresh[100];
+    const testing_support::Recording recording =
+        testing_support::record(default_data(), static_cast<int>(last),
+                                {run::ScriptedKey{static_cast<int>(plus_at), pc::KEY_PLUS}});
+    ASSERT_EQ(recording.frames.size(), last);
+    EXPECT_EQ(page.last_presented, recording.frames.back());
 }
 
 TEST(PacedRunMissingFile, AMissingFileEndsTheRunWithTheDemosMessage) {

@@ -71,6 +71,13 @@ INSTANTIATE_TEST_SUITE_P(
         // F10 steps a frame on every repeat: held, the demo crawls on.
         KeyCase{"F10", key(SDL_SCANCODE_F10, SDLK_F10), action(WindowAction::StepFrame),
                 action(WindowAction::StepFrame)},
+        // Left and Right go on going while held; Home goes to the start once.
+        KeyCase{"Left", key(SDL_SCANCODE_LEFT, SDLK_LEFT), action(WindowAction::GoBack),
+                action(WindowAction::GoBack)},
+        KeyCase{"Right", key(SDL_SCANCODE_RIGHT, SDLK_RIGHT), action(WindowAction::GoOn),
+                action(WindowAction::GoOn)},
+        KeyCase{"Home", key(SDL_SCANCODE_HOME, SDLK_HOME), action(WindowAction::GoToStart),
+                NOTHING},
         KeyCase{"Escape", key(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE), demo(pc::KEY_ESC),
                 demo(pc::KEY_ESC)},
         KeyCase{"KeypadPlus", key(SDL_SCANCODE_KP_PLUS, SDLK_KP_PLUS), demo(pc::KEY_KEYPAD_PLUS),

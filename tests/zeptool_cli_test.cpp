@@ -104,9 +104,12 @@ TEST_F(CommandLine, TheHelpCommandPrintsWhatHelpPrintsUnderTheProgramsOwnName) {
 TEST_F(CommandLine, HelpListsTypesThatReadAsWordsAndTheExitStatuses) {
     const ProgramRun record = zeptool({"record", "--help"});
     ASSERT_EQ(record.status, 0);
+    // The texts folded to the width, read as one line.
+    std::string unfolded = record.out;
+    std::replace(unfolded.begin(), unfolded.end(), '\n', ' ');
     for (const char* shown : {"--keys FRAME:KEY,...", "--frames N REQUIRED", "--scale XxY",
                               "--data DIR", "MP4, WebM, MKV, GIF, Y4M, raw frames or a PNG"}) {
-        EXPECT_TRUE(contains(record.out, shown)) << shown << "\n" << record.out;
+        EXPECT_TRUE(contains(unfolded, shown)) << shown << "\n" << record.out;
     }
     const ProgramRun all = zeptool({"--help-all"});
     ASSERT_EQ(all.status, 0);
@@ -197,6 +200,19 @@ TEST_F(CommandLine, ZepWithoutItsFilesIsTheDemoAndThenSaysWhereToGetThem) {
     ASSERT_NE(demo, std::string::npos) << run.out;
     ASSERT_NE(hint, std::string::npos) << run.out;
     EXPECT_LT(demo, hint);
+}
+
+// Without a display in the environment, play --window says so in zeptool's
+// one line, with no line of a library's before it (Wayland's about
+// XDG_RUNTIME_DIR, say).
+TEST_F(CommandLine, PlayWindowWithoutADisplaySaysSoInItsOwnLineAlone) {
+    const ProgramRun run = testing_support::run_program(
+        "/usr/bin/env",
+        {"-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "-u", "SDL_VIDEODRIVER", "-u", "XDG_RUNTIME_DIR",
+         ZEPTOOL.string(), "play", "--window", "--data", BUILT_DATA.string()},
+        dir.path());
+    EXPECT_NE(run.status, 0);
+    EXPECT_EQ(run.err, "zeptool: cannot open a window: there is no display\n") << run.err;
 }
 
 // SDL2 is the window module's alone: without it beside them, zep shows

@@ -191,6 +191,86 @@ TEST_F(ZeptoolRecord, RecordsTheFramesAskedForAndStopsEarlyWhenTheDemoEnds) {
     EXPECT_TRUE(std::equal(early.begin(), early.end(), frames.begin()));
 }
 
+TEST_F(ZeptoolRecord, FromAFrameRecordsTheFramesThatARecordingFromTheStartHasThere) {
+    const std::string keys = " --keys 3:+,4:+,12:-,40:esc";
+    ASSERT_EQ(zeptool(dir, "record --data data --frames 40" + keys + " -o all.raw").status, 0);
+    const files::Bytes all = testing_support::read_file(dir / "all.raw");
+    ASSERT_EQ(all.size(), 40u * 64000u);
+    struct Case {
+        int from;
+        int frames;
+    };
+    // From the start, before and after the keys, up to the last frame.
+    for (const Case c : {Case{0, 5}, Case{2, 3}, Case{10, 20}, Case{39, 1}}) {
+        SCOPED_TRACE("from " + std::to_string(c.from));
+        const ToolRun part =
+            zeptool(dir, "record --data data --from " + std::to_string(c.from) + " --frames " +
+                             std::to_string(c.frames) + keys + " -o part.raw");
+        ASSERT_EQ(part.status, 0) << part.err;
+        const files::Bytes got = testing_support::read_file(dir / "part.raw");
+        ASSERT_EQ(got.size(), static_cast<size_t>(c.frames) * 64000u);
+        EXPECT_TRUE(std::equal(got.begin(), got.end(), all.begin() + c.from * 64000));
+    }
+    // Esc read at frame 40: from 38 only frames 38 to 40 are there.
+    const ToolRun ended =
+        zeptool(dir, "record --data data --from 38 --frames 5" + keys + " -o e.raw");
+    EXPECT_EQ(ended.status, 3);
+    EXPECT_EQ(ended.err,
+              "zeptool: the demo read Esc and ended after frame 40, before frame 42: 3 of 5 "
+              "frames written to e.raw\n");
+    const ToolRun shot = zeptool(dir, "shot --data data --from 17" + keys + " -o shot.png");
+    ASSERT_EQ(shot.status, 0) << shot.err;
+    const PngImage image = read_png(dir / "shot.png");
+    EXPECT_TRUE(std::equal(image.pixels.begin(), image.pixels.end(), all.begin() + 17 * 64000));
+}
+
+TEST_F(ZeptoolRecord, SeveralTextsAreRecordedSideBySideEachAsAloneToItsOwnOutput) {
+    const std::vector<std::string> texts{"ONE TWO z", "d FLY z", "THREE g FOUR z", "f FLAT z"};
+    std::string texts_given;
+    std::string outputs;
+    for (size_t i = 0; i < texts.size(); ++i) {
+        const std::string name = "t" + std::to_string(i) + ".txt";
+        testing_support::write_file(dir / name, files::Bytes(texts[i].begin(), texts[i].end()));
+        texts_given += " --text " + name;
+        outputs += " -o b" + std::to_string(i) + ".raw";
+    }
+    const std::string common = "record --data data --frames 120 --keys 30:+";
+    const ToolRun batch = zeptool(dir, common + texts_given + outputs);
+    ASSERT_EQ(batch.status, 0) << batch.err;
+    std::string said;
+    for (size_t i = 0; i < texts.size(); ++i) {
+        said +=
+            "recorded 'b" + std::to_string(i) + ".raw': 1.71 s of the demo (120 frames), 7.7 MB\n";
+        const ToolRun alone =
+            zeptool(dir, common + " --text t" + std::to_string(i) + ".txt -o a.raw");
+        ASSERT_EQ(alone.status, 0) << alone.err;
+        EXPECT_EQ(testing_support::read_file(dir / ("b" + std::to_string(i) + ".raw")),
+                  testing_support::read_file(dir / "a.raw"))
+            << texts[i];
+    }
+    // each says what it wrote, in the order given
+    EXPECT_EQ(batch.err, said);
+
+    // One that cannot be made does not keep the others from being written.
+    const ToolRun one_bad =
+        zeptool(dir, common + " --text t0.txt --text missing.txt -o c0.raw -o c1.raw");
+    EXPECT_EQ(one_bad.status, 2);
+    EXPECT_NE(one_bad.err.find("recorded 'c0.raw'"), std::string::npos) << one_bad.err;
+    EXPECT_NE(one_bad.err.find("missing.txt"), std::string::npos) << one_bad.err;
+    EXPECT_TRUE(fs::exists(dir / "c0.raw"));
+    EXPECT_FALSE(fs::exists(dir / "c1.raw"));
+    // Outputs that do not pair with the texts are refused before anything runs.
+    for (const std::string& wrong :
+         {std::string(" --text t0.txt --text t1.txt -o d0.raw"),
+          std::string(" --text t0.txt --text t1.txt -o d0.raw -o -"),
+          std::string(" --text t0.txt --text t1.txt -o d0.raw -o d0.raw")}) {
+        const ToolRun refused = zeptool(dir, common + wrong);
+        EXPECT_EQ(refused.status, 2) << wrong;
+        EXPECT_EQ(std::count(refused.err.begin(), refused.err.end(), '\n'), 1) << refused.err;
+        EXPECT_FALSE(fs::exists(dir / "d0.raw")) << wrong;
+    }
+}
+
 TEST_F(ZeptoolRecord, VideoOnStandardOutputKeepsTheConsoleTextOnStandardError) {
     const ToolRun run = zeptool(dir, "record --data data --frames 4 --console -o -");
     ASSERT_EQ(run.status, 0) << run.err;

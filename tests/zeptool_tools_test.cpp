@@ -25,6 +25,7 @@
 #include "scroller/glyph.hpp"
 #include "scroller/scroll_text.hpp"
 #include "scroller/scroller.hpp"
+#include "support/demo_under_test.hpp"
 #include "support/fixtures.hpp"
 #include "tools/default_data.hpp"
 #include "tools/font_sheet.hpp"
@@ -32,6 +33,8 @@
 #include "zeptool/commands.hpp"
 
 namespace {
+
+using testing_support::the_demo;
 
 using testing_support::Bytes;
 using testing_support::names_in;
@@ -297,7 +300,7 @@ uint8_t drawn_pixel(int x, int y) {
     uint8_t colour = 0;
     for (int plane = 0; plane < 4; ++plane) {
         colour |= static_cast<uint8_t>(
-            ((pc::machine().adapter.plane_byte(plane, offset) >> (7 - x % 8)) & 1) << plane);
+            ((the_demo().machine.adapter.plane_byte(plane, offset) >> (7 - x % 8)) & 1) << plane);
     }
     return colour;
 }
@@ -312,20 +315,20 @@ TEST(FontSheet, ShowsExactlyWhatTheDemosRendererDraws) {
     TempDir dir;
     testing_support::write_file(dir / "ZEP.QX1", font);
     testing_support::write_file(dir / "ZEP.QX2", checks::rotation_file_bytes());
-    pc::machine().reset();
-    pc::machine().set_directory(dir.path());
-    pc::graphics::set_video_mode(pc::graphics::MODE_16_COLOUR_320X200);
-    ASSERT_TRUE(demo::load_font());
-    ASSERT_TRUE(demo::load_rotation_table());
+    testing_support::fresh_demo();
+    the_demo().machine.set_directory(dir.path());
+    pc::graphics::set_video_mode(the_demo().machine, pc::graphics::MODE_16_COLOUR_320X200);
+    ASSERT_TRUE(the_demo().load_font());
+    ASSERT_TRUE(the_demo().load_rotation_table());
     for (int y = 0; y < 200; ++y)
-        demo::row_table[static_cast<size_t>(y)] = static_cast<uint16_t>(y * 40);
-    demo::set_video_segment(0xA000);
-    demo::wave_amplitude = 100;
+        the_demo().row_table[static_cast<size_t>(y)] = static_cast<uint16_t>(y * 40);
+    the_demo().set_video_segment(0xA000);
+    the_demo().wave_amplitude = 100;
     constexpr int HALF = tools::SHEET_BOX_SIZE / 2;
     for (int glyph = 0; glyph < 64; ++glyph) {
         for (const bool tilted : {false, true}) {
-            pc::graphics::clear_screen();
-            demo::draw_glyph(static_cast<int16_t>(glyph), 100, 100, tilted ? 20 : 0);
+            pc::graphics::clear_screen(the_demo().machine);
+            the_demo().draw_glyph(static_cast<int16_t>(glyph), 100, 100, tilted ? 20 : 0);
             // Then the sheet's box holds the letter colour exactly where the
             // renderer put it
             const tools::SheetBox box = tools::sheet_box(glyph, tilted);

@@ -3,7 +3,10 @@
 
 #include "cli/programs.hpp"
 
+#include <memory>
+
 #include "cli/build_info.hpp"
+#include "cli/help_formatter.hpp"
 #include "cli/program_text.hpp"
 
 namespace cli {
@@ -29,18 +32,23 @@ std::string zep_about() {
 }  // namespace
 
 void describe_zep(CLI::App& app) {
+    const size_t width = help_width_chars();
+    app.formatter(std::make_shared<HelpFormatter>(width));
     app.name("zep");
     app.description(std::string("zep: ") + ZEP_SUMMARY);
     app.set_version_flag("--version", version_line(app.get_name()), "Print the version and exit");
     // As on DOS, the demo takes no arguments and ignores whatever it is given.
     app.allow_extras();
-    app.footer(folded(zep_about()) + "\n" + help_section("Keys", demo_keys()) + "\n" +
-               help_section("Files", zep_files()) + "\n" + folded(zep_data_hint()) + "\n" +
-               help_section("Exit status", zep_exit_statuses()) + "\n" +
-               folded("zeptool plays, records and makes data for the demo: zeptool --help."));
+    app.footer(
+        folded(zep_about(), 0, width) + "\n" + help_section("Keys", demo_keys(), width) + "\n" +
+        help_section("Files", zep_files(), width) + "\n" + folded(zep_data_hint(), 0, width) +
+        "\n" + help_section("Exit status", zep_exit_statuses(), width) + "\n" +
+        folded("zeptool plays, records and makes data for the demo: zeptool --help.", 0, width));
 }
 
 void describe_zeptool(CLI::App& app) {
+    const size_t width = help_width_chars();
+    app.formatter(std::make_shared<HelpFormatter>(width));
     app.name("zeptool");
     app.description("zeptool: record, play and make data for the zep demo");
     // Set before the commands are added, which share the top's formatter.
@@ -48,7 +56,7 @@ void describe_zeptool(CLI::App& app) {
     app.set_help_all_flag("--help-all", "Print the help of every command and exit");
     app.set_version_flag("--version", version_line(app.get_name()), "Print the version and exit");
     app.footer("zeptool help COMMAND, or zeptool COMMAND --help, describes a command.\n\n" +
-               help_section("Exit status", zeptool_exit_statuses()));
+               help_section("Exit status", zeptool_exit_statuses(), width));
 }
 
 void list_as_commands(CLI::App& app) {

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
@@ -13,6 +14,8 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "commands.hpp"
 #include "demo_console.hpp"
@@ -27,6 +30,7 @@
 #include "record/progress_bar.hpp"
 #include "record/recorded_text.hpp"
 #include "record/recording_stops.hpp"
+#include "record/stop_signals.hpp"
 #include "run/data_directory.hpp"
 #include "run/headless_run.hpp"
 #include "run/scroll_text_file.hpp"
@@ -44,7 +48,9 @@ struct RunArgs {
     bool console = false;
 };
 
-void add_run_options(CLI::App& command, RunArgs& args) {
+// `texts`: where the texts of a command that takes several go (record);
+// nullptr: one, into args.text.
+void add_run_options(CLI::App& command, RunArgs& args, std::vector<std::string>* texts = nullptr) {
     CLI::Option* data = command.add_option("--data", args.data, DATA_OPTION_TEXT)->type_name("DIR");
     CLI::Option* link =
         command.add_option("--link", args.link, LINK_OPTION_TEXT)->type_name("LINK");
@@ -56,11 +62,19 @@ void add_run_options(CLI::App& command, RunArgs& args) {
                         "character; FRAME is the frame whose key check finds the key")
             ->type_name("FRAME:KEY,...")
             ->check(key_script_check());
-    CLI::Option* text =
-        command
-            .add_option("--text", args.text,
-                        "File whose bytes replace the built-in scroll text (must end with z)")
-            ->type_name("FILE");
+    const std::string text_help =
+        "File whose bytes replace the built-in scroll text (must end with z)";
+    CLI::Option* text = nullptr;
+    if (texts != nullptr) {
+        text = command
+                   .add_option("--text", *texts,
+                               text_help +
+                                   "; given more than once, each text is recorded to the -o "
+                                   "of its place, all at once, one a core")
+                   ->type_name("FILE");
+    } else {
+        text = command.add_option("--text", args.text, text_help)->type_name("FILE");
+    }
     link->excludes(keys)->excludes(text);
     command.add_flag("--console", args.console,
                      "Show the demo's own console text (it is shown anyway when the demo stops "
@@ -97,17 +111,18 @@ void refuse_failed_start(const run::HeadlessRun& run, const run::HeadlessOutcome
 
 // Why a run gave fewer frames than asked for; record and shot say it alike,
 // each adding what it did with the frames it got.
-std::string early_end_text(const run::HeadlessOutcome& outcome, int wanted_last_frame) {
+std::string early_end_text(const run::HeadlessOutcome& outcome, int from, int wanted_last_frame) {
     const std::string ended =
-        outcome.frames_captured == 0
-            ? std::string("the demo read Esc and ended before its first frame")
-            : "the demo read Esc and ended after frame " +
-                  std::to_string(outcome.frames_captured - 1);
+        outcome.frames_captured > 0 ? "the demo read Esc and ended after frame " +
+                                          std::to_string(from + outcome.frames_captured - 1)
+        : from == 0 ? std::string("the demo read Esc and ended before its first frame")
+                    : "the demo read Esc and ended before frame " + std::to_string(from);
     return ended + ", before frame " + std::to_string(wanted_last_frame);
 }
 
 struct RecordArgs {
     RunArgs run;
+    int from = 0;
     int frames = 0;
     std::string out;
     std::string scale;
@@ -117,6 +132,10 @@ struct RecordArgs {
     std::string preset;
     bool force = false;
     bool in_place = false;
+    // As given: a batch has a text for each output.
+    std::vector<std::string> texts;
+    std::vector<std::string> outs;
+    bool quiet = false;  // no progress bar: one recording of several at once
 };
 
 // `stops` is made once the output is about to be opened; a failed write is
@@ -124,6 +143,7 @@ struct RecordArgs {
 int record_demo(const RecordArgs& args, std::optional<record::RecordingStops>& stops) {
     const std::optional<maker::LinkShow> link = read_link(args.run.link);
     run::HeadlessRun run = prepare_run(args.run, link);
+    run.from = args.from;
     run.frames = args.frames;
 
     record::RecordFormat format;
@@ -150,7 +170,7 @@ int record_demo(const RecordArgs& args, std::optional<record::RecordingStops>& s
     stops.emplace(args.out, args.in_place);
     const std::unique_ptr<record::FrameWriter> writer = record::open_frame_writer(args.out, format);
 
-    record::ProgressBar progress("recording", run.frames);
+    record::ProgressBar progress("recording", run.frames, !args.quiet);
     // With the video on standard output, the demo's text must not mix into it.
     DemoConsole console(to_stdout ? stderr : stdout, progress, console_showing(args.run));
     run.console = console.sink();
@@ -159,7 +179,7 @@ int record_demo(const RecordArgs& args, std::optional<record::RecordingStops>& s
             stops->before_frame();
             writer->add_frame(picture);
             stops->frame_written();
-            progress.update(index + 1);
+            progress.update(index - run.from + 1);
         });
     progress.clear();
     // After a missing data file nothing is written.
@@ -172,7 +192,7 @@ int record_demo(const RecordArgs& args, std::optional<record::RecordingStops>& s
     if (outcome.frames_captured < run.frames) {
         throw errors::Failure(
             errors::STATUS_ENDED_EARLY,
-            early_end_text(outcome, run.frames - 1) + ": " +
+            early_end_text(outcome, run.from, run.from + run.frames - 1) + ": " +
                 std::to_string(outcome.frames_captured) + " of " + std::to_string(run.frames) +
                 " frames written to " +
                 (to_stdout ? std::string("standard output") : files::quoted_text(args.out)));
@@ -188,6 +208,74 @@ int record_demo_as_stopped(const RecordArgs& args) {
         if (stops) stops->explain(error);
         throw;
     }
+}
+
+// One recording of a batch: its line for standard error and its status.
+struct BatchResult {
+    int status = 0;
+    std::string line;
+};
+
+BatchResult record_one_of_batch(const RecordArgs& one) {
+    try {
+        record_demo_as_stopped(one);
+        return {0, record::recorded_text(one.out, one.frames)};
+    } catch (const errors::Failure& failure) {
+        return {failure.status, std::string("zeptool: ") + failure.what()};
+    } catch (const errors::InputError& error) {
+        return {errors::STATUS_BAD_INPUT, std::string("zeptool: ") + error.what()};
+    } catch (const std::exception& error) {
+        return {errors::STATUS_FAILED, std::string("zeptool: ") + error.what()};
+    }
+}
+
+// Several texts, each to its own output: separate demos recording side by
+// side, one a core up to the number of outputs. Each says what it wrote or
+// why it did not, in the order given; the status is the first failure's.
+int record_batch(const RecordArgs& args) {
+    if (args.texts.size() != args.outs.size()) {
+        throw errors::Failure(errors::STATUS_BAD_INPUT,
+                              "--text given " + std::to_string(args.texts.size()) +
+                                  " times needs as many -o, one for each, not " +
+                                  std::to_string(args.outs.size()));
+    }
+    std::vector<RecordArgs> each;
+    for (size_t i = 0; i < args.outs.size(); ++i) {
+        if (args.outs[i] == "-") {
+            throw errors::Failure(errors::STATUS_BAD_INPUT,
+                                  "several recordings cannot all go to standard output");
+        }
+        if (std::count(args.outs.begin(), args.outs.end(), args.outs[i]) > 1) {
+            throw errors::Failure(errors::STATUS_BAD_INPUT,
+                                  files::quoted_text(args.outs[i]) + " is given twice as -o");
+        }
+        RecordArgs one = args;
+        one.run.text = args.texts[i];
+        one.out = args.outs[i];
+        one.quiet = true;
+        each.push_back(std::move(one));
+    }
+    // The signals stop or abandon every recording of the batch alike.
+    const record::StopSignals signals;
+    std::vector<BatchResult> results(each.size());
+    std::atomic<size_t> next{0};
+    const size_t workers = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, each.size());
+    {
+        std::vector<std::jthread> threads;
+        for (size_t w = 0; w < workers; ++w) {
+            threads.emplace_back([&] {
+                for (size_t i = next++; i < each.size(); i = next++) {
+                    results[i] = record_one_of_batch(each[i]);
+                }
+            });
+        }
+    }
+    int status = 0;
+    for (const BatchResult& result : results) {
+        std::fprintf(stderr, "%s\n", result.line.c_str());
+        if (status == 0) status = result.status;
+    }
+    return status;
 }
 
 struct ShotArgs {
@@ -227,7 +315,7 @@ int save_shot(const ShotArgs& args) {
     refuse_failed_start(run, outcome);
     if (!captured) {
         throw errors::Failure(errors::STATUS_ENDED_EARLY,
-                              early_end_text(outcome, args.frame) + ": no picture written");
+                              early_end_text(outcome, 0, args.frame) + ": no picture written");
     }
     png::save_picture_png(args.out, picture, scale);
     return 0;
@@ -241,7 +329,7 @@ void add_record_commands(CLI::App& app, int& status) {
         "record",
         "Record the demo on the virtual clock to MP4, WebM, MKV, GIF, Y4M, raw frames or a PNG "
         "sequence");
-    add_run_options(*recorder, record_args->run);
+    add_run_options(*recorder, record_args->run, &record_args->texts);
     recorder
         ->add_option(
             "--frames", record_args->frames,
@@ -250,9 +338,15 @@ void add_record_commands(CLI::App& app, int& status) {
         ->required()
         ->check(CLI::Range(1, MAX_FRAMES).description(""));
     recorder
-        ->add_option("-o,--output", record_args->out,
+        ->add_option("--from", record_args->from,
+                     "The first frame to record, counted from 0; the frames before it run "
+                     "unseen (keys count frames from the start all the same)")
+        ->type_name("FRAME")
+        ->check(CLI::Range(0, MAX_FRAMES - 1).description(""));
+    recorder
+        ->add_option("-o,--output", record_args->outs,
                      "OUT.mp4, OUT.webm, OUT.mkv, OUT.gif, OUT.y4m, OUT.raw, OUT%04d.png, or - "
-                     "for Y4M on standard output")
+                     "for Y4M on standard output; once for each --text when several are given")
         ->type_name("OUT")
         ->required();
     recorder
@@ -291,7 +385,14 @@ void add_record_commands(CLI::App& app, int& status) {
                        "hold twice; a failed or abandoned recording then leaves the pictures "
                        "written so far");
     recorder->callback([record_args, &status] {
-        status = record_demo_as_stopped(*record_args);
+        RecordArgs& args = *record_args;
+        if (args.texts.size() > 1 || args.outs.size() > 1) {
+            status = record_batch(args);
+            return;
+        }
+        args.out = args.outs.front();
+        if (!args.texts.empty()) args.run.text = args.texts.front();
+        status = record_demo_as_stopped(args);
         // After the demo's console has ended its last line.
         std::fprintf(stderr, "%s\n",
                      record::recorded_text(record_args->out, record_args->frames).c_str());
@@ -301,7 +402,7 @@ void add_record_commands(CLI::App& app, int& status) {
     CLI::App* shooter =
         app.add_subcommand("shot", "Save one frame of the demo as a 16-colour PNG picture");
     add_run_options(*shooter, shot_args->run);
-    shooter->add_option("--frame", shot_args->frame, "The frame to save, counted from 0")
+    shooter->add_option("--frame,--from", shot_args->frame, "The frame to save, counted from 0")
         ->type_name("N")
         ->required()
         ->check(CLI::Range(0, MAX_FRAMES - 1).description(""));

@@ -20,10 +20,12 @@
 #include "checks/logo_codec.hpp"
 #include "checks/rotation_file.hpp"
 #include "checks/scroll_text_check.hpp"
+#include "cli/build_info.hpp"
 #include "commands.hpp"
 #include "errors/errors.hpp"
 #include "files/file_set.hpp"
 #include "files/quoted_text.hpp"
+#include "files/read_file.hpp"
 #include "formats/data_files.hpp"
 #include "maker/logo_word.hpp"
 #include "run/data_directory.hpp"
@@ -67,7 +69,8 @@ void add_font_commands(CLI::App& app) {
     };
     auto build_options = std::make_shared<BuildOptions>();
     CLI::App* build = font->add_subcommand(
-        "build", "Compile a font source in the text format (see data/README.md) into ZEP.QX1");
+        "build", "Compile a font source into ZEP.QX1 (the user guide, " +
+                     std::string(cli::INSTALLED_GUIDE) + ", describes its text format)");
     build->add_option("SRC", build_options->source, "Font source (.zft)")
         ->type_name("")
         ->required();
@@ -224,7 +227,9 @@ void add_logo_commands(CLI::App& app) {
     };
     auto icon_options = std::make_shared<IconOptions>();
     CLI::App* icon = logo->add_subcommand(
-        "icon", "Draw zep's icon: the lettering of a logo picture on a black square, as a PNG");
+        "icon",
+        "Draw zep's icon: the lettering of a logo picture on a black square, as a PNG or, named "
+        ".svg, as an SVG that draws each of the logo's pixels as a rectangle");
     icon->add_option("PICTURE.png", icon_options->picture,
                      "A 320x200 logo picture in the 16 default colours; the default set's resting "
                      "frame if left out")
@@ -235,16 +240,20 @@ void add_logo_commands(CLI::App& app) {
         ->type_name("N")
         ->check(CLI::Range(MIN_ICON_SIZE_PX, MAX_ICON_SIZE_PX).description(""))
         ->capture_default_str();
-    icon->add_option("-o,--output", icon_options->output, "The PNG to write")
-        ->type_name("OUT.png")
+    icon->add_option("-o,--output", icon_options->output,
+                     "The PNG to write, or the SVG when its name ends in .svg (--size is then "
+                     "not used)")
+        ->type_name("OUT.png|OUT.svg")
         ->required();
     icon->callback([icon_options] {
         const std::string& name = icon_options->picture;
         const pc::Picture picture =
             name.empty() ? default_logo_picture(0)
                          : picture_from_image(read_png(name, LOGO_PICTURE_SIZE), false, name);
-        files::write_file_atomically(icon_options->output,
-                                     logo_icon_png(picture, icon_options->size_px));
+        const bool svg = std::filesystem::path(icon_options->output).extension() == ".svg";
+        files::write_file_atomically(
+            icon_options->output,
+            svg ? logo_icon_svg(picture) : logo_icon_png(picture, icon_options->size_px));
     });
 }
 
@@ -277,8 +286,7 @@ void add_data_commands(CLI::App& app, int& status) {
         size_t findings = finding_count(reports);
         write_stdout(format_report(reports));
         if (!check_text->empty()) {
-            const TextFileReport text =
-                check_scroll_text_file(*check_text, files::read_file(*check_text));
+            const TextFileReport text = check_scroll_text_file(*check_text);
             findings += text.findings;
             write_stdout(text.text);
         }

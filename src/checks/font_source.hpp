@@ -5,7 +5,7 @@
 // glyphs, its compiler into the demo's byte layout, and the names by which
 // glyphs are known (the character a scroll text uses to show each one).
 //
-// The text format, one glyph per block (data/README.md has the full story):
+// The text format, one glyph per block (docs/guide.md has the full story):
 //
 //     ; a comment runs from a semicolon to the end of the line
 //     glyph A

@@ -3,11 +3,13 @@
 
 #include "checks/scroll_text_check.hpp"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 
 #include "checks/font_source.hpp"
 #include "checks/glyph_names.hpp"
+#include "files/read_file.hpp"
 #include "formats/font_format.hpp"
 #include "formats/scroll_text_format.hpp"
 #include "scroller/scroll_text.hpp"
@@ -166,36 +168,29 @@ std::string scroll_text_as_utf8(std::span<const uint8_t> text) {
 
 std::vector<Finding> check_scroll_text(std::span<const uint8_t> text) {
     std::vector<Finding> findings;
-    const size_t readable = std::min(text.size(), READABLE_TEXT_BYTES);
+    const size_t readable = std::min(text.size(), formats::MAX_TEXT_BYTES);
     for (size_t i = 0; i < readable; ++i) {
         if (auto problem = byte_problem(text[i])) findings.push_back({i, std::move(*problem)});
     }
-    if (text.size() > READABLE_TEXT_BYTES) {
-        findings.push_back(
-            {READABLE_TEXT_BYTES, "the demo reads no more than the first " +
-                                      std::to_string(READABLE_TEXT_BYTES) +
-                                      " bytes of a text (its place in the text is 16 bits): the " +
-                                      std::to_string(text.size() - READABLE_TEXT_BYTES) +
-                                      " from here on are never shown"});
-    }
-    if (!formats::ends_with_restart(text)) {
-        findings.push_back(
-            {text.size(), "the text must end with the letter z, which restarts the text"});
+    if (auto refusal = formats::text_refusal(text)) {
+        findings.push_back({readable, std::move(*refusal)});
     }
     return findings;
 }
 
-TextFileReport check_scroll_text_file(std::string_view name, std::span<const uint8_t> file) {
-    if (!file.empty() && file.back() == formats::TEXT_END) file = file.first(file.size() - 1);
-    const std::vector<Finding> findings = check_scroll_text(file);
+TextFileReport check_scroll_text_file(const std::filesystem::path& path) {
+    const std::string name = path.string();
+    const std::vector<uint8_t> file = files::read_file_start(path, formats::TEXT_FILE_READ_BYTES);
+    const std::span<const uint8_t> text = formats::text_of_file(file);
+    const std::vector<Finding> findings = check_scroll_text(text);
     TextFileReport report{"", findings.size()};
     if (findings.empty()) {
-        report.text =
-            std::string(name) + ": " + std::to_string(file.size()) + " bytes, a scroll text: ok\n";
+        report.text = name + ": " + std::to_string(text.size()) +
+                      (text.size() == 1 ? " byte" : " bytes") + ", a scroll text: ok\n";
     }
     for (const Finding& finding : findings) {
-        report.text += std::string(name) + ": byte " + std::to_string(finding.offset.value_or(0)) +
-                       ": " + finding.message + "\n";
+        report.text += name + ": byte " + std::to_string(finding.offset.value_or(0)) + ": " +
+                       finding.message + "\n";
     }
     return report;
 }

@@ -6,12 +6,14 @@
 // the bytes are checked for whatever the demo would not show as the writer
 // meant it - a character with no letter in the font, a lower-case letter
 // that is no command and shows another glyph, a NUL that cuts the text
-// short, a text the reader's 16-bit index cannot reach to the end of, and
-// the restart command z that the loaders require at the end.
+// short - and for what the loaders refuse, by their own rule
+// (formats/scroll_text_format.hpp): a text longer than the reader's 16-bit
+// place reaches, or one that does not end with the restart command z.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <span>
 #include <string>
 #include <string_view>
@@ -20,9 +22,6 @@
 #include "checks/data_check.hpp"
 
 namespace checks {
-
-// The reader's index is 16 bits and wraps to 0 after this many bytes.
-inline constexpr size_t READABLE_TEXT_BYTES = 32768;
 
 struct TypedText {
     std::vector<uint8_t> bytes;             // without a NUL
@@ -41,16 +40,18 @@ TypedText scroll_text_from_utf8(std::string_view typed);
 std::string scroll_text_as_utf8(std::span<const uint8_t> text);
 
 // What the demo would not show as meant, in the order of the bytes; offsets
-// are byte positions.
+// are byte positions. Bytes past the longest text are not looked at: the
+// text's refusal stands at the first of them.
 std::vector<Finding> check_scroll_text(std::span<const uint8_t> text);
 
-// The findings of scroll text file `name` (its bytes as the loader reads
-// them: a trailing NUL dropped) one line each ("NAME: byte 12: ..."), or one
-// line for a clean text; and how many there are.
+// The findings of scroll text file `path` (as much of it as the loader
+// reads, a trailing NUL dropped) one line each ("PATH: byte 12: ..."), or
+// one line for a clean text; and how many there are. Throws
+// errors::InputError naming the file when it cannot be read.
 struct TextFileReport {
     std::string text;
     size_t findings = 0;
 };
-TextFileReport check_scroll_text_file(std::string_view name, std::span<const uint8_t> file);
+TextFileReport check_scroll_text_file(const std::filesystem::path& path);
 
 }  // namespace checks

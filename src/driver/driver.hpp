@@ -2,7 +2,8 @@
 // SPDX-FileCopyrightText: The zep developers
 
 // The demo driver: start-up, the double-buffered frame loop with the logo
-// animation, the keys and the shutdown. run_demo is the program's entry.
+// animation, the keys and the shutdown. Demo::run_demo (driver/demo.hpp) is
+// the program's entry.
 #pragma once
 
 #include <array>
@@ -24,22 +25,5 @@ struct DisplayPage {
 extern const std::array<DisplayPage, 2> DISPLAY_PAGES;
 // Offset of the logo frame copied in each displayed frame of the cycle.
 extern const std::array<uint16_t, LOGO_SEQUENCE_LENGTH> LOGO_FRAME_SEQUENCE;
-
-extern int16_t draw_page;
-extern int16_t logo_frame_index;
-extern int16_t scroll_speed;
-
-// Returns the exit status: 0 after Esc, 1 after a missing data file.
-int run_demo();
-// Drawing page, logo copy, logo animation step.
-void begin_frame();
-// Stars, show the drawn page at the next retrace, toggle the drawing page.
-void end_frame();
-// The next key: its character code, or its scan code + 1000.
-int16_t read_key();
-
-// Puts every variable and table of the demo back to its start-of-program
-// value, so that one process can run the demo more than once.
-void reset_demo_state();
 
 }  // namespace demo

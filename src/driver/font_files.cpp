@@ -11,6 +11,8 @@
 // still read so that the next glyph starts where the file format puts it.
 #include "driver/font_files.hpp"
 
+#include "driver/demo.hpp"
+
 #include <algorithm>
 #include <string_view>
 
@@ -18,9 +20,6 @@
 #include "pc/dos.hpp"
 
 namespace demo {
-
-VectorFont vector_font{};
-RotationTable rotation_table{};
 
 namespace {
 
@@ -30,8 +29,8 @@ constexpr std::string_view ROTATION_MISSING = "Where is file ZEP.QX2?\n";
 // every one of its points is placed, whatever its record says.
 constexpr int16_t SPACE_GLYPH_POINT_COUNT = formats::GLYPH_POINT_LIMIT;
 
-void skip_header(int handle, int bytes) {
-    for (int i = 0; i < bytes; ++i) (void)pc::dos::read_byte(handle);
+void skip_header(pc::Machine& machine, int handle, int bytes) {
+    for (int i = 0; i < bytes; ++i) (void)pc::dos::read_byte(machine, handle);
 }
 
 // A count as the file gives it, held to the room in the table; a negative
@@ -40,20 +39,24 @@ int16_t clamp_count(int16_t count, int16_t room) {
     return std::min(count, room);
 }
 
-void read_glyph(int handle, int16_t glyph) {
+void read_glyph(Demo& demo, int handle, int16_t glyph) {
+    pc::Machine& machine = demo.machine;
+    VectorFont& vector_font = demo.vector_font;
     const auto g = static_cast<size_t>(glyph);
-    const int16_t points_in_file = pc::dos::read_byte(handle);
+    const int16_t points_in_file = pc::dos::read_byte(machine, handle);
     vector_font.point_count[g] = clamp_count(points_in_file, formats::GLYPH_POINT_LIMIT);
     for (int16_t j = 0; j < points_in_file; ++j) {
-        const auto x = static_cast<int16_t>(pc::dos::read_byte(handle) - formats::POINT_BIAS);
-        const auto y = static_cast<int16_t>(pc::dos::read_byte(handle) - formats::POINT_BIAS);
+        const auto x =
+            static_cast<int16_t>(pc::dos::read_byte(machine, handle) - formats::POINT_BIAS);
+        const auto y =
+            static_cast<int16_t>(pc::dos::read_byte(machine, handle) - formats::POINT_BIAS);
         if (j < formats::GLYPH_POINT_LIMIT) vector_font.points[g][static_cast<size_t>(j)] = {x, y};
     }
-    const int16_t segments_in_file = pc::dos::read_byte(handle);
+    const int16_t segments_in_file = pc::dos::read_byte(machine, handle);
     vector_font.segment_count[g] = clamp_count(segments_in_file, formats::GLYPH_SEGMENT_LIMIT);
     for (int16_t k = 0; k < segments_in_file; ++k) {
-        const int16_t first = pc::dos::read_byte(handle);
-        const int16_t second = pc::dos::read_byte(handle);
+        const int16_t first = pc::dos::read_byte(machine, handle);
+        const int16_t second = pc::dos::read_byte(machine, handle);
         if (k < formats::GLYPH_SEGMENT_LIMIT)
             vector_font.segments[g][static_cast<size_t>(k)] = {first, second};
     }
@@ -61,45 +64,40 @@ void read_glyph(int handle, int16_t glyph) {
 
 // Low byte first, taken modulo 65536 as a signed value: two bytes past the
 // end (-1 each) give -257.
-int16_t read_word(int handle) {
-    const int low = pc::dos::read_byte(handle);
-    const int high = pc::dos::read_byte(handle);
+int16_t read_word(pc::Machine& machine, int handle) {
+    const int low = pc::dos::read_byte(machine, handle);
+    const int high = pc::dos::read_byte(machine, handle);
     return static_cast<int16_t>(static_cast<uint16_t>(low + 256 * high));
 }
 
 }  // namespace
 
-bool load_font() {
-    const int handle = pc::dos::open_file(formats::FONT_OPEN_NAME);
+bool Demo::load_font() {
+    const int handle = pc::dos::open_file(machine, formats::FONT_OPEN_NAME);
     if (handle == pc::dos::NO_FILE) {
-        pc::dos::write_stdout(FONT_MISSING);
+        pc::dos::write_stdout(machine, FONT_MISSING);
         return false;
     }
-    skip_header(handle, formats::FONT_HEADER_BYTES);
-    for (int16_t glyph = 0; glyph < formats::FONT_GLYPHS; ++glyph) read_glyph(handle, glyph);
-    pc::dos::close_file(handle);
+    skip_header(machine, handle, formats::FONT_HEADER_BYTES);
+    for (int16_t glyph = 0; glyph < formats::FONT_GLYPHS; ++glyph) read_glyph(*this, handle, glyph);
+    pc::dos::close_file(machine, handle);
     vector_font.point_count[formats::SPACE_GLYPH] = SPACE_GLYPH_POINT_COUNT;
     return true;
 }
 
-bool load_rotation_table() {
-    const int handle = pc::dos::open_file(formats::ROTATION_OPEN_NAME);
+bool Demo::load_rotation_table() {
+    const int handle = pc::dos::open_file(machine, formats::ROTATION_OPEN_NAME);
     if (handle == pc::dos::NO_FILE) {
-        pc::dos::write_stdout(ROTATION_MISSING);
+        pc::dos::write_stdout(machine, ROTATION_MISSING);
         return false;
     }
-    skip_header(handle, formats::ROTATION_HEADER_BYTES);
+    skip_header(machine, handle, formats::ROTATION_HEADER_BYTES);
     for (size_t angle = 0; angle < static_cast<size_t>(formats::ROTATION_ANGLES); ++angle) {
-        rotation_table.sine[angle] = read_word(handle);
-        rotation_table.cosine[angle] = read_word(handle);
+        rotation_table.sine[angle] = read_word(machine, handle);
+        rotation_table.cosine[angle] = read_word(machine, handle);
     }
-    pc::dos::close_file(handle);
+    pc::dos::close_file(machine, handle);
     return true;
-}
-
-void reset_font_state() {
-    vector_font = VectorFont{};
-    rotation_table = RotationTable{};
 }
 
 }  // namespace demo

@@ -35,14 +35,4 @@ struct RotationTable {
     std::array<int16_t, formats::ROTATION_ANGLES> cosine;
 };
 
-extern VectorFont vector_font;
-extern RotationTable rotation_table;
-
-// Each returns false (after writing its message) when the file cannot be opened.
-bool load_font();
-bool load_rotation_table();
-
-// Both tables zeroed.
-void reset_font_state();
-
 }  // namespace demo

@@ -20,9 +20,4 @@ extern const std::array<uint8_t, 5> PLANE_MASK_SEQUENCE;
 // "ZEP.QX3" .. "ZEP.QX6", each in a 10-byte field padded with zeros.
 extern const std::array<std::array<char, 10>, formats::LOGO_FRAMES> LOGO_FILE_NAMES;
 
-// Sequencer map mask: CPU writes reach only the planes set in the low byte.
-void select_write_plane(uint16_t mask);
-// False (after writing "Where is file <name>?") when a file cannot be opened.
-bool load_logo_frames();
-
 }  // namespace demo

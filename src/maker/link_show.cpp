@@ -23,7 +23,8 @@ constexpr size_t FIRST_LOGO_FILE = 2;
 
 std::vector<uint8_t> shown_text_bytes(std::string_view typed) {
     std::vector<uint8_t> bytes = checks::scroll_text_from_utf8(typed).bytes;
-    if (!formats::ends_with_restart(bytes)) bytes.push_back(formats::TEXT_RESTART);
+    if (bytes.empty() || bytes.back() != formats::TEXT_RESTART)
+        bytes.push_back(formats::TEXT_RESTART);
     return bytes;
 }
 
@@ -43,10 +44,8 @@ LinkShow link_show(const ShareLink& link, std::span<const files::Bytes> builtin)
               show.data.begin());
     if (link.text) {
         show.text = shown_text_bytes(*link.text);
-        if (show.text.size() > formats::MAX_TEXT_BYTES) {
-            throw errors::InputError("the link's text is too long for the demo (" +
-                                     std::to_string(show.text.size()) + " bytes, at most " +
-                                     std::to_string(formats::MAX_TEXT_BYTES) + ")");
+        if (const auto refusal = formats::text_refusal(show.text)) {
+            throw errors::InputError("the link's text cannot be shown: " + *refusal);
         }
         show.text.push_back(formats::TEXT_END);
     }

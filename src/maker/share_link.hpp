@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "files/read_file.hpp"
+#include "formats/scroll_text_format.hpp"
 
 namespace maker {
 
@@ -37,9 +38,9 @@ inline constexpr int MAX_LINK_SPEED = 32;
 // Links longer than this may be cut by the programs they are sent through
 // (mail, chat, the address bars of older browsers).
 inline constexpr size_t LONG_LINK_CHARS = 2000;
-// The demo reads at most 32767 bytes of a text; a link whose text is longer
-// than twice that in characters is refused before it is all unpacked.
-inline constexpr size_t MAX_LINK_TEXT_CHARS = 65536;
+// A link whose text is longer than twice what the demo reads in characters
+// is refused before it is all unpacked.
+inline constexpr size_t MAX_LINK_TEXT_CHARS = 2 * formats::MAX_TEXT_BYTES;
 // Far beyond any scroll text's packed size; longer fragments are refused
 // unread.
 inline constexpr size_t MAX_FRAGMENT_CHARS = 200000;

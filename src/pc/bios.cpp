@@ -13,8 +13,7 @@ namespace pc::bios {
 // to press a key) says so, and the read gives up with key word 0 rather than
 // hang the program. The demo only reads after DOS reported a waiting key, so
 // it never meets that case.
-uint16_t read_key() {
-    Machine& m = machine();
+uint16_t read_key(Machine& m) {
     while (m.keyboard.empty()) {
         Monitor* monitor = m.monitor();
         if (monitor == nullptr || !monitor->wait_for_key(m.keyboard)) return 0;

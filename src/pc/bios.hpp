@@ -6,10 +6,14 @@
 
 #include <cstdint>
 
+namespace pc {
+class Machine;
+}  // namespace pc
+
 namespace pc::bios {
 
 // INT 16h function 00h: waits for a key and returns it, scan code in the
 // high byte, character code in the low byte.
-uint16_t read_key();
+uint16_t read_key(Machine& machine);
 
 }  // namespace pc::bios

@@ -16,8 +16,8 @@ class Console {
   public:
     // Draws `text` onto the page whose planes start at `page_base`.
     void write(Adapter& adapter, uint16_t page_base, std::string_view text);
-    // The cursor on the first cell (a mode set does this).
-    void home() { column_ = row_ = 0; }
+    // The cursor on the first cell, as at power-on (a mode set does this too).
+    void reset() { column_ = row_ = 0; }
 
   private:
     int column_ = 0;

@@ -10,32 +10,32 @@
 
 namespace pc::dos {
 
-void write_stdout(std::string_view text) {
-    machine().console_write(text);
+void write_stdout(Machine& machine, std::string_view text) {
+    machine.console_write(text);
 }
 
-bool key_available() {
-    return !machine().keyboard.empty();
+bool key_available(Machine& machine) {
+    return !machine.keyboard.empty();
 }
 
-int open_file(std::string_view name) {
-    return machine().dos_files.open(machine().directory(), name);
+int open_file(Machine& machine, std::string_view name) {
+    return machine.dos_files.open(machine.directory(), name);
 }
 
-int16_t read_byte(int handle) {
-    return machine().dos_files.read_byte(handle);
+int16_t read_byte(Machine& machine, int handle) {
+    return machine.dos_files.read_byte(handle);
 }
 
-size_t read_block(int handle, std::span<uint8_t> buffer) {
-    return machine().dos_files.read_block(handle, buffer);
+size_t read_block(Machine& machine, int handle, std::span<uint8_t> buffer) {
+    return machine.dos_files.read_block(handle, buffer);
 }
 
-uint64_t file_size(int handle) {
-    return machine().dos_files.size(handle);
+uint64_t file_size(Machine& machine, int handle) {
+    return machine.dos_files.size(handle);
 }
 
-void close_file(int handle) {
-    machine().dos_files.close(handle);
+void close_file(Machine& machine, int handle) {
+    machine.dos_files.close(handle);
 }
 
 }  // namespace pc::dos

@@ -87,6 +87,7 @@ int FileTable::open(const std::filesystem::path& directory, std::string_view nam
         return NO_FILE;
     }
     free_slot->fd = fd;
+    free_slot->file_offset = 0;
     free_slot->position = 0;
     free_slot->length = 0;
     free_slot->at_end = false;
@@ -98,10 +99,7 @@ int16_t FileTable::read_byte(int handle) {
     if (file == nullptr) return -1;
     if (file->position == file->length) {
         if (file->at_end) return -1;
-        ssize_t got = 0;
-        do {
-            got = ::read(file->fd, file->buffer.data(), file->buffer.size());
-        } while (got < 0 && errno == EINTR);
+        const ssize_t got = read_at(*file, file->buffer.data(), file->buffer.size());
         if (got <= 0) {
             file->at_end = true;
             return -1;
@@ -120,8 +118,7 @@ size_t FileTable::read_block(int handle, std::span<uint8_t> buffer) {
                 buffer.begin());
     file->position += got;
     while (got < buffer.size() && !file->at_end) {
-        const ssize_t more = ::read(file->fd, buffer.data() + got, buffer.size() - got);
-        if (more < 0 && errno == EINTR) continue;
+        const ssize_t more = read_at(*file, buffer.data() + got, buffer.size() - got);
         if (more <= 0) {
             file->at_end = true;
             break;
@@ -143,12 +140,39 @@ void FileTable::close(int handle) {
     if (file == nullptr) return;
     ::close(file->fd);
     file->fd = -1;
+    file->file_offset = 0;
     file->position = file->length = 0;
     file->at_end = false;
 }
 
-void FileTable::close_all() {
+void FileTable::reset() {
     for (int slot = 0; slot < MAX_OPEN_FILES; ++slot) close(FIRST_FILE_HANDLE + slot);
+}
+
+FileTable::FileTable(const FileTable& other) : files_(other.files_) {
+    for (OpenFile& file : files_) {
+        if (file.fd >= 0) file.fd = ::fcntl(file.fd, F_DUPFD_CLOEXEC, 0);
+        // A descriptor that cannot be had again reads as the end of the file.
+        if (file.fd < 0) file = OpenFile{};
+    }
+}
+
+FileTable& FileTable::operator=(const FileTable& other) {
+    if (this == &other) return *this;
+    FileTable copy(other);
+    reset();
+    files_ = copy.files_;
+    for (OpenFile& file : copy.files_) file.fd = -1;  // now ours
+    return *this;
+}
+
+ssize_t FileTable::read_at(OpenFile& file, uint8_t* into, size_t bytes) {
+    ssize_t got = 0;
+    do {
+        got = ::pread(file.fd, into, bytes, static_cast<off_t>(file.file_offset));
+    } while (got < 0 && errno == EINTR);
+    if (got > 0) file.file_offset += static_cast<uint64_t>(got);
+    return got;
 }
 
 FileTable::OpenFile* FileTable::file_for(int handle) {

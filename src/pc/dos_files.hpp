@@ -7,6 +7,7 @@
 // would (zeptool check, the data directory's check) holds one of its own.
 #pragma once
 
+#include <sys/types.h>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -21,9 +22,12 @@ inline constexpr int NO_FILE = -1;
 class FileTable {
   public:
     FileTable() = default;
-    ~FileTable() { close_all(); }
-    FileTable(const FileTable&) = delete;
-    FileTable& operator=(const FileTable&) = delete;
+    ~FileTable() { reset(); }
+    // A copy has each open file open too, at the same place, and reads on
+    // without moving the original's place (each file's own offset is kept
+    // here, not in the descriptor).
+    FileTable(const FileTable& other);
+    FileTable& operator=(const FileTable& other);
 
     // Opens file `name` of `directory` for binary reading: the exact name,
     // else the first in byte order that differs from it only in ASCII case.
@@ -38,7 +42,8 @@ class FileTable {
     // handle that is not open.
     uint64_t size(int handle);
     void close(int handle);
-    void close_all();
+    // Every file closed, as at power-on.
+    void reset();
 
   private:
     static constexpr int MAX_OPEN_FILES = 8;
@@ -46,12 +51,15 @@ class FileTable {
 
     struct OpenFile {
         int fd = -1;
-        size_t position = 0;  // next byte in buffer
-        size_t length = 0;    // bytes valid in buffer
-        bool at_end = false;  // the file has no more bytes (or could not be read)
+        uint64_t file_offset = 0;  // where the next read of the file starts
+        size_t position = 0;       // next byte in buffer
+        size_t length = 0;         // bytes valid in buffer
+        bool at_end = false;       // the file has no more bytes (or could not be read)
         std::array<uint8_t, FILE_BUFFER_BYTES> buffer{};
     };
     OpenFile* file_for(int handle);
+    // Reads at the file's own offset, which it moves on; -1 on an error.
+    static ssize_t read_at(OpenFile& file, uint8_t* into, size_t bytes);
 
     std::array<OpenFile, MAX_OPEN_FILES> files_{};
 };

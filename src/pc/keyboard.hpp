@@ -40,7 +40,11 @@ class Keyboard {
         --count_;
         return key;
     }
-    void clear() { head_ = count_ = 0; }
+    // The key `i` places from the front of the buffer (0: the next one
+    // read). Precondition: i < size().
+    uint16_t waiting(int i) const { return keys_[(head_ + i) % CAPACITY]; }
+    // Empty, as at power-on.
+    void reset() { head_ = count_ = 0; }
 
   private:
     std::array<uint16_t, CAPACITY> keys_{};

@@ -8,15 +8,12 @@
 
 #include <algorithm>
 #include <chrono>
-#include <iostream>
 #include <thread>
 
 #include "pc/page_geometry.hpp"
 #include "pc/scanout.hpp"
 
 namespace pc {
-
-Machine detail::the_machine;
 
 namespace {
 
@@ -37,12 +34,16 @@ uint64_t dots_to_ns(uint64_t dots) {
 
 }  // namespace
 
+Machine::Machine() {
+    reset();
+}
+
 void Machine::reset() {
     adapter.reset();
-    keyboard.clear();
+    keyboard.reset();
     library = GraphicsLibraryState{};
-    dos_files.close_all();
-    monitor_ = nullptr;
+    dos_files.reset();
+    monitor_.to = nullptr;
     clock_kind_ = ClockKind::Virtual;
     directory_ = ".";
     now_dots_ = 0;
@@ -52,7 +53,7 @@ void Machine::reset() {
     bit_repeated_ = false;
     displayed_start_ = 0;
     graphics_mode_ = false;
-    console_.home();
+    console_.reset();
     picture_.fill(0);
 }
 
@@ -103,21 +104,21 @@ void Machine::advance_to(uint64_t dots) {
     // The CRTC takes the start address up at the start of the retrace; the
     // picture it then scans out is the one of that start address.
     displayed_start_ = adapter.start_address();
-    if (graphics_mode_ && monitor_ != nullptr) scan_out_to_monitor();
+    if (graphics_mode_ && monitor_.to != nullptr) scan_out_to_monitor();
 }
 
 void Machine::scan_out_to_monitor() {
     scan_out(adapter.memory(), displayed_start_, picture_);
     ++frames_shown_;
-    monitor_->show_frame(picture_, keyboard);
+    monitor_.to->show_frame(picture_, keyboard);
 }
 
 void Machine::console_write(std::string_view text) {
     if (graphics_mode_) console_.write(adapter, page_offset(library.active_page), text);
-    if (monitor_ != nullptr) {
-        monitor_->console_output(text);
+    if (monitor_.to != nullptr) {
+        monitor_.to->console_output(text);
     } else {
-        std::cout << text << std::flush;
+        Monitor::console_output_to_stdout(text);
     }
 }
 

@@ -6,9 +6,11 @@
 //
 // The demo reaches the machine only through the small free-function interface
 // at the bottom of this file (port input and output, video memory at
-// segment:offset) and through pc/graphics.hpp, pc/dos.hpp and pc/bios.hpp.
-// There is one machine per process, as there was one PC; a runner resets it,
-// attaches a monitor and chooses a clock before it starts the demo.
+// segment:offset) and through pc/graphics.hpp, pc/dos.hpp and pc/bios.hpp,
+// each given the machine it acts on. A machine is a value: made at power-on,
+// reset, copied (a copy goes on exactly as the original), ended by its
+// destructor; a process holds as many as it runs demos. A runner attaches a
+// monitor and chooses a clock before it starts the demo.
 #pragma once
 
 #include <cstdint>
@@ -37,13 +39,19 @@ class Machine {
     GraphicsLibraryState library;
     dos::FileTable dos_files;  // the files the demo has open
 
-    // Power-on: adapter cleared, text mode, clock at 0, keyboard empty, every
-    // file closed, console at its first cell, no monitor, virtual clock, the
-    // process's current directory.
+    // Made at power-on: adapter cleared, text mode, clock at 0, keyboard
+    // empty, no file open, console at its first cell, no monitor, virtual
+    // clock, the process's current directory. reset() puts every part back
+    // to that state, each part through its own reset().
+    Machine();
     void reset();
 
-    void attach_monitor(Monitor* monitor) { monitor_ = monitor; }
-    Monitor* monitor() const { return monitor_; }
+    void attach_monitor(Monitor* monitor) {
+        if (monitor_.to != nullptr && monitor_.to != monitor) monitor_.to->attached_to(nullptr);
+        monitor_.to = monitor;
+        if (monitor_.to != nullptr) monitor_.to->attached_to(this);
+    }
+    Monitor* monitor() const { return monitor_.to; }
     void set_clock(ClockKind kind);
     ClockKind clock() const { return clock_kind_; }
     // On the real clock, time goes on from the machine's present time as if
@@ -79,13 +87,22 @@ class Machine {
     // passed on to the monitor.
     void console_write(std::string_view text);
     // Puts the console's cursor on its first cell (a mode set does this).
-    void console_home() { console_.home(); }
+    void console_home() { console_.reset(); }
 
   private:
     void advance_to(uint64_t dots);
     void scan_out_to_monitor();
 
-    Monitor* monitor_ = nullptr;
+    // The monitor attached. It belongs to whoever runs the machine, not to
+    // the machine's state: a copy of a machine starts with none, and an
+    // assignment leaves the one attached as it is.
+    struct MonitorLink {
+        MonitorLink() = default;
+        MonitorLink(const MonitorLink&) {}
+        MonitorLink& operator=(const MonitorLink&) { return *this; }
+        Monitor* to = nullptr;
+    };
+    MonitorLink monitor_;
     ClockKind clock_kind_ = ClockKind::Virtual;
     std::filesystem::path directory_ = ".";
     uint64_t now_dots_ = 0;
@@ -99,26 +116,18 @@ class Machine {
     Picture picture_{};  // the picture handed to the monitor at the last frame
 };
 
-namespace detail {
-extern Machine the_machine;  // reached through machine()
-}  // namespace detail
-// The one machine of the process.
-inline Machine& machine() {
-    return detail::the_machine;
-}
-
 // --- What the demo sees -----------------------------------------------------
 
-[[gnu::always_inline]] inline uint8_t in_byte(uint16_t port) {
-    if (port == INPUT_STATUS_1) return machine().read_input_status();
-    return machine().adapter.read_port(port);
+[[gnu::always_inline]] inline uint8_t in_byte(Machine& machine, uint16_t port) {
+    if (port == INPUT_STATUS_1) return machine.read_input_status();
+    return machine.adapter.read_port(port);
 }
-[[gnu::always_inline]] inline void out_byte(uint16_t port, uint8_t value) {
-    machine().adapter.write_port(port, value);
+[[gnu::always_inline]] inline void out_byte(Machine& machine, uint16_t port, uint8_t value) {
+    machine.adapter.write_port(port, value);
 }
 // A 16-bit OUT: low byte to `port`, high byte to `port + 1`.
-[[gnu::always_inline]] inline void out_word(uint16_t port, uint16_t value) {
-    machine().adapter.write_port16(port, value);
+[[gnu::always_inline]] inline void out_word(Machine& machine, uint16_t port, uint16_t value) {
+    machine.adapter.write_port16(port, value);
 }
 
 inline constexpr uint32_t VIDEO_WINDOW_BASE = 0xA0000;  // segment A000h
@@ -126,15 +135,17 @@ inline constexpr uint32_t VIDEO_WINDOW_SIZE = 0x10000;
 
 // The video window at A000:0000; other addresses are not backed by memory
 // that the demo may use (reads give FFh, writes are lost).
-[[gnu::always_inline]] inline uint8_t read_video(uint16_t segment, uint16_t offset) {
+[[gnu::always_inline]] inline uint8_t read_video(Machine& machine, uint16_t segment,
+                                                 uint16_t offset) {
     const uint32_t linear = ((uint32_t{segment} << 4) + offset) & 0xFFFFF;
     if (linear - VIDEO_WINDOW_BASE >= VIDEO_WINDOW_SIZE) return 0xFF;
-    return machine().adapter.cpu_read(static_cast<uint16_t>(linear - VIDEO_WINDOW_BASE));
+    return machine.adapter.cpu_read(static_cast<uint16_t>(linear - VIDEO_WINDOW_BASE));
 }
-[[gnu::always_inline]] inline void write_video(uint16_t segment, uint16_t offset, uint8_t value) {
+[[gnu::always_inline]] inline void write_video(Machine& machine, uint16_t segment, uint16_t offset,
+                                               uint8_t value) {
     const uint32_t linear = ((uint32_t{segment} << 4) + offset) & 0xFFFFF;
     if (linear - VIDEO_WINDOW_BASE >= VIDEO_WINDOW_SIZE) return;
-    machine().adapter.cpu_write(static_cast<uint16_t>(linear - VIDEO_WINDOW_BASE), value);
+    machine.adapter.cpu_write(static_cast<uint16_t>(linear - VIDEO_WINDOW_BASE), value);
 }
 
 // A pixel routine's writes to some pixels of the byte at segment:offset, one
@@ -142,10 +153,10 @@ inline constexpr uint32_t VIDEO_WINDOW_SIZE = 0x10000;
 // OUT of Bit Mask = its bit to 3CEh, one of Mode = `mode`, a read of the byte
 // and a write of `value` to it. Memory, latches and registers end exactly as
 // that sequence leaves them, in one update of the byte.
-[[gnu::always_inline]] inline void write_pixels(uint16_t segment, uint16_t offset,
+[[gnu::always_inline]] inline void write_pixels(Machine& machine, uint16_t segment, uint16_t offset,
                                                 uint8_t pixel_bits, uint8_t mode, uint8_t value) {
     const uint32_t linear = ((uint32_t{segment} << 4) + offset) & 0xFFFFF;
-    Adapter& adapter = machine().adapter;
+    Adapter& adapter = machine.adapter;
     if (linear - VIDEO_WINDOW_BASE < VIDEO_WINDOW_SIZE) {
         adapter.cpu_write_pixels(static_cast<uint16_t>(linear - VIDEO_WINDOW_BASE), pixel_bits,
                                  mode, value);
@@ -160,19 +171,20 @@ inline constexpr uint32_t VIDEO_WINDOW_SIZE = 0x10000;
 // REP MOVSB: `count` bytes from source_segment:source to
 // destination_segment:destination, one read and one write per byte in
 // ascending order, as the CPU's string move does them.
-inline void move_bytes(uint16_t destination_segment, uint16_t destination, uint16_t source_segment,
-                       uint16_t source, uint16_t count) {
+inline void move_bytes(Machine& machine, uint16_t destination_segment, uint16_t destination,
+                       uint16_t source_segment, uint16_t source, uint16_t count) {
     const uint32_t to = ((uint32_t{destination_segment} << 4) + destination) & 0xFFFFF;
     const uint32_t from = ((uint32_t{source_segment} << 4) + source) & 0xFFFFF;
     if (to >= VIDEO_WINDOW_BASE && to + count <= VIDEO_WINDOW_BASE + VIDEO_WINDOW_SIZE &&
         from >= VIDEO_WINDOW_BASE && from + count <= VIDEO_WINDOW_BASE + VIDEO_WINDOW_SIZE) {
-        machine().adapter.cpu_copy(static_cast<uint16_t>(to - VIDEO_WINDOW_BASE),
-                                   static_cast<uint16_t>(from - VIDEO_WINDOW_BASE), count);
+        machine.adapter.cpu_copy(static_cast<uint16_t>(to - VIDEO_WINDOW_BASE),
+                                 static_cast<uint16_t>(from - VIDEO_WINDOW_BASE), count);
         return;
     }
     for (uint16_t i = 0; i < count; ++i) {
-        const uint8_t value = read_video(source_segment, static_cast<uint16_t>(source + i));
-        write_video(destination_segment, static_cast<uint16_t>(destination + i), value);
+        const uint8_t value =
+            read_video(machine, source_segment, static_cast<uint16_t>(source + i));
+        write_video(machine, destination_segment, static_cast<uint16_t>(destination + i), value);
     }
 }
 

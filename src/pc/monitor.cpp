@@ -5,12 +5,14 @@
 // output, and no keys to wait for.
 #include "pc/monitor.hpp"
 
-#include <iostream>
+#include <cstdio>
 
 namespace pc {
 
-void Monitor::console_output(std::string_view text) {
-    std::cout << text << std::flush;
+void Monitor::console_output_to_stdout(std::string_view text) {
+    // Through C's stdout, which the C++ streams are kept in step with.
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    std::fflush(stdout);
 }
 
 bool Monitor::wait_for_key(Keyboard& /*keyboard*/) {

@@ -14,6 +14,7 @@
 namespace pc {
 
 class Keyboard;
+class Machine;
 
 // Thrown by a monitor from show_frame() to end a run at a retrace (frame limit
 // reached, window closed). The runner catches it outside the demo.
@@ -28,8 +29,10 @@ class Monitor {
     // end the run by throwing RunEnded.
     virtual void show_frame(const Picture& picture, Keyboard& keyboard) = 0;
 
-    // Text that the program writes to DOS standard output.
-    virtual void console_output(std::string_view text);
+    // Text that the program writes to DOS standard output; by default the
+    // process's standard output.
+    virtual void console_output(std::string_view text) { console_output_to_stdout(text); }
+    static void console_output_to_stdout(std::string_view text);
 
     // The BIOS is waiting for a key and the buffer is empty. A monitor that can
     // deliver keys waits for one and puts it into the buffer; return false if
@@ -38,6 +41,10 @@ class Monitor {
 
     // The program restored the start-up (text) video mode.
     virtual void video_mode_restored() {}
+
+    // The machine this monitor is attached to from now on (nullptr: none).
+    // A monitor that pauses on the real clock keeps it to restart the clock.
+    virtual void attached_to(Machine* machine) { (void)machine; }
 };
 
 }  // namespace pc

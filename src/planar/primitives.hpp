@@ -29,34 +29,7 @@ inline constexpr uint8_t VERTICAL_RETRACE_BIT = 0x08;  // Input Status 1, bit 3
 
 // Byte offset of each pixel row within a page: y * 40 once the driver fills it.
 using RowTable = std::array<uint16_t, SCREEN_ROWS>;
-extern RowTable row_table;
-// Segment of the page that pixel writes go to (A000h or A200h).
-extern uint16_t video_segment;
 // A line for whoever dumps the executable; no routine reads it.
 extern const std::array<char, 90> module_text_line;
-
-// Writes one pixel of the page at video_segment through write mode 2: the
-// bit mask selects the pixel, the latch read keeps the other seven.
-inline void write_planar_pixel(uint16_t row_offset, int16_t x, uint16_t colour) {
-    const uint8_t mask = static_cast<uint8_t>(0x80u >> (x & 7));
-    pc::out_word(pc::GRAPHICS_INDEX, static_cast<uint16_t>((mask << 8) | pc::GC_BIT_MASK));
-    pc::out_word(pc::GRAPHICS_INDEX, GC_WRITE_MODE_2);
-    const uint16_t offset = static_cast<uint16_t>(row_offset + (static_cast<uint16_t>(x) >> 3));
-    (void)pc::read_video(video_segment, offset);  // loads the latches
-    pc::write_video(video_segment, offset, static_cast<uint8_t>(colour & 0xFF));
-}
-
-inline void plot_pixel(int16_t x, int16_t y, uint16_t colour) {
-    if (x > SCREEN_LAST_X || y > SCREEN_LAST_Y || x < 0 || y < 0) return;
-    write_planar_pixel(row_table[static_cast<uint16_t>(y)], x, colour);
-}
-
-void copy_video_block(uint16_t destination, uint16_t source);
-void wait_retrace_start();
-void wait_display_active();
-void set_video_segment(uint16_t segment);
-
-// Start-of-run values: RowTable zeroed, video_segment 0.
-void reset_video_state();
 
 }  // namespace demo

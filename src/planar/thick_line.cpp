@@ -21,6 +21,7 @@
 
 #include <cstdlib>
 
+#include "driver/demo.hpp"
 #include "planar/primitives.hpp"
 
 namespace demo {
@@ -54,28 +55,23 @@ bool span_fits(int16_t upper_x, int16_t lower_x, int16_t lower_y) {
 
 // plot_wide_pixel, written into the line's loop: a call per wide pixel
 // costs the page about as much as the pixel itself.
-[[gnu::always_inline]] inline void wide_pixel(int16_t x, int16_t y, uint16_t colour) {
+[[gnu::always_inline]] inline void wide_pixel(Demo& demo, int16_t x, int16_t y, uint16_t colour) {
     if (x > WIDE_PIXEL_LAST_X || x < 0 || y > SCREEN_LAST_Y || y < 0) return;
-    const uint16_t offset = static_cast<uint16_t>(row_table[static_cast<uint16_t>(y)] +
+    const uint16_t offset = static_cast<uint16_t>(demo.row_table[static_cast<uint16_t>(y)] +
                                                   (static_cast<uint16_t>(x) >> 3));
     // The three pixels' bits over this byte (high half) and the next (low half).
     const auto bits = static_cast<uint16_t>(WIDE_PIXEL_BITS >> (x & 7));
     const auto mode = static_cast<uint8_t>(GC_WRITE_MODE_2 >> 8);
     const auto value = static_cast<uint8_t>(colour & 0xFF);
-    pc::write_pixels(video_segment, offset, static_cast<uint8_t>(bits >> 8), mode, value);
+    pc::write_pixels(demo.machine, demo.video_segment, offset, static_cast<uint8_t>(bits >> 8),
+                     mode, value);
     if ((bits & 0xFF) != 0) {
-        pc::write_pixels(video_segment, static_cast<uint16_t>(offset + 1),
+        pc::write_pixels(demo.machine, demo.video_segment, static_cast<uint16_t>(offset + 1),
                          static_cast<uint8_t>(bits & 0xFF), mode, value);
     }
 }
 
 }  // namespace
-
-LineSteps current_steps{};
-
-void reset_line_state() {
-    current_steps = LineSteps{};
-}
 
 LineSteps line_steps(int16_t start_x, int16_t end_x, int16_t start_y, int16_t end_y) {
     const int16_t direction = start_x < end_x ? 1 : -1;
@@ -92,7 +88,7 @@ LineSteps line_steps(int16_t start_x, int16_t end_x, int16_t start_y, int16_t en
     return LineSteps{fraction, whole_step, q, direction};
 }
 
-void draw_thick_line(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint16_t colour) {
+void Demo::draw_thick_line(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint16_t colour) {
     const bool first_is_upper = y1 < y2;
     const int16_t start_x = first_is_upper ? x1 : x2;
     const int16_t start_y = first_is_upper ? y1 : y2;
@@ -110,7 +106,7 @@ void draw_thick_line(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint16_t co
         const uint16_t row_pixels = count == 0 ? 1 : count;
         int16_t origin = x;
         for (uint16_t i = 0; i < row_pixels; ++i) {
-            wide_pixel(origin, y, colour);
+            wide_pixel(*this, origin, y, colour);
             origin = wrap16(int32_t{origin} + current_steps.direction);
         }
         ++y;
@@ -127,8 +123,8 @@ void draw_thick_line(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint16_t co
     }
 }
 
-void plot_wide_pixel(int16_t x, int16_t y, uint16_t colour) {
-    wide_pixel(x, y, colour);
+void Demo::plot_wide_pixel(int16_t x, int16_t y, uint16_t colour) {
+    wide_pixel(*this, x, y, colour);
 }
 
 }  // namespace demo

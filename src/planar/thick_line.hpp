@@ -17,15 +17,8 @@ struct LineSteps {
     int16_t direction;    // +1, -1, or 0 for a vertical line
 };
 
-// The module's one set of steps, held while a line is drawn.
-extern LineSteps current_steps;
-
+// The steps of a line from its upper end (start) to its lower end; the
+// rasterizer holds them in Demo::current_steps while the line is drawn.
 LineSteps line_steps(int16_t start_x, int16_t end_x, int16_t start_y, int16_t end_y);
-void draw_thick_line(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint16_t colour);
-// Pixels x, x + 1 and x + 2 of row y, dropped whole unless 0 <= x <= 316 and 0 <= y <= 199.
-void plot_wide_pixel(int16_t x, int16_t y, uint16_t colour);
-
-// current_steps as at start-up.
-void reset_line_state();
 
 }  // namespace demo

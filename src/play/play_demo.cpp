@@ -11,9 +11,10 @@
 #include <stdexcept>
 #include <string>
 
+#include "driver/demo.hpp"
 #include "errors/errors.hpp"
-#include "pc/machine.hpp"
 #include "play/window_front_end.hpp"
+#include "run/demo_timeline.hpp"
 #include "run/scripted_keys_monitor.hpp"
 #include "terminal/terminal_monitor.hpp"
 
@@ -35,10 +36,12 @@ terminal::Graphics terminal_graphics(const PlayOptions& options) {
 
 int play_in_terminal(const PlayOptions& options, terminal::Graphics graphics) {
     terminal::TerminalMonitor monitor(graphics);
+    // A timeline, so that the terminal's keys can go back and on; the
+    // scripted keys (a share link's speed) enter as a recording's do.
+    run::DemoTimeline timeline(options.run);
     run::ScriptedKeysMonitor scripted(monitor, options.keys);
-    const int status = run::run_demo(options.run, scripted, [&] {
-                           scripted.deliver_first_keys(pc::machine().keyboard);
-                       }).exit_status;
+    scripted.deliver_first_keys(timeline.unstarted().machine.keyboard);
+    const int status = timeline.run(scripted).exit_status;
     monitor.finish();
     if (options.pacing_chosen && options.pacing != present::PacingMode::Free) {
         std::fprintf(stderr,
@@ -62,6 +65,13 @@ int play_in_terminal(const PlayOptions& options, terminal::Graphics graphics) {
                      static_cast<double>(monitor.bytes_sent()) * per_second,
                      static_cast<double>(summary.shown) * per_second,
                      static_cast<double>(summary.dropped) * per_second);
+        if (!monitor.ignored_answers().empty()) {
+            std::string words;
+            for (const std::string& what : monitor.ignored_answers()) {
+                words += words.empty() ? what : ", " + what;
+            }
+            std::fprintf(stderr, "zep: terminal answers ignored: %s\n", words.c_str());
+        }
     }
     if (const int signal = monitor.ending_signal(); signal != 0) {
         // End as the signal asked, now that the terminal is back as it was.

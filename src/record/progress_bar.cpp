@@ -18,10 +18,10 @@ namespace {
 constexpr int BAR_WIDTH = 30;
 }
 
-ProgressBar::ProgressBar(std::string_view label, int total)
+ProgressBar::ProgressBar(std::string_view label, int total, bool shown)
     : label_(label),
       total_(std::max(total, 1)),
-      enabled_(::isatty(STDERR_FILENO) == 1),
+      enabled_(shown && ::isatty(STDERR_FILENO) == 1),
       start_(std::chrono::steady_clock::now()) {}
 
 ProgressBar::~ProgressBar() {

@@ -14,7 +14,8 @@ namespace record {
 
 class ProgressBar {
   public:
-    ProgressBar(std::string_view label, int total);
+    // `shown` false: never shown (one of several recordings at once).
+    ProgressBar(std::string_view label, int total, bool shown = true);
     ~ProgressBar();
     ProgressBar(const ProgressBar&) = delete;
     ProgressBar& operator=(const ProgressBar&) = delete;

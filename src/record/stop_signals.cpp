@@ -3,6 +3,8 @@
 
 #include "record/stop_signals.hpp"
 
+#include <mutex>
+
 #include <array>
 
 namespace record {
@@ -18,6 +20,10 @@ constexpr std::array<int, 4> HANDLED_SIGNALS = {SIGINT, SIGTERM, SIGHUP, SIGPIPE
 std::array<struct sigaction, HANDLED_SIGNALS.size()> earlier_actions{};
 
 extern "C" void on_signal(int signal);
+
+// The StopSignals alive, and the lock of installing and putting back.
+std::mutex holders_mutex;
+int holders = 0;
 
 // SA_RESTART lets a write that a signal interrupts go on: a frame under way
 // is completed. Without it a write that waits for a stalled reader returns
@@ -45,6 +51,8 @@ extern "C" void on_signal(int signal) {
 }  // namespace
 
 StopSignals::StopSignals() {
+    const std::lock_guard lock(holders_mutex);
+    if (holders++ > 0) return;
     stop_flag = 0;
     abandon_flag = 0;
     closed_flag = 0;
@@ -60,6 +68,8 @@ StopSignals::StopSignals() {
 }
 
 StopSignals::~StopSignals() {
+    const std::lock_guard lock(holders_mutex);
+    if (--holders > 0) return;
     for (size_t i = 0; i < HANDLED_SIGNALS.size(); ++i) {
         if (HANDLED_SIGNALS[i] == SIGPIPE) {
             std::signal(SIGPIPE, SIG_IGN);

@@ -13,11 +13,14 @@
 // The handlers only set flags (and, at the first SIGINT, let the next one
 // interrupt a write that waits for a stalled reader); the recording loop
 // reads them between frames. A signal that was ignored when the program
-// started (nohup, a script's background job) stays ignored. Only one
-// StopSignals may live at a time.
+// started (nohup, a script's background job) stays ignored. StopSignals may
+// live side by side (a batch of recordings, each with its own, inside one
+// of the batch's): the first installs the handlers, the last one gone puts
+// the earlier ones back, and all of them hear the same signals.
 #pragma once
 
 #include <csignal>
+#include <cstddef>
 #include <string>
 
 namespace record {

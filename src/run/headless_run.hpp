@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -16,11 +17,16 @@
 #include "pc/picture.hpp"
 #include "run/key_script.hpp"
 
+namespace demo {
+class Demo;
+}  // namespace demo
+
 namespace run {
 
 struct HeadlessRun {
     std::filesystem::path data_dir = ".";
-    int frames = 1;  // stop once frame frames - 1 has been captured
+    int from = 0;    // the first frame captured (counted from 0); earlier ones run unseen
+    int frames = 1;  // stop once frame from + frames - 1 has been captured
     std::vector<ScriptedKey> keys;
     std::optional<std::vector<uint8_t>> text;  // NUL-terminated, last byte before the NUL z
     // Where DOS standard output goes; empty: the process's standard output.
@@ -29,12 +35,20 @@ struct HeadlessRun {
 
 struct HeadlessOutcome {
     int exit_status = 0;      // the demo's own: 0 normally, 1 after a missing file
-    int frames_captured = 0;  // frames handed to on_frame
+    int frames_captured = 0;  // frames handed to on_frame (from `from` on)
     bool demo_ended = false;  // true when the demo ended by itself (Esc, missing file)
 };
 
+// `index` counts every frame of the run from 0, those before `from` too.
 using FrameSink = std::function<void(int index, const pc::Picture& picture)>;
 
 HeadlessOutcome run_headless(const HeadlessRun& run, const FrameSink& on_frame);
+
+// A fresh demo for `run`: its data directory and text (which must outlive
+// the demo), the virtual clock.
+std::unique_ptr<demo::Demo> make_demo(const HeadlessRun& run);
+// The same run on `demo`, made by make_demo(run), which the caller may look
+// at while it runs (from on_frame) and after it.
+HeadlessOutcome run_headless(demo::Demo& demo, const HeadlessRun& run, const FrameSink& on_frame);
 
 }  // namespace run

@@ -7,7 +7,7 @@ namespace run {
 
 void ScriptedKeysMonitor::show_frame(const pc::Picture& picture, pc::Keyboard& keyboard) {
     shown_on_.show_frame(picture, keyboard);
-    keys_.deliver(++frames_, keyboard);
+    if (machine_ != nullptr) keys_.deliver(static_cast<int>(machine_->frames_shown()), keyboard);
 }
 
 }  // namespace run

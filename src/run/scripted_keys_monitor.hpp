@@ -3,14 +3,15 @@
 
 // A monitor that adds a key script to another's frames: the keys enter the
 // buffer as in a recording (those of frame 0 before the demo starts, the
-// rest after the frame before theirs is shown), whatever the monitor below
-// does with the viewer's own keys. The player runs a share link's speed
-// keys through it, so that the window and the terminal show a link as the
-// page and a recording do.
+// rest after the frame before theirs is shown, by the frames the machine
+// has shown), whatever the monitor below does with the viewer's own keys.
+// The player runs a share link's speed keys through it, so that the window
+// and the terminal show a link as the page and a recording do.
 #pragma once
 
 #include <vector>
 
+#include "pc/machine.hpp"
 #include "pc/monitor.hpp"
 #include "run/key_feeder.hpp"
 
@@ -28,11 +29,15 @@ class ScriptedKeysMonitor final : public pc::Monitor {
     void console_output(std::string_view text) override { shown_on_.console_output(text); }
     bool wait_for_key(pc::Keyboard& keyboard) override { return shown_on_.wait_for_key(keyboard); }
     void video_mode_restored() override { shown_on_.video_mode_restored(); }
+    void attached_to(pc::Machine* machine) override {
+        machine_ = machine;
+        shown_on_.attached_to(machine);
+    }
 
   private:
     pc::Monitor& shown_on_;
     KeyFeeder keys_;
-    int frames_ = 0;
+    pc::Machine* machine_ = nullptr;
 };
 
 }  // namespace run

@@ -3,6 +3,9 @@
 
 #include "run/scroll_text_file.hpp"
 
+#include <span>
+#include <utility>
+
 #include "errors/errors.hpp"
 #include "files/quoted_text.hpp"
 #include "files/read_file.hpp"
@@ -10,15 +13,23 @@
 
 namespace run {
 
-std::vector<uint8_t> load_scroll_text_file(const std::filesystem::path& path) {
-    std::vector<uint8_t> text = files::read_file(path, {formats::MAX_TEXT_BYTES, "a scroll text"});
-    if (!text.empty() && text.back() == formats::TEXT_END) text.pop_back();
-    if (!formats::ends_with_restart(text)) {
-        throw errors::InputError("text file " + files::quoted_text(path.string()) +
-                                 " must end with the letter z, which restarts the text");
+ScrollTextFile read_scroll_text_file(const std::filesystem::path& path) {
+    const std::vector<uint8_t> file = files::read_file_start(path, formats::TEXT_FILE_READ_BYTES);
+    const std::span<const uint8_t> text = formats::text_of_file(file);
+    ScrollTextFile read{{}, formats::text_refusal(text)};
+    if (!read.refusal) {
+        read.text.assign(text.begin(), text.end());
+        read.text.push_back(formats::TEXT_END);
     }
-    text.push_back(formats::TEXT_END);
-    return text;
+    return read;
+}
+
+std::vector<uint8_t> load_scroll_text_file(const std::filesystem::path& path) {
+    ScrollTextFile read = read_scroll_text_file(path);
+    if (read.refusal) {
+        throw errors::InputError(files::quoted_text(path.string()) + ": " + *read.refusal);
+    }
+    return std::move(read.text);
 }
 
 }  // namespace run

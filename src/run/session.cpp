@@ -3,36 +3,69 @@
 
 #include "run/session.hpp"
 
-#include "driver/driver.hpp"
+#include "driver/demo.hpp"
 #include "pc/machine.hpp"
-#include "scroller/scroll_text.hpp"
 
 namespace run {
 
-Session::Session(const RunSetup& setup, pc::Monitor& monitor) {
-    pc::Machine& machine = pc::machine();
-    machine.reset();
-    demo::reset_demo_state();
-    if (setup.text) demo::set_scroll_text(setup.text->data());
-    machine.set_directory(setup.data_dir);
-    machine.set_clock(setup.clock);
-    machine.attach_monitor(&monitor);
-}
+namespace {
 
-Session::~Session() {
-    pc::machine().attach_monitor(nullptr);
-    demo::set_scroll_text(nullptr);
-}
-
-RunOutcome Session::run() {
+// Runs the demo's entry routine; the monitor's RunEnded is an end like the
+// demo's own.
+RunOutcome run_to_end(demo::Demo& demo) {
     RunOutcome outcome;
     try {
-        outcome.exit_status = demo::run_demo();
+        outcome.exit_status = demo.run_demo();
         outcome.demo_ended = true;
     } catch (const pc::RunEnded&) {
         outcome.demo_ended = false;
     }
     return outcome;
+}
+
+// `monitor` attached to `machine` for as long as this lives.
+class Attached {
+  public:
+    Attached(pc::Machine& machine, pc::Monitor& monitor) : machine_(machine) {
+        machine_.attach_monitor(&monitor);
+    }
+    ~Attached() { machine_.attach_monitor(nullptr); }
+    Attached(const Attached&) = delete;
+    Attached& operator=(const Attached&) = delete;
+
+  private:
+    pc::Machine& machine_;
+};
+
+}  // namespace
+
+std::unique_ptr<demo::Demo> make_demo(const RunSetup& setup) {
+    auto made = std::make_unique<demo::Demo>();
+    if (setup.text) made->set_scroll_text(setup.text->data());
+    made->machine.set_directory(setup.data_dir);
+    made->machine.set_clock(setup.clock);
+    return made;
+}
+
+RunOutcome run_attached(demo::Demo& demo, pc::Monitor& monitor) {
+    const Attached attached(demo.machine, monitor);
+    return run_to_end(demo);
+}
+
+Session::Session(const RunSetup& setup, pc::Monitor& monitor) : demo_(make_demo(setup)) {
+    demo_->machine.attach_monitor(&monitor);
+}
+
+Session::~Session() {
+    demo_->machine.attach_monitor(nullptr);
+}
+
+pc::Machine& Session::machine() {
+    return demo_->machine;
+}
+
+RunOutcome Session::run() {
+    return run_to_end(*demo_);
 }
 
 RunOutcome run_demo(const RunSetup& setup, pc::Monitor& monitor) {

@@ -1,20 +1,28 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // SPDX-FileCopyrightText: The zep developers
 
-// The one way to run the demo: set the machine up (power-on state, data
-// directory, scroll text, clock), attach what shows it, run the demo's own
-// entry routine, and leave the machine without a monitor and the demo on its
-// built-in text however the run ended. Used by the headless recorder, the
-// window, the terminal and the web page alike.
+// The one way to run the demo: make a fresh demo (its machine at power-on,
+// data directory, scroll text, clock), attach what shows it, run the demo's
+// own entry routine, and leave it without a monitor however the run ended.
+// Used by the headless recorder, the window, the terminal and the web page
+// alike; each run has its own demo, so runs may go on side by side.
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <vector>
 
 #include "pc/monitor.hpp"
 #include "pc/timing.hpp"
+
+namespace demo {
+class Demo;
+}  // namespace demo
+namespace pc {
+class Machine;
+}  // namespace pc
 
 namespace run {
 
@@ -33,12 +41,22 @@ struct RunOutcome {
 // throwing pc::RunEnded. Other exceptions pass through, after the tear-down.
 RunOutcome run_demo(const RunSetup& setup, pc::Monitor& monitor);
 
-// The same, with `before_start` run once the machine is set up (e.g. to put
+// The same, with `before_start(demo)` run once the demo is made (e.g. to put
 // keys into the buffer that the first key check finds).
 template <typename BeforeStart>
 RunOutcome run_demo(const RunSetup& setup, pc::Monitor& monitor, BeforeStart before_start);
 
-// Holds the machine set up for one run; the destructor tears it down.
+// A fresh demo for `setup` (its text is setup's, which must outlive it), with
+// no monitor.
+std::unique_ptr<demo::Demo> make_demo(const RunSetup& setup);
+
+// Runs `demo` (fresh, or a copy taken between two passes: see
+// run/demo_timeline.hpp) with `monitor` attached, from its start, until it
+// ends or the monitor ends the run; the monitor is detached however it ends.
+RunOutcome run_attached(demo::Demo& demo, pc::Monitor& monitor);
+
+// Holds one run's demo, made for `setup` with `monitor` attached; the
+// destructor detaches the monitor. `setup` must outlive the session.
 class Session {
   public:
     Session(const RunSetup& setup, pc::Monitor& monitor);
@@ -46,12 +64,17 @@ class Session {
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
     RunOutcome run();
+    demo::Demo& demo() { return *demo_; }
+    pc::Machine& machine();
+
+  private:
+    std::unique_ptr<demo::Demo> demo_;
 };
 
 template <typename BeforeStart>
 RunOutcome run_demo(const RunSetup& setup, pc::Monitor& monitor, BeforeStart before_start) {
     Session session(setup, monitor);
-    before_start();
+    before_start(session.demo());
     return session.run();
 }
 

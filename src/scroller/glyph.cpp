@@ -12,6 +12,8 @@
 // would reach outside the tables draws nothing instead.
 #include "scroller/glyph.hpp"
 
+#include "driver/demo.hpp"
+
 #include <algorithm>
 #include <cstdint>
 #include <limits>
@@ -21,14 +23,6 @@
 #include "scroller/scroller.hpp"
 
 namespace demo {
-
-std::array<int16_t, 17> transformed_x{};
-std::array<int16_t, 17> transformed_y{};
-
-void reset_glyph_state() {
-    transformed_x = {};
-    transformed_y = {};
-}
 
 namespace {
 
@@ -43,7 +37,7 @@ int16_t wrap16(int64_t value) {
 // tilt x amplitude / 100, truncated toward zero, one turn added when negative.
 // The callers' tilts and amplitudes always land in 0..359 here; anything else
 // is brought into the table's range rather than read outside it.
-size_t glyph_angle(int16_t tilt) {
+size_t glyph_angle(int16_t tilt, int16_t wave_amplitude) {
     int32_t angle = int32_t{tilt} * wave_amplitude / PERCENT;
     if (angle < 0) angle += FULL_TURN;
     if (angle < 0 || angle >= FULL_TURN) angle = ((angle % FULL_TURN) + FULL_TURN) % FULL_TURN;
@@ -67,10 +61,10 @@ bool is_point(int16_t index, int16_t point_count) {
 
 }  // namespace
 
-void draw_glyph(int16_t glyph, int16_t x, int16_t y, int16_t tilt) {
+void Demo::draw_glyph(int16_t glyph, int16_t x, int16_t y, int16_t tilt) {
     if (glyph < 0 || glyph >= formats::FONT_GLYPHS) return;
     const auto g = static_cast<size_t>(glyph);
-    const size_t angle = glyph_angle(tilt);
+    const size_t angle = glyph_angle(tilt, wave_amplitude);
     // Each product of two 16-bit values fits 32 bits; 64 bits hold their
     // sums exactly for any table and point values.
     const int32_t s = rotation_table.sine[angle];

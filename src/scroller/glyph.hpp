@@ -5,20 +5,13 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 namespace demo {
 
 inline constexpr uint16_t LETTER_COLOUR = 12;
-
-// Screen coordinates of the current glyph's points.
-extern std::array<int16_t, 17> transformed_x;
-extern std::array<int16_t, 17> transformed_y;
-
-// The glyph's origin at (x, y), turned by tilt * wave_amplitude / 100 degrees.
-void draw_glyph(int16_t glyph, int16_t x, int16_t y, int16_t tilt);
-
-// transformed_x and transformed_y as at start-up.
-void reset_glyph_state();
+// Room for the screen coordinates of one glyph's points.
+inline constexpr size_t GLYPH_POINT_ROOM = 17;
 
 }  // namespace demo

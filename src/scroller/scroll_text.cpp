@@ -8,6 +8,8 @@
 // and full (g) wave, and restart from the first byte (z).
 #include "scroller/scroll_text.hpp"
 
+#include "driver/demo.hpp"
+
 #include <array>
 #include <limits>
 
@@ -69,17 +71,14 @@ constexpr std::array<int16_t, 256> GLYPH_OF_BYTE = make_glyph_table();
 static_assert(GLYPH_OF_BYTE['A'] == 1 && GLYPH_OF_BYTE['Z'] == 26 && GLYPH_OF_BYTE['0'] == 33 &&
               GLYPH_OF_BYTE['9'] == 42 && GLYPH_OF_BYTE['e'] == 37 && GLYPH_OF_BYTE[0x7F] == 63);
 
-void restart_text(LetterSlot& slot) {
+void restart_text(int16_t& text_index, LetterSlot& slot) {
     slot.glyph = BLANK_GLYPH;
     text_index = 0;
 }
 
 }  // namespace
 
-const uint8_t* scroll_text = builtin_scroll_text().data();
-int16_t text_index = 0;
-
-void set_scroll_text(const uint8_t* text) {
+void Demo::set_scroll_text(const uint8_t* text) {
     scroll_text = text != nullptr ? text : builtin_scroll_text().data();
     text_index = 0;
 }
@@ -88,14 +87,14 @@ int16_t glyph_for_byte(uint8_t c) {
     return GLYPH_OF_BYTE[c];
 }
 
-bool fetch_character(int16_t slot) {
+bool Demo::fetch_character(int16_t slot) {
     LetterSlot& letter = letter_slots[static_cast<uint16_t>(slot)];
     const uint8_t c = scroll_text[static_cast<uint16_t>(text_index)];
     // A text must end with z. Should one not, its NUL restarts it like a z,
     // and an index that cannot advance within 16 bits wraps to the start,
     // so the reader never leaves the text.
     if (c == formats::TEXT_END) {
-        restart_text(letter);
+        restart_text(text_index, letter);
         return false;
     }
     text_index = text_index < std::numeric_limits<int16_t>::max()
@@ -121,17 +120,12 @@ bool fetch_character(int16_t slot) {
             wave_amplitude = FULL_WAVE;
             return true;
         case 'z':
-            restart_text(letter);
+            restart_text(text_index, letter);
             return false;
         default:
             letter.glyph = glyph_for_byte(c);
             return false;
     }
-}
-
-void reset_scroll_text_state() {
-    scroll_text = builtin_scroll_text().data();
-    text_index = 0;
 }
 
 }  // namespace demo

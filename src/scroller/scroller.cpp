@@ -11,7 +11,7 @@
 // so no trigonometry runs while the demo shows.
 #include "scroller/scroller.hpp"
 
-#include "driver/driver.hpp"
+#include "driver/demo.hpp"
 #include "scroller/glyph.hpp"
 #include "scroller/scroll_text.hpp"
 
@@ -31,7 +31,6 @@ constexpr int16_t WAVE_STEP = 4;
 constexpr int16_t WAVE_STEP_STANDING = 8;
 // The amplitude moves by this much per frame of a ramp.
 constexpr int16_t RAMP_AMOUNT = 2;
-constexpr int16_t FULL_AMPLITUDE = 100;
 // A falling letter whose origin has reached this row is no longer drawn: the
 // font's points lie at most 15 rows above the origin, so all of it is below
 // the last screen row.
@@ -127,49 +126,53 @@ static_assert(BUILT_WAVE_TABLE[2] == 1 && BUILT_WAVE_TABLE[31] == 14 &&
               BUILT_WAVE_TABLE[331] == -16 && BUILT_WAVE_TABLE[359] == -2);
 
 // Angle of the wave under a slot at position x, 0..359.
-int16_t wave_angle(int16_t x) {
-    auto p = static_cast<int16_t>(x + wave_phase);
+int16_t wave_angle(const Demo& demo, int16_t x) {
+    auto p = static_cast<int16_t>(x + demo.wave_phase);
     if (p > FULL_CIRCLE - 1) p = static_cast<int16_t>(p - FULL_CIRCLE);
     return p;
 }
 
-int16_t wave_row(int16_t angle) {
+int16_t wave_row(const Demo& demo, int16_t angle) {
     return static_cast<int16_t>(
-        WAVE_TABLE[static_cast<uint16_t>(angle)] * wave_amplitude / PERCENT + WAVE_MIDDLE_ROW);
+        WAVE_TABLE[static_cast<uint16_t>(angle)] * demo.wave_amplitude / PERCENT + WAVE_MIDDLE_ROW);
 }
 
-void draw_row() {
-    for (const LetterSlot& slot : letter_slots) {
+void draw_row(Demo& demo) {
+    for (const LetterSlot& slot : demo.letter_slots) {
         if (slot.x <= 0) continue;
-        const int16_t p = wave_angle(slot.x);
-        draw_glyph(slot.glyph, static_cast<int16_t>(slot.x - GLYPH_LEFT_OFFSET), wave_row(p),
-                   TILT_TABLE[static_cast<uint16_t>(p)]);
-        if (pause_count > 0) --pause_count;
+        const int16_t p = wave_angle(demo, slot.x);
+        demo.draw_glyph(slot.glyph, static_cast<int16_t>(slot.x - GLYPH_LEFT_OFFSET),
+                        wave_row(demo, p), TILT_TABLE[static_cast<uint16_t>(p)]);
+        if (demo.pause_count > 0) --demo.pause_count;
     }
 }
 
-void advance_wave() {
-    const bool standing = pause_count != 0 || ramp_step != 0;
+void advance_wave(Demo& demo) {
+    const bool standing = demo.pause_count != 0 || demo.ramp_step != 0;
+    int16_t& wave_phase = demo.wave_phase;
     wave_phase = static_cast<int16_t>(wave_phase - (standing ? WAVE_STEP_STANDING : WAVE_STEP));
     if (wave_phase < 0) wave_phase = static_cast<int16_t>(wave_phase + FULL_CIRCLE);
 }
 
-void take_text() {
+void take_text(Demo& demo) {
     bool control_letter_read = false;
     for (int16_t i = 0; i < SLOT_COUNT; ++i) {
         // Only the slot at the left edge is closer to it than one step.
-        if (letter_slots[static_cast<uint16_t>(i)].x < scroll_speed && fetch_character(i)) {
+        if (demo.letter_slots[static_cast<uint16_t>(i)].x < demo.scroll_speed &&
+            demo.fetch_character(i)) {
             control_letter_read = true;
         }
     }
     if (control_letter_read) return;
-    for (LetterSlot& slot : letter_slots) {
-        slot.x = static_cast<int16_t>(slot.x - scroll_speed);
+    for (LetterSlot& slot : demo.letter_slots) {
+        slot.x = static_cast<int16_t>(slot.x - demo.scroll_speed);
         if (slot.x < 0) slot.x = static_cast<int16_t>(slot.x + ROW_LENGTH);
     }
 }
 
-void step_ramp() {
+void step_ramp(Demo& demo) {
+    int16_t& wave_amplitude = demo.wave_amplitude;
+    int16_t& ramp_step = demo.ramp_step;
     if (ramp_step == 0) return;
     wave_amplitude = static_cast<int16_t>(wave_amplitude + RAMP_AMOUNT * ramp_step);
     if (wave_amplitude < 1) {
@@ -187,30 +190,24 @@ void step_ramp() {
 const AngleTable WAVE_TABLE = BUILT_WAVE_TABLE;
 const AngleTable TILT_TABLE = make_tilt_table();
 
-std::array<LetterSlot, SLOT_COUNT> letter_slots{};
-int16_t wave_amplitude = FULL_AMPLITUDE;
-int16_t wave_phase = 0;
-int16_t pause_count = 0;
-int16_t ramp_step = 0;
-
-void init_letter_slots() {
+void Demo::init_letter_slots() {
     for (int16_t i = 0; i < SLOT_COUNT; ++i) {
         letter_slots[static_cast<uint16_t>(i)].x = static_cast<int16_t>(SLOT_SPACING * i);
     }
 }
 
-void scroller_step() {
-    draw_row();
-    advance_wave();
-    if (pause_count == 0 && ramp_step == 0) take_text();
-    step_ramp();
+void Demo::scroller_step() {
+    draw_row(*this);
+    advance_wave(*this);
+    if (pause_count == 0 && ramp_step == 0) take_text(*this);
+    step_ramp(*this);
 }
 
-void fly_off() {
+void Demo::fly_off() {
     // Every letter starts where the next normal frame would have drawn it.
     for (LetterSlot& slot : letter_slots) {
-        const int16_t p = wave_angle(slot.x);
-        slot.fly_y = wave_row(p);
+        const int16_t p = wave_angle(*this, slot.x);
+        slot.fly_y = wave_row(*this, p);
         slot.x = static_cast<int16_t>(slot.x - GLYPH_LEFT_OFFSET);
         slot.fly_spin = TILT_TABLE[static_cast<uint16_t>(p)];
     }
@@ -235,14 +232,6 @@ void fly_off() {
         slot.glyph = 0;
         slot.x = static_cast<int16_t>(SLOT_SPACING * i);
     }
-}
-
-void reset_scroller_state() {
-    letter_slots = {};
-    wave_amplitude = FULL_AMPLITUDE;
-    wave_phase = 0;
-    pause_count = 0;
-    ramp_step = 0;
 }
 
 }  // namespace demo

@@ -13,6 +13,7 @@ namespace demo {
 inline constexpr int16_t SLOT_COUNT = 10;
 inline constexpr int16_t SLOT_SPACING = 35;
 inline constexpr int16_t ROW_LENGTH = 350;
+inline constexpr int16_t FULL_AMPLITUDE = 100;  // wave_amplitude's start, in percent
 
 struct LetterSlot {
     int16_t glyph;
@@ -21,22 +22,8 @@ struct LetterSlot {
     int16_t fly_y;
 };
 
-extern std::array<LetterSlot, SLOT_COUNT> letter_slots;
-extern int16_t wave_amplitude;
-extern int16_t wave_phase;
-extern int16_t pause_count;
-extern int16_t ramp_step;
-
 // Wave offset in pixels and letter tilt in degrees, indexed by angle 0..360.
 extern const std::array<int16_t, 361> WAVE_TABLE;
 extern const std::array<int16_t, 361> TILT_TABLE;
-
-// x = 35 * slot for every slot (start-up).
-void init_letter_slots();
-void scroller_step();
-void fly_off();
-
-// Slots blank at x 0, amplitude 100, phase, pause and ramp 0.
-void reset_scroller_state();
 
 }  // namespace demo

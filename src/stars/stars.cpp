@@ -9,6 +9,8 @@
 // letters drawn before it.
 #include "stars/stars.hpp"
 
+#include "driver/demo.hpp"
+
 #include "pc/graphics.hpp"
 #include "planar/primitives.hpp"
 
@@ -32,52 +34,43 @@ constexpr int16_t MIN_SPEED = 50;
 
 constexpr uint32_t RANDOM_MULTIPLIER = 214013;
 constexpr uint32_t RANDOM_INCREMENT = 2531011;
-constexpr uint32_t RANDOM_SEED = 1;
 constexpr int16_t BLACK = 0;
 
-void respawn(Star& star) {
+void respawn(Demo& demo, Star& star) {
     star.x = RESPAWN_X;
-    star.colour = STAR_COLOURS[static_cast<uint16_t>(next_random() % 2)];
-    star.y = static_cast<int16_t>((next_random() % SCREEN_ROWS) * SUBPIXELS);
-    star.speed = static_cast<int16_t>(next_random() % SPEED_RANGE + MIN_SPEED);
+    star.colour = STAR_COLOURS[static_cast<uint16_t>(demo.next_random() % 2)];
+    star.y = static_cast<int16_t>((demo.next_random() % SCREEN_ROWS) * SUBPIXELS);
+    star.speed = static_cast<int16_t>(demo.next_random() % SPEED_RANGE + MIN_SPEED);
 }
 
 }  // namespace
 
-std::array<Star, STAR_COUNT> stars{};
 const std::array<int16_t, 2> STAR_COLOURS{11, 15};  // light cyan, white
-uint32_t random_state = RANDOM_SEED;
-
-int16_t next_random() {
+int16_t Demo::next_random() {
     random_state = random_state * RANDOM_MULTIPLIER + RANDOM_INCREMENT;
     return static_cast<int16_t>((random_state >> 16) & 0x7FFF);
 }
 
-void init_stars() {
+void Demo::init_stars() {
     for (int16_t i = 0; i < STAR_COUNT; ++i) {
         stars[static_cast<uint16_t>(i)] =
             Star{static_cast<int16_t>(START_X_STEP * i), START_Y, START_SPEED, START_COLOUR};
     }
 }
 
-void update_stars() {
+void Demo::update_stars() {
     // In index order, so each star's black test sees the stars before it.
     for (Star& star : stars) {
         star.x = static_cast<int16_t>(star.x - star.speed);
-        if (star.x < 0) respawn(star);
+        if (star.x < 0) respawn(*this, star);
         const int16_t column = static_cast<int16_t>(star.x / SUBPIXELS);
         const int16_t row = static_cast<int16_t>(star.y / SUBPIXELS);
         // The library's read looks at its active page, which the driver keeps
         // the same as the page at video_segment that plot_pixel writes to.
-        if (pc::graphics::read_pixel(column, row) == BLACK) {
+        if (pc::graphics::read_pixel(machine, column, row) == BLACK) {
             plot_pixel(column, row, static_cast<uint16_t>(star.colour));
         }
     }
-}
-
-void reset_star_state() {
-    stars.fill(Star{});
-    random_state = RANDOM_SEED;
 }
 
 }  // namespace demo

@@ -11,6 +11,7 @@
 namespace demo {
 
 inline constexpr int16_t STAR_COUNT = 24;
+inline constexpr uint32_t RANDOM_SEED = 1;  // random_state at start-up
 
 struct Star {
     int16_t x;       // hundredths of a pixel
@@ -19,16 +20,6 @@ struct Star {
     int16_t colour;  // palette index
 };
 
-extern std::array<Star, STAR_COUNT> stars;
 extern const std::array<int16_t, 2> STAR_COLOURS;
-extern uint32_t random_state;
-
-// The next value 0..32767 of the demo's random source.
-int16_t next_random();
-void init_stars();
-void update_stars();
-
-// Stars zeroed, random state 1.
-void reset_star_state();
 
 }  // namespace demo

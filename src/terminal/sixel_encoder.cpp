@@ -160,8 +160,8 @@ void SixelEncoder::sample(const pc::Picture& picture, bool whole) {
 
 void SixelEncoder::send(int x0, int y0, int x1, int y1, bool registers, std::string& out) const {
     // 1:1 pixels (P1 9, and the raster attributes); the image's area is
-    // first filled with register 0, black (P2 0), so black, most of the
-    // picture, need not be drawn.
+    // filled with register 0, black (P2 0), and each band drawn black
+    // across as well, one run, before its colours.
     out += "\x1bP9;0;0q\"1;1;";
     append_number(out, x1 - x0);
     out += ';';
@@ -187,18 +187,15 @@ void SixelEncoder::send(int x0, int y0, int x1, int y1, bool registers, std::str
             const uint8_t* row = indices_.data() + static_cast<size_t>(y) * width;
             for (int x = x0; x < x1; ++x) present[row[x]] = true;
         }
-        bool first_colour = true;
-        if (band_end == y1) {
-            // xterm fills only as far as the sixels reach: the last band is
-            // drawn black across first, so the fill covers the whole image.
-            out += "#0";
-            append_run(out, static_cast<char>(SIXEL_ZERO + (1 << (band_end - band)) - 1), x1 - x0);
-            first_colour = false;
-        }
+        // Each band is drawn black across first: readers fill what no sixel
+        // reaches differently (xterm only as far as the sixels reach,
+        // libsixel leaves the rows above the first band drawn in another
+        // colour), so no pixel is left to the fill.
+        out += "#0";
+        append_run(out, static_cast<char>(SIXEL_ZERO + (1 << (band_end - band)) - 1), x1 - x0);
         for (int colour = 1; colour < 16; ++colour) {
             if (!present[colour]) continue;
-            if (!first_colour) out += '$';  // back to the band's start
-            first_colour = false;
+            out += '$';  // back to the band's start
             out += '#';
             append_number(out, colour);
             char run_sixel = 0;
@@ -242,7 +239,17 @@ void SixelEncoder::render(const pc::Picture& picture, std::string& out) {
     if (sharp_) {
         if (whole) scaler_.invalidate();
         scaler_.draw(picture, reinterpret_cast<uint8_t*>(pixels_.data()), placement_.width_px * 4);
-        changed_ = scaler_.changed();
+        // A seam's pixel takes a colour from the pixels beside it, so one
+        // beside a change may change with it: each rectangle grows by a
+        // pixel all round, or the terminal would keep a stale seam pixel.
+        changed_.clear();
+        for (const picture::SharpScaler::Rect& rect : scaler_.changed()) {
+            const int x0 = std::max(rect.x - 1, 0);
+            const int y0 = std::max(rect.y - 1, 0);
+            const int x1 = std::min(rect.x + rect.width + 1, placement_.width_px);
+            const int y1 = std::min(rect.y + rect.height + 1, placement_.height_px);
+            changed_.push_back({x0, y0, x1 - x0, y1 - y0});
+        }
         for (const picture::SharpScaler::Rect& rect : changed_) quantise(rect);
     } else {
         sample(picture, whole);
@@ -275,6 +282,7 @@ void SixelEncoder::render(const pc::Picture& picture, std::string& out) {
         if (!parts.empty() && part.top <= parts.back().bottom) {
             Cells& last = parts.back();
             last.left = std::min(last.left, part.left);
+            last.top = std::min(last.top, part.top);
             last.right = std::max(last.right, part.right);
             last.bottom = std::max(last.bottom, part.bottom);
         } else {

@@ -30,12 +30,15 @@ void append_number(std::string& out, unsigned value) {
 }  // namespace
 
 void TerminalCanvas::resize(int columns, int rows, int cell_width, int cell_height) {
-    screen_columns_ = std::max(columns, 0);
-    screen_rows_ = std::max(rows, 0);
+    // Bounded as the layout bounds them, so that every product below fits.
+    screen_columns_ = std::clamp(columns, 0, MAX_CELLS);
+    screen_rows_ = std::clamp(rows, 0, MAX_CELLS);
     if (cell_width <= 0 || cell_height <= 0) {
         cell_width = DEFAULT_CELL_WIDTH;
         cell_height = DEFAULT_CELL_HEIGHT;
     }
+    cell_width = std::min(cell_width, MAX_CELL_PX);
+    cell_height = std::min(cell_height, MAX_CELL_PX);
     // C columns and R rows look C * cw by R * ch: 4:3 when R = 3 C cw / (4 ch).
     const auto rows_for = [&](int c) {
         return static_cast<int>(

@@ -14,6 +14,10 @@ constexpr uint8_t BEL = 0x07;
 // F9 and F10 as xterm and its followers send them: CSI 20 ~ and CSI 21 ~.
 constexpr std::string_view F9_PARAMETERS = "20";
 constexpr std::string_view F10_PARAMETERS = "21";
+// Home as CSI 1 ~ (the VT220's Find key, which rxvt and screen send for it)
+// or CSI 7 ~ (rxvt); xterm's is CSI H or SS3 H, like its Left (D) and Right (C).
+constexpr std::string_view HOME_PARAMETERS = "1";
+constexpr std::string_view RXVT_HOME_PARAMETERS = "7";
 // The answer to DECRQM for mode 2026: CSI ? 2026 ; N $ y, where N is 1 (set)
 // or 2 (reset) when the terminal knows the mode, 0 or 4 when it does not.
 constexpr std::string_view SYNC_REPLY_PREFIX = "?2026;";
@@ -80,9 +84,13 @@ void TerminalKeyDecoder::take(uint8_t byte, int64_t now_ms, pc::Keyboard& keyboa
             }
             break;
         case State::Ss3:
-            // The keypad's + and - in application keypad mode.
+            // The keypad's + and - in application keypad mode, and the
+            // cursor keys in application cursor mode.
             if (byte == 'k') keyboard.push(pc::KEY_KEYPAD_PLUS);
             if (byte == 'm') keyboard.push(pc::KEY_KEYPAD_MINUS);
+            if (byte == 'D') add_front_end_key(FrontEndKey::Back);
+            if (byte == 'C') add_front_end_key(FrontEndKey::On);
+            if (byte == 'H') add_front_end_key(FrontEndKey::Start);
             state_ = State::Ground;
             if (byte == ESC) {
                 state_ = State::Escape;
@@ -106,6 +114,14 @@ void TerminalKeyDecoder::finish_csi(uint8_t final_byte) {
         add_front_end_key(FrontEndKey::Pause);
     } else if (final_byte == '~' && parameters == F10_PARAMETERS) {
         add_front_end_key(FrontEndKey::Step);
+    } else if (final_byte == 'D' && parameters.empty()) {
+        add_front_end_key(FrontEndKey::Back);
+    } else if (final_byte == 'C' && parameters.empty()) {
+        add_front_end_key(FrontEndKey::On);
+    } else if ((final_byte == 'H' && parameters.empty()) ||
+               (final_byte == '~' &&
+                (parameters == HOME_PARAMETERS || parameters == RXVT_HOME_PARAMETERS))) {
+        add_front_end_key(FrontEndKey::Start);
     } else if (final_byte == 'y' && parameters.size() == SYNC_REPLY_PREFIX.size() + 2 &&
                parameters.substr(0, SYNC_REPLY_PREFIX.size()) == SYNC_REPLY_PREFIX &&
                parameters.back() == '$') {

@@ -20,7 +20,8 @@ namespace terminal {
 // lone ESC counts as the Esc key once nothing followed it for a moment.
 //
 // The front end's own keys never reach the demo: F9 pauses and resumes, F10
-// steps one frame. The terminal's answer to the question whether it can
+// steps one frame, Left and Right go five seconds back and on, Home to the
+// start. The terminal's answer to the question whether it can
 // hold a screen update until it is complete (synchronized output, private
 // mode 2026) is taken here too, and its status reports (CSI 0 n) counted,
 // which acknowledge frames. Other answers that come late (strings such as
@@ -31,7 +32,7 @@ class TerminalKeyDecoder {
     // A string (APC, DCS, OSC) left unfinished this long was no answer.
     static constexpr int64_t STRING_TIMEOUT_MS = 500;
 
-    enum class FrontEndKey { Pause, Step };
+    enum class FrontEndKey { Pause, Step, Back, On, Start };
     static constexpr size_t FRONT_END_KEY_ROOM = 8;
 
     void feed(std::span<const uint8_t> bytes, int64_t now_ms, pc::Keyboard& keyboard);

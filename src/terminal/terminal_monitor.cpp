@@ -13,11 +13,9 @@
 #include "pc/machine.hpp"
 #include "pc/timing.hpp"
 #include "present/frame_clock.hpp"
-#include "terminal/iterm_encoder.hpp"
-#include "terminal/kitty_encoder.hpp"
-#include "terminal/sextant_canvas.hpp"
-#include "terminal/sixel_encoder.hpp"
-#include "terminal/terminal_canvas.hpp"
+#include "present/position_move.hpp"
+#include "run/demo_timeline.hpp"
+#include "terminal/output_opening.hpp"
 #include "terminal/terminal_layout.hpp"
 #include "terminal/tmux_passthrough.hpp"
 
@@ -30,9 +28,6 @@ constexpr std::string_view SYNC_END = "\x1b[?2026l";
 // Asks for a status report: the answer (CSI 0 n) comes once the terminal
 // has read everything before it.
 constexpr std::string_view STATUS_REQUEST = "\x1b[5n";
-// Sixel colour registers shared by all images, and back to private ones.
-constexpr std::string_view SHARED_REGISTERS = "\x1b[?1070l";
-constexpr std::string_view PRIVATE_REGISTERS = "\x1b[?1070h";
 constexpr std::string_view CLEAR_SCREEN = "\x1b[0m\x1b[2J";
 // A terminal answers the questions at once; one that has not answered by
 // then answers nothing.
@@ -98,6 +93,7 @@ void TerminalMonitor::ask_terminal() {
         query.feed(std::span(bytes.data(), static_cast<size_t>(n)), typed_);
     }
     answers_ = query.answers();
+    ignored_ = answers_.ignored;
 }
 
 void TerminalMonitor::start_output() {
@@ -110,38 +106,10 @@ void TerminalMonitor::start_output() {
     setting.kitty_window = !environment("KITTY_WINDOW_ID").empty();
     choice_ = choose_graphics(asked_, answers_, setting);
 
-    std::string farewell;
-    std::string greeting;  // set once before the first picture
-    switch (choice_.graphics) {
-        case Graphics::Kitty:
-            output_ = std::make_unique<KittyEncoder>();
-            break;
-        case Graphics::Sixel: {
-            auto sixel = std::make_unique<SixelEncoder>();
-            if (answers_.sixel_max_width_px > 0 && answers_.sixel_max_height_px > 0) {
-                sixel->set_max_size(answers_.sixel_max_width_px, answers_.sixel_max_height_px);
-            }
-            // Where the terminal can share its colour registers, the 16
-            // colours are set once, and its own way is restored at the end.
-            if (answers_.private_colour_registers.has_value()) {
-                sixel->set_registers_shared(true);
-                greeting += SHARED_REGISTERS;
-                if (*answers_.private_colour_registers) farewell += PRIVATE_REGISTERS;
-            }
-            output_ = std::move(sixel);
-            break;
-        }
-        case Graphics::Iterm:
-            output_ = std::make_unique<ItermEncoder>();
-            break;
-        case Graphics::Sextants:
-            output_ = std::make_unique<SextantCanvas>(terminal_colour_depth());
-            break;
-        case Graphics::Auto:
-        case Graphics::Blocks:
-            output_ = std::make_unique<TerminalCanvas>(terminal_colour_depth());
-            break;
-    }
+    OpenedOutput opened = open_output(choice_.graphics, answers_, terminal_colour_depth());
+    output_ = std::move(opened.output);
+    std::string& greeting = opened.greeting;
+    const std::string& farewell = opened.farewell;
     // Through tmux both go to the terminal around it, and tmux's own screen
     // is cleared as well.
     std::string goodbye;
@@ -161,7 +129,7 @@ void TerminalMonitor::start_output() {
 }
 
 void TerminalMonitor::fit_to_terminal() {
-    const TerminalSize size = session_.size();
+    const TerminalSize size = bounded_size(session_.size(), ignored_);
     output_->fit(size.columns, size.rows, cell_size(size, answers_));
 }
 
@@ -222,8 +190,19 @@ void TerminalMonitor::read_keys(pc::Keyboard& keyboard) {
 }
 
 void TerminalMonitor::handle_front_end_keys() {
-    for (const TerminalKeyDecoder::FrontEndKey key : keys_.front_end_keys()) {
-        if (key == TerminalKeyDecoder::FrontEndKey::Pause) {
+    using Key = TerminalKeyDecoder::FrontEndKey;
+    // Where the keys that go back and on lead, all of them taken together;
+    // paused, the frame there is shown and the demo stands again.
+    uint64_t position = machine_ != nullptr ? machine_->frames_shown() : 0;
+    bool moved = false;
+    for (const Key key : keys_.front_end_keys()) {
+        if (key == Key::Back || key == Key::On || key == Key::Start) {
+            const auto move = key == Key::Back ? present::PositionMove::Back
+                              : key == Key::On ? present::PositionMove::On
+                                               : present::PositionMove::Start;
+            position = present::position_after(move, position);
+            moved = true;
+        } else if (key == Key::Pause) {
             paused_ = !paused_;
             step_ = false;
         } else if (paused_) {
@@ -233,6 +212,7 @@ void TerminalMonitor::handle_front_end_keys() {
         }
     }
     keys_.clear_front_end_keys();
+    if (moved) throw run::GoTo{position};
 }
 
 void TerminalMonitor::draw(const pc::Picture& picture, bool new_frame) {
@@ -295,7 +275,7 @@ void TerminalMonitor::wait_while_paused(const pc::Picture& picture, pc::Keyboard
     }
     step_ = false;
     // The time spent paused is no time of the demo's.
-    if (waited) pc::machine().restart_real_clock();
+    if (waited && machine_ != nullptr) machine_->restart_real_clock();
 }
 
 void TerminalMonitor::show_frame(const pc::Picture& picture, pc::Keyboard& keyboard) {

@@ -31,6 +31,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "pc/monitor.hpp"
 #include "present/pacing_stats.hpp"
@@ -54,6 +55,7 @@ class TerminalMonitor final : public pc::Monitor {
     void console_output(std::string_view text) override;
     bool wait_for_key(pc::Keyboard& keyboard) override;
     void video_mode_restored() override { restore(); }
+    void attached_to(pc::Machine* machine) override { machine_ = machine; }
 
     // Gives the terminal back as it was and prints the console text that
     // came meanwhile, ending on a fresh line. Safe to call more than once.
@@ -72,8 +74,12 @@ class TerminalMonitor final : public pc::Monitor {
     // to the last.
     uint64_t bytes_sent() const { return bytes_sent_; }
     double seconds_shown() const;
+    // What the terminal said that no real screen is (its answers, its
+    // size), ignored as if unsaid: a few words each.
+    const std::vector<std::string>& ignored_answers() const { return ignored_; }
 
   private:
+    pc::Machine* machine_ = nullptr;  // whose real clock a pause stops
     void take_terminal();
     void ask_terminal();
     void start_output();
@@ -92,6 +98,7 @@ class TerminalMonitor final : public pc::Monitor {
     TerminalSession session_;
     Graphics asked_;
     TerminalAnswers answers_;
+    std::vector<std::string> ignored_;
     GraphicsChoice choice_;
     std::unique_ptr<PictureOutput> output_;
     TerminalKeyDecoder keys_;

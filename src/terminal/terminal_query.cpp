@@ -3,9 +3,13 @@
 
 #include "terminal/terminal_query.hpp"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstring>
+#include <limits>
+
+#include "terminal/terminal_layout.hpp"
 
 namespace terminal {
 
@@ -23,6 +27,7 @@ constexpr std::string_view QUESTION =
     "\x1b[16t"                                    // a cell in pixels
     "\x1b[?2026$p"                                // synchronized output
     "\x1b[?1070$p"                                // private sixel colour registers
+    "\x1b[?2;1;0S"                                // the largest sixel image (XTSMGRAPHICS)
     "\x1b[5n"                                     // a status report
     "\x1b[c";                                     // DA1, answered last
 
@@ -30,7 +35,8 @@ constexpr std::array<std::string_view, 6> GRAPHICS_NAMES{"auto",  "kitty",  "six
                                                          "iterm", "blocks", "sextants"};
 
 // The numbers of a CSI's parameters ("1;22;4" gives 1, 22, 4; an empty one
-// is 0); nullopt when a parameter is no number.
+// is 0, one beyond an int the int's limit, which no bound lets through);
+// nullopt when a parameter is no number.
 std::optional<std::vector<int>> numbers(std::string_view text) {
     std::vector<int> values;
     while (true) {
@@ -40,7 +46,13 @@ std::optional<std::vector<int>> numbers(std::string_view text) {
         if (!part.empty()) {
             const auto [ptr, error] =
                 std::from_chars(part.data(), part.data() + part.size(), value);
-            if (error != std::errc{} || ptr != part.data() + part.size()) return std::nullopt;
+            if (ptr != part.data() + part.size()) return std::nullopt;
+            if (error == std::errc::result_out_of_range) {
+                value = part[0] == '-' ? std::numeric_limits<int>::min()
+                                       : std::numeric_limits<int>::max();
+            } else if (error != std::errc{}) {
+                return std::nullopt;
+            }
         }
         values.push_back(value);
         if (end == text.size()) return values;
@@ -51,6 +63,27 @@ std::optional<std::vector<int>> numbers(std::string_view text) {
 bool starts_with(std::string_view text, std::string_view prefix) {
     return text.substr(0, prefix.size()) == prefix;
 }
+
+bool within(int value, int low, int high) {
+    return value >= low && value <= high;
+}
+
+// "cell 352x1700035173 px", from the answer's own numbers.
+std::string size_words(std::string_view what, int width, int height) {
+    return std::string(what) + " " + std::to_string(width) + "x" + std::to_string(height) + " px";
+}
+
+// A version is shown as the terminal's name: printable ASCII only.
+bool printable(std::string_view text) {
+    for (const char c : text) {
+        if (c < 0x20 || c > 0x7E) return false;
+    }
+    return true;
+}
+
+// The DA1 attributes that are numbers a terminal lists (VT510's go to 64;
+// allowed here up to four digits).
+constexpr int MAX_ATTRIBUTE = 9999;
 
 }  // namespace
 
@@ -86,6 +119,7 @@ void TerminalQuery::take(uint8_t byte, std::string& other) {
             } else if (byte == '_' || byte == 'P' || byte == ']') {
                 state_ = State::String;
                 string_kind_ = static_cast<char>(byte);
+                string_cut_ = false;
             } else {
                 // No answer: a key (Esc, Alt+key); it is the decoder's.
                 state_ = State::Ground;
@@ -110,6 +144,8 @@ void TerminalQuery::take(uint8_t byte, std::string& other) {
                 finish_string();
             } else if (sequence_.size() < SEQUENCE_ROOM) {
                 sequence_.push_back(static_cast<char>(byte));
+            } else {
+                string_cut_ = true;
             }
             break;
         case State::StringEscape:
@@ -130,30 +166,55 @@ void TerminalQuery::finish_csi(uint8_t final_byte, std::string& other) {
     // sequence_ is ESC [ parameters final.
     const std::string_view parameters = std::string_view(sequence_).substr(2, sequence_.size() - 3);
     if (final_byte == 'c' && starts_with(parameters, "?")) {
-        if (const auto values = numbers(parameters.substr(1))) {
-            answers_.attributes.assign(values->begin() + 1, values->end());
-            answers_.attributes_seen = true;
+        // DA1 ends the answers even where its attributes are nonsense: they
+        // are then ignored, the rest kept.
+        answers_.attributes_seen = true;
+        answers_.attributes.clear();
+        const auto values = numbers(parameters.substr(1));
+        if (!values) {
+            note_ignored(answers_.ignored, "device attributes that are no numbers");
             return;
         }
+        for (size_t i = 1; i < values->size(); ++i) {
+            if (within((*values)[i], 0, MAX_ATTRIBUTE)) {
+                answers_.attributes.push_back((*values)[i]);
+            } else {
+                note_ignored(answers_.ignored, "device attribute " + std::to_string((*values)[i]));
+            }
+        }
+        return;
     } else if (final_byte == 't') {
         const auto values = numbers(parameters);
-        if (values && values->size() == 3 && (*values)[0] == 4) {
-            answers_.window_height_px = (*values)[1];
-            answers_.window_width_px = (*values)[2];
-            return;
-        }
-        if (values && values->size() == 3 && (*values)[0] == 6) {
-            answers_.cell_height_px = (*values)[1];
-            answers_.cell_width_px = (*values)[2];
+        if (values && values->size() == 3 && ((*values)[0] == 4 || (*values)[0] == 6)) {
+            const bool window = (*values)[0] == 4;
+            const int height = (*values)[1];
+            const int width = (*values)[2];
+            const int most = window ? MAX_SCREEN_PX : MAX_CELL_PX;
+            if (width == 0 && height == 0) return;  // not known: no answer
+            if (!within(width, 1, most) || !within(height, 1, most)) {
+                note_ignored(answers_.ignored,
+                             size_words(window ? "window" : "cell", width, height));
+                return;
+            }
+            (window ? answers_.window_width_px : answers_.cell_width_px) = width;
+            (window ? answers_.window_height_px : answers_.cell_height_px) = height;
             return;
         }
     } else if (final_byte == 'S' && starts_with(parameters, "?")) {
         const auto values = numbers(parameters.substr(1));
         if (values && values->size() == 4 && (*values)[0] == 2 && (*values)[1] == 0) {
-            answers_.sixel_max_width_px = (*values)[2];
-            answers_.sixel_max_height_px = (*values)[3];
+            const int width = (*values)[2];
+            const int height = (*values)[3];
+            if (width < 1 || height < 1) {
+                note_ignored(answers_.ignored, size_words("largest sixel image", width, height));
+                return;
+            }
+            answers_.sixel_max_width_px = std::min(width, MAX_SCREEN_PX);
+            answers_.sixel_max_height_px = std::min(height, MAX_SCREEN_PX);
             return;
         }
+        // Another status (no sixel geometry to tell): no answer of use.
+        if (values && values->size() >= 2 && (*values)[0] == 2) return;
     } else if (final_byte == 'n' && parameters == "0") {
         answers_.status_reports = true;
         return;
@@ -161,8 +222,13 @@ void TerminalQuery::finish_csi(uint8_t final_byte, std::string& other) {
         // DECRPM: ? mode ; state $ y, the state 1 (set), 2 (reset), 3 or 4
         // (fixed) or 0 (not known).
         const auto values = numbers(parameters.substr(1, parameters.size() - 2));
-        if (values && values->size() == 2) {
+        if (values && values->size() == 2 && ((*values)[0] == 2026 || (*values)[0] == 1070)) {
             const int state = (*values)[1];
+            if (!within(state, 0, 4)) {
+                note_ignored(answers_.ignored, "mode " + std::to_string((*values)[0]) +
+                                                   " in state " + std::to_string(state));
+                return;
+            }
             const std::optional<bool> known = state == 1 || state == 3 ? std::optional<bool>(true)
                                               : state == 2 || state == 4
                                                   ? std::optional<bool>(false)
@@ -194,6 +260,10 @@ void TerminalQuery::finish_string() {
             }
         }
     } else if (string_kind_ == 'P' && starts_with(text, ">|")) {
+        if (string_cut_ || !printable(text.substr(2))) {
+            note_ignored(answers_.ignored, "a version that is no printable name");
+            return;
+        }
         answers_.version = std::string(text.substr(2));
     }
 }

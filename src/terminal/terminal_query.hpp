@@ -16,7 +16,12 @@
 // after a short time-out.
 //
 // The parser is pure: bytes in, answers out; bytes that are no answer (keys
-// typed meanwhile) are handed back in order for the key decoder.
+// typed meanwhile) are handed back in order for the key decoder. An answer
+// whose numbers no real screen has (terminal_layout.hpp's bounds), a mode
+// report of no known state or a version that is no printable text is
+// ignored, as if the terminal had not given it, and named in `ignored`; a
+// largest sixel image beyond any screen limits nothing, so it is the
+// screen's bound.
 #pragma once
 
 #include <cstdint>
@@ -46,6 +51,8 @@ struct TerminalAnswers {
     std::optional<bool> synchronized_output;
     // Mode 1070 (each sixel image has its own colour registers), where known.
     std::optional<bool> private_colour_registers;
+    // What was ignored, each as a few words ("cell 352x1700035173 px").
+    std::vector<std::string> ignored;
 
     // DA1 lists attribute 4: sixel graphics.
     bool sixel() const;
@@ -65,6 +72,7 @@ class TerminalQuery {
     void finish_string();
 
     static constexpr size_t SEQUENCE_ROOM = 256;
+    bool string_cut_ = false;  // the string was longer than SEQUENCE_ROOM
     State state_ = State::Ground;
     char string_kind_ = 0;  // '_' (APC), 'P' (DCS) or ']' (OSC)
     std::string sequence_;  // the bytes of the sequence being read, from ESC

@@ -4,10 +4,12 @@
 #include "tools/font_sheet.hpp"
 
 #include <algorithm>
+#include <memory>
 
 #include "checks/font_source.hpp"
 #include "checks/glyph_names.hpp"
 #include "checks/rotation_file.hpp"
+#include "driver/demo.hpp"
 #include "driver/font_files.hpp"
 #include "files/scratch_directory.hpp"
 #include "pc/graphics.hpp"
@@ -52,7 +54,6 @@ constexpr int SLOT_RIGHT = SLOT_SPACING / 2 + 1;
 // that nothing within a box's reach is clipped.
 constexpr int16_t DRAW_X = 160;
 constexpr int16_t DRAW_Y = 100;
-constexpr int16_t FULL_AMPLITUDE = 100;
 constexpr uint16_t PAGE_ZERO_SEGMENT = 0xA000;
 constexpr uint16_t ROW_BYTES = 40;
 constexpr int SCALE_LIMIT = 8;
@@ -77,32 +78,33 @@ class Canvas {
 
 // The demo's loaders read the font (and a rounded sine table) from a scratch
 // directory, exactly as they would at start-up.
-void load_into_demo(std::span<const uint8_t> font_file) {
+std::unique_ptr<demo::Demo> load_into_demo(std::span<const uint8_t> font_file) {
     files::ScratchDirectory scratch;
     files::write_file_atomically(scratch.path() / "ZEP.QX1",
                                  files::Bytes(font_file.begin(), font_file.end()));
     files::write_file_atomically(scratch.path() / "ZEP.QX2", checks::rotation_file_bytes());
-    pc::machine().reset();
-    pc::machine().set_directory(scratch.path());
-    pc::graphics::set_video_mode(pc::graphics::MODE_16_COLOUR_320X200);
-    demo::reset_font_state();
-    if (!demo::load_font() || !demo::load_rotation_table()) {
+    auto loaded = std::make_unique<demo::Demo>();
+    demo::Demo& d = *loaded;
+    d.machine.set_directory(scratch.path());
+    pc::graphics::set_video_mode(d.machine, pc::graphics::MODE_16_COLOUR_320X200);
+    if (!d.load_font() || !d.load_rotation_table()) {
         throw errors::OutputError("the demo's loader could not read the font");
     }
-    for (size_t y = 0; y < demo::row_table.size(); ++y) {
-        demo::row_table[y] = static_cast<uint16_t>(y * ROW_BYTES);
+    for (size_t y = 0; y < d.row_table.size(); ++y) {
+        d.row_table[y] = static_cast<uint16_t>(y * ROW_BYTES);
     }
-    demo::set_video_segment(PAGE_ZERO_SEGMENT);
-    demo::wave_amplitude = FULL_AMPLITUDE;
+    d.set_video_segment(PAGE_ZERO_SEGMENT);
+    d.wave_amplitude = demo::FULL_AMPLITUDE;
+    return loaded;
 }
 
-uint8_t page_pixel(int x, int y) {
+uint8_t page_pixel(const demo::Demo& d, int x, int y) {
     const auto offset = static_cast<uint16_t>(y * ROW_BYTES + x / 8);
     const int bit = 7 - x % 8;
     uint8_t colour = 0;
     for (int plane = 0; plane < 4; ++plane) {
-        colour |= static_cast<uint8_t>(
-            ((pc::machine().adapter.plane_byte(plane, offset) >> bit) & 1) << plane);
+        colour |= static_cast<uint8_t>(((d.machine.adapter.plane_byte(plane, offset) >> bit) & 1)
+                                       << plane);
     }
     return colour;
 }
@@ -118,14 +120,14 @@ void draw_guides(Canvas& canvas, int origin_x, int origin_y) {
     }
 }
 
-void draw_glyph_box(Canvas& canvas, int glyph, int tilt, int box_x, int box_y) {
-    pc::graphics::set_active_page(0);
-    pc::graphics::clear_screen();
-    demo::draw_glyph(static_cast<int16_t>(glyph), DRAW_X, DRAW_Y, static_cast<int16_t>(tilt));
+void draw_glyph_box(demo::Demo& d, Canvas& canvas, int glyph, int tilt, int box_x, int box_y) {
+    pc::graphics::set_active_page(d.machine, 0);
+    pc::graphics::clear_screen(d.machine);
+    d.draw_glyph(static_cast<int16_t>(glyph), DRAW_X, DRAW_Y, static_cast<int16_t>(tilt));
     draw_guides(canvas, box_x + BOX_HALF, box_y + BOX_HALF);
     for (int dy = -BOX_HALF; dy < BOX_HALF; ++dy) {
         for (int dx = -BOX_HALF; dx < BOX_HALF; ++dx) {
-            const uint8_t colour = page_pixel(DRAW_X + dx, DRAW_Y + dy);
+            const uint8_t colour = page_pixel(d, DRAW_X + dx, DRAW_Y + dy);
             if (colour != 0) canvas.set(box_x + BOX_HALF + dx, box_y + BOX_HALF + dy, colour);
         }
     }
@@ -158,7 +160,7 @@ SheetBox sheet_box(int glyph, bool tilted) {
 }
 
 SheetPicture draw_font_sheet(std::span<const uint8_t> font_file, const SheetOptions& options) {
-    load_into_demo(font_file);
+    const std::unique_ptr<demo::Demo> d = load_into_demo(font_file);
     const int width = 2 * MARGIN + COLUMNS * CELL_WIDTH + (COLUMNS - 1) * CELL_GAP;
     const int height = 2 * MARGIN + TITLE_HEIGHT + ROWS * CELL_HEIGHT + (ROWS - 1) * CELL_GAP;
     Canvas canvas(width, height);
@@ -175,12 +177,11 @@ SheetPicture draw_font_sheet(std::span<const uint8_t> font_file, const SheetOpti
         for (int x = upright.x; x < upright.x + CELL_WIDTH; ++x) {
             canvas.set(x, upright.y - 1, CELL_FRAME);
         }
-        draw_glyph_box(canvas, glyph, 0, upright.x, upright.y);
-        draw_glyph_box(canvas, glyph, options.tilt, tilted.x, tilted.y);
+        draw_glyph_box(*d, canvas, glyph, 0, upright.x, upright.y);
+        draw_glyph_box(*d, canvas, glyph, options.tilt, tilted.x, tilted.y);
         for (int y = upright.y; y < upright.y + BOX; ++y)
             canvas.set(upright.x + BOX, y, CELL_FRAME);
     }
-    pc::machine().reset();
     return canvas.take();
 }
 

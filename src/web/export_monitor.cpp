@@ -8,30 +8,22 @@
 
 #include "pc/keyboard.hpp"
 #include "picture/picture_blend.hpp"
+#include "picture/rgba_palette.hpp"
 #include "present/schedule.hpp"
 
 namespace web {
 
 namespace {
 
-constexpr uint32_t OPAQUE = 0xFF000000u;
-constexpr uint8_t COLOUR_INDEX_MASK = 0x0F;
-
-uint32_t rgba_of(const pc::Rgb& c) {
-    return uint32_t{c.r} | uint32_t{c.g} << 8 | uint32_t{c.b} << 16 | OPAQUE;
-}
-
 void to_rgba(const pc::Picture& picture, RgbaPicture& out) {
-    std::array<uint32_t, 16> palette{};
-    for (size_t i = 0; i < palette.size(); ++i) palette[i] = rgba_of(pc::DEFAULT_PALETTE[i]);
-    for (size_t i = 0; i < out.size(); ++i) out[i] = palette[picture[i] & COLOUR_INDEX_MASK];
+    picture::to_rgba(picture, out);
 }
 
 // 0RGB to RGBA words.
 void to_rgba(const picture::XrgbPicture& picture, RgbaPicture& out) {
     for (size_t i = 0; i < out.size(); ++i) {
         const uint32_t xrgb = picture[i];
-        out[i] = (xrgb >> 16 & 0xFF) | (xrgb & 0xFF00) | (xrgb & 0xFF) << 16 | OPAQUE;
+        out[i] = (xrgb >> 16 & 0xFF) | (xrgb & 0xFF00) | (xrgb & 0xFF) << 16 | picture::RGBA_OPAQUE;
     }
 }
 

@@ -42,6 +42,9 @@ class PageLink {
     virtual std::optional<uint16_t> take_key() = 0;
     // The next command the viewer gave, oldest first.
     virtual std::optional<PageCommand> take_command() = 0;
+    // The position the viewer last chose to go to (frames shown since the
+    // start), once; none when it chose none since the last call.
+    virtual std::optional<uint64_t> take_position() { return std::nullopt; }
 
     virtual void present(const pc::Picture& picture) = 0;
     // A frame was handed over: how many there have been and the scroll speed

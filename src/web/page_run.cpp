@@ -3,17 +3,42 @@
 
 #include "web/page_run.hpp"
 
+#include "driver/demo.hpp"
 #include "pc/machine.hpp"
-#include "run/session.hpp"
+#include "run/demo_timeline.hpp"
 
 namespace web {
+
+namespace {
+
+// Tells PageRun::running of the run for as long as it lasts, however it ends.
+class RunningTimeline {
+  public:
+    RunningTimeline(const PageRun& run, run::DemoTimeline& timeline) : run_(run) {
+        if (run_.running) run_.running(&timeline);
+    }
+    ~RunningTimeline() {
+        if (run_.running) run_.running(nullptr);
+    }
+    RunningTimeline(const RunningTimeline&) = delete;
+    RunningTimeline& operator=(const RunningTimeline&) = delete;
+
+  private:
+    const PageRun& run_;
+};
+
+}  // namespace
 
 PageRunOutcome run_in_page(PageLink& page, const PageRun& run) {
     WebMonitor monitor(page, run.monitor);
     // Frames cost no time; the monitor holds them back to the demo's clock.
+    // A timeline, so that the page can go to a position.
     const run::RunSetup setup{run.data_dir, run.text, pc::ClockKind::Virtual};
-    const run::RunOutcome ran = run::run_demo(
-        setup, monitor, [&] { monitor.deliver_scripted_keys(0, pc::machine().keyboard); });
+    run::DemoTimeline timeline(setup);
+    monitor.watch(timeline);
+    monitor.deliver_scripted_keys(0, timeline.unstarted().machine.keyboard);
+    const RunningTimeline running(run, timeline);
+    const run::RunOutcome ran = timeline.run(monitor);
     return {ran.demo_ended, ran.exit_status, monitor.frames_shown()};
 }
 

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -20,6 +21,9 @@ struct PageRun {
     std::filesystem::path data_dir;
     std::optional<std::vector<uint8_t>> text;  // NUL-terminated, last byte before the NUL z
     MonitorOptions monitor;
+    // Told the run once it is made, and nullptr once it is over (for whoever
+    // changes what the running demo shows, e.g. its text).
+    std::function<void(run::DemoTimeline*)> running;
 };
 
 struct PageRunOutcome {

@@ -6,8 +6,10 @@
 #include <algorithm>
 #include <utility>
 
+#include "driver/demo.hpp"
 #include "driver/driver.hpp"
 #include "pc/keyboard.hpp"
+#include "pc/machine.hpp"
 
 namespace web {
 
@@ -43,33 +45,28 @@ void WebMonitor::take_page_commands() {
         // An unpaced run follows its frame count and key script alone.
         if (paced()) obey(*command);
     }
+    if (!paced()) return;
+    const auto position = page_.take_position();
+    if (!position) return;
+    pause_.before_going(ms_to_ns(page_.now_ms()));
+    throw run::GoTo{*position};
 }
 
 void WebMonitor::obey(PageCommand command) {
     const int64_t now = ms_to_ns(page_.now_ms());
     switch (command) {
         case PageCommand::TogglePause:
-            stepping_ = false;
-            if (presenter_.paused()) {
-                presenter_.resume(now);
-            } else {
-                presenter_.pause(now);
-            }
+            pause_.toggle_pause(now);
             break;
         case PageCommand::StepFrame:
-            if (!presenter_.paused()) {
-                presenter_.pause(now);
-            } else {
-                presenter_.resume(now);
-                stepping_ = true;
-            }
+            pause_.step(now);
             break;
     }
     report_pause();
 }
 
 void WebMonitor::report_pause() {
-    const bool paused = presenter_.paused() || stepping_;
+    const bool paused = pause_.standing();
     if (paused == reported_paused_) return;
     reported_paused_ = paused;
     page_.pause_changed(paused);
@@ -101,7 +98,9 @@ void WebMonitor::wait_for_refresh() {
 void WebMonitor::show_frame(const pc::Picture& picture, pc::Keyboard& keyboard) {
     unpresented_ = &picture;
     ++frames_shown_;
-    page_.frame_shown(frames_shown_, demo::scroll_speed);
+    page_.frame_shown(
+        machine_ != nullptr ? machine_->frames_shown() : frames_shown_,
+        timeline_ != nullptr ? timeline_->live().scroll_speed : demo::START_SCROLL_SPEED);
     if (!paced() && frames_shown_ >= static_cast<uint64_t>(options_.frames)) {
         present_newest();
         throw pc::RunEnded{};
@@ -121,13 +120,12 @@ void WebMonitor::show_frame(const pc::Picture& picture, pc::Keyboard& keyboard) 
     take_page_keys(keyboard);
     take_page_commands();
     presenter_.frame_arrived();
-    if (stepping_) {
+    if (pause_.stepping()) {
         // The frame a step asked for goes up with the next refresh, even
         // where the pacing would have passed it over, and the clock stands
         // still again before it: going on, it is not shown twice as long.
-        stepping_ = false;
         present_newest();
-        presenter_.pause(ms_to_ns(page_.now_ms()));
+        pause_.step_shown(ms_to_ns(page_.now_ms()));
     }
     for (;;) {
         const present::Step step = presenter_.next(last_refresh_ns_);

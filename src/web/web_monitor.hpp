@@ -18,7 +18,9 @@
 #include <vector>
 
 #include "pc/monitor.hpp"
+#include "present/pause_control.hpp"
 #include "present/presenter.hpp"
+#include "run/demo_timeline.hpp"
 #include "run/key_feeder.hpp"
 #include "run/key_script.hpp"
 #include "web/page_link.hpp"
@@ -43,6 +45,9 @@ class WebMonitor final : public pc::Monitor {
 
     // The scripted keys due by frame `frame` enter the buffer.
     void deliver_scripted_keys(int frame, pc::Keyboard& keyboard);
+    // The run whose scroll speed the page shows with each frame.
+    void watch(const run::DemoTimeline& timeline) { timeline_ = &timeline; }
+    void attached_to(pc::Machine* machine) override { machine_ = machine; }
 
     // Takes the keys the viewer pressed, then holds the run back until the
     // next frame is due (paced) or ends it at the last wanted frame
@@ -58,6 +63,8 @@ class WebMonitor final : public pc::Monitor {
     const present::Presenter& presenter() const { return presenter_; }
 
   private:
+    const run::DemoTimeline* timeline_ = nullptr;
+    pc::Machine* machine_ = nullptr;  // whose frames_shown is the position
     bool paced() const { return options_.frames == 0; }
     void take_page_keys(pc::Keyboard& keyboard);
     void take_page_commands();
@@ -79,7 +86,7 @@ class WebMonitor final : public pc::Monitor {
     double last_turn_ms_ = 0;
     // A step was asked for: the next frame to arrive is presented, and the
     // clock stands still again.
-    bool stepping_ = false;
+    present::PauseControl pause_{presenter_};  // declared after the presenter it steers
     bool reported_paused_ = false;
 };
 

@@ -32,6 +32,12 @@ KeyMeaning WindowKeys::key_down(const SDL_Keysym& key, bool repeat) {
             return once(WindowAction::TogglePause);
         case SDL_SCANCODE_F10:
             return {WindowAction::StepFrame, std::nullopt};
+        case SDL_SCANCODE_LEFT:
+            return {WindowAction::GoBack, std::nullopt};
+        case SDL_SCANCODE_RIGHT:
+            return {WindowAction::GoOn, std::nullopt};
+        case SDL_SCANCODE_HOME:
+            return once(WindowAction::GoToStart);
         case SDL_SCANCODE_KP_PLUS:
             keypad_text_ = '+';
             return {WindowAction::None, pc::KEY_KEYPAD_PLUS};

@@ -4,7 +4,8 @@
 // What the keys typed into the window mean, from SDL's key and text events:
 // the window's own keys (F11 and Alt+Enter toggle fullscreen, F12 saves the
 // shown frame, Pause or F9 stops and restarts the demo's clock, F10 steps
-// one frame) and the keys that go to the demo as a PC keyboard delivers
+// one frame, Left and Right go five seconds back and on, Home to the start)
+// and the keys that go to the demo as a PC keyboard delivers
 // them. It only reads the events SDL hands over: no display is needed.
 #pragma once
 
@@ -15,7 +16,16 @@
 
 namespace window {
 
-enum class WindowAction { None, ToggleFullscreen, SaveScreenshot, TogglePause, StepFrame };
+enum class WindowAction {
+    None,
+    ToggleFullscreen,
+    SaveScreenshot,
+    TogglePause,
+    StepFrame,
+    GoBack,
+    GoOn,
+    GoToStart
+};
 
 struct KeyMeaning {
     WindowAction action = WindowAction::None;
@@ -26,7 +36,7 @@ struct KeyMeaning {
 class WindowKeys {
   public:
     // A key went down (`repeat`: held, repeated by the system). A held
-    // toggle acts once; F10 steps on every repeat.
+    // toggle acts once; F10, Left and Right act on every repeat.
     KeyMeaning key_down(const SDL_Keysym& key, bool repeat);
     // Text was typed: the character, whatever the layout (+ may be Shift+=
     // on one keyboard and a key of its own on another). A keypad key's

@@ -13,9 +13,11 @@
 #include "errors/errors.hpp"
 #include "modules/loadable_module.hpp"
 #include "pc/keyboard.hpp"
+#include "pc/machine.hpp"
 #include "pc/timing.hpp"
 #include "picture/picture_area.hpp"
 #include "png/picture_png.hpp"
+#include "run/demo_timeline.hpp"
 
 namespace window {
 
@@ -58,9 +60,21 @@ WindowSize fit_window(WindowSize wanted, WindowSize usable) {
             usable.height};
 }
 
+namespace {
+
+// Asked first, before SDL is loaded: SDL looking for a display where the
+// environment names none has its libraries print their own lines (Wayland's
+// "XDG_RUNTIME_DIR is invalid or not set") before zep's message.
+modules::LoadableModule window_module() {
+    if (!display_available()) throw std::runtime_error("cannot open a window: there is no display");
+    return modules::LoadableModule(WINDOW_MODULE);
+}
+
+}  // namespace
+
 WindowMonitor::WindowMonitor(WindowOptions options)
     : options_(std::move(options)),
-      module_(WINDOW_MODULE),
+      module_(window_module()),
       presenter_(present::PresenterOptions{options_.pacing, 0}) {
     vsync_ = presenter_.wants_vsync();
     module_.function<OpenNativeWindow>(OPEN_NATIVE_WINDOW)(native_);
@@ -140,6 +154,15 @@ void WindowMonitor::act(WindowAction action) {
         case WindowAction::StepFrame:
             step_one_frame();
             break;
+        case WindowAction::GoBack:
+            go(present::PositionMove::Back);
+            break;
+        case WindowAction::GoOn:
+            go(present::PositionMove::On);
+            break;
+        case WindowAction::GoToStart:
+            go(present::PositionMove::Start);
+            break;
     }
 }
 
@@ -215,22 +238,17 @@ void WindowMonitor::wait_until(int64_t until_ns, pc::Keyboard& keyboard) {
 }
 
 void WindowMonitor::toggle_pause() {
-    const int64_t now = pc::steady_now_ns();
-    stepping_ = false;
-    if (presenter_.paused()) {
-        presenter_.resume(now);
-    } else {
-        presenter_.pause(now);
-    }
+    pause_.toggle_pause(pc::steady_now_ns());
 }
 
 void WindowMonitor::step_one_frame() {
-    if (!presenter_.paused()) {
-        presenter_.pause(pc::steady_now_ns());
-        return;
-    }
-    presenter_.resume(pc::steady_now_ns());
-    stepping_ = true;
+    pause_.step(pc::steady_now_ns());
+}
+
+void WindowMonitor::go(present::PositionMove move) {
+    const uint64_t position = machine_ != nullptr ? machine_->frames_shown() : 0;
+    pause_.before_going(pc::steady_now_ns());
+    throw run::GoTo{present::position_after(move, position)};
 }
 
 void WindowMonitor::set_vsync(bool on) {
@@ -245,7 +263,7 @@ void WindowMonitor::show_frame(const pc::Picture& picture, pc::Keyboard& keyboar
     pump_events(keyboard);
     take_picture(picture);
     presenter_.frame_arrived();
-    const bool step_frame = stepping_;
+    const bool step_frame = pause_.stepping();
     for (;;) {
         const present::Step step = presenter_.next(pc::steady_now_ns());
         if (step.action == present::Step::Action::NextFrame) return;
@@ -264,10 +282,9 @@ void WindowMonitor::show_frame(const pc::Picture& picture, pc::Keyboard& keyboar
             std::fprintf(stderr, "zep: %s\n", message->c_str());
         }
         set_vsync(presenter_.wants_vsync());
-        if (step_frame && stepping_ && !step.unchanged) {
+        if (step_frame && pause_.stepping() && !step.unchanged) {
             // The stepped frame is on the screen: stand still again.
-            stepping_ = false;
-            presenter_.pause(pc::steady_now_ns());
+            pause_.step_shown(pc::steady_now_ns());
         }
     }
 }

@@ -10,7 +10,8 @@
 // when a monitor is made (native_window.hpp); keys mean what WindowKeys says
 // (window_keys.hpp): the demo's go into the BIOS buffer as a PC keyboard
 // would deliver them, the window's own toggle fullscreen, save the shown
-// frame as a PNG, stop and restart the demo's clock or step one frame.
+// frame as a PNG, stop and restart the demo's clock, step one frame or go to
+// another position of the run (run::GoTo, for run/demo_timeline.hpp).
 #pragma once
 
 #include <array>
@@ -22,6 +23,8 @@
 
 #include "modules/loadable_module.hpp"
 #include "pc/monitor.hpp"
+#include "present/pause_control.hpp"
+#include "present/position_move.hpp"
 #include "present/presenter.hpp"
 #include "window/native_window.hpp"
 #include "window/window_keys.hpp"
@@ -56,9 +59,10 @@ WindowSize fit_window(WindowSize wanted, WindowSize usable);
 class WindowMonitor final : public pc::Monitor {
   public:
     // Loads the window module and starts SDL's video subsystem; throws
-    // errors::Failure when the module will not load, std::runtime_error
-    // with SDL's reason when there is no display. The window itself opens
-    // with the first frame.
+    // std::runtime_error when the environment names no display (before
+    // anything is loaded) or with SDL's reason when it cannot reach one,
+    // errors::Failure when the module will not load. The window itself
+    // opens with the first frame.
     explicit WindowMonitor(WindowOptions options);
     ~WindowMonitor() override;
     WindowMonitor(const WindowMonitor&) = delete;
@@ -68,6 +72,7 @@ class WindowMonitor final : public pc::Monitor {
     // presents the picture. Closing the window ends the run (pc::RunEnded).
     void show_frame(const pc::Picture& picture, pc::Keyboard& keyboard) override;
     bool wait_for_key(pc::Keyboard& keyboard) override;
+    void attached_to(pc::Machine* machine) override { machine_ = machine; }
 
     // True when the picture goes through an SDL renderer, false when it is
     // drawn into the window's framebuffer. Known once the window is open.
@@ -84,6 +89,8 @@ class WindowMonitor final : public pc::Monitor {
     void wait_until(int64_t until_ns, pc::Keyboard& keyboard);
     void toggle_pause();
     void step_one_frame();
+    // Ends the frame with run::GoTo to where `move` leads.
+    [[noreturn]] void go(present::PositionMove move);
     void set_vsync(bool on);
     void take_picture(const pc::Picture& picture);
     void present();
@@ -95,8 +102,9 @@ class WindowMonitor final : public pc::Monitor {
     WindowKeys keys_;
     present::Presenter presenter_;
     bool vsync_ = false;
-    bool stepping_ = false;  // a step was asked for: pause once its frame is shown
-    bool redraw_ = false;    // show the picture again (resized, exposed) outside the pacing
+    pc::Machine* machine_ = nullptr;           // whose frames_shown is the position
+    present::PauseControl pause_{presenter_};  // declared after the presenter it steers
+    bool redraw_ = false;  // show the picture again (resized, exposed) outside the pacing
     // The newest frame, the one before it (for blending) and the newest one
     // presented (for a screenshot), each in one of three buffers, which
     // they share when they are the same frame: a frame is copied once, as

@@ -10,10 +10,15 @@
 #    compiler, so that an input that once failed keeps being tried.
 file(GLOB ZEP_FUZZ_TARGET_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/fuzz/fuzz_*.cpp)
 if(ZEP_FUZZ OR ZEP_TESTS)
-  add_library(zep_fuzz_support STATIC ${CMAKE_CURRENT_SOURCE_DIR}/tests/fuzz/target_support.cpp)
+  # With the tests' pretend terminal that reads the image outputs back
+  # (fuzz_terminal_answers, fuzz_terminal_updates).
+  add_library(zep_fuzz_support STATIC ${CMAKE_CURRENT_SOURCE_DIR}/tests/fuzz/target_support.cpp
+              ${CMAKE_CURRENT_SOURCE_DIR}/tests/support/image_terminal.cpp)
   # The web page's own code too, built natively (fuzz_page_files).
-  target_link_libraries(zep_fuzz_support PUBLIC zeptool_commands zep_web_page)
-  target_include_directories(zep_fuzz_support PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/tests/fuzz)
+  target_link_libraries(zep_fuzz_support PUBLIC zeptool_commands zep_web_page zep_terminal
+                                                PNG::PNG ZLIB::ZLIB)
+  target_include_directories(zep_fuzz_support PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/tests/fuzz
+                                                     ${CMAKE_CURRENT_SOURCE_DIR}/tests)
 endif()
 foreach(source ${ZEP_FUZZ_TARGET_SOURCES})
   get_filename_component(target ${source} NAME_WE)

@@ -22,9 +22,12 @@
 #include "formats/logo_format.hpp"
 #include "pc/graphics.hpp"
 #include "pc/machine.hpp"
+#include "support/demo_under_test.hpp"
 #include "target_support.hpp"
 
 namespace {
+
+using testing_support::the_demo;
 
 std::string findings_text(const std::vector<checks::Finding>& findings) {
     std::string text;
@@ -45,9 +48,10 @@ checks::LogoPlanes frame_zero_in_video_memory() {
     checks::LogoPlanes planes{};
     for (size_t part = 0; part < formats::LOGO_PLANES; ++part) {
         for (uint16_t offset = 0; offset < formats::LOGO_PLANE_BYTES; ++offset) {
-            planes[part * formats::LOGO_PLANE_BYTES + offset] = pc::machine().adapter.plane_byte(
-                formats::plane_of_file_part(part),
-                static_cast<uint16_t>(demo::FIRST_LOGO_OFFSET + offset));
+            planes[part * formats::LOGO_PLANE_BYTES + offset] =
+                the_demo().machine.adapter.plane_byte(
+                    formats::plane_of_file_part(part),
+                    static_cast<uint16_t>(demo::FIRST_LOGO_OFFSET + offset));
         }
     }
     return planes;
@@ -93,13 +97,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The demo's loader unpacks ZEP.QX3 into frame 0, then stops for want of
     // ZEP.QX4.
     std::filesystem::remove(fuzz::scratch_directory() / formats::LOGO_FILE_NAMES[1]);
-    pc::machine().reset();
-    pc::machine().set_directory(fuzz::scratch_directory());
+    testing_support::fresh_demo();
+    the_demo().machine.set_directory(fuzz::scratch_directory());
     fuzz::QuietMonitor quiet;
-    pc::machine().attach_monitor(&quiet);
-    pc::graphics::set_video_mode(pc::graphics::MODE_16_COLOUR_320X200);
-    const bool loaded = demo::load_logo_frames();
-    pc::machine().attach_monitor(nullptr);
+    the_demo().machine.attach_monitor(&quiet);
+    pc::graphics::set_video_mode(the_demo().machine, pc::graphics::MODE_16_COLOUR_320X200);
+    const bool loaded = the_demo().load_logo_frames();
+    the_demo().machine.attach_monitor(nullptr);
     if (loaded) fuzz::finding("the demo's loader read a removed file");
     if (frame_zero_in_video_memory() != decoding.planes) {
         fuzz::finding("the logo decoder and the demo's loader give different planes");

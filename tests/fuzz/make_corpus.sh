@@ -157,4 +157,39 @@ printf '\\x41 \\u2028 already quoted' | seed quoting escapes_as_text
 { printf '%s\x0cN\x00A' "$SEP"; } | seed file_set new_directories
 { printf '\x02\x00'; printf '%s\x00L\x03M' "$SEP"; } | seed file_set link_to_itself
 
+# --- terminal_answers: the answers, TIOCGWINSZ's size, colours -----------------
+# size COLUMNS ROWS WIDTH HEIGHT: four 16-bit little-endian numbers.
+size() { for n in "$@"; do printf '\\x%02x\\x%02x' $((n & 255)) $((n >> 8)); done; }
+answers() {  # ANSWERS COLUMNS ROWS WIDTH HEIGHT
+  printf '%b' "$1" "$SEP" "$(size "$2" "$3" "$4" "$5")" "$SEP"
+  head -c 3000 "$data/ZEP.QX5"
+}
+xterm='\x1bP>|XTerm(379)\x1b\\\x1b[4;384;640t\x1b[6;16;8t\x1b[?2026;0$y\x1b[?1070;1$y'
+xterm+='\x1b[?2;0;1000;1000S\x1b[0n\x1b[?63;1;2;4;6;9;15;22;29c'
+answers "$xterm" 80 25 0 0 | seed terminal_answers xterm
+answers '\x1b_Gi=31;OK\x1b\\\x1bP>|kitty(0.26.5)\x1b\\\x1b[?2026;2$y\x1b[0n\x1b[?62;c' 200 60 2000 1200 |
+  seed terminal_answers kitty
+answers '\x1bP>|iTerm2 3.5.0\x1b\\\x1b[?2026;2$y\x1b[?62;22;52c' 100 30 0 0 | seed terminal_answers iterm
+answers '\x1b[6;1700035173;352t\x1b[?62;4c' 80 25 0 0 | seed terminal_answers cell_beyond_any_screen
+answers '\x1b[4;60000;60000t\x1b[?2;0;65535;65535S\x1b[?63;4c' 200 60 0 0 |
+  seed terminal_answers largest_sixel_beyond_any_screen
+answers '\x1b[?62;4;99999999999c' 65535 65535 65535 65535 | seed terminal_answers size_beyond_any_screen
+answers '\x1bP>|ki\x01tty\x1b\\\x1b[?2026;9$y\x1b[?1070;-1$y\x1b_Gi=31;OK' 80 24 0 0 |
+  seed terminal_answers nonsense_and_unended
+answers '' 1 1 0 0 | seed terminal_answers silent_one_cell
+
+# --- terminal_updates: output, cells, cell size; then six bytes a frame ---------
+# Output 0 sixel, 1 sixel with shared registers, 2 kitty, 3 iTerm2; columns,
+# rows (2 + byte % 63), a cell's width and height (1 + byte % 16 and % 32).
+stars() { for i in $(seq "$1"); do printf '\\x00\\x%02x\\x%02x\\x00\\x00\\x0f' $((i * 37 % 256)) $((i * 53 % 256)); done; }
+updates() {  # OUTPUT COLUMNS ROWS WIDTH HEIGHT EVENTS
+  printf '%b' "$(printf '\\x%02x' "$1" "$2" "$3" "$4" "$5")" "$SEP" "$6"
+}
+updates 0 100 39 7 15 "$(stars 20)\\x03\\x40\\x40\\x30\\x20\\x0c$(stars 10)" | seed terminal_updates sixel_seams
+updates 1 130 48 8 18 "$(stars 30)\\x05\\x00\\x00\\x00\\x00\\x00$(stars 5)" | seed terminal_updates sixel_shared_lost_screen
+updates 0 70 28 6 14 "$(stars 12)\\x06\\x64\\x27\\x07\\x0f\\x00$(stars 12)" | seed terminal_updates sixel_small_resized
+updates 2 80 25 7 15 "$(stars 16)\\x03\\x10\\x10\\x3f\\x3f\\x09" | seed terminal_updates kitty
+updates 3 80 25 7 15 "$(stars 4)\\x07\\x00\\x00\\x00\\x00\\x00" | seed terminal_updates iterm
+{ updates 2 200 58 9 19 '\x04'; head -c 64000 "$data/ZEP.QX4"; } | seed terminal_updates kitty_picture
+
 du -sh "$corpus"

@@ -12,6 +12,7 @@
 #include "files/scratch_directory.hpp"
 #include "pc/machine.hpp"
 #include "scroller/scroll_text.hpp"
+#include "support/demo_under_test.hpp"
 
 namespace fuzz {
 
@@ -36,9 +37,7 @@ std::span<const uint8_t> part_or_empty(const std::vector<std::span<const uint8_t
 }
 
 void reset_state() {
-    pc::machine().reset();
-    demo::reset_demo_state();
-    demo::set_scroll_text(nullptr);
+    testing_support::fresh_demo();
 }
 
 const std::filesystem::path& scratch_directory() {

@@ -36,7 +36,7 @@ std::span<const uint8_t> part_or_empty(const std::vector<std::span<const uint8_t
 // colours.
 pc::Picture picture_from_colours(std::span<const uint8_t> colours, size_t& next);
 
-// The machine at power-on and the demo at its start, as before each run.
+// A fresh demo under test (its machine at power-on), as before each run.
 void reset_state();
 
 // A monitor that shows nothing and keeps the demo's console text to itself,

@@ -45,11 +45,13 @@ expected="755 bin/zep
 ${window_module_line}644 $module_dir/zep_video.so
 644 share/applications/$app_id.desktop
 644 share/bash-completion/completions/zeptool
-644 share/doc/zep/README.md
-644 share/doc/zep/changelog.Debian.gz
-644 share/doc/zep/copyright
+644 share/doc/zep/guide.md.gz
 644 share/fish/vendor_completions.d/zeptool.fish
+644 share/icons/hicolor/128x128/apps/$app_id.png
 644 share/icons/hicolor/256x256/apps/$app_id.png
+644 share/icons/hicolor/48x48/apps/$app_id.png
+644 share/icons/hicolor/64x64/apps/$app_id.png
+644 share/icons/hicolor/scalable/apps/$app_id.svg
 644 share/man/man1/zeptool.1.gz
 644 share/man/man6/zep.6.gz
 644 share/metainfo/$app_id.metainfo.xml
@@ -77,8 +79,22 @@ appstreamcli validate --no-net "$metainfo" >"$work/appstream.log" 2>&1 ||
   fail "appstreamcli rejects the metainfo: $(cat "$work/appstream.log")"
 grep -q "<release version=\"$("$root/bin/zeptool" --version | cut -d' ' -f2)\"" "$metainfo" ||
   fail "the metainfo's release is not zeptool's version"
-size=$(identify -format '%wx%h' "$root/share/icons/hicolor/256x256/apps/$app_id.png")
-[ "$size" = 256x256 ] || fail "the icon is $size"
+icons="$root/share/icons/hicolor"
+for size in 48 64 128 256; do
+  drawn=$(identify -format '%wx%h' "$icons/${size}x$size/apps/$app_id.png")
+  [ "$drawn" = "${size}x$size" ] || fail "the ${size}x$size icon is $drawn"
+done
+svg_size=$(identify -format '%w %h' "$icons/scalable/apps/$app_id.svg") ||
+  fail "the scalable icon is no picture ImageMagick can read"
+read -r svg_width svg_height <<<"$svg_size"
+[ "$svg_width" = "$svg_height" ] && [ "$svg_width" -gt 0 ] ||
+  fail "the scalable icon is not square: $svg_size"
+
+# The user guide, compressed as Debian keeps documentation.
+guide="$root/share/doc/zep/guide.md.gz"
+gzip -t "$guide" || fail "share/doc/zep/guide.md.gz is no gzip file"
+guide_text=$(zcat "$guide")
+[ "${guide_text%%$'\n'*}" = "# zep: the user guide" ] || fail "the guide's first line: ${guide_text%%$'\n'*}"
 
 # The installed data set is the build's, and clean.
 for number in 1 2 3 4 5 6; do
@@ -166,4 +182,23 @@ for section in KEYS FILES "EXIT STATUS"; do
   grep -qx "$section" "$work/zeptool.txt" || fail "zeptool.1 has no $section section"
 done
 grep -q "Abandoned by signal N" "$work/zeptool.txt" || fail "zeptool.1 lacks the signal status"
+for page in "$root/share/man/man6/zep.6.gz" "$root/share/man/man1/zeptool.1.gz"; do
+  manual=$(zcat "$page")
+  grep -qE '^\.TH [A-Z]+ [16] "20[0-9]{2}-[01][0-9]-[0-3][0-9]" ' <<<"$manual" ||
+    fail "$(basename "$page") is not dated: $(grep '^\.TH' <<<"$manual")"
+done
+
+# Every file of the install that the help and the manual pages name is
+# installed, and none of them sends the reader to a file of the sources.
+"$root/bin/zeptool" --help-all >"$work/help.txt"
+"$root/bin/zep" --help >>"$work/help.txt"
+for text in "$work/help.txt" "$work/zeptool.txt" "$work/zep.txt"; do
+  if grep -nE '[A-Za-z_]+\.md\b|docs/|data/README' "$text" | grep -v "$prefix/" >"$work/source-paths.txt"; then
+    fail "$(basename "$text") names a file of the sources: $(head -3 "$work/source-paths.txt")"
+  fi
+  for path in $(grep -oE "$prefix/[A-Za-z0-9_./-]*[A-Za-z0-9_/-]" "$text" | sort -u); do
+    [ -e "$work/root$path" ] || fail "$(basename "$text") names $path, which is not installed"
+  done
+done
+grep -q "$prefix/share/doc/zep/guide.md.gz" "$work/help.txt" || fail "the help does not name the user guide"
 echo "the install tree is complete and valid"

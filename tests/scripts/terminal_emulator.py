@@ -307,6 +307,7 @@ def main():
     ap.add_argument('--size', default='80x25', help='columns x rows')
     ap.add_argument('--cell', default='8x16', help='a cell in pixels')
     ap.add_argument('--no-pixels', action='store_true', help='TIOCGWINSZ gives no pixel size')
+    ap.add_argument('--cell-answer', help='answer CSI 16 t with CSI THIS t, e.g. 6;1700035173;352')
     ap.add_argument('--frames', type=int, default=20, help='pictures to read back, then Esc')
     ap.add_argument('--seconds', type=float, default=0, help='or end after this long')
     ap.add_argument('--native', help='the demo\'s frames as a raw recording')
@@ -444,7 +445,10 @@ def main():
                 elif final == 't' and params == '14' and answers is not None:
                     answer('\x1b[4;%d;%dt' % (rows * args.cell[1], columns * args.cell[0]))
                 elif final == 't' and params == '16' and answers is not None:
-                    answer('\x1b[6;%d;%dt' % (args.cell[1], args.cell[0]))
+                    if args.cell_answer:
+                        answer('\x1b[%st' % args.cell_answer)
+                    else:
+                        answer('\x1b[6;%d;%dt' % (args.cell[1], args.cell[0]))
                 elif final == 'p' and params == '?2026$' and answers is not None:
                     answer('\x1b[?2026;%d$y' % answers[3])
                 elif final == 'p' and params == '?1070$' and answers is not None:

@@ -122,6 +122,16 @@ emulate sixel_large --as sixel --size 200x60 --cell 8x16 --frames 12 --native "$
 check_pictures sixel_large
 check sixel_large "the picture 4:3 at a cell's corner" "r['sixel_area'] == [296, 96, 1000, 750]"
 echo "ok: sixel, its first image read by ImageMagick, then changed bands"
+# A cell no screen has (the window says nothing of its pixels): the answer
+# is ignored, the picture placed by the window's answer, and --stats says so.
+emulate sixel_nonsense --as sixel --size 80x25 --cell 8x16 --no-pixels \
+  --cell-answer '6;1700035173;352' --frames 12 --native "$work/native.raw" -- \
+  "$zeptool" play --terminal --stats
+check_pictures sixel_nonsense
+check sixel_nonsense "placed by the window's answer" "r['sixel_area'] == [64, 0, 512, 384]"
+grep -q '^zep: terminal answers ignored: cell 352x1700035173 px$' "$work/sixel_nonsense.err" ||
+  fail "sixel_nonsense: --stats does not name the answer ignored: $(cat "$work/sixel_nonsense.err")"
+echo "ok: an answer beyond any screen ignored, and named under --stats"
 
 # --- iTerm2 -------------------------------------------------------------------------------
 emulate iterm --as iterm --size 80x25 --cell 8x16 --frames 12 --native "$work/native.raw" -- "$zep"

@@ -69,7 +69,8 @@ zsh_offers "zeptool completion " bash fish zsh
 zsh_offers "zeptool record --data " "files -/"
 zsh_offers "zeptool check " "files -/"
 zsh_offers "zeptool record --frames " free
-zsh_offers "zeptool shot --" -h --help --help-all --data --link --keys --text --console --frame -o --output --scale
+zsh_offers "zeptool shot --" -h --help --help-all --data --link --keys --text --console --frame --from -o \
+  --output --scale
 
 # expect LINE WORDS...: bash and fish offer exactly WORDS for LINE.
 expect() {
@@ -84,8 +85,8 @@ expect() {
 expect "zeptool rec" record
 expect "zeptool font " build sheet
 expect "zeptool logo enc" encode
-expect "zeptool record --fr" --frames
-expect "zeptool shot --fr" --frame
+expect "zeptool record --fr" --frames --from
+expect "zeptool shot --fr" --frame --from
 expect "zeptool play --pacing " blend free retime vsync
 expect "zeptool completion " bash fish zsh
 expect "zeptool record --data " datadir

@@ -30,6 +30,22 @@ void write_file(const std::filesystem::path& path, const files::Bytes& bytes) {
     if (!file) throw std::runtime_error("cannot write " + path.string());
 }
 
+void write_sparse_file(const std::filesystem::path& path, const files::Bytes& start,
+                       uintmax_t bytes) {
+    write_file(path, start);
+    std::filesystem::resize_file(path, bytes);
+}
+
+files::Bytes long_scroll_text(size_t length) {
+    const std::string first = "HELLO";
+    const std::string last = "BYEz";
+    if (length < first.size() + last.size()) throw std::invalid_argument("too short a text");
+    files::Bytes text(first.begin(), first.end());
+    text.resize(length - last.size(), ' ');
+    text.insert(text.end(), last.begin(), last.end());
+    return text;
+}
+
 files::Bytes read_file(const std::filesystem::path& path) {
     std::ifstream file(path, std::ios::binary);
     if (!file) throw std::runtime_error("cannot read " + path.string());

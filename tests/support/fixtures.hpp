@@ -8,6 +8,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -41,6 +42,22 @@ void write_file(const std::filesystem::path& path, const files::Bytes& bytes);
 files::Bytes read_file(const std::filesystem::path& path);
 // The names of the entries of `dir`, sorted.
 std::vector<std::string> names_in(const std::filesystem::path& dir);
+
+// A regular file of `bytes` bytes that starts with `start`; the rest reads
+// as zeros and takes no room on the disk.
+void write_sparse_file(const std::filesystem::path& path, const files::Bytes& start,
+                       uintmax_t bytes);
+
+// A scroll text of `length` bytes (9 or more) that the demo can show: a word
+// at each end, spaces between and the restart z last; without a NUL.
+files::Bytes long_scroll_text(size_t length);
+// How every way a text comes in refuses one longer than the demo's reader
+// reaches.
+inline constexpr std::string_view TEXT_TOO_LONG =
+    "the text is longer than the 32768 bytes a scroll text can have (the demo's place in it "
+    "is 16 bits)";
+inline constexpr std::string_view TEXT_WITHOUT_Z =
+    "the text must end with the letter z, which restarts the text";
 
 // One glyph of a font file: points as (x, y) before the +15 bias, segments as index pairs.
 struct GlyphSpec {

@@ -13,6 +13,8 @@
 //   - a text with faults gets the module's findings in words, at their
 //     lines and columns (the same as zeptool check --text), and is neither
 //     shown nor exported without its final z;
+//   - a text of the longest length the demo reads (32768 bytes) is shown as
+//     the recorder shows it, and one byte more is refused in zeptool's words;
 //   - damaged, too long and hostile links give their messages, the page runs
 //     the built-in text and a link's text never becomes markup;
 //   - 700 frames exported to MP4 and WebM read back with ffprobe (codec,
@@ -555,6 +557,36 @@ async function main() {
     samePicture(await canvasPicture(page),
                 lastFrame(recordedFrames(frames, ['--data', data, '--text', textFile('friend.txt', 'HELLO FROM A FRIEND  z')])),
                 `frame ${frames - 1} of the text with its z typed`);
+    await closePage(page);
+  });
+
+  await check('the longest text is shown as the recorder shows it, one byte more refused as zeptool refuses it', async () => {
+    // A word at each end, spaces between and the z last.
+    const longText = (length) => `HELLO${' '.repeat(length - 9)}BYEz`;
+    const page = await openPage(`?test=1&frames=${frames}`);
+    await testRunDone(page, 1);
+    await openEditor(page);
+    await page.uncheck('#zep-capitals');
+    await page.fill('#zep-text', longText(32768));
+    await waitFor(page, () => zepEditor.applied > 0 && zep.testDone && zep.runs === 2);
+    const shown = await findings(page);
+    expect(shown.list.length === 0 && shown.summary === 'The demo shows this text as written.',
+           `the longest text: ${JSON.stringify(shown)}`);
+    samePicture(await canvasPicture(page),
+                lastFrame(recordedFrames(frames, ['--data', data, '--text', textFile('longest.txt', longText(32768))])),
+                `frame ${frames - 1} of the longest text`);
+
+    await page.fill('#zep-text', longText(32769));
+    await waitFor(page, () => !zepEditor.shown);
+    const over = textFile('over.txt', longText(32769));
+    const native = run(zeptool, ['record', '--data', data, '--text', over, '--frames', '1',
+                                 '-o', path.join(work, 'over.raw')]).stderr.toString();
+    const words = native.slice(`zeptool: ${over}: `.length).trim();
+    const got = await findings(page);
+    expect(native.startsWith(`zeptool: ${over}: `) && got.summary === `Not shown yet: ${words}.`,
+           `zeptool said ${native}, the page ${got.summary}`);
+    expect(got.items.includes(`line 1, column 32769: ${words}`), `findings: ${JSON.stringify(got.items)}`);
+    expect(await page.evaluate(() => zep.runs) === 2, 'a text too long was shown');
     await closePage(page);
   });
 

@@ -14,7 +14,9 @@
 //     then linear); "crisp" takes whole factors alone and is remembered;
 //   - unknown keys in the address are refused with a message;
 //   - a data set chosen with the file button and a scroll text dropped onto
-//     the page are used; files that are not what the demo expects get the
+//     the page are used, a text of the longest length the demo reads with
+//     or without its NUL too, and one byte more or a far longer file is
+//     refused in zeptool's words; files that are not what the demo expects get the
 //     messages zeptool check gives, a refused file none besides its own; a
 //     missing file gives the demo's own;
 //   - the page runs in real time at about 70 frames a second, + and - (main
@@ -364,6 +366,40 @@ async function main() {
                 recordedFrame(frames, ['--data', data, '--text', textFile]),
                 `frame ${frames - 1} with the dropped text`);
     await closePage(page);
+  });
+
+  await check('a dropped text of the longest length is used with or without its NUL, a longer one refused in zeptool\'s words', async () => {
+    const frames = 300;
+    const longest = Buffer.from(`HELLO${' '.repeat(32768 - 9)}BYEz`);
+    const longestFile = path.join(work, 'longest.txt');
+    fs.writeFileSync(longestFile, longest);
+    const wanted = recordedFrame(frames, ['--data', data, '--text', longestFile]);
+    for (const [name, bytes] of [['longest.txt', longest], ['longest-nul.txt', Buffer.concat([longest, Buffer.from([0])])]]) {
+      const page = await openPage(`?test=1&frames=${frames}`);
+      await testRunDone(page, 1);
+      await dropFiles(page, [{ name, bytes }]);
+      await testRunDone(page, 2);
+      samePicture(await canvasPicture(page), wanted, `frame ${frames - 1} with the dropped ${name}`);
+      await closePage(page);
+    }
+    // One byte more (a z), and a file of 512 KiB that starts with the longest
+    // text (the page takes in files of up to 1 MiB).
+    const overFile = path.join(work, 'over.txt');
+    fs.writeFileSync(overFile, Buffer.concat([longest, Buffer.from('z')]));
+    const native = run(zeptool, ['record', '--data', data, '--text', overFile, '--frames', '1',
+                                 '-o', path.join(work, 'over.raw')]).stderr.toString();
+    expect(native.startsWith(`zeptool: ${overFile}: `), `zeptool said ${native}`);
+    const words = native.slice(`zeptool: ${overFile}: `.length).trim();
+    for (const [name, bytes] of [['over.txt', fs.readFileSync(overFile)], ['huge.txt', Buffer.concat([longest, Buffer.alloc(1 << 19)])]]) {
+      const page = await openPage('?test=1&frames=50');
+      await testRunDone(page, 1);
+      await dropFiles(page, [{ name, bytes }]);
+      await testRunDone(page, 2);
+      const messages = await page.evaluate(() => zep.messages);
+      const said = `${name}: not one of ZEP.QX1 … ZEP.QX6, so taken as a scroll text, but ${words}; the data set's text is shown`;
+      expect(messages.includes(said), `no '${said}' in ${JSON.stringify(messages)}`);
+      await closePage(page);
+    }
   });
 
   await check('files that are not what the demo expects get zeptool check\'s messages', async () => {

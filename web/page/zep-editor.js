@@ -26,7 +26,8 @@ import { mountExport } from './zep-export.js';
 import { callNow, callNowForString } from './zep-module.js';
 
 const EDITOR_DIR = '/zep/editor';
-const EDITOR_TEXT = `${EDITOR_DIR}/text`;
+const EDITOR_NAME = 'text';
+const EDITOR_TEXT = `${EDITOR_DIR}/${EDITOR_NAME}`;
 // The check and the demo follow the typing after this pause.
 const TYPING_PAUSE_MS = 250;
 const RESTART_LETTER = 'z';
@@ -47,6 +48,7 @@ const state = {
   applied: 0,         // texts handed to the demo
   findings: [],       // { line, column, message } of the text as last checked
   shown: true,        // the last checked text is the one the demo shows
+  refusal: '',        // else why the demo cannot show it, in the loaders' words
   linkProblem: '',    // why the page's link could not be used
   link: '',           // the last link made by Copy link
   fromLink: false,    // the text came with the page's link
@@ -230,7 +232,8 @@ function checkText(value) {
   });
 }
 
-function showFindings(value, findings, shown) {
+function showFindings(value, findings, refusal) {
+  const shown = refusal === '';
   state.findings = findings.map(({ line, column, message }) => ({ line, column, message }));
   findingList.replaceChildren(...findings.map((finding) => {
     const place = element('button', {
@@ -245,7 +248,7 @@ function showFindings(value, findings, shown) {
   restartMarker.hidden = value.endsWith(RESTART_LETTER);
   showCommands(value);
   if (!shown) {
-    summary.textContent = 'Not shown: the demo cannot show this text.';
+    summary.textContent = `Not shown yet: ${refusal}.`;
   } else if (findings.length === 0) {
     summary.textContent = 'The demo shows this text as written.';
   } else {
@@ -291,28 +294,36 @@ function speedKeys(speed) {
   return callNowForString(module ?? page.demoModule(), 'zep_web_speed_keys', speed);
 }
 
-// The demo's bytes of `value`, as shown: its restart z implied where it
-// has none.
+// The demo's bytes of `value` as shown (its restart z implied where it has
+// none), judged by the module as its loaders judge a text file: { bytes,
+// refusal: '' }, or { bytes: null, refusal } saying why the demo cannot show
+// them.
 function textBytes(value) {
   module.FS.mkdirTree(EDITOR_DIR);
   if (callNow(module, 'zep_web_write_text', value, EDITOR_TEXT) < 0) {
     throw new Error(callNowForString(module, 'zep_web_error'));
   }
-  return module.FS.readFile(EDITOR_TEXT);
+  const refusal = callNowForString(module, 'zep_web_check_text', EDITOR_DIR, EDITOR_NAME);
+  return { bytes: refusal === '' ? module.FS.readFile(EDITOR_TEXT) : null, refusal };
+}
+
+function takeChecked(value, findings, refusal) {
+  showFindings(value, findings, refusal);
+  state.shown = refusal === '';
+  state.refusal = refusal;
 }
 
 async function applyText() {
   if (!module) return;
   const value = text.value;
   const findings = checkText(value);
-  const bytes = textBytes(value);
-  showFindings(value, findings, bytes !== null);
-  state.shown = bytes !== null;
+  const { bytes, refusal } = textBytes(value);
+  takeChecked(value, findings, refusal);
   if (!bytes) return;
   const speed = currentSpeed();
   ++state.applied;
   const swapped = continueMode.checked && window.zep.running &&
-    callNow(module, 'zep_web_swap_text', EDITOR_DIR, 'text') === 0;
+    callNow(module, 'zep_web_swap_text', EDITOR_DIR, EDITOR_NAME) === 0;
   if (swapped) {
     page.keepForNextRuns({ bytes, speed });
   } else {
@@ -379,9 +390,8 @@ async function takeLink() {
   }
   text.value = shared.text;
   const value = text.value;
-  const bytes = textBytes(value);
-  showFindings(value, checkText(value), bytes !== null);
-  state.shown = bytes !== null;
+  const { bytes, refusal } = textBytes(value);
+  takeChecked(value, checkText(value), refusal);
   if (bytes) {
     page.keepForNextRuns({ bytes, speed: speedFromLink });
     state.fromLink = true;
@@ -402,6 +412,7 @@ mountExport(root, {
   text: () => text.value,
   speed: currentSpeed,
   speedKeys,
-  editorText: () => (state.shown ? textBytes(text.value) : null),
+  editorText: () => (state.shown ? textBytes(text.value).bytes : null),
+  textRefusal: () => state.refusal,
 });
 setOpen(false);

@@ -88,7 +88,8 @@ function select(id, options, chosen) {
   return field;
 }
 
-// `editor`: { page (zep-page.js's API), text(), speed(), speedKeys(speed), editorText() }.
+// `editor`: { page (zep-page.js's API), text(), speed(), speedKeys(speed), editorText(),
+// textRefusal() }.
 export function mountExport(panel, editor) {
   const state = {
     running: false,
@@ -295,7 +296,8 @@ export function mountExport(panel, editor) {
     let name = '';
     try {
       if (editor.text() !== '' && !editor.editorText()) {
-        throw new Error('the text is not shown yet: it must end with z, which restarts it');
+        const refusal = editor.textRefusal();
+        throw new Error(`the text is not shown yet${refusal ? `: ${refusal}` : ''}`);
       }
       if (kind.value === 'png') {
         blob = await pngOfScreen();

@@ -82,6 +82,11 @@ const app = $('app');
 const stage = $('stage');
 const canvas = $('screen');
 const statusLine = $('status');
+const positionSlider = $('position');
+// The demo's frames a second, and the slider's reach until a run goes past
+// it: ten minutes.
+const DEMO_HZ = 70.086;
+const POSITION_REACH = 42052;
 export const panel = $('zep-panel');
 const screen = new Screen(canvas);
 
@@ -147,6 +152,8 @@ const pendingCommands = [];
 let refreshWaiter = null;
 let hiddenSinceRefresh = false;
 let stopRequested = false;
+// The frame the viewer chose on the slider, for Module.page.takePosition; -1 none.
+let pendingPosition = -1;
 let currentRun = null;
 let shownPicture = null;
 // The viewer changed the speed: the new one is said once (a key script's
@@ -195,6 +202,11 @@ const pageLink = {
   },
   takeCommand() {
     return pendingCommands.length > 0 ? pendingCommands.shift() : COMMAND_NONE;
+  },
+  takePosition() {
+    const position = pendingPosition;
+    pendingPosition = -1;
+    return position;
   },
   pauseChanged(paused) {
     state.paused = paused;
@@ -429,7 +441,30 @@ function showStatus() {
     text = state.error;
   }
   if (statusLine.textContent !== text) statusLine.textContent = text;
+  showPosition();
 }
+
+// The slider follows the run, except while the viewer holds it.
+function showPosition() {
+  positionSlider.disabled = !state.running || testEntry;
+  if (positionSlider.matches(':active')) return;
+  positionSlider.max = String(Math.max(POSITION_REACH, state.frames));
+  positionSlider.value = String(state.frames);
+  showPositionTime(state.frames);
+}
+
+function showPositionTime(frames) {
+  const seconds = Math.floor(frames / DEMO_HZ);
+  const text = `${Math.floor(seconds / 60)}:${String(seconds % 60).padStart(2, '0')}`;
+  const output = $('position-time');
+  if (output.textContent !== text) output.textContent = text;
+  positionSlider.setAttribute('aria-valuetext', `${text}, frame ${frames}`);
+}
+
+positionSlider.addEventListener('input', () => showPositionTime(Number(positionSlider.value)));
+positionSlider.addEventListener('change', () => {
+  if (state.running && !testEntry) pendingPosition = Number(positionSlider.value);
+});
 
 function showState() {
   showStatus();

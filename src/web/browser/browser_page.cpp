@@ -7,6 +7,8 @@
 
 #include <cstddef>
 
+#include "picture/rgba_palette.hpp"
+
 namespace {
 
 // The page's side of each call. A key word is 0 to FFFFh; -1 means none.
@@ -17,6 +19,8 @@ EM_JS(int, zep_page_stop_requested, (), { return Module.page.stopRequested() ? 1
 EM_JS(int, zep_page_take_key, (), { return Module.page.takeKey(); });
 // 0 pause or go on, 1 one frame on; -1 means none.
 EM_JS(int, zep_page_take_command, (), { return Module.page.takeCommand(); });
+// A frame number, or -1 for none.
+EM_JS(double, zep_page_take_position, (), { return Module.page.takePosition(); });
 EM_JS(void, zep_page_pause_changed, (int paused),
       { Module.page.pauseChanged(paused ? true : false); });
 EM_JS(void, zep_page_present, (const uint8_t* rgba, size_t bytes),
@@ -31,17 +35,6 @@ EM_JS(void, zep_page_console_output, (const uint8_t* text, size_t bytes), {
 });
 EM_JS(void, zep_page_video_mode_restored, (), { Module.page.videoModeRestored(); });
 
-// RGBA bytes of each palette colour as one little-endian word.
-constexpr std::array<uint32_t, 16> rgba_palette() {
-    std::array<uint32_t, 16> words{};
-    for (size_t i = 0; i < words.size(); ++i) {
-        const pc::Rgb& c = pc::DEFAULT_PALETTE[i];
-        words[i] = uint32_t{c.r} | uint32_t{c.g} << 8 | uint32_t{c.b} << 16 | 0xFF000000u;
-    }
-    return words;
-}
-constexpr std::array<uint32_t, 16> RGBA_PALETTE = rgba_palette();
-constexpr uint8_t COLOUR_INDEX_MASK = 0x0F;
 constexpr int COMMAND_TOGGLE_PAUSE = 0;
 constexpr int COMMAND_STEP_FRAME = 1;
 
@@ -86,10 +79,14 @@ std::optional<PageCommand> BrowserPage::take_command() {
     }
 }
 
+std::optional<uint64_t> BrowserPage::take_position() {
+    const double position = zep_page_take_position();
+    if (!(position >= 0)) return std::nullopt;
+    return static_cast<uint64_t>(position);
+}
+
 void BrowserPage::present(const pc::Picture& picture) {
-    for (size_t i = 0; i < picture.size(); ++i) {
-        rgba_[i] = RGBA_PALETTE[picture[i] & COLOUR_INDEX_MASK];
-    }
+    picture::to_rgba(picture, rgba_);
     zep_page_present(reinterpret_cast<const uint8_t*>(rgba_.data()), sizeof rgba_);
 }
 

@@ -24,6 +24,7 @@ class BrowserPage final : public PageLink {
     bool stop_requested() override;
     std::optional<uint16_t> take_key() override;
     std::optional<PageCommand> take_command() override;
+    std::optional<uint64_t> take_position() override;
     // Hands the page the picture as RGBA bytes in the default palette.
     void present(const pc::Picture& picture) override;
     void frame_shown(uint64_t frames, int scroll_speed) override;

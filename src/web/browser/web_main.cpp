@@ -26,11 +26,13 @@
 #include "checks/logo_codec.hpp"
 #include "checks/palette_picture.hpp"
 #include "checks/scroll_text_check.hpp"
+#include "driver/demo.hpp"
 #include "files/read_file.hpp"
 #include "formats/data_files.hpp"
 #include "maker/link_show.hpp"
 #include "pc/keyboard.hpp"
 #include "pc/machine.hpp"
+#include "run/demo_timeline.hpp"
 #include "run/key_script.hpp"
 #include "run/scroll_text_file.hpp"
 #include "run/session.hpp"
@@ -53,6 +55,8 @@ constexpr uint64_t FPS_UNITS = 1000;
 
 // The text the running demo shows since the editor swapped it in.
 std::vector<uint8_t> swapped_text;
+// The run on the page, while there is one.
+run::DemoTimeline* page_run = nullptr;
 
 // The page's side of an export: each frame, awaited, so that the page can
 // encode it and show its progress; a false answer cancels.
@@ -119,13 +123,15 @@ EMSCRIPTEN_KEEPALIVE const char* zep_web_check_data(const char* directory) {
 }
 
 // Empty when the scroll text file `name` of `directory` is one the demo can
-// show, else why not.
+// show, else why not: the loaders' reason alone ("the text must end with the
+// letter z, ..."), which the page words around its own name for the text,
+// or the file's name and why it cannot be read.
 EMSCRIPTEN_KEEPALIVE const char* zep_web_check_text(const char* directory, const char* name) {
     static std::string problem;
     problem.clear();
     try {
         std::filesystem::current_path(directory);
-        run::load_scroll_text_file(name);
+        problem = run::read_scroll_text_file(name).refusal.value_or("");
     } catch (const std::exception& error) {
         problem = error.what();
     }
@@ -157,6 +163,7 @@ EMSCRIPTEN_KEEPALIVE int zep_web_run(const char* data_dir, const char* text_dir,
         return RUN_REFUSED;
     }
     run.monitor.frames = frames;
+    run.running = [](run::DemoTimeline* timeline) { page_run = timeline; };
     static web::BrowserPage page;  // its picture buffer is too big for the stack
     const web::PageRunOutcome outcome = web::run_in_page(page, run);
     return outcome.demo_ended ? outcome.exit_status : RUN_STOPPED;
@@ -223,7 +230,7 @@ EMSCRIPTEN_KEEPALIVE int zep_web_swap_text(const char* directory, const char* na
         last_error = error.what();
         return -1;
     }
-    demo::set_scroll_text(swapped_text.data());
+    if (page_run != nullptr) page_run->live().set_scroll_text(swapped_text.data());
     return 0;
 }
 
@@ -255,8 +262,9 @@ EMSCRIPTEN_KEEPALIVE int zep_web_export(const char* data_dir, const char* text_d
     options.pacing = pacing == 1 ? present::PacingMode::Blend : present::PacingMode::Vsync;
     PageExportSink sink;
     web::ExportMonitor monitor(sink, options);
-    run::run_demo(setup, monitor,
-                  [&] { monitor.deliver_scripted_keys(0, pc::machine().keyboard); });
+    run::run_demo(setup, monitor, [&](demo::Demo& demo) {
+        monitor.deliver_scripted_keys(0, demo.machine.keyboard);
+    });
     return static_cast<int>(monitor.file_frames());
 }
 

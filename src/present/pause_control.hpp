@@ -1,0 +1,39 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+//
+// The front end's pause, its one-frame step and what going to a position does
+// while paused, the same in the window and on the page: pausing stops the
+// presenter's clock of the demo; a step while paused lets the clock go until
+// the next frame is shown and stops it again, and while running pauses; going
+// to a position while paused shows the frame there the same way.
+#pragma once
+
+#include <cstdint>
+
+#include "present/presenter.hpp"
+
+namespace present {
+
+class PauseControl {
+  public:
+    explicit PauseControl(Presenter& presenter) : presenter_(presenter) {}
+
+    void toggle_pause(int64_t now_ns);
+    void step(int64_t now_ns);
+    // About to go to a position: paused, the frame there is to be shown as
+    // a step's is.
+    void before_going(int64_t now_ns);
+
+    // A step's frame is still to be shown.
+    bool stepping() const { return stepping_; }
+    // The step's frame is on the screen: the clock stands still again.
+    void step_shown(int64_t now_ns);
+    // Paused, or a step under way.
+    bool standing() const { return presenter_.paused() || stepping_; }
+
+  private:
+    Presenter& presenter_;
+    bool stepping_ = false;
+};
+
+}  // namespace present
