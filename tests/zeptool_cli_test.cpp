@@ -212,11 +212,7 @@ TEST_F(CommandLine, PlayWindowWithoutADisplaySaysSoInItsOwnLineAlone) {
          ZEPTOOL.string(), "play", "--window", "--data", BUILT_DATA.string()},
         dir.path());
     EXPECT_NE(run.status, 0);
-    // Built without SDL2, the one line says that instead.
-    const bool window_built = fs::exists(fs::path(ZEP_BINARY_DIR) / "zep_sdl_window.so");
-    EXPECT_EQ(run.err, window_built ? "zeptool: cannot open a window: there is no display\n"
-                                    : "zeptool: cannot open a window: zep was built without SDL2\n")
-        << run.err;
+    EXPECT_EQ(run.err, "zeptool: cannot open a window: there is no display\n") << run.err;
 }
 
 // SDL2 is the window module's alone: without it beside them, zep shows
