@@ -169,6 +169,28 @@ TEST(DemoTimeline, FromEveryPositionGoneToTheFramesAreThoseOfARunFromTheStart) {
     }
 }
 
+TEST(DemoTimeline, ALongRunKeepsAtMostSoManySnapshotsAndStillGoesAnywhere) {
+    const std::vector<uint64_t> reference = from_start(FRAMES, KEYS);
+    const run::HeadlessRun run = headless(FRAMES, KEYS);
+    const run::RunSetup setup = setup_of(run);
+    // A snapshot every 5 frames would be 240 of them.
+    run::DemoTimeline timeline(setup, 5);
+    timeline.unstarted().machine.keyboard.push(pc::KEY_PLUS);
+    Watcher first(KEYS, FRAMES);
+    timeline.run(first);
+    EXPECT_LE(timeline.snapshots(), run::MAX_SNAPSHOTS);
+    EXPECT_GT(timeline.snapshots(), run::MAX_SNAPSHOTS / 2);
+    for (const uint64_t position : {3u, 150u, 301u, 777u, 1150u}) {
+        timeline.go_to(position);
+        Watcher after("", position + 20);
+        timeline.run(after);
+        ASSERT_EQ(after.shown.size(), 20u);
+        for (const Watcher::Shown& shown : after.shown) {
+            ASSERT_EQ(shown.hash, reference[shown.frame - 1]) << "frame " << shown.frame;
+        }
+    }
+}
+
 TEST(DemoTimeline, AMonitorGoesBackAndOnFromInsideARun) {
     const std::vector<uint64_t> reference = from_start(FRAMES, KEYS);
     const run::HeadlessRun run = headless(FRAMES, KEYS);

@@ -212,7 +212,12 @@ TEST_F(CommandLine, PlayWindowWithoutADisplaySaysSoInItsOwnLineAlone) {
          ZEPTOOL.string(), "play", "--window", "--data", BUILT_DATA.string()},
         dir.path());
     EXPECT_NE(run.status, 0);
-    EXPECT_EQ(run.err, "zeptool: cannot open a window: there is no display\n") << run.err;
+    EXPECT_EQ(run.err.rfind("zeptool: ", 0), 0u) << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    // (Built without SDL2, zeptool says it has no window at all.)
+    if (fs::exists(fs::path(ZEP_BINARY_DIR) / "zep_sdl_window.so")) {
+        EXPECT_EQ(run.err, "zeptool: cannot open a window: there is no display\n") << run.err;
+    }
 }
 
 // SDL2 is the window module's alone: without it beside them, zep shows

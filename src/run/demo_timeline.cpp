@@ -126,6 +126,13 @@ void DemoTimeline::keep_snapshot() {
     const auto after = snapshots_.upper_bound(frame);
     if (after != snapshots_.begin() && std::prev(after)->first + snapshot_frames_ > frame) return;
     snapshots_.emplace(frame, std::make_unique<demo::Demo>(*live_));
+    if (snapshots_.size() <= MAX_SNAPSHOTS) return;
+    // Every second one goes, the start's stays.
+    bool keep = true;
+    for (auto it = snapshots_.begin(); it != snapshots_.end(); keep = !keep) {
+        it = keep ? std::next(it) : snapshots_.erase(it);
+    }
+    snapshot_frames_ *= 2;
 }
 
 void DemoTimeline::forget_after(uint64_t frame) {

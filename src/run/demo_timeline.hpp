@@ -16,6 +16,7 @@
 // is attached to (pc::Machine::frames_shown, the frames shown since start).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -35,6 +36,12 @@ struct GoTo {
 // About 10 seconds of the demo's 70.086 frames a second: going anywhere
 // replays at most this many frames.
 inline constexpr uint64_t SNAPSHOT_FRAMES = 701;
+// The snapshots kept at most (some 360 kB each): ten minutes' at the spacing
+// above. A longer run keeps every second one and doubles the spacing, so a
+// run of an hour or a day holds no more, going back a little further.
+inline constexpr size_t MAX_SNAPSHOTS = 64;
+// A spacing for a run that goes nowhere: the start's snapshot only.
+inline constexpr uint64_t ONLY_THE_START = UINT64_MAX / (2 * MAX_SNAPSHOTS);
 
 class DemoTimeline {
   public:
@@ -77,7 +84,7 @@ class DemoTimeline {
     void replay_keys(uint64_t frame, pc::Keyboard& keyboard) const;
 
     const RunSetup setup_;
-    const uint64_t snapshot_frames_;
+    uint64_t snapshot_frames_;
     std::unique_ptr<demo::Demo> live_;
     bool started_ = false;
     bool ended_ = false;

@@ -32,9 +32,11 @@ class RunningTimeline {
 PageRunOutcome run_in_page(PageLink& page, const PageRun& run) {
     WebMonitor monitor(page, run.monitor);
     // Frames cost no time; the monitor holds them back to the demo's clock.
-    // A timeline, so that the page can go to a position.
+    // A timeline, so that the page can go to a position; an unpaced run
+    // (the test entry) goes nowhere and keeps only the start.
     const run::RunSetup setup{run.data_dir, run.text, pc::ClockKind::Virtual};
-    run::DemoTimeline timeline(setup);
+    run::DemoTimeline timeline(
+        setup, run.monitor.frames == 0 ? run::SNAPSHOT_FRAMES : run::ONLY_THE_START);
     monitor.watch(timeline);
     monitor.deliver_scripted_keys(0, timeline.unstarted().machine.keyboard);
     const RunningTimeline running(run, timeline);

@@ -4,8 +4,10 @@
 
 # The install a packager makes, into a scratch DESTDIR: every file where
 # GNUInstallDirs puts it and nothing else, with a packager's permissions;
-# the desktop entry and the AppStream metainfo valid; the manual pages free
-# of warnings and naming every option that each command's --help lists; the
+# the desktop entry and the AppStream metainfo valid; the icons at every
+# size and scalable; the user guide compressed; the manual pages dated, free
+# of warnings and naming every option that each command's --help lists; every
+# installed file that the help and the manual pages name installed; the
 # installed programs running from the tree on the installed data set, and
 # writing video through the module installed with them, also when installed
 # into another prefix.
