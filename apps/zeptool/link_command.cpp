@@ -8,8 +8,8 @@
 #include <memory>
 #include <string>
 
-#include "dataset/scroll_text_check.hpp"
 #include "commands.hpp"
+#include "dataset/scroll_text_check.hpp"
 #include "errors/errors.hpp"
 #include "files/read_file.hpp"
 #include "formats/scroll_text_format.hpp"
