@@ -26,7 +26,7 @@ case "$mode" in
   *) echo "usage: $0 demo|test|bench|web|fuzz [SECONDS]|package" >&2; exit 2 ;;
 esac
 
-build_packages=(g++ cmake ninja-build pkg-config libsdl2-dev libpng-dev libgif-dev libcli11-dev
+build_packages=(g++ cmake ninja-build pkg-config libsdl2-dev libpng-dev libgif-dev libstb-dev libcli11-dev
                 libavformat-dev libavcodec-dev libavutil-dev
                 libgtest-dev libgmock-dev libbenchmark-dev)
 # The tests also drive the real window under a virtual X server, the terminal

@@ -11,9 +11,11 @@
 #include <stdexcept>
 #include <string>
 
+#include "demo/driver/demo.hpp"
 #include "errors/errors.hpp"
 #include "play/window_front_end.hpp"
 #include "run/demo_timeline.hpp"
+#include "run/scripted_keys_monitor.hpp"
 #include "terminal/terminal_monitor.hpp"
 
 namespace play {
@@ -34,9 +36,12 @@ terminal::Graphics terminal_graphics(const PlayOptions& options) {
 
 int play_in_terminal(const PlayOptions& options, terminal::Graphics graphics) {
     terminal::TerminalMonitor monitor(graphics);
-    // A timeline, so that the terminal's keys can go back and on.
+    // A timeline, so that the terminal's keys can go back and on; the
+    // scripted keys (a share link's speed) enter as a recording's do.
     run::DemoTimeline timeline(options.run);
-    const int status = timeline.run(monitor).exit_status;
+    run::ScriptedKeysMonitor scripted(monitor, options.keys);
+    scripted.deliver_first_keys(timeline.unstarted().machine.keyboard);
+    const int status = timeline.run(scripted).exit_status;
     monitor.finish();
     if (options.pacing_chosen && options.pacing != present::PacingMode::Free) {
         std::fprintf(stderr,
