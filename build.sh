@@ -26,22 +26,25 @@ case "$mode" in
   *) echo "usage: $0 demo|test|bench|web|fuzz [SECONDS]|package" >&2; exit 2 ;;
 esac
 
-build_packages=(g++ cmake ninja-build pkg-config libsdl2-dev libpng-dev libgif-dev libcli11-dev
+build_packages=(g++ cmake ninja-build pkg-config libsdl2-dev libpng-dev libgif-dev libstb-dev libcli11-dev
                 libavformat-dev libavcodec-dev libavutil-dev
                 libgtest-dev libgmock-dev libbenchmark-dev)
 # The tests also drive the real window under a virtual X server, the terminal
-# front end in tmux, in a pretend terminal (python3) and in xterm (sixel),
-# read the recordings (and the sixel updates, libsixel) back with standard
-# tools, and hold the sources to .clang-format. The install tree's desktop
-# entry, metainfo and manual pages are validated, the completions tried in
-# each shell, and the Debian packages built (debhelper), checked by lintian
-# and unpacked; reuse checks that every file states its licence.
+# front end in tmux, in a pretend terminal (python3) and in the real xterm,
+# kitty, mlterm, tmux and GNU screen (their windows read back with numpy and
+# PIL), read the recordings (and the sixel updates, libsixel) back with
+# standard tools, and hold the sources to .clang-format. The install tree's
+# desktop entry, metainfo and manual pages are validated, the completions
+# tried in each shell, and the Debian packages built (debhelper), checked by
+# lintian and unpacked; reuse checks that every file states its licence.
 test_packages=(xvfb xauth x11-utils x11-xserver-utils evilwm imagemagick libsixel-bin ffmpeg tmux
-               xdotool xterm python3 clang-format desktop-file-utils appstream man-db zsh fish
-               dpkg-dev debhelper lintian reuse)
+               xdotool xterm kitty mlterm screen python3 python3-numpy python3-pil clang-format
+               desktop-file-utils appstream man-db zsh fish dpkg-dev debhelper lintian reuse)
 # The window's CPU use and the commands' start-up (bench/startup.py, python3)
-# are measured under a virtual X server.
-bench_packages=(xvfb xauth xdotool python3)
+# are measured under a virtual X server, and so is the terminal's in the real
+# terminals (bench/terminal_cpu.sh).
+bench_packages=(xvfb xauth xdotool python3 imagemagick xterm kitty mlterm tmux screen python3-numpy
+                python3-pil)
 
 packages=("${build_packages[@]}")
 [ "$mode" = test ] && packages+=("${test_packages[@]}")
@@ -141,6 +144,7 @@ case "$mode" in
     build_web_page
     node bench/page_speed.mjs build-web/site 20000 build/zep_bench
     bench/startup.py build/zeptool
+    bench/terminal_cpu.sh build/zeptool
     exit
     ;;
   fuzz)

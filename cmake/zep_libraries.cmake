@@ -99,6 +99,16 @@ zep_library(zep_present STATIC DIRS present DEPENDS zep_pc)
 # The checks of a data set as the demo reads it (zeptool check, and the page
 # for the viewer's files), with the logo codec and the glyphs' names.
 zep_library(zep_dataset STATIC DIRS dataset DEPENDS zep_demo zep_formats zep_files)
+# What a viewer makes of the demo, for the page and zeptool alike: the share
+# link (deflate through stb's header-only zlib, which compiles for the page
+# as it does natively), the letters changed from the built-in font and the
+# logo drawn from a word.
+set(ZEP_STB_INCLUDE_DIR /usr/include/stb CACHE PATH "Where libstb-dev keeps stb_image.h")
+if(NOT EXISTS ${ZEP_STB_INCLUDE_DIR}/stb_image.h)
+  message(FATAL_ERROR "stb_image.h is not in ${ZEP_STB_INCLUDE_DIR}: install libstb-dev")
+endif()
+zep_library(zep_maker STATIC DIRS maker DEPENDS zep_dataset)
+target_include_directories(zep_maker SYSTEM PRIVATE ${ZEP_STB_INCLUDE_DIR})
 # Picture arithmetic every output shares: scales, the sharp enlargement and
 # the two-frame blend.
 zep_library(zep_picture STATIC DIRS picture DEPENDS zep_pc zep_files)
@@ -141,7 +151,7 @@ if(NOT EMSCRIPTEN)
   # The code the module takes from zep's static libraries: the resampling and
   # the colours (zep_record), the blend (zep_picture), the atomic files.
   zep_position_independent(zep_record zep_picture zep_files zep_errors)
-  zep_library(zep_tools STATIC DIRS tools DEPENDS zep_run zep_png zep_dataset PNG::PNG)
+  zep_library(zep_tools STATIC DIRS tools DEPENDS zep_run zep_png zep_dataset zep_maker PNG::PNG)
   # Front ends; play chooses between them, with a window where SDL2 is.
   zep_library(zep_terminal STATIC DIRS terminal DEPENDS zep_run zep_present zep_picture zep_png
               ZLIB::ZLIB)

@@ -3,18 +3,20 @@
 
 // Where the terminal's pictures go: a cell's size from what the terminal
 // says, the 4:3 cell rectangle of scaled images, the 4:3 pixel area of
-// sixel; and the bytes the image protocols are carried in (base64, tmux's
-// passthrough).
+// sixel, zep's pane in the terminal around tmux; and the bytes the image
+// protocols are carried in (base64, tmux's passthrough).
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <limits>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "terminal/base64.hpp"
+#include "terminal/output_area.hpp"
 #include "terminal/terminal_canvas.hpp"
 #include "terminal/terminal_layout.hpp"
 #include "terminal/terminal_query.hpp"
@@ -33,6 +35,9 @@ TEST(TerminalLayout, CellSizeFromTheWindowElseTheAnswersElseAssumed) {
     TerminalAnswers window_answer;
     window_answer.window_width_px = 700;
     window_answer.window_height_px = 480;
+    TerminalAnswers mlterm_answer;
+    mlterm_answer.cell_width_px = 10;
+    mlterm_answer.cell_height_px = 22;
     const TerminalAnswers none;
     struct Case {
         const char* what;
@@ -41,7 +46,12 @@ TEST(TerminalLayout, CellSizeFromTheWindowElseTheAnswersElseAssumed) {
         CellSize cell;
     };
     const Case cases[] = {
-        {"window pixels", {80, 24, 484, 329}, cell_answer, {6, 13}},
+        {"window pixels", {80, 24, 480, 312}, cell_answer, {6, 13}},
+        {"window pixels with margins, a cell's answer",
+         {63, 18, 636, 416},
+         mlterm_answer,
+         {10, 22}},
+        {"window pixels with margins, no answer", {63, 18, 636, 416}, none, {10, 23}},
         {"a cell's answer", {80, 24, 0, 0}, cell_answer, {9, 17}},
         {"the window's answer", {70, 24, 0, 0}, window_answer, {10, 20}},
         {"nothing", {80, 24, 0, 0}, none, terminal::ASSUMED_CELL},
@@ -207,6 +217,55 @@ TEST(TmuxPassthrough, WrapsAndDoublesEachEscape) {
     std::string out;
     terminal::append_tmux_passthrough("\x1b_Ga=d\x1b\\", out);
     EXPECT_EQ(out, "\x1bPtmux;\x1b\x1b_Ga=d\x1b\x1b\\\x1b\\");
+}
+
+// tmux's "left top width height status position": a status line at the top
+// moves the pane down by its lines; answers that are not all there, or not
+// numbers, or a pane of no size, give nothing.
+TEST(TmuxPassthrough, PaneAreaFromTmuxsAnswer) {
+    struct Case {
+        std::string_view answer;
+        std::optional<terminal::OutputArea> area;
+    };
+    const Case cases[] = {
+        {"50 0 50 23 on bottom", terminal::OutputArea{50, 0, 50, 23, false}},
+        {"50 0 50 23 on top", terminal::OutputArea{50, 1, 50, 23, false}},
+        {"0 4 80 19 3 top", terminal::OutputArea{0, 7, 80, 19, false}},
+        {"0 4 80 19 off top", terminal::OutputArea{0, 4, 80, 19, false}},
+        {"31 12 49 11 2 bottom", terminal::OutputArea{31, 12, 49, 11, false}},
+        {"", std::nullopt},
+        {"50 0 50 on bottom", std::nullopt},
+        {"50 0 x 23 on bottom", std::nullopt},
+        {"50 -1 50 23 on bottom", std::nullopt},
+        {"50 0 0 23 on bottom", std::nullopt},
+        {"50 0 50 23 on bottom extra", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        const std::optional<terminal::OutputArea> area = terminal::parse_tmux_pane_area(c.answer);
+        ASSERT_EQ(area.has_value(), c.area.has_value()) << c.answer;
+        if (!area) continue;
+        EXPECT_EQ(area->left, c.area->left) << c.answer;
+        EXPECT_EQ(area->top, c.area->top) << c.answer;
+        EXPECT_EQ(area->columns, c.area->columns) << c.answer;
+        EXPECT_EQ(area->rows, c.area->rows) << c.answer;
+        EXPECT_FALSE(area->whole_screen) << c.answer;
+    }
+}
+
+// The cursor moves within the area; a pane's clear erases its rows alone,
+// the whole screen's is one erase of the display.
+TEST(OutputArea, CursorAndClearStayWithinTheArea) {
+    const terminal::OutputArea pane{50, 1, 4, 2, false};
+    std::string out;
+    terminal::append_cursor(out, pane, 0, 0);
+    terminal::append_cursor(out, pane, 1, 3);
+    EXPECT_EQ(out, "\x1b[2;51H\x1b[3;54H");
+    out.clear();
+    terminal::append_clear(out, pane);
+    EXPECT_EQ(out, "\x1b[0m\x1b[2;51H\x1b[4X\x1b[3;51H\x1b[4X");
+    out.clear();
+    terminal::append_clear(out, terminal::OutputArea{});
+    EXPECT_EQ(out, "\x1b[0m\x1b[2J");
 }
 
 // Cells share the picture's pixels in order, each at least one, none left

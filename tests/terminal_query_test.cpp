@@ -43,6 +43,18 @@ constexpr std::string_view XTERM_ANSWERS =
     "\x1b[0n"
     "\x1b[?63;1;2;4;6;9;15;22;29c";
 
+// Inside a multiplexer, which would take the kitty graphics query (an APC)
+// for a title, the questions go without it; either way they end with DA1.
+TEST(TerminalQuery, QuestionsWithoutTheKittyQueryInsideAMultiplexer) {
+    const std::string_view all = terminal::terminal_question(true);
+    const std::string_view plain = terminal::terminal_question(false);
+    EXPECT_EQ(all.substr(0, 3), "\x1b_G");
+    EXPECT_EQ(plain.find("\x1b_"), std::string_view::npos);
+    EXPECT_EQ(all.substr(all.size() - plain.size()), plain);
+    EXPECT_NE(plain.find("\x1b[?2;4;0S"), std::string_view::npos);
+    EXPECT_EQ(plain.substr(plain.size() - 3), "\x1b[c");
+}
+
 TEST(TerminalQuery, ReadsEveryAnswerWhetherWholeOrByteByByte) {
     for (const size_t piece : {size_t{1}, size_t{3}, size_t{1000}}) {
         TerminalQuery query;

@@ -25,13 +25,13 @@
 
 #include "demo/driver/logo_files.hpp"
 #include "errors/errors.hpp"
+#include "maker/logo_word.hpp"
 #include "pc/graphics.hpp"
 #include "pc/machine.hpp"
 #include "png/picture_png.hpp"
 #include "support/demo_under_test.hpp"
 #include "support/fixtures.hpp"
 #include "tools/default_data.hpp"
-#include "tools/logo_generator.hpp"
 #include "tools/logo_icon.hpp"
 #include "tools/png_io.hpp"
 
@@ -451,9 +451,9 @@ double glint_column(const pc::Picture& frame, const pc::Picture& resting) {
 
 TEST(LogoGenerator, DrawsARestingFrameAndAGlintThatCrossesTheWord) {
     // When the generator runs twice
-    const auto frames = tools::generate_logo_frames();
+    const auto frames = maker::logo_frames(maker::BUILTIN_LOGO_WORD);
     // Then it draws the same pictures both times
-    EXPECT_EQ(tools::generate_logo_frames(), frames);
+    EXPECT_EQ(maker::logo_frames(maker::BUILTIN_LOGO_WORD), frames);
     // And the upper half, where the letters scroll, is black sky for the stars
     for (const auto& frame : frames) {
         EXPECT_TRUE(std::all_of(frame.begin(), frame.begin() + 100 * 320,
@@ -472,7 +472,7 @@ TEST(LogoGenerator, DrawsARestingFrameAndAGlintThatCrossesTheWord) {
 TEST(LogoGenerator, WroteTheCommittedPictures) {
     // data/logo0.png .. logo3.png are the generator's pictures, and zeptool
     // carries the same files.
-    const auto frames = tools::generate_logo_frames();
+    const auto frames = maker::logo_frames(maker::BUILTIN_LOGO_WORD);
     for (int frame = 0; frame < 4; ++frame) {
         const auto name = std::string(tools::DEFAULT_LOGO_NAMES[static_cast<size_t>(frame)]);
         const files::Bytes committed =

@@ -55,6 +55,8 @@ export default [
         zepEditor: 'readonly',
         zepExport: 'readonly',
         zepAssets: 'readonly',
+        zepLetters: 'readonly',
+        zepLogoWord: 'readonly',
       },
     },
   },

@@ -18,6 +18,8 @@ void add_record_commands(CLI::App& app, int& status);
 void add_play_command(CLI::App& app, int& status);
 // font, logo, sine, check, text, data.
 void add_tool_commands(CLI::App& app, int& status);
+// link.
+void add_link_command(CLI::App& app, int& status);
 // help, completion, and the hidden manual; they describe `app` itself.
 void add_help_commands(CLI::App& app, int& status);
 

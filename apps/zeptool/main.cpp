@@ -38,6 +38,7 @@ int main(int argc, char** argv) {
     zeptool::add_record_commands(app, status);
     zeptool::add_play_command(app, status);
     zeptool::add_tool_commands(app, status);
+    zeptool::add_link_command(app, status);
     zeptool::add_help_commands(app, status);
     cli::list_as_commands(app);
     if (argc < 2) {

@@ -16,6 +16,7 @@
 #include "play/play_demo.hpp"
 #include "present/pacing_report.hpp"
 #include "run/data_directory.hpp"
+#include "run/key_script.hpp"
 #include "run/scroll_text_file.hpp"
 #include "run_data.hpp"
 #include "terminal/terminal_query.hpp"
@@ -29,6 +30,7 @@ struct PlayArgs {
     bool terminal = false;
     std::string data;  // empty: none given (run_data.hpp)
     std::string text;
+    std::string link;
     bool fullscreen = false;
     std::string scale;
     bool no_aspect = false;
@@ -49,6 +51,11 @@ int play(const PlayArgs& args) {
                         : args.terminal ? play::FrontEnd::Terminal
                                         : play::FrontEnd::Automatic;
     options.run.clock = pc::ClockKind::Real;
+    const std::optional<maker::LinkShow> link = read_link(args.link);
+    if (link) {
+        if (!link->text.empty()) options.run.text = link->text;
+        options.keys = run::parse_key_script(link->keys);
+    }
     if (!args.text.empty()) options.run.text = run::load_scroll_text_file(args.text);
     options.fullscreen = args.fullscreen;
     options.keep_aspect = !args.no_aspect;
@@ -68,7 +75,7 @@ int play(const PlayArgs& args) {
     options.pacing_chosen = args.pacing_chosen;
     if (!args.graphics.empty()) options.graphics = terminal::parse_graphics(args.graphics);
     options.stats = args.stats;
-    const RunData data(args.data);
+    const RunData data(args.data, link);
     options.run.data_dir = data.directory();
     run::require_data_directory(options.run.data_dir);
     const int status = play::play_demo(options);
@@ -90,11 +97,17 @@ void add_play_command(CLI::App& app, int& status) {
     CLI::Option* terminal =
         player->add_flag("--terminal", args->terminal, "Show it in this terminal");
     window->excludes(terminal);
-    player->add_option("--data", args->data, DATA_OPTION_TEXT)->type_name("DIR");
-    player
-        ->add_option("--text", args->text,
-                     "File whose bytes replace the built-in scroll text (must end with z)")
-        ->type_name("FILE");
+    CLI::Option* data =
+        player->add_option("--data", args->data, DATA_OPTION_TEXT)->type_name("DIR");
+    CLI::Option* text =
+        player
+            ->add_option("--text", args->text,
+                         "File whose bytes replace the built-in scroll text (must end with z)")
+            ->type_name("FILE");
+    player->add_option("LINK", args->link, LINK_OPTION_TEXT)
+        ->type_name("")
+        ->excludes(data)
+        ->excludes(text);
     player->add_flag("--fullscreen", args->fullscreen, "Start the window in fullscreen");
     player
         ->add_option("--scale", args->scale,

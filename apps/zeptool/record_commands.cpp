@@ -42,6 +42,7 @@ namespace {
 
 struct RunArgs {
     std::string data;  // empty: none given (run_data.hpp)
+    std::string link;
     std::string keys;
     std::string text;
     bool console = false;
@@ -50,25 +51,31 @@ struct RunArgs {
 // `texts`: where the texts of a command that takes several go (record);
 // nullptr: one, into args.text.
 void add_run_options(CLI::App& command, RunArgs& args, std::vector<std::string>* texts = nullptr) {
-    command.add_option("--data", args.data, DATA_OPTION_TEXT)->type_name("DIR");
-    command
-        .add_option("--keys", args.keys,
-                    "Keys to press, FRAME:KEY,... with KEY +, -, esc or a printable "
-                    "character; FRAME is the frame whose key check finds the key")
-        ->type_name("FRAME:KEY,...")
-        ->check(key_script_check());
+    CLI::Option* data = command.add_option("--data", args.data, DATA_OPTION_TEXT)->type_name("DIR");
+    CLI::Option* link =
+        command.add_option("--link", args.link, LINK_OPTION_TEXT)->type_name("LINK");
+    link->excludes(data);
+    CLI::Option* keys =
+        command
+            .add_option("--keys", args.keys,
+                        "Keys to press, FRAME:KEY,... with KEY +, -, esc or a printable "
+                        "character; FRAME is the frame whose key check finds the key")
+            ->type_name("FRAME:KEY,...")
+            ->check(key_script_check());
     const std::string text_help =
         "File whose bytes replace the built-in scroll text (must end with z)";
+    CLI::Option* text = nullptr;
     if (texts != nullptr) {
-        command
-            .add_option("--text", *texts,
-                        text_help +
-                            "; given more than once, each text is recorded to the -o "
-                            "of its place, all at once, one a core")
-            ->type_name("FILE");
+        text = command
+                   .add_option("--text", *texts,
+                               text_help +
+                                   "; given more than once, each text is recorded to the -o "
+                                   "of its place, all at once, one a core")
+                   ->type_name("FILE");
     } else {
-        command.add_option("--text", args.text, text_help)->type_name("FILE");
+        text = command.add_option("--text", args.text, text_help)->type_name("FILE");
     }
+    link->excludes(keys)->excludes(text);
     command.add_flag("--console", args.console,
                      "Show the demo's own console text (it is shown anyway when the demo stops "
                      "for want of a data file)");
@@ -80,9 +87,11 @@ DemoConsole::Showing console_showing(const RunArgs& args) {
 
 // The keys and the text; the data set comes last (use_data), so that bad
 // input is refused before zeptool says which data set it runs on.
-run::HeadlessRun prepare_run(const RunArgs& args) {
+// `link`: what the --link option's link shows, if it was given.
+run::HeadlessRun prepare_run(const RunArgs& args, const std::optional<maker::LinkShow>& link) {
     run::HeadlessRun run;
-    run.keys = run::parse_key_script(args.keys);
+    run.keys = run::parse_key_script(link ? link->keys : args.keys);
+    if (link && !link->text.empty()) run.text = link->text;
     if (!args.text.empty()) run.text = run::load_scroll_text_file(args.text);
     return run;
 }
@@ -132,7 +141,8 @@ struct RecordArgs {
 // `stops` is made once the output is about to be opened; a failed write is
 // then told by its cause (record_demo_as_stopped).
 int record_demo(const RecordArgs& args, std::optional<record::RecordingStops>& stops) {
-    run::HeadlessRun run = prepare_run(args.run);
+    const std::optional<maker::LinkShow> link = read_link(args.run.link);
+    run::HeadlessRun run = prepare_run(args.run, link);
     run.from = args.from;
     run.frames = args.frames;
 
@@ -149,7 +159,7 @@ int record_demo(const RecordArgs& args, std::optional<record::RecordingStops>& s
                               "will not write video to a terminal: pipe it on, e.g. "
                               "zeptool record ... -o - | ffmpeg -i - demo.mp4");
     }
-    const RunData data(args.run.data);
+    const RunData data(args.run.data, link);
     use_data(run, data);
     // Ctrl-C, SIGTERM, SIGHUP and a reader that goes away end the recording
     // between frames, as record/recording_stops.hpp says.
@@ -276,14 +286,15 @@ struct ShotArgs {
 };
 
 int save_shot(const ShotArgs& args) {
-    run::HeadlessRun run = prepare_run(args.run);
+    const std::optional<maker::LinkShow> link = read_link(args.run.link);
+    run::HeadlessRun run = prepare_run(args.run, link);
     run.frames = args.frame + 1;
     const picture::Scale scale =
         args.scale.empty() ? picture::Scale{} : picture::parse_scale(args.scale);
     if (files::lowercase_extension(args.out) != ".png") {
         throw errors::Failure(errors::STATUS_BAD_INPUT, "a shot is a PNG picture: name it *.png");
     }
-    const RunData data(args.run.data);
+    const RunData data(args.run.data, link);
     use_data(run, data);
 
     record::ProgressBar progress("running", run.frames);

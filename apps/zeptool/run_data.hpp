@@ -15,13 +15,17 @@
 #include <string>
 
 #include "files/scratch_directory.hpp"
+#include "maker/link_show.hpp"
 
 namespace zeptool {
 
 class RunData {
   public:
     // `given`: the --data option's value, empty when there was none.
-    explicit RunData(const std::string& given);
+    // `link`: what a share link shows, whose data set is written into a
+    // scratch directory for the run (with a link, `given` is empty).
+    explicit RunData(const std::string& given,
+                     const std::optional<maker::LinkShow>& link = std::nullopt);
     RunData(const RunData&) = delete;
     RunData& operator=(const RunData&) = delete;
 
@@ -31,6 +35,16 @@ class RunData {
     std::optional<files::ScratchDirectory> scratch_;
     std::filesystem::path directory_;
 };
+
+// What the share link `link` shows (std::nullopt for an empty `link`).
+// Throws errors::InputError, one line, for a link that is damaged or shares
+// nothing.
+std::optional<maker::LinkShow> read_link(const std::string& link);
+
+// The --link option of play, record and shot.
+inline constexpr const char* LINK_OPTION_TEXT =
+    "A share link of zep's page (the whole address, or the part from its #): runs what the "
+    "page shows for it, its text, speed, letters and logo";
 
 // The --data option of play, record and shot.
 inline constexpr const char* DATA_OPTION_TEXT =

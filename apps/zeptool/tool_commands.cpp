@@ -28,10 +28,11 @@
 #include "files/quoted_text.hpp"
 #include "files/read_file.hpp"
 #include "formats/data_files.hpp"
+#include "maker/logo_word.hpp"
 #include "run/data_directory.hpp"
 #include "tools/default_data.hpp"
+#include "tools/font_input.hpp"
 #include "tools/font_sheet.hpp"
-#include "tools/logo_generator.hpp"
 #include "tools/logo_icon.hpp"
 #include "tools/png_io.hpp"
 #include "tools/scroll_text_listing.hpp"
@@ -48,17 +49,6 @@ constexpr int STATUS_FINDINGS = 1;
 std::string source_text(const std::filesystem::path& path) {
     const files::Bytes bytes = files::read_file(path);
     return std::string(bytes.begin(), bytes.end());
-}
-
-// A font file for the sheet: a compiled ZEP.QX1, or a source in the text
-// format (by its .zft name), which is compiled first.
-files::Bytes font_for_sheet(const std::string& file) {
-    if (file.empty()) return default_font_file();
-    const std::filesystem::path path(file);
-    if (path.extension() == ".zft") {
-        return font_file_bytes(parse_font_source(source_text(path), file));
-    }
-    return files::read_file(path);
 }
 
 void write_stdout(std::string_view text) {
@@ -120,7 +110,7 @@ void add_font_commands(CLI::App& app) {
         ->type_name("N")
         ->check(CLI::Range(1, 8).description(""));
     sheet->callback([sheet_options] {
-        const files::Bytes font = font_for_sheet(sheet_options->file);
+        const files::Bytes font = read_font(sheet_options->file);
         SheetOptions options = sheet_options->options;
         options.title = sheet_options->file.empty()
                             ? std::string("the default font")
@@ -201,18 +191,31 @@ void add_logo_commands(CLI::App& app) {
         files::write_files_atomically(files);
     });
 
-    auto generate_directory = std::make_shared<std::string>();
+    struct GenerateOptions {
+        std::string directory;
+        std::string word{maker::BUILTIN_LOGO_WORD};
+    };
+    auto generate_options = std::make_shared<GenerateOptions>();
     CLI::App* generate = logo->add_subcommand(
-        "generate", "Draw zep's own four logo pictures as logo0.png .. logo3.png in DIR");
-    generate->add_option("-o,--output", *generate_directory, "Directory to write into")
+        "generate",
+        "Draw the four logo pictures of a word as logo0.png .. logo3.png in DIR (zep's own "
+        "for the built-in word)");
+    generate->add_option("-o,--output", generate_options->directory, "Directory to write into")
         ->type_name("DIR")
         ->required();
-    generate->callback([generate_directory] {
+    generate
+        ->add_option("--word", generate_options->word,
+                     "The word the logo shows: up to 10 capitals, digits, spaces and ! - . ? + "
+                     "(small letters are drawn as capitals)")
+        ->type_name("WORD")
+        ->capture_default_str();
+    generate->callback([generate_options] {
         std::vector<files::OutputFile> files;
-        const auto frames = generate_logo_frames();
+        const auto frames = maker::logo_frames(generate_options->word);
         for (size_t frame = 0; frame < frames.size(); ++frame) {
-            files.push_back({std::filesystem::path(*generate_directory) / DEFAULT_LOGO_NAMES[frame],
-                             encode_picture_png(frames[frame])});
+            files.push_back(
+                {std::filesystem::path(generate_options->directory) / DEFAULT_LOGO_NAMES[frame],
+                 encode_picture_png(frames[frame])});
         }
         files::write_files_atomically(files);
     });

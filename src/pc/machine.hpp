@@ -116,6 +116,21 @@ class Machine {
     Picture picture_{};  // the picture handed to the monitor at the last frame
 };
 
+// `monitor` attached to `machine` for as long as this lives: a run shows its
+// frames through it, and the machine has none once the run ends, however.
+class AttachedMonitor {
+  public:
+    AttachedMonitor(Machine& machine, Monitor& monitor) : machine_(machine) {
+        machine_.attach_monitor(&monitor);
+    }
+    ~AttachedMonitor() { machine_.attach_monitor(nullptr); }
+    AttachedMonitor(const AttachedMonitor&) = delete;
+    AttachedMonitor& operator=(const AttachedMonitor&) = delete;
+
+  private:
+    Machine& machine_;
+};
+
 // --- What the demo sees -----------------------------------------------------
 
 [[gnu::always_inline]] inline uint8_t in_byte(Machine& machine, uint16_t port) {

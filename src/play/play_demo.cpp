@@ -11,9 +11,11 @@
 #include <stdexcept>
 #include <string>
 
+#include "demo/driver/demo.hpp"
 #include "errors/errors.hpp"
 #include "play/window_front_end.hpp"
 #include "run/demo_timeline.hpp"
+#include "run/scripted_keys_monitor.hpp"
 #include "terminal/terminal_monitor.hpp"
 
 namespace play {
@@ -34,9 +36,12 @@ terminal::Graphics terminal_graphics(const PlayOptions& options) {
 
 int play_in_terminal(const PlayOptions& options, terminal::Graphics graphics) {
     terminal::TerminalMonitor monitor(graphics);
-    // A timeline, so that the terminal's keys can go back and on.
+    // A timeline, so that the terminal's keys can go back and on; the
+    // scripted keys (a share link's speed) enter as a recording's do.
     run::DemoTimeline timeline(options.run);
-    const int status = timeline.run(monitor).exit_status;
+    run::ScriptedKeysMonitor scripted(monitor, options.keys);
+    scripted.deliver_first_keys(timeline.unstarted().machine.keyboard);
+    const int status = timeline.run(scripted).exit_status;
     monitor.finish();
     if (options.pacing_chosen && options.pacing != present::PacingMode::Free) {
         std::fprintf(stderr,
@@ -53,13 +58,14 @@ int play_in_terminal(const PlayOptions& options, terminal::Graphics graphics) {
         const double per_second = seconds > 0 ? 1 / seconds : 0;
         std::fprintf(stderr,
                      "zep: terminal %s graphics=%s bytes=%llu bytes_per_s=%.0f shown_per_s=%.1f "
-                     "dropped_per_s=%.1f\n",
+                     "dropped_per_s=%.1f%s%s\n",
                      present::format_stats_line(present::PacingMode::Free, summary).c_str(),
                      std::string(terminal::graphics_name(monitor.choice().graphics)).c_str(),
                      static_cast<unsigned long long>(monitor.bytes_sent()),
                      static_cast<double>(monitor.bytes_sent()) * per_second,
                      static_cast<double>(summary.shown) * per_second,
-                     static_cast<double>(summary.dropped) * per_second);
+                     static_cast<double>(summary.dropped) * per_second,
+                     monitor.output_stats().empty() ? "" : " ", monitor.output_stats().c_str());
         if (!monitor.ignored_answers().empty()) {
             std::string words;
             for (const std::string& what : monitor.ignored_answers()) {

@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "present/pacing_mode.hpp"
+#include "run/key_script.hpp"
 #include "run/session.hpp"
 #include "terminal/terminal_query.hpp"
 
@@ -19,6 +20,9 @@ enum class FrontEnd { Automatic, Window, Terminal };
 struct PlayOptions {
     FrontEnd front_end = FrontEnd::Automatic;
     run::RunSetup run;
+    // Keys pressed as in a recording (a share link's speed), besides the
+    // viewer's own.
+    std::vector<run::ScriptedKey> keys;
     bool fullscreen = false;
     // The window's first size in pixels; 0 by 0: to suit the screen.
     int window_width = 0;

@@ -49,24 +49,6 @@ class DemoTimeline::Relay final : public pc::Monitor {
     pc::Machine* machine_ = nullptr;
 };
 
-namespace {
-
-// `monitor` attached to `machine` for as long as this lives.
-class Attached {
-  public:
-    Attached(pc::Machine& machine, pc::Monitor& monitor) : machine_(machine) {
-        machine_.attach_monitor(&monitor);
-    }
-    ~Attached() { machine_.attach_monitor(nullptr); }
-    Attached(const Attached&) = delete;
-    Attached& operator=(const Attached&) = delete;
-
-  private:
-    pc::Machine& machine_;
-};
-
-}  // namespace
-
 DemoTimeline::DemoTimeline(const RunSetup& setup, uint64_t snapshot_frames)
     : setup_(setup),
       snapshot_frames_(std::max<uint64_t>(snapshot_frames, 1)),
@@ -91,7 +73,7 @@ RunOutcome DemoTimeline::run(pc::Monitor& monitor) {
             live_->machine.set_clock(pc::ClockKind::Virtual);
         }
         Relay relay(*this, monitor);
-        const Attached attached(live_->machine, relay);
+        const pc::AttachedMonitor attached(live_->machine, relay);
         try {
             if (!started_) {
                 started_ = true;

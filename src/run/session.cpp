@@ -23,20 +23,6 @@ RunOutcome run_to_end(demo::Demo& demo) {
     return outcome;
 }
 
-// `monitor` attached to `machine` for as long as this lives.
-class Attached {
-  public:
-    Attached(pc::Machine& machine, pc::Monitor& monitor) : machine_(machine) {
-        machine_.attach_monitor(&monitor);
-    }
-    ~Attached() { machine_.attach_monitor(nullptr); }
-    Attached(const Attached&) = delete;
-    Attached& operator=(const Attached&) = delete;
-
-  private:
-    pc::Machine& machine_;
-};
-
 }  // namespace
 
 std::unique_ptr<demo::Demo> make_demo(const RunSetup& setup) {
@@ -48,7 +34,7 @@ std::unique_ptr<demo::Demo> make_demo(const RunSetup& setup) {
 }
 
 RunOutcome run_attached(demo::Demo& demo, pc::Monitor& monitor) {
-    const Attached attached(demo.machine, monitor);
+    const pc::AttachedMonitor attached(demo.machine, monitor);
     return run_to_end(demo);
 }
 

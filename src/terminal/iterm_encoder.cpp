@@ -29,15 +29,12 @@ void ItermEncoder::fit(int columns, int rows, CellSize cell) {
 
 void ItermEncoder::render(const pc::Picture& picture, std::string& out) {
     if (!repaint_ && picture == previous_) return;
-    if (repaint_) out += "\x1b[0m\x1b[2J";
+    if (repaint_) append_clear(out, area_);
     repaint_ = false;
     previous_ = picture;
     const files::Bytes encoded = png::encode_png(png::picture_image(picture));
-    out += "\x1b[";
-    append_number(out, static_cast<size_t>(cells_.top + 1));
-    out += ';';
-    append_number(out, static_cast<size_t>(cells_.left + 1));
-    out += "H\x1b]1337;File=inline=1;size=";
+    append_cursor(out, area_, cells_.top, cells_.left);
+    out += "\x1b]1337;File=inline=1;size=";
     append_number(out, encoded.size());
     out += ";width=";
     append_number(out, static_cast<size_t>(cells_.columns));

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "pc/screen_picture.hpp"
+#include "terminal/output_area.hpp"
 #include "terminal/terminal_layout.hpp"
 
 namespace terminal {
@@ -29,6 +30,15 @@ class PictureOutput {
     // Sent on every way out, before the screen is given back: removes what
     // the output left in the terminal (its images).
     virtual std::string farewell() const { return {}; }
+    // Where the output's screen lies in the terminal that draws it (the
+    // whole screen unless set).
+    void set_area(const OutputArea& area) { area_ = area; }
+    // What `--stats` says of the picture (its size, and the largest the
+    // terminal shows where it has a limit), as key=value words; or empty.
+    virtual std::string stats() const { return {}; }
+
+  protected:
+    OutputArea area_;
 };
 
 }  // namespace terminal

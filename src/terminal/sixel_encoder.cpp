@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <limits>
 
 namespace terminal {
 
@@ -77,7 +78,10 @@ void append_run(std::string& out, char sixel, int count) {
 }  // namespace
 
 void SixelEncoder::fit(int columns, int rows, CellSize cell) {
-    placement_ = place_in_pixels(columns, rows, cell, max_width_px_, max_height_px_);
+    const bool limited = max_width_px_ > 0 && max_height_px_ > 0;
+    placement_ = place_in_pixels(columns, rows, cell,
+                                 limited ? max_width_px_ : std::numeric_limits<int>::max(),
+                                 limited ? max_height_px_ : std::numeric_limits<int>::max());
     sharp_ = placement_.width_px >= 2 * pc::SCREEN_WIDTH;
     scaler_.resize(placement_.width_px, placement_.height_px, true);
     column_source_.resize(static_cast<size_t>(placement_.width_px));
@@ -160,8 +164,10 @@ void SixelEncoder::sample(const pc::Picture& picture, bool whole) {
 
 void SixelEncoder::send(int x0, int y0, int x1, int y1, bool registers, std::string& out) const {
     // 1:1 pixels (P1 9, and the raster attributes); the image's area is
-    // filled with register 0, black (P2 0), and each band drawn black
-    // across as well, one run, before its colours.
+    // filled (P2 0), and each band drawn black across as well, one run,
+    // before its colours, so that what shows depends on no terminal's idea
+    // of the fill (xterm's register 0, mlterm's own background colour,
+    // white by default).
     out += "\x1bP9;0;0q\"1;1;";
     append_number(out, x1 - x0);
     out += ';';
@@ -256,14 +262,10 @@ void SixelEncoder::render(const pc::Picture& picture, std::string& out) {
     }
     const CellSize cell = placement_.cell;
     const auto cursor = [&](int row, int column) {
-        out += "\x1b[";
-        append_number(out, placement_.top + row + 1);
-        out += ';';
-        append_number(out, placement_.left + column + 1);
-        out += 'H';
+        append_cursor(out, area_, placement_.top + row, placement_.left + column);
     };
     if (whole) {
-        out += "\x1b[0m\x1b[2J";
+        append_clear(out, area_);
         cursor(0, 0);
         send(0, 0, placement_.width_px, placement_.height_px, true, out);
         repaint_ = false;
@@ -295,6 +297,22 @@ void SixelEncoder::render(const pc::Picture& picture, std::string& out) {
              std::min(part.right * cell.width_px, placement_.width_px),
              std::min(part.bottom * cell.height_px, placement_.height_px), !registers_shared_, out);
     }
+}
+
+std::string SixelEncoder::stats() const {
+    std::string out = "picture_px=";
+    append_number(out, placement_.width_px);
+    out += 'x';
+    append_number(out, placement_.height_px);
+    out += " limit_px=";
+    if (max_width_px_ > 0 && max_height_px_ > 0) {
+        append_number(out, max_width_px_);
+        out += 'x';
+        append_number(out, max_height_px_);
+    } else {
+        out += "none";
+    }
+    return out;
 }
 
 }  // namespace terminal

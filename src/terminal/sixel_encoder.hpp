@@ -29,9 +29,9 @@ class SixelEncoder final : public PictureOutput {
     // next, so the 16 colours are set once after each repaint; otherwise
     // every image sets them.
     void set_registers_shared(bool shared) { registers_shared_ = shared; }
-    // The largest image the terminal shows (it shows none that is larger):
-    // as it says, else what xterm shows.
-    static constexpr int DEFAULT_MAX_SIZE_PX = 1000;
+    // The largest image the terminal shows (it shows none that is larger),
+    // as it says (XTSMGRAPHICS); a terminal that says none is taken to
+    // show the whole window.
     void set_max_size(int width_px, int height_px) {
         max_width_px_ = width_px;
         max_height_px_ = height_px;
@@ -42,6 +42,7 @@ class SixelEncoder final : public PictureOutput {
     void render(const pc::Picture& picture, std::string& out) override;
 
     const PixelPlacement& placement() const { return placement_; }
+    std::string stats() const override;
 
   private:
     // Picture pixels [x0, x1) x [y0, y1) as one sixel image.
@@ -59,8 +60,8 @@ class SixelEncoder final : public PictureOutput {
     pc::Picture previous_{};
     std::vector<picture::SharpScaler::Rect> changed_;
     bool registers_shared_ = false;
-    int max_width_px_ = DEFAULT_MAX_SIZE_PX;
-    int max_height_px_ = DEFAULT_MAX_SIZE_PX;
+    int max_width_px_ = 0;  // 0: no limit said
+    int max_height_px_ = 0;
     bool repaint_ = true;
 };
 

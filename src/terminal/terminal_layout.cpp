@@ -51,8 +51,15 @@ TerminalSize bounded_size(const TerminalSize& size, std::vector<std::string>& ig
 
 CellSize cell_size(const TerminalSize& size, const TerminalAnswers& answers) {
     if (size.columns > 0 && size.rows > 0) {
+        // Pixels that are no whole number of cells hold the window's
+        // margins too (mlterm's after a resize): a cell's size as the
+        // terminal says it is nearer then.
+        const bool whole_cells =
+            size.width_px % size.columns == 0 && size.height_px % size.rows == 0;
+        const bool cell_said = real_cell(answers.cell_width_px, answers.cell_height_px);
         if (size.width_px >= size.columns && size.height_px >= size.rows &&
-            real_cell(size.width_px / size.columns, size.height_px / size.rows)) {
+            real_cell(size.width_px / size.columns, size.height_px / size.rows) &&
+            (whole_cells || !cell_said)) {
             return {size.width_px / size.columns, size.height_px / size.rows};
         }
         if (real_cell(answers.cell_width_px, answers.cell_height_px)) {

@@ -47,7 +47,8 @@ struct CellSize {
 // Cells in the usual font when the terminal says nothing of its pixels.
 inline constexpr CellSize ASSUMED_CELL{10, 20};
 
-// From TIOCGWINSZ's pixel fields, else the terminal's answers (a cell's
+// From TIOCGWINSZ's pixel fields (where they are whole cells, or the
+// terminal names no cell's size), else the terminal's answers (a cell's
 // size, or the window's), else ASSUMED_CELL; a cell beyond MAX_CELL_PX is
 // no answer.
 CellSize cell_size(const TerminalSize& size, const TerminalAnswers& answers);

@@ -70,6 +70,20 @@ TerminalMonitor::~TerminalMonitor() {
 }
 
 void TerminalMonitor::take_terminal() {
+    setting_.multiplexer =
+        multiplexer_from(std::getenv("TMUX"), std::getenv("STY"), std::getenv("TERM"));
+    if (setting_.multiplexer == Multiplexer::Tmux) setting_.passthrough = tmux_allows_passthrough();
+    setting_.terminal_program = environment("LC_TERMINAL");
+    if (setting_.terminal_program.empty()) setting_.terminal_program = environment("TERM_PROGRAM");
+    setting_.kitty_window = !environment("KITTY_WINDOW_ID").empty();
+    if (!session_.keys_readable()) {
+        // Said before the screen is taken, so that it stays in sight after.
+        std::fputs(
+            "zep: keys cannot be read (standard input is not a terminal and there is no "
+            "controlling terminal): the demo ends by itself or on SIGINT or SIGTERM\n",
+            stderr);
+        std::fflush(stderr);
+    }
     session_.take();
     taken_ = true;
     ask_terminal();
@@ -78,7 +92,8 @@ void TerminalMonitor::take_terminal() {
 }
 
 void TerminalMonitor::ask_terminal() {
-    session_.write_all(terminal_question());
+    // A multiplexer would take the kitty graphics query for a title.
+    session_.write_all(terminal_question(setting_.multiplexer == Multiplexer::None));
     TerminalQuery query;
     const int64_t deadline_ms = now_ms() + QUERY_TIMEOUT_MS;
     std::array<uint8_t, 512> bytes{};
@@ -97,38 +112,49 @@ void TerminalMonitor::ask_terminal() {
 }
 
 void TerminalMonitor::start_output() {
-    GraphicsSetting setting;
-    setting.multiplexer =
-        multiplexer_from(std::getenv("TMUX"), std::getenv("STY"), std::getenv("TERM"));
-    if (setting.multiplexer == Multiplexer::Tmux) setting.passthrough = tmux_allows_passthrough();
-    setting.terminal_program = environment("LC_TERMINAL");
-    if (setting.terminal_program.empty()) setting.terminal_program = environment("TERM_PROGRAM");
-    setting.kitty_window = !environment("KITTY_WINDOW_ID").empty();
-    choice_ = choose_graphics(asked_, answers_, setting);
+    choice_ = choose_graphics(asked_, answers_, setting_);
 
     OpenedOutput opened = open_output(choice_.graphics, answers_, terminal_colour_depth());
     output_ = std::move(opened.output);
     std::string& greeting = opened.greeting;
-    const std::string& farewell = opened.farewell;
-    // Through tmux both go to the terminal around it, and tmux's own screen
-    // is cleared as well.
-    std::string goodbye;
+    farewell_ = opened.farewell;
     if (choice_.passthrough) {
+        pane_area_ = tmux_pane_area();
+        if (pane_area_) output_->set_area(*pane_area_);
         std::string wrapped;
         if (!greeting.empty()) append_tmux_passthrough(greeting, wrapped);
         greeting = wrapped;
-        append_tmux_passthrough(output_->farewell() + farewell + std::string(CLEAR_SCREEN),
-                                goodbye);
-    } else {
-        goodbye = output_->farewell() + farewell;
     }
-    goodbye += CLEAR_SCREEN;
     if (!greeting.empty()) session_.write_all(greeting);
-    session_.set_farewell(goodbye);
+    set_goodbye();
     last_ack_ns_ = now_ns();
 }
 
+// What every way out sends. Through tmux the output's farewell goes to the
+// terminal around it, where only zep's pane is cleared, and tmux's own
+// screen of the pane is cleared as well.
+void TerminalMonitor::set_goodbye() {
+    std::string goodbye;
+    if (choice_.passthrough) {
+        std::string outside = output_->farewell() + farewell_;
+        if (pane_area_) append_clear(outside, *pane_area_);
+        append_tmux_passthrough(outside, goodbye);
+    } else {
+        goodbye = output_->farewell() + farewell_;
+    }
+    goodbye += CLEAR_SCREEN;
+    session_.set_farewell(goodbye);
+}
+
 void TerminalMonitor::fit_to_terminal() {
+    if (choice_.passthrough && pane_area_) {
+        // The pane may have moved (a pane beside it resized or closed).
+        if (const auto area = tmux_pane_area()) {
+            pane_area_ = area;
+            output_->set_area(*area);
+            set_goodbye();
+        }
+    }
     const TerminalSize size = bounded_size(session_.size(), ignored_);
     output_->fit(size.columns, size.rows, cell_size(size, answers_));
 }
@@ -247,9 +273,9 @@ void TerminalMonitor::draw(const pc::Picture& picture, bool new_frame) {
 }
 
 void TerminalMonitor::start_afresh() {
-    // Whatever was half sent is lost with the screen; draw anew.
-    pending_.clear();
-    pending_sent_ = 0;
+    // The rest of a half-sent frame still goes first: cut short, its
+    // image would swallow what follows (the clear), and pieces of the old
+    // picture would stay beside the new one. Then everything is drawn anew.
     forget_in_flight();
     fit_to_terminal();
     output_->invalidate();

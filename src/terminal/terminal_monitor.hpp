@@ -29,6 +29,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -67,6 +68,8 @@ class TerminalMonitor final : public pc::Monitor {
     int ending_signal() const;
     // What was shown, and why not what was asked (the note), once taken.
     const GraphicsChoice& choice() const { return choice_; }
+    // What the output says of its picture for `--stats` (key=value words).
+    std::string output_stats() const { return output_ ? output_->stats() : std::string(); }
     // How evenly the frames reached the terminal: each update sent counts
     // as a refresh that shows its frame.
     present::PacingSummary summary() const;
@@ -85,6 +88,7 @@ class TerminalMonitor final : public pc::Monitor {
     void start_output();
     void read_keys(pc::Keyboard& keyboard);
     void fit_to_terminal();
+    void set_goodbye();
     bool flush_output();
     bool terminal_ready();
     void handle_front_end_keys();
@@ -97,6 +101,10 @@ class TerminalMonitor final : public pc::Monitor {
 
     TerminalSession session_;
     Graphics asked_;
+    GraphicsSetting setting_;
+    // Through tmux's passthrough: where zep's pane lies in the terminal.
+    std::optional<OutputArea> pane_area_;
+    std::string farewell_;  // the output's way out besides its images
     TerminalAnswers answers_;
     std::vector<std::string> ignored_;
     GraphicsChoice choice_;

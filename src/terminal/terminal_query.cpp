@@ -20,6 +20,9 @@ constexpr uint8_t BEL = 0x07;
 // The graphics query's image number; its answer names it.
 constexpr std::string_view KITTY_QUERY_ID = "i=31";
 
+// The kitty graphics query comes first: inside a multiplexer, which would
+// take it for a title, the rest is sent without it.
+constexpr std::string_view KITTY_QUESTION = "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\";
 constexpr std::string_view QUESTION =
     "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\"  // kitty graphics
     "\x1b[>0q"                                    // XTVERSION
@@ -27,7 +30,7 @@ constexpr std::string_view QUESTION =
     "\x1b[16t"                                    // a cell in pixels
     "\x1b[?2026$p"                                // synchronized output
     "\x1b[?1070$p"                                // private sixel colour registers
-    "\x1b[?2;1;0S"                                // the largest sixel image (XTSMGRAPHICS)
+    "\x1b[?2;4;0S"                                // the largest sixel image (XTSMGRAPHICS)
     "\x1b[5n"                                     // a status report
     "\x1b[c";                                     // DA1, answered last
 
@@ -87,8 +90,9 @@ constexpr int MAX_ATTRIBUTE = 9999;
 
 }  // namespace
 
-std::string_view terminal_question() {
-    return QUESTION;
+std::string_view terminal_question(bool kitty_query) {
+    static_assert(QUESTION.substr(0, KITTY_QUESTION.size()) == KITTY_QUESTION);
+    return kitty_query ? QUESTION : QUESTION.substr(KITTY_QUESTION.size());
 }
 
 bool TerminalAnswers::sixel() const {

@@ -33,8 +33,9 @@
 
 namespace terminal {
 
-// The bytes to send.
-std::string_view terminal_question();
+// The bytes to send; without the kitty graphics query where a
+// multiplexer would take it for a title (`kitty_query` false).
+std::string_view terminal_question(bool kitty_query = true);
 
 struct TerminalAnswers {
     bool kitty_graphics = false;   // the graphics query was answered OK

@@ -36,6 +36,10 @@ volatile std::sig_atomic_t g_resized = 0;  // SIGWINCH
 volatile std::sig_atomic_t g_resumed = 0;  // back from Ctrl+Z
 volatile std::sig_atomic_t g_taken = 0;    // the terminal is ours now
 int g_out_fd = -1;
+// Where keys come from: standard input where it is a terminal, else the
+// controlling terminal (/dev/tty, opened here), else standard input as it is.
+int g_in_fd = STDIN_FILENO;
+bool g_in_fd_own = false;
 bool g_input_raw = false;
 termios g_saved_input{};
 termios g_raw_input{};
@@ -64,11 +68,11 @@ void write_raw(std::string_view text) {
 void give_back_now() {
     write_raw(std::string_view(g_farewell.data(), g_farewell_length));
     write_raw(GIVE_BACK_SEQUENCE);
-    if (g_input_raw) ::tcsetattr(STDIN_FILENO, TCSADRAIN, &g_saved_input);
+    if (g_input_raw) ::tcsetattr(g_in_fd, TCSADRAIN, &g_saved_input);
 }
 
 void take_now() {
-    if (g_input_raw) ::tcsetattr(STDIN_FILENO, TCSADRAIN, &g_raw_input);
+    if (g_input_raw) ::tcsetattr(g_in_fd, TCSADRAIN, &g_raw_input);
     write_raw(TAKE_SEQUENCE);
 }
 
@@ -148,6 +152,19 @@ TerminalSession::TerminalSession() {
     g_out_fd = name != nullptr ? ::open(name, O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC) : -1;
     if (g_out_fd < 0) g_out_fd = ::dup(STDOUT_FILENO);
     if (g_out_fd < 0) throw std::runtime_error("cannot write to the terminal");
+    g_in_fd = STDIN_FILENO;
+    g_in_fd_own = false;
+    if (::isatty(STDIN_FILENO) != 1) {
+        // Standard input redirected (zep </dev/null, a pipe): the keys are
+        // still typed at the terminal.
+        const int tty = ::open("/dev/tty", O_RDONLY | O_NOCTTY | O_CLOEXEC);
+        if (tty >= 0 && ::isatty(tty) == 1) {
+            g_in_fd = tty;
+            g_in_fd_own = true;
+        } else if (tty >= 0) {
+            ::close(tty);
+        }
+    }
     g_signal = 0;
     g_resized = 0;
     g_resumed = 0;
@@ -162,11 +179,14 @@ TerminalSession::~TerminalSession() {
     remove_handlers();
     if (g_out_fd >= 0) ::close(g_out_fd);
     g_out_fd = -1;
+    if (g_in_fd_own) ::close(g_in_fd);
+    g_in_fd = STDIN_FILENO;
+    g_in_fd_own = false;
 }
 
 void TerminalSession::take() {
     SignalsHeld held;
-    if (::isatty(STDIN_FILENO) == 1 && ::tcgetattr(STDIN_FILENO, &g_saved_input) == 0) {
+    if (::isatty(g_in_fd) == 1 && ::tcgetattr(g_in_fd, &g_saved_input) == 0) {
         g_raw_input = g_saved_input;
         // Keys one by one without echo; Ctrl+C and Ctrl+Z still signal.
         g_raw_input.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO | IEXTEN));
@@ -256,10 +276,10 @@ size_t TerminalSession::unsent_bytes() const {
 long TerminalSession::read_some(uint8_t* bytes, size_t room) {
     while (true) {
         if (!g_input_raw) {
-            pollfd ready{STDIN_FILENO, POLLIN, 0};
+            pollfd ready{g_in_fd, POLLIN, 0};
             if (::poll(&ready, 1, 0) <= 0) return 0;
         }
-        const ssize_t n = ::read(STDIN_FILENO, bytes, room);
+        const ssize_t n = ::read(g_in_fd, bytes, room);
         if (n > 0) return static_cast<long>(n);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0 && errno == EAGAIN) return 0;
@@ -270,12 +290,16 @@ long TerminalSession::read_some(uint8_t* bytes, size_t room) {
 }
 
 bool TerminalSession::wait_for_input(int timeout_ms) {
-    pollfd ready{STDIN_FILENO, POLLIN, 0};
+    pollfd ready{g_in_fd, POLLIN, 0};
     return ::poll(&ready, 1, timeout_ms) > 0;
 }
 
 bool TerminalSession::input_raw() const {
     return g_input_raw;
+}
+
+bool TerminalSession::keys_readable() const {
+    return ::isatty(g_in_fd) == 1;
 }
 
 int TerminalSession::ending_signal() const {

@@ -2,7 +2,8 @@
 // SPDX-FileCopyrightText: The zep developers
 
 // The POSIX side of showing the demo in a terminal: a non-blocking
-// descriptor of our own on the terminal, its input raw, its alternate screen,
+// descriptor of our own on the terminal, its input raw (standard input, or
+// the controlling terminal where standard input is redirected), its alternate screen,
 // and the signal handlers that give it back on SIGINT, SIGTERM, SIGHUP and
 // Ctrl+Z (and take it again on resumption) and note a resize.
 //
@@ -45,8 +46,9 @@ class TerminalSession {
     bool taken() const;
 
     // Sent before the screen is given back, on every way out; at most
-    // FAREWELL_ROOM bytes (the rest is cut).
-    static constexpr size_t FAREWELL_ROOM = 256;
+    // FAREWELL_ROOM bytes (the rest is cut): room for a pane's rows
+    // erased one by one through tmux.
+    static constexpr size_t FAREWELL_ROOM = 4096;
     void set_farewell(std::string_view bytes);
 
     // The size TIOCGWINSZ gives (cells 80 x 24 when it gives none).
@@ -66,6 +68,9 @@ class TerminalSession {
     // Waits up to `timeout_ms` for input.
     bool wait_for_input(int timeout_ms);
     bool input_raw() const;
+    // Keys can be read: standard input is the terminal, or the controlling
+    // terminal could be opened in its stead.
+    bool keys_readable() const;
 
     // What the handlers saw: SIGINT, SIGTERM or SIGHUP (else 0); a resize;
     // a resumption after Ctrl+Z (the screen is then taken again, its

@@ -119,9 +119,9 @@ void check_output(Graphics graphics, const terminal::TerminalAnswers& answers,
     };
     if (const auto* sixel = dynamic_cast<const terminal::SixelEncoder*>(opened.output.get())) {
         const terminal::PixelPlacement& p = sixel->placement();
-        const int most_width = answers.sixel_max_width_px > 0
-                                   ? answers.sixel_max_width_px
-                                   : terminal::SixelEncoder::DEFAULT_MAX_SIZE_PX;
+        // A terminal that says no limit is given the window's pixels.
+        const int most_width =
+            answers.sixel_max_width_px > 0 ? answers.sixel_max_width_px : terminal::MAX_SCREEN_PX;
         if (p.width_px > most_width || p.width_px > terminal::MAX_SCREEN_PX ||
             p.height_px > terminal::MAX_SCREEN_PX) {
             fuzz::finding("a sixel picture larger than the terminal shows or any screen");

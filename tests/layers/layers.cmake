@@ -41,6 +41,8 @@ zep_layer_probe(dataset_see_the_machine zep_dataset pc/dos.hpp ALLOWED)
 zep_layer_probe(dataset_see_the_formats zep_dataset formats/logo_format.hpp ALLOWED)
 zep_layer_probe(dataset_see_the_files zep_dataset files/file_set.hpp ALLOWED)
 zep_layer_probe(tools_see_the_dataset zep_tools dataset/data_check.hpp ALLOWED)
+zep_layer_probe(tools_see_the_maker zep_tools maker/share_link.hpp ALLOWED)
+zep_layer_probe(maker_sees_the_dataset zep_maker dataset/font_check.hpp ALLOWED)
 zep_layer_probe(tools_see_the_png_pictures zep_tools png/picture_png.hpp ALLOWED)
 zep_layer_probe(png_sees_the_pictures zep_png picture/picture_scale.hpp ALLOWED)
 zep_layer_probe(web_page_sees_the_runner zep_web_page run/session.hpp ALLOWED)
@@ -78,6 +80,9 @@ zep_layer_probe(presenter_knows_no_files zep_present files/read_file.hpp REFUSED
 # The checks go into the web page, which has no PNG encoder and no runner.
 zep_layer_probe(dataset_know_no_pictures zep_dataset png/png_writer.hpp REFUSED)
 zep_layer_probe(dataset_know_no_runner zep_dataset run/session.hpp REFUSED)
+# The maker goes into the web page too: no PNG encoder, no runner.
+zep_layer_probe(maker_knows_no_pictures zep_maker png/png_writer.hpp REFUSED)
+zep_layer_probe(maker_knows_no_runner zep_maker run/session.hpp REFUSED)
 zep_layer_probe(dataset_see_the_demo zep_dataset demo/scroller/scroll_text.hpp ALLOWED)
 zep_layer_probe(dataset_know_no_tools zep_dataset tools/png_io.hpp REFUSED)
 zep_layer_probe(recorder_knows_no_tools zep_record tools/default_data.hpp REFUSED)

@@ -106,12 +106,20 @@ class Screen:
             return
         if self.kitty_chunks is None:
             self.kitty_chunks = (keys, [])
+        elif self.kitty_chunks[0].get('a') == 'f':
+            # kitty 0.26 reads a follow-on chunk of an edit without the
+            # edit's keys as an edit of its own.
+            first = self.kitty_chunks[0]
+            assert all(keys.get(k) == first.get(k) for k in 'afixysv'), \
+                'a follow-on chunk of a frame edit without its keys: %s' % head
         self.kitty_chunks[1].append(payload)
         if keys.get('m', '0') == '1':
             return
         first, parts = self.kitty_chunks
         self.kitty_chunks = None
-        data = zlib.decompress(base64.b64decode(''.join(parts)))
+        data = base64.b64decode(''.join(parts))
+        if first.get('o') == 'z':
+            data = zlib.decompress(data)
         w, h = int(first['s']), int(first['v'])
         assert len(data) == w * h * 3, 'kitty payload size'
         if first.get('a') == 'T':
@@ -315,6 +323,8 @@ def main():
     ap.add_argument('--no-readback', action='store_true',
                     help='only answer, keep nothing (to measure the program, not this)')
     ap.add_argument('--sixel-out', help='write the first sixel image here')
+    ap.add_argument('--sixel-max', help='the largest sixel image, WxH, said to XTSMGRAPHICS '
+                    '(as xterm says; default: said to be none)')
     ap.add_argument('--timeout', type=float, default=120)
     ap.add_argument('--keys', default='', help='typed once the first picture is read back')
     ap.add_argument('--pause-after', type=float, default=0,
@@ -453,6 +463,8 @@ def main():
                     answer('\x1b[?2026;%d$y' % answers[3])
                 elif final == 'p' and params == '?1070$' and answers is not None:
                     answer('\x1b[?1070;%d$y' % answers[4])
+                elif final == 'S' and params == '?2;4;0' and answers is not None and args.sixel_max:
+                    answer('\x1b[?2;0;%s;%sS' % tuple(args.sixel_max.split('x')))
                 elif final == 'n' and params == '5':
                     result['status_requests'] += 1
                     end_frame()

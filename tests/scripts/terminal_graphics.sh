@@ -80,17 +80,19 @@ check kitty "the image deleted at the end" "r['deleted']"
 check kitty "synchronized output where the terminal has it" "r['synchronized'] >= 12"
 echo "ok: kitty images, only the changes after the first"
 
-# Enlarged by a whole factor towards the cells' pixels (200 x 60 cells of 10 x 20:
-# twice, the most sent).
+# In a large terminal (200 x 60 cells of 10 x 20) the image still goes at
+# 320 x 200, which kitty enlarges nearest-neighbour over 4:3 of the cells.
 emulate kitty_large --as kitty --size 200x60 --cell 10x20 --frames 12 --native "$work/native.raw" -- "$zep"
 check_pictures kitty_large
-check kitty_large "sent twice enlarged" "r['kitty']['width'] == 640 and r['kitty']['height'] == 400"
-echo "ok: kitty images enlarged"
+check kitty_large "sent at 320 x 200 over 160 x 60 cells" \
+  "r['kitty'] == {'width': 320, 'height': 200, 'columns': 160, 'rows': 60, 'row': 0, 'column': 20}"
+echo "ok: kitty images in a large terminal"
 
 # --- sixel --------------------------------------------------------------------------------
 # 80 x 25 cells of 8 x 16 without the last row: 512 x 384 (nearest sampling);
-# 200 x 60: 1000 x 750 through the sharp scaler, the largest image xterm
-# shows (this terminal, like xterm, does not say), centred.
+# 200 x 60: 1000 x 750 through the sharp scaler where the terminal says that
+# is its largest image (as xterm does), centred; where it says none (as
+# mlterm), the whole window's height, 944 rows; --stats names both.
 emulate sixel --as sixel --size 80x25 --cell 8x16 --frames 12 --native "$work/native.raw" \
   --sixel-out "$work/first.six" -- "$zep"
 check_pictures sixel
@@ -118,9 +120,19 @@ for y in range(200):
         bad += near != frame[y * 320 + x] & 15
 sys.exit(1 if bad else 0)
 PY
-emulate sixel_large --as sixel --size 200x60 --cell 8x16 --frames 12 --native "$work/native.raw" -- "$zep"
+emulate sixel_large --as sixel --size 200x60 --cell 8x16 --frames 12 --native "$work/native.raw" \
+  --sixel-max 1000x1000 -- "$zeptool" play --terminal --stats
 check_pictures sixel_large
 check sixel_large "the picture 4:3 at a cell's corner" "r['sixel_area'] == [296, 96, 1000, 750]"
+grep -q ' picture_px=1000x750 limit_px=1000x1000$' "$work/sixel_large.err" ||
+  fail "--stats does not say the picture's size and the terminal's limit: $(grep 'zep: terminal' "$work/sixel_large.err")"
+emulate sixel_window --as sixel --size 200x60 --cell 8x16 --frames 12 --native "$work/native.raw" \
+  -- "$zeptool" play --terminal --stats
+check_pictures sixel_window
+check sixel_window "the picture the window's height, 4:3" \
+  "r['sixel_area'][3] == 944 and abs(r['sixel_area'][2] - 944 * 4 / 3) <= 1"
+grep -q ' picture_px=12[0-9][0-9]x944 limit_px=none$' "$work/sixel_window.err" ||
+  fail "--stats does not say the picture has no limit: $(grep 'zep: terminal' "$work/sixel_window.err")"
 echo "ok: sixel, its first image read by ImageMagick, then changed bands"
 # A cell no screen has (the window says nothing of its pixels): the answer
 # is ignored, the picture placed by the window's answer, and --stats says so.

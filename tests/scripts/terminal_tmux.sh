@@ -8,6 +8,8 @@
 # resize re-fits the picture, Esc ends it with status 0 and the terminal is
 # given back as it was (screen, cursor, line settings), with the demo's
 # console text printed after and a line on why there are no images. Ctrl+C and SIGTERM give the terminal back too.
+# With standard input redirected Esc is read from the terminal all the same;
+# without a controlling terminal to read keys from, a line says so.
 #
 # usage: terminal_tmux.sh ZEP ZEPTOOL
 # Exit status 77 when tmux is not installed.
@@ -60,9 +62,11 @@ picture_shown() {
 # The demo runs in an interactive shell, as a person starts it; its status
 # and the line settings are read afterwards by a command of their own (a
 # shell abandons the rest of a command line when a job dies of SIGINT).
+# start_demo [PREFIX [REDIRECTION]]: PREFIX runs the demo (setsid), REDIRECTION
+# gives it another standard input.
 start_demo() {
   rm -f "$work/shell.pid" "$work/stty.after"
-  tmux_ send-keys -t demo "clear; stty -g > '$work/stty.before'; echo \$\$ > '$work/shell.pid'; '$zep'" Enter
+  tmux_ send-keys -t demo "clear; stty -g > '$work/stty.before'; echo \$\$ > '$work/shell.pid'; ${1:-} '$zep' ${2:-}" Enter
   wait_until "the shell did not start the demo" line_written "$work/shell.pid"
   wait_until "zep did not start" zep_started
   wait_until "zep did not take the alternate screen" alternate_screen 1
@@ -158,4 +162,22 @@ after_demo 143
 alternate_screen 0 || fail "the alternate screen is still on after SIGTERM"
 cmp -s "$work/stty.before" "$work/stty.after" || fail "the line settings changed after SIGTERM"
 echo "ok: SIGTERM gives the terminal back"
+# --- standard input redirected ----------------------------------------------------------------
+# The keys are read from the terminal all the same (/dev/tty).
+start_demo "" "</dev/null"
+tmux_ send-keys -t demo Escape
+after_demo 0
+alternate_screen 0 || fail "the alternate screen is still on after Esc with standard input redirected"
+cmp -s "$work/stty.before" "$work/stty.after" || fail "the line settings changed with standard input redirected"
+echo "ok: with standard input redirected, Esc is read from the terminal"
+# Without a controlling terminal (setsid) nothing can be read: a line says so.
+start_demo "setsid -w" "</dev/null"
+# zep is setsid's child, in a session of its own.
+setsid_pid=$zep_pid
+zep_pid=$(pgrep -P "$setsid_pid" | head -1)
+[ -n "$zep_pid" ] || zep_pid=$setsid_pid
+kill -TERM "$zep_pid"
+wait_until "zep did not end on SIGTERM" ended "$setsid_pid"
+wait_for "zep: keys cannot be read"
+echo "ok: without a terminal to read keys from, a line says so"
 echo "terminal_tmux: 1 passed, 0 failed"

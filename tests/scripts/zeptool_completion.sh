@@ -69,7 +69,7 @@ zsh_offers "zeptool completion " bash fish zsh
 zsh_offers "zeptool record --data " "files -/"
 zsh_offers "zeptool check " "files -/"
 zsh_offers "zeptool record --frames " free
-zsh_offers "zeptool shot --" -h --help --help-all --data --keys --text --console --frame --from -o \
+zsh_offers "zeptool shot --" -h --help --help-all --data --link --keys --text --console --frame --from -o \
   --output --scale
 
 # expect LINE WORDS...: bash and fish offer exactly WORDS for LINE.

@@ -409,10 +409,22 @@ void ImageTerminal::kitty(std::string_view command) {
         rest.remove_prefix(std::min(comma + 1, rest.size()));
     }
     const bool more = values.count("m") != 0 && values["m"] == "1";
+    std::map<std::string, std::string> without_m = values;
+    without_m.erase("m");
     if (!kitty_open_) {
         kitty_keys_ = std::string(keys);
         kitty_payload_.clear();
-    } else if (values.count("m") == 0 || values.size() > 1 + values.count("q")) {
+        kitty_first_ = without_m;
+        kitty_edit_ = values.count("a") != 0 && values["a"] == "f";
+    } else if (values.count("m") == 0) {
+        return fail("a kitty chunk after the first without m");
+    } else if (kitty_edit_) {
+        // kitty 0.26 reads a follow-on chunk of an edit that carries only m
+        // (and q) as an edit of its own: each carries the edit's keys.
+        if (without_m != kitty_first_) {
+            return fail("a follow-on chunk of a kitty frame edit without the edit's keys");
+        }
+    } else if (values.size() > 1 + values.count("q")) {
         return fail("a kitty chunk after the first with keys other than m and q");
     }
     kitty_payload_.append(data);

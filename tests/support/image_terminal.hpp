@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -122,6 +123,10 @@ class ImageTerminal {
     std::string kitty_keys_;
     std::string kitty_payload_;
     bool kitty_open_ = false;
+    // The open command's keys less m, and whether it is a frame edit
+    // (a=f), whose every chunk carries them.
+    std::map<std::string, std::string> kitty_first_;
+    bool kitty_edit_ = false;
     bool kitty_image_shown_ = false;  // image_ is kitty's
     std::string fault_;
 };

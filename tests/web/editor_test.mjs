@@ -61,7 +61,7 @@ const MIN_FRAME_PSNR_DB = 35;
 const EXPORT_FRAMES = 700;
 // What the test types, and the bytes the demo gets: capitals as typed, the
 // font's Ä as its code-page byte 8Eh, commands from their buttons.
-const TYPED = 'HAPPY BIRTHDAY, Änna!';
+const TYPED = 'HAPPY BIRTHDAY, ÄNNA!';
 const TYPED_BYTES = Buffer.concat([Buffer.from('HAPPY BIRTHDAY, '), Buffer.from([0x8e]), Buffer.from('NNA!')]);
 
 const work = fs.mkdtempSync(path.join(os.tmpdir(), 'zep-editor-'));
@@ -172,7 +172,11 @@ async function exportFile(page, { kind, frames, rate = 'demo', scale = '2x2' }) 
   const file = path.join(work, download.suggestedFilename());
   await download.saveAs(file);
   await waitFor(page, () => !zepExport.running);
-  const state = await page.evaluate(() => ({ error: zepExport.error, fps: zepExport.fps, frames: zepExport.frames }));
+  const state = await page.evaluate(() => ({
+    error: zepExport.error,
+    fps: zepExport.fps,
+    frames: zepExport.frames,
+  }));
   expect(!state.error, `the export failed: ${state.error}`);
   return { file, name: download.suggestedFilename(), ...state };
 }
@@ -205,20 +209,40 @@ async function main() {
     const page = await openPage(`?test=1&frames=${frames}`);
     await testRunDone(page, 1);
     await openEditor(page);
+    // Small letters typed become capitals; the buttons' commands stay.
     await typeText(page, TYPED.toLowerCase().replace('änna', 'Änna'), 'adz');
     await waitFor(page, () => zepEditor.applied > 0 && zep.testDone && zep.runs >= 2);
     const shown = await page.evaluate(() => document.getElementById('zep-text').value);
     expect(shown === `${TYPED.toUpperCase()}adz`, `the editor holds '${shown}'`);
     const { list } = await findings(page);
     expect(list.length === 0, `findings for a clean text: ${JSON.stringify(list)}`);
+    const commands = await page.evaluate(() =>
+      zepEditor.commands.map((c) => `${c.letter}${c.column}:${c.name}`).join(' '),
+    );
+    expect(commands === 'a22:Pause d23:Fly off z24:Restart', `commands shown: ${commands}`);
     samePicture(
       await canvasPicture(page),
       lastFrame(recordedFrames(frames, ['--data', data, '--text', typedFile])),
       `frame ${frames - 1} of the typed text`,
     );
+    // Written in capitals, a small command letter typed is the command.
+    await page.focus('#zep-text');
+    await page.keyboard.press('End');
+    await page.keyboard.type(' OKa');
+    await waitFor(page, () => zepEditor.commands.length === 4 && zep.runs === zepEditor.applied + 1 && zep.testDone);
+    const typedCommand = await page.evaluate(() => zepEditor.commands.at(-1));
+    expect(
+      JSON.stringify(typedCommand) === JSON.stringify({ line: 1, column: 28, letter: 'a', name: 'Pause' }),
+      `the typed command: ${JSON.stringify(typedCommand)}`,
+    );
     // The built-in text is one click away, and shown as the demo has it.
+    const applied = await page.evaluate(() => zepEditor.applied);
     await page.click('#zep-builtin');
-    await waitFor(page, () => zepEditor.applied > 1 && zep.testDone && zep.runs >= 3);
+    await waitFor(
+      page,
+      (before) => zepEditor.applied > before && zep.runs === zepEditor.applied + 1 && zep.testDone,
+      applied,
+    );
     samePicture(
       await canvasPicture(page),
       lastFrame(recordedFrames(frames, ['--data', data])),
@@ -262,16 +286,222 @@ async function main() {
     await closePage(again);
   });
 
+  await check('a link with own letters and a logo word, made in the page, records the same in zeptool', async () => {
+    // data/font.zft with glyph A's first point moved: one letter of our own.
+    const source = fs.readFileSync(path.join(path.dirname(zeptool), '..', 'data', 'font.zft'), 'utf8');
+    expect(source.includes('points -12,15 -12,-9 -6,-15'), 'glyph A of data/font.zft has moved');
+    const ownFont = textFile('own.zft', source.replace('points -12,15 -12,-9 -6,-15', 'points -6,15 -12,-9 -6,-15'));
+    const page = await openPage('');
+    await openEditor(page);
+    await typeText(page, 'FOR ANNA', 'z');
+    await waitFor(page, () => zepEditor.applied > 0 && zep.running);
+    let runs = await page.evaluate(() => zep.runs);
+    await page.setInputFiles('#zep-assets-files', ownFont);
+    await waitFor(page, (count) => zep.runs > count && zep.running, runs);
+    runs = await page.evaluate(() => zep.runs);
+    await page.fill('#zep-logo-word', 'anna 2027');
+    await waitFor(page, (count) => zepLogoWord.applied > 0 && zep.runs > count && zep.running, runs);
+    // The logo the page drew is zeptool's for the same word, file for file.
+    const pictures = path.join(work, 'logo-pictures');
+    const set = path.join(work, 'logo-set');
+    runOk(zeptool, ['logo', 'generate', '--word', 'ANNA 2027', '-o', pictures]);
+    runOk(zeptool, ['logo', 'encode', ...[0, 1, 2, 3].map((n) => path.join(pictures, `logo${n}.png`)), '-o', set]);
+    for (const name of ['ZEP.QX3', 'ZEP.QX4', 'ZEP.QX5', 'ZEP.QX6']) {
+      const inPage = Buffer.from(
+        await page.evaluate(async (file) => {
+          const { tools } = await import('./zep-page.js');
+          const { bytes } = tools.dataSetFiles().find((data) => data.name === file);
+          return btoa(String.fromCharCode(...bytes));
+        }, name),
+        'base64',
+      );
+      expect(inPage.equals(fs.readFileSync(path.join(set, name))), `the page's ${name} is not zeptool's`);
+    }
+    // The exports carry the letters and the logo: the zip's data set and
+    // text record as the link does, and the GIF is the link's recording.
+    const zip = await exportFile(page, { kind: 'zip' });
+    const unpacked = path.join(work, 'unzipped-own');
+    runOk('python3', [
+      '-c',
+      'import sys, zipfile; zipfile.ZipFile(sys.argv[1]).extractall(sys.argv[2])',
+      zip.file,
+      unpacked,
+    ]);
+    const readme = fs.readFileSync(path.join(unpacked, 'README.TXT'), 'utf8');
+    expect(readme.includes('zeptool record --data . --text SCROLL.TXT --frames 2100'), `the README says ${readme}`);
+    const gif = await exportFile(page, {
+      kind: 'gif',
+      frames: 50,
+      scale: '1x1',
+    });
+    await page.click('#zep-copy');
+    await waitFor(page, () => zepEditor.link !== '');
+    const made = await page.evaluate(() => zepEditor.link);
+    await closePage(page);
+    const linkGif = path.join(work, 'link.gif');
+    runOk(zeptool, ['record', '--link', new URL(made).hash, '--frames', '50', '--scale', '1x1', '-o', linkGif]);
+    const gifFrames = (file) => runOk('convert', [file, '-coalesce', 'rgb:-']).stdout;
+    expect(gifFrames(gif.file).equals(gifFrames(linkGif)), "the GIF export is not the link's recording");
+    const zipped = recordedFrames(frames, ['--data', unpacked, '--text', path.join(unpacked, 'SCROLL.TXT')]);
+    expect(
+      zipped.equals(recordedFrames(frames, ['--link', new URL(made).hash])),
+      'the zip does not record as the link does',
+    );
+    expect(/#text=[A-Za-z0-9_-]+&speed=5&letters=[A-Za-z0-9_-]+&logo=ANNA\+2027$/.test(made), `the link is ${made}`);
+    // zeptool plays the page's link exactly as the page opens it.
+    const opened = new URL(made);
+    opened.search = `?test=1&frames=${frames}`;
+    const again = await openPage(opened.href);
+    await testRunDone(again, 2);
+    const brought = await again.evaluate(() => ({
+      files: zepEditor.linkFiles,
+      word: zepLogoWord.word,
+    }));
+    expect(
+      JSON.stringify(brought) ===
+        JSON.stringify({
+          files: ['ZEP.QX1', 'ZEP.QX3', 'ZEP.QX4', 'ZEP.QX5', 'ZEP.QX6'],
+          word: 'ANNA 2027',
+        }),
+      `the link brought ${JSON.stringify(brought)}`,
+    );
+    const recorded = lastFrame(recordedFrames(frames, ['--link', opened.hash]));
+    samePicture(await canvasPicture(again), recorded, `frame ${frames - 1} of the page's link`);
+    await closePage(again);
+    // Not the built-in look
+    expect(
+      !recorded.equals(
+        lastFrame(recordedFrames(frames, ['--data', data, '--text', textFile('anna.txt', 'FOR ANNAz')])),
+      ),
+      'the link recorded the built-in letters and logo',
+    );
+  });
+
+  await check(
+    "a letter drawn with the editor's keys is the font zeptool font build makes; out of limits it is refused in words",
+    async () => {
+      const page = await openPage('');
+      await openEditor(page);
+      await waitFor(page, () => zepLetters.font.length === 64);
+      await page.selectOption('#zep-letters-glyph', '1');
+      await page.click('#zep-letters-clear');
+      await page.focus('#zep-letters-grid');
+      const move = async (dx, dy) => {
+        for (let i = 0; i < Math.abs(dx); ++i) await page.keyboard.press(dx > 0 ? 'ArrowRight' : 'ArrowLeft');
+        for (let i = 0; i < Math.abs(dy); ++i) await page.keyboard.press(dy > 0 ? 'ArrowDown' : 'ArrowUp');
+      };
+      // A triangle: points at (0,-10), (10,10), (-10,10), joined round.
+      await move(0, -10);
+      await page.keyboard.press('a');
+      await move(10, 20);
+      await page.keyboard.press('a');
+      await move(-20, 0);
+      await page.keyboard.press('a');
+      for (const [dx, dy] of [
+        [10, -20],
+        [10, 20],
+        [-20, 0],
+      ]) {
+        await move(dx, dy);
+        await page.keyboard.press('j');
+      }
+      // The top point moved up two with Enter and M; Shift+arrow steps by 4.
+      await move(10, -20);
+      await page.keyboard.press('Enter');
+      await page.keyboard.press('Shift+ArrowUp');
+      await move(0, 2);
+      await page.keyboard.press('m');
+      let letter = await page.evaluate(() => zepLetters.font[1]);
+      expect(
+        JSON.stringify(letter.points) === '[[0,-12],[10,10],[-10,10]]' &&
+          JSON.stringify(letter.segments) === '[[2,0],[0,1],[1,2]]',
+        `the letter is ${JSON.stringify(letter)}`,
+      );
+      // Undo takes the move back, redo does it again.
+      await page.keyboard.press('Control+z');
+      letter = await page.evaluate(() => zepLetters.font[1]);
+      expect(JSON.stringify(letter.points[0]) === '[0,-10]', `after undo: ${JSON.stringify(letter.points)}`);
+      await page.click('#zep-letters-redo');
+      letter = await page.evaluate(() => zepLetters.font[1]);
+      expect(JSON.stringify(letter.points[0]) === '[0,-12]', `after redo: ${JSON.stringify(letter.points)}`);
+
+      const save = async (button) => {
+        const [saved] = await Promise.all([page.waitForEvent('download', { timeout: WAIT_MS }), page.click(button)]);
+        const file = path.join(work, `letters-${saved.suggestedFilename()}`);
+        await saved.saveAs(file);
+        return file;
+      };
+      const source = await save('#zep-letters-save-source');
+      const font = await save('#zep-letters-save-font');
+      const built = path.join(work, 'letters-built.qx1');
+      runOk(zeptool, ['font', 'build', source, '-o', built]);
+      expect(
+        fs.readFileSync(built).equals(fs.readFileSync(font)),
+        'the saved ZEP.QX1 is not what zeptool builds of the saved source',
+      );
+      // And it is data/font.zft with this A
+      const builtinSource = fs.readFileSync(path.join(path.dirname(zeptool), '..', 'data', 'font.zft'), 'utf8');
+      const ownSource = textFile(
+        'letters-own.zft',
+        builtinSource.replace(
+          /glyph A [^\n]*\npoints [^\n]*\nlines [^\n]*/,
+          'glyph A\npoints 0,-12 10,10 -10,10\nlines 2-0 0-1 1-2',
+        ),
+      );
+      const own = path.join(work, 'letters-own.qx1');
+      runOk(zeptool, ['font', 'build', ownSource, '-o', own]);
+      expect(fs.readFileSync(own).equals(fs.readFileSync(font)), 'the drawn A is not the A of the same source');
+
+      // Beyond the limits: refused in the compiler's words, the letter kept.
+      await page.focus('#zep-letters-grid');
+      await move(30, 42);
+      await page.keyboard.press('a');
+      let seen = await page.evaluate(() => ({
+        problem: zepLetters.problem,
+        points: zepLetters.font[1].points.length,
+      }));
+      expect(
+        /point 3 \(30,30\) of glyph 'A' lies 42\.4 units from the origin; at most 32/.test(seen.problem) &&
+          seen.points === 3,
+        `a far point: ${JSON.stringify(seen)}`,
+      );
+      await move(-30, -30);
+      for (let i = 0; i < 14; ++i) {
+        await page.keyboard.press('ArrowRight');
+        await page.keyboard.press('a');
+      }
+      seen = await page.evaluate(() => ({
+        problem: zepLetters.problem,
+        points: zepLetters.font[1].points.length,
+      }));
+      expect(
+        /glyph 'A' has more than 16 points/.test(seen.problem) && seen.points === 16,
+        `a 17th point: ${JSON.stringify(seen)}`,
+      );
+      // Shown in the demo
+      const runs = await page.evaluate(() => zep.runs);
+      await page.click('#zep-letters-use');
+      await waitFor(page, (before) => zep.runs > before && zep.running, runs);
+      await closePage(page);
+    },
+  );
+
   await check('"go on from here" swaps the text into the running demo', async () => {
     const page = await openPage('');
     await waitFor(page, () => zep.running && zep.frames > 20);
     await openEditor(page);
     await page.check('#zep-mode-continue');
-    const before = await page.evaluate(() => ({ runs: zep.runs, frames: zep.frames }));
+    const before = await page.evaluate(() => ({
+      runs: zep.runs,
+      frames: zep.frames,
+    }));
     await typeText(page, 'GO ON', 'z');
     await waitFor(page, () => zepEditor.applied > 0);
     await waitFor(page, (frames) => zep.frames > frames + 20, before.frames);
-    const after = await page.evaluate(() => ({ runs: zep.runs, frames: zep.frames }));
+    const after = await page.evaluate(() => ({
+      runs: zep.runs,
+      frames: zep.frames,
+    }));
     expect(after.runs === before.runs, `the demo started again (${before.runs} runs, then ${after.runs})`);
     await closePage(page);
   });
@@ -291,11 +521,11 @@ async function main() {
       "line 2, column 2: 'ö' is not in the demo's character set and is left out",
       "line 2, column 3: 'r' is no command letter and shows the font's glyph '≡' (the font's letters are the capitals)",
       "line 2, column 4: 'l' is no command letter and shows the font's glyph '-' (the font's letters are the capitals)",
-      'line 2, column 6: the text must end with the letter z, which restarts the text',
     ];
     expect(JSON.stringify(got.items) === JSON.stringify(want), `findings: ${JSON.stringify(got.items, null, 1)}`);
     // The same rules as zeptool check --text, for the bytes the page made (the ö left out).
-    const faults = textFile('faults.txt', 'HI #1\nwrld');
+    // (zeptool checks the text as the page shows it: with its z.)
+    const faults = textFile('faults.txt', 'HI #1\nwrldz');
     const checked = run(zeptool, ['check', data, '--text', faults]).stdout.toString();
     const native = checked
       .split('\n')
@@ -306,23 +536,55 @@ async function main() {
       JSON.stringify(native) === JSON.stringify(inPage),
       `zeptool check --text said ${JSON.stringify(native)}, the page ${JSON.stringify(inPage)}`,
     );
-    expect(/^Not shown yet: the text must end with the letter z/.test(got.summary), `summary: ${got.summary}`);
-    const runs = await page.evaluate(() => zep.runs);
-    expect(runs === 1, 'a text without its z was shown');
-    // Nor is it exported.
-    await page.selectOption('#zep-export-kind', 'png');
-    await page.click('#zep-export-start');
-    await waitFor(page, () => !zepExport.running && zepExport.error !== '');
-    const refused = await page.evaluate(() => document.getElementById('zep-export-status').textContent);
+    expect(/^Shown, with 6 things the demo does not show as written/.test(got.summary), `summary: ${got.summary}`);
+    // Shown at once, its z implied
+    await waitFor(page, () => zepEditor.applied > 0 && zep.runs === zepEditor.applied + 1 && zep.testDone);
+    await closePage(page);
+  });
+
+  await check('a text typed without z shows at once, as zeptool records it with z added', async () => {
+    const page = await openPage(`?test=1&frames=${frames}`);
+    await testRunDone(page, 1);
+    await openEditor(page);
+    await typeText(page, 'HELLO FROM A FRIEND  ');
+    await waitFor(page, () => zepEditor.applied > 0 && zep.testDone && zep.runs === zepEditor.applied + 1);
+    const before = await page.evaluate(() => ({
+      marker: !document.getElementById('zep-restart-marker').hidden,
+      summary: document.getElementById('zep-summary').textContent,
+    }));
     expect(
-      refused ===
-        'The export failed: the text is not shown yet: the text must end with the letter z, which restarts the text',
-      `the export said: ${refused}`,
+      before.marker && before.summary === 'The demo shows this text as written.',
+      `the editor showed ${JSON.stringify(before)}`,
     );
-    // The offered fix adds the z, and the text is shown.
-    await page.click('#zep-add-z');
-    await waitFor(page, () => zep.runs === 2 && zep.testDone);
-    expect(!(await findings(page)).list.some((f) => /must end/.test(f.message)), 'the z did not count');
+    samePicture(
+      await canvasPicture(page),
+      lastFrame(recordedFrames(frames, ['--data', data, '--text', textFile('friend.txt', 'HELLO FROM A FRIEND  z')])),
+      `frame ${frames - 1} of the text with its z implied`,
+    );
+    // A z typed with capitals on is the restart, and the marker goes.
+    const applied = await page.evaluate(() => zepEditor.applied);
+    await typeText(page, 'z');
+    await waitFor(
+      page,
+      (before) => zepEditor.applied > before && zep.testDone && zep.runs === zepEditor.applied + 1,
+      applied,
+    );
+    const after = await page.evaluate(() => ({
+      text: document.getElementById('zep-text').value,
+      marker: !document.getElementById('zep-restart-marker').hidden,
+      commands: zepEditor.commands,
+    }));
+    expect(
+      after.text === 'HELLO FROM A FRIEND  z' &&
+        !after.marker &&
+        JSON.stringify(after.commands) === JSON.stringify([{ line: 1, column: 22, letter: 'z', name: 'Restart' }]),
+      `after a typed z: ${JSON.stringify(after)}`,
+    );
+    samePicture(
+      await canvasPicture(page),
+      lastFrame(recordedFrames(frames, ['--data', data, '--text', textFile('friend.txt', 'HELLO FROM A FRIEND  z')])),
+      `frame ${frames - 1} of the text with its z typed`,
+    );
     await closePage(page);
   });
 
@@ -377,10 +639,21 @@ async function main() {
   await check('damaged, too long and hostile links give their messages and are data only', async () => {
     const cut = link ? new URL(link).hash.replace(/&speed=.*/, '').slice(0, -6) : '#text=eJzzcPX';
     const cases = [
-      { hash: '#text=AB$CD&speed=5', message: /^The link is damaged \(it has characters that base64url has not\)/ },
+      {
+        hash: '#text=AB$CD&speed=5',
+        message: /^The link is damaged: its text has characters that base64url has not; the built-in text is shown\.$/,
+      },
       {
         hash: `${cut}&speed=5`,
-        message: /^The link is damaged \(its text does not unpack\): perhaps it was cut short/,
+        message: /^The link is damaged: its text (does not unpack|is not whole) \(perhaps it was cut short/,
+      },
+      {
+        hash: '#logo=A_B',
+        message: /^The link is damaged: the logo word has '_', which the logo cannot draw/,
+      },
+      {
+        hash: '#letters=eJxjFAQAABUAEw',
+        message: /^The link is damaged: its letters are cut short/,
       },
       {
         hash: '#text=eJzzcPXx8VdQVgj3D_JxqQIAG0QD2g&speed=99',
@@ -398,7 +671,7 @@ async function main() {
     })();
     cases.push({
       hash: tooLong,
-      message: /^The link's text is too long for the demo \(70001 characters, at most 65536\)/,
+      message: /^The link has a text too long for the demo \(70001 characters, at most 65536\)/,
     });
     for (const { hash, message } of cases) {
       const page = await openPage(`?test=1&frames=${frames}${hash}`);
@@ -504,7 +777,11 @@ async function main() {
     await typeText(page, TYPED, 'adz');
     await waitFor(page, () => zepEditor.applied > 0 && zep.running);
     for (const resample of ['drop', 'blend']) {
-      const made = await exportFile(page, { kind: 'webm', frames: demoFrames, rate: resample });
+      const made = await exportFile(page, {
+        kind: 'webm',
+        frames: demoFrames,
+        rate: resample,
+      });
       const nativeFile = path.join(work, `native60-${resample}.webm`);
       runOk(zeptool, [
         'record',
@@ -589,7 +866,11 @@ async function main() {
     await openEditor(page);
     await typeText(page, TYPED, 'adz');
     await waitFor(page, () => zepEditor.applied > 0 && zep.running);
-    const made = await exportFile(page, { kind: 'gif', frames: demoFrames, scale: '1x1' });
+    const made = await exportFile(page, {
+      kind: 'gif',
+      frames: demoFrames,
+      scale: '1x1',
+    });
     expect(made.name === 'happy-birthday-anna.gif', `the file is named ${made.name}`);
     const nativeFile = path.join(work, 'native.gif');
     runOk(zeptool, [

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // SPDX-FileCopyrightText: The zep developers
 //
-// The page's two ways to the DOM: an element of index.html by its id, and a
-// new element with its properties and children. Text always goes in as
+// The page's ways to the DOM: an element of index.html by its id, a new
+// element with its properties and children, and a file saved by the
+// browser. Text always goes in as
 // textContent or as a child string, never as markup.
 
 /**
@@ -25,4 +26,17 @@ export function element(tag, props = {}, ...children) {
   Object.assign(node, props);
   node.append(...children);
   return node;
+}
+
+/**
+ * Has the browser save `blob` as the file `name`.
+ * @param {Blob} blob
+ * @param {string} name
+ */
+export function download(blob, name) {
+  const link = element('a', { href: URL.createObjectURL(blob), download: name });
+  document.body.append(link);
+  link.click();
+  link.remove();
+  setTimeout(() => URL.revokeObjectURL(link.href), 60_000);
 }

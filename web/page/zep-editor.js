@@ -3,9 +3,13 @@
 //
 // The scroll text editor beside the picture: type a text and the demo shows
 // it at once (from its first frame again, or going on where it is, as the
-// visitor chooses); the command letters as named buttons that insert at the
-// cursor; the text checked as it is typed by the module's own check (the
-// same C++ as the data tools and the loaders), each finding at its place; the
+// visitor chooses), the restart z implied at its end while it has none (a
+// quiet marker says so; the module writes it into every file, link and
+// export); the command letters as named buttons that insert at the cursor,
+// and each command letter in the text listed as the command it is (capitals
+// as you type turn the other letters into capitals, never a command); the
+// text checked as it is typed by the module's own check (the same C++ as
+// the data tools and the loaders), each finding at its place; the
 // built-in text one click away; the link that shares text and speed
 // (zep-share.js); the exports (zep-export.js).
 //
@@ -17,14 +21,14 @@ import { MAX_SCROLL_SPEED, MIN_SCROLL_SPEED, RESTART_LETTER, START_SCROLL_SPEED 
 import { mountAssets } from './zep-assets.js';
 import { element } from './zep-dom.js';
 import { mountExport } from './zep-export.js';
+import { mountLetters } from './zep-letters.js';
+import { mountLogoWord } from './zep-logo-word.js';
 import * as page from './zep-page.js';
-import { readFragment, shareAddress, shareFragment } from './zep-share.js';
+import { linkLimits, readFragment, shareAddress, shareFragment } from './zep-share.js';
 import { createStore } from './zep-store.js';
 
 // The check and the demo follow the typing after this pause.
 const TYPING_PAUSE_MS = 250;
-// Links longer than this may be cut by the programs they are sent through.
-const LONG_LINK_CHARS = 2000;
 
 // The seven command letters, as `zeptool text` names them.
 const COMMANDS = [
@@ -34,7 +38,11 @@ const COMMANDS = [
   { letter: 'd', name: 'Fly off', meaning: 'the letters on the screen fly away; the row starts empty' },
   { letter: 'f', name: 'Flat', meaning: 'the row runs on a straight line at once' },
   { letter: 'g', name: 'Full wave', meaning: 'the row bobs on the full wave at once' },
-  { letter: 'z', name: 'Restart', meaning: 'the text starts again from its first letter; a text must end with it' },
+  {
+    letter: 'z',
+    name: 'Restart',
+    meaning: 'the text starts again from its first letter; at the end of a text without one, it is implied',
+  },
 ];
 
 /**
@@ -52,6 +60,8 @@ export function mountEditor(controls) {
     linkProblem: '', // why the page's link could not be used
     link: '', // the last link made by Copy link
     fromLink: false, // the text came with the page's link
+    commands: /** @type {{ line: number, column: number, letter: string, name: string }[]} */ ([]), // each command letter in the text
+    linkFiles: /** @type {string[]} */ ([]), // the data files the page's link brought (its letters, its logo)
   });
   Object.defineProperty(window, 'zepEditor', { get: () => store.get(), configurable: true });
 
@@ -79,7 +89,7 @@ export function mountEditor(controls) {
     spellcheck: false,
     autocapitalize: 'characters',
     ariaLabel: 'The scroll text',
-    placeholder: 'HAPPY BIRTHDAY!   (the Restart button ends it with z)',
+    placeholder: 'HAPPY BIRTHDAY!',
   });
   const capitals = element('input', { type: 'checkbox', id: 'zep-capitals', checked: true });
   const restartMode = element('input', {
@@ -97,12 +107,13 @@ export function mountEditor(controls) {
   });
   const builtin = element('button', { type: 'button', id: 'zep-builtin', textContent: 'The built-in text' });
   const clear = element('button', { type: 'button', id: 'zep-clear', textContent: 'Empty' });
-  const addRestart = element('button', {
-    type: 'button',
-    id: 'zep-add-z',
-    textContent: 'Add z at the end',
+  const restartMarker = element('p', {
+    id: 'zep-restart-marker',
+    className: 'zep-quiet',
     hidden: true,
+    textContent: '↻ z implied: after its last character the text starts again',
   });
+  const commandList = element('ul', { id: 'zep-text-commands', className: 'zep-quiet' });
   const summary = element('p', { id: 'zep-summary', role: 'status' });
   const findingList = element('ol', { id: 'zep-findings' });
   const linkProblem = element('p', { id: 'zep-link-problem', className: 'problem', role: 'alert', hidden: true });
@@ -133,14 +144,16 @@ export function mountEditor(controls) {
     linkProblem,
     element('label', { htmlFor: 'zep-text', textContent: 'Scroll text' }),
     text,
+    restartMarker,
     element(
       'p',
       { className: 'zep-row' },
-      element('label', {}, capitals, ' Capitals as you type (the font has capitals only)'),
+      element('label', {}, capitals, ' Capitals as you type (the font has capitals only; command letters stay)'),
     ),
-    element('p', { className: 'zep-row' }, builtin, clear, addRestart),
+    element('p', { className: 'zep-row' }, builtin, clear),
     summary,
     findingList,
+    commandList,
     element('h3', { textContent: 'Commands: inserted at the cursor' }),
     element('ul', { id: 'zep-commands' }, ...commandButtons),
     element(
@@ -186,9 +199,25 @@ export function mountEditor(controls) {
     textChanged();
   }
 
+  // Capitals as you type: a small letter typed becomes the capital, but a
+  // command letter typed while the visitor writes in capitals (the letter
+  // typed before it was a capital) is meant as the command and stays it,
+  // listed as the command it is. Letters inserted by the command buttons are
+  // never typed, so never touched.
+  const COMMAND_LETTERS = new Set(COMMANDS.map((command) => command.letter));
+  let typingCapitals = false;
+
   text.addEventListener('beforeinput', (event) => {
     if (!capitals.checked || event.inputType !== 'insertText' || !event.data) return;
-    const upper = event.data.replace(/[a-z]/g, (c) => c.toUpperCase());
+    const upper = event.data.replace(/[A-Za-z]/g, (c) => {
+      if (c >= 'A' && c <= 'Z') {
+        typingCapitals = true;
+        return c;
+      }
+      if (typingCapitals && COMMAND_LETTERS.has(c)) return c;
+      typingCapitals = false;
+      return c.toUpperCase();
+    });
     if (upper === event.data) return;
     event.preventDefault();
     insertAtCursor(upper);
@@ -204,10 +233,6 @@ export function mountEditor(controls) {
     text.value = '';
     text.focus();
     textChanged();
-  });
-  addRestart.addEventListener('click', () => {
-    text.setSelectionRange(text.value.length, text.value.length);
-    insertAtCursor(RESTART_LETTER);
   });
 
   function textChanged() {
@@ -264,8 +289,8 @@ export function mountEditor(controls) {
         return element('li', {}, place, `: ${finding.message}`);
       }),
     );
-    const endsWithRestart = value.endsWith(RESTART_LETTER);
-    addRestart.hidden = endsWithRestart;
+    restartMarker.hidden = value.endsWith(RESTART_LETTER);
+    showCommands(value);
     if (!shown) {
       summary.textContent = `Not shown yet: ${refusal}.`;
     } else if (findings.length === 0) {
@@ -278,15 +303,51 @@ export function mountEditor(controls) {
     summary.className = shown ? '' : 'problem';
   }
 
+  // Each command letter of the text as the command it is, at its place, with
+  // a way to make it the capital letter instead.
+  function showCommands(value) {
+    const named = new Map(COMMANDS.map((command) => [command.letter, command.name]));
+    const found = [];
+    let position = 0;
+    for (const character of value) {
+      if (named.has(character)) found.push({ ...placeOf(value, position), letter: character });
+      ++position;
+    }
+    store.set({
+      commands: found.map(({ line, column, letter }) => ({ line, column, letter, name: named.get(letter) })),
+    });
+    commandList.replaceChildren(
+      ...found.map((command) => {
+        const capital = element('button', {
+          type: 'button',
+          className: 'zep-capital',
+          textContent: `make it ${command.letter.toUpperCase()}`,
+        });
+        capital.addEventListener('click', () => {
+          text.setRangeText(command.letter.toUpperCase(), command.index, command.index + 1, 'preserve');
+          textChanged();
+        });
+        return element(
+          'li',
+          {},
+          element('kbd', { textContent: command.letter }),
+          ` ${named.get(command.letter)} at line ${command.line}, column ${command.column} `,
+          capital,
+        );
+      }),
+    );
+  }
+
   // The speed of the next run: the demo's now, or the link's before it ran.
   function currentSpeed() {
     const demo = page.demoNow();
     return demo.runs > 0 && demo.frames > 0 ? demo.speed : speedFromLink;
   }
 
-  // The demo's bytes of `value`, judged by the module as its loaders judge a
-  // text file: { bytes, refusal: '' }, or { bytes: null, refusal } saying why
-  // the demo cannot show them.
+  // The demo's bytes of `value` as shown (its restart z implied where it has
+  // none), judged by the module as its loaders judge a text file: { bytes,
+  // refusal: '' }, or { bytes: null, refusal } saying why the demo cannot show
+  // them.
   const textBytes = (value) => page.tools.typedText(value);
 
   function takeChecked(value, findings, refusal) {
@@ -314,14 +375,22 @@ export function mountEditor(controls) {
   // --- Sharing ----------------------------------------------------------------------------
 
   copy.addEventListener('click', async () => {
-    const fragment = await shareFragment(text.value, currentSpeed());
+    let fragment;
+    try {
+      // The run's letters that differ from the built-in font go into the
+      // link, and the logo's word.
+      fragment = await shareFragment(text.value, currentSpeed(), { withRunFont: true, word: logo.word() });
+    } catch (error) {
+      copyStatus.textContent = `No link: ${error.message}`;
+      return;
+    }
     const link = shareAddress(fragment);
     store.set({ link });
     history.replaceState(null, '', `#${fragment}`);
     linkField.value = link;
     linkField.hidden = false;
     const long =
-      link.length > LONG_LINK_CHARS
+      link.length > linkLimits.longAfter
         ? ` It is ${link.length} characters long: some programs cut links that long, a shorter text makes a shorter link.`
         : '';
     try {
@@ -346,8 +415,18 @@ export function mountEditor(controls) {
       linkProblem.hidden = false;
       return;
     }
-    text.value = shared.text;
     speedFromLink = Math.min(MAX_SCROLL_SPEED, Math.max(MIN_SCROLL_SPEED, shared.speed));
+    if (shared.word) logo.setWord(shared.word);
+    // The letters and the logo are data files of the run, taken in as a
+    // drop's are (the run they start has the link's text and speed as well).
+    store.set({ linkFiles: shared.files.map((file) => file.name) });
+    if (shared.files.length > 0) page.useDataFiles(shared.files);
+    if (shared.text === null) {
+      store.set({ fromLink: true });
+      page.keepForNextRuns({ bytes: null, speed: speedFromLink });
+      return;
+    }
+    text.value = shared.text;
     const value = text.value;
     const { bytes, refusal } = textBytes(value);
     takeChecked(value, checkText(value), refusal);
@@ -365,6 +444,8 @@ export function mountEditor(controls) {
     }),
   );
 
+  const logo = mountLogoWord(root, { page });
+  mountLetters(root, { page });
   mountAssets(root, { page });
   mountExport(root, {
     page,

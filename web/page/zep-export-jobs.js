@@ -16,14 +16,20 @@ const MAX_FILE_NAME_CHARS = 40;
 const PROGRESS_MS = 100;
 const TEXT_FILE_NAME = 'SCROLL.TXT';
 const README_NAME = 'README.TXT';
-const README = `The data set of a zep scroller, and its scroll text.
+/**
+ * The zip's README: the zeptool lines that play and record what it holds,
+ * with the keys of its speed (a key script; '' at the start speed).
+ * @param {string} keys
+ */
+const readme = (keys) => `The data set of a zep scroller, and its scroll text.
 
 Unpack it into a folder and run zep there: it reads ZEP.QX1 ... ZEP.QX6 from
-the folder it runs in. zep itself shows its built-in text; the text of this
-scroller is SCROLL.TXT, which zeptool plays and records:
+the folder it runs in (its letters and its logo are in them). zep itself
+shows its built-in text; the text of this scroller is SCROLL.TXT, which
+zeptool plays and records:
 
     zeptool play --data . --text SCROLL.TXT
-    zeptool record --data . --text SCROLL.TXT --frames 2100 -o scroller.mp4
+    zeptool record --data . --text SCROLL.TXT${keys ? ` --keys ${keys}` : ''} --frames 2100 -o scroller.mp4
 `;
 
 /**
@@ -187,13 +193,15 @@ export async function pngOfPicture(picture, { across, down }) {
 }
 
 /**
- * The data set, the text (if any) and a README that says how to use them.
+ * The data set, the text (if any) and a README that says how to use them
+ * (`keys`: the key script of the text's speed, as zeptool takes it).
  * @param {{ name: string, bytes: Uint8Array }[]} dataFiles
  * @param {Uint8Array | null} text
+ * @param {string} keys
  */
-export function dataSetZip(dataFiles, text) {
+export function dataSetZip(dataFiles, text, keys) {
   const files = [...dataFiles];
   if (text) files.push({ name: TEXT_FILE_NAME, bytes: text });
-  files.push({ name: README_NAME, bytes: new TextEncoder().encode(README.replaceAll('\n', '\r\n')) });
+  files.push({ name: README_NAME, bytes: new TextEncoder().encode(readme(keys).replaceAll('\n', '\r\n')) });
   return storedZip(files);
 }

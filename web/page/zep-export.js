@@ -10,7 +10,7 @@
 // (zep-export-jobs.js makes each). File names come from the text's first
 // words. What it knows is in window.zepExport, which the browser test reads.
 import { COMMAND_LETTERS, DEMO_FPS } from './zep-facts.js';
-import { element } from './zep-dom.js';
+import { download, element } from './zep-dom.js';
 import { dataSetZip, exportGif, exportVideo, fileStem, pngOfPicture } from './zep-export-jobs.js';
 import { createStore } from './zep-store.js';
 import { VIDEO_FORMATS } from './zep-video.js';
@@ -37,18 +37,6 @@ const KINDS = [
   { value: 'png', label: 'PNG of the picture on the screen', run: false, rate: false, scale: true },
   { value: 'zip', label: 'Data set and text (zip)', run: false, rate: false, scale: false },
 ];
-
-/**
- * @param {Blob} blob
- * @param {string} name
- */
-function download(blob, name) {
-  const link = element('a', { href: URL.createObjectURL(blob), download: name });
-  document.body.append(link);
-  link.click();
-  link.remove();
-  setTimeout(() => URL.revokeObjectURL(link.href), 60_000);
-}
 
 /**
  * @param {string} id
@@ -196,7 +184,14 @@ export function mountExport(panel, editor) {
       return { blob: await pngOfPicture(editor.page.currentPicture(), parsedScale()), extension: 'png' };
     }
     if (value === 'zip') {
-      return { blob: dataSetZip(editor.page.tools.dataSetFiles(), editor.editorText()), extension: 'zip' };
+      return {
+        blob: dataSetZip(
+          editor.page.tools.dataSetFiles(),
+          editor.editorText(),
+          editor.page.tools.speedKeys(editor.speed()),
+        ),
+        extension: 'zip',
+      };
     }
     const made = await exportOfRun(value);
     if (made) store.set({ frames: made.frames, seconds: made.seconds, fps: made.frames / made.seconds });

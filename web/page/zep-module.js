@@ -39,6 +39,7 @@
  * @property {(path: string) => void} unlink
  * @property {(path: string, bytes: Uint8Array | string) => void} writeFile
  * @property {(path: string) => Uint8Array} readFile
+ * @property {(path: string) => { exists: boolean }} analyzePath
  */
 
 /**

@@ -150,6 +150,27 @@ export const tools = {
    * @param {boolean} nearest
    */
   encodeLogo: (picture, name, nearest) => moduleTools.encodeLogo(loaded(), picture, name, nearest),
+  /**
+   * The link's fragment; `withRunFont`: the run's letters that differ from
+   * the built-in font go with it.
+   * @param {string} typed
+   * @param {number} speed
+   * @param {{ withRunFont?: boolean, word?: string }} [extras]
+   */
+  shareFragment: (typed, speed, { withRunFont = false, word = '' } = {}) => {
+    const module = loaded();
+    const font = `${DATA_DIR}/ZEP.QX1`;
+    const fontPath = withRunFont && module.FS.analyzePath(font).exists ? font : '';
+    return moduleTools.shareFragment(module, typed, speed, fontPath, word);
+  },
+  /** @param {string} raw */
+  readLink: (raw) => moduleTools.readLink(loaded(), raw),
+  /** @param {string} word */
+  logoWord: (word) => moduleTools.logoWord(loaded(), word),
+  /** @param {Uint8Array | null} bytes @param {string} name */
+  fontGlyphs: (bytes, name) => moduleTools.fontGlyphs(loaded(), bytes, name),
+  /** @param {number} speed */
+  speedKeys: (speed) => moduleTools.speedKeys(loaded(), speed),
 };
 
 function loaded() {

@@ -4,8 +4,10 @@
 // The module's own tools, as the page's parts use them through its API
 // (zep-page.js): the scroll text's check and bytes and a swap into the
 // running demo (the same C++ as the data tools and the loaders), an export
-// run of the demo, the data set's files, and a font source and logo
-// pictures made into data files. Each is one call of the module with the
+// run of the demo, the data set's files, a font source and logo
+// pictures made into data files, and what the viewer makes (src/maker, as
+// zeptool has it): the share link made and read, the logo drawn from a
+// word, a font's glyphs for the letter editor, a speed's keys. Each is one call of the module with the
 // file-system steps around it; a refusal throws an Error in the module's
 // own words.
 import { DATA_FILE_NAMES, RUN_REFUSED } from './zep-facts.js';
@@ -178,3 +180,127 @@ export function encodeLogo(module, picture, name, nearest) {
   }
   return module.FS.readFile(path);
 }
+
+const LINK_DIR = '/zep/link';
+const LINK_FILE = `${LINK_DIR}/address`;
+const LINK_DATA_DIR = `${LINK_DIR}/data`;
+const LOGO_WORD_DIR = '/zep/logo-word';
+const LETTERS_DIR = '/zep/letters';
+
+/**
+ * The module's words for the viewer: a sentence.
+ * @param {string} words
+ */
+const sentence = (words) => words.charAt(0).toUpperCase() + words.slice(1);
+
+/**
+ * The files `names` of `directory` as Files, taken out of the module's files.
+ * @param {import('./zep-module.js').ZepModule} module
+ * @param {string} directory
+ * @param {string[]} names
+ */
+function takeFiles(module, directory, names) {
+  return names.map((name) => {
+    const path = `${directory}/${name}`;
+    const file = new File([/** @type {Uint8Array<ArrayBuffer>} */ (module.FS.readFile(path))], name);
+    module.FS.unlink(path);
+    return file;
+  });
+}
+
+/**
+ * The share link's fragment (without '#') for the typed text and the speed,
+ * with the letters of the font file at `fontPath` that differ from the
+ * built-in font ('' for none) and the logo's `word` ('' for none), made by
+ * the module's codec (the one zeptool's link commands use); `longAfter` is
+ * the length from which a link may be cut by the programs it goes through.
+ * @param {import('./zep-module.js').ZepModule} module
+ * @param {string} typed
+ * @param {number} speed
+ * @param {string} fontPath
+ * @param {string} word
+ * @returns {{ fragment: string, longAfter: number }}
+ */
+export function shareFragment(module, typed, speed, fontPath, word) {
+  const answer = JSON.parse(callNowForString(module, 'zep_web_share_fragment', typed, speed, fontPath, word));
+  if (answer.problem) throw new Error(sentence(answer.problem));
+  return { fragment: answer.fragment, longAfter: answer.longAfter };
+}
+
+/**
+ * @typedef {object} SharedLink what a link brings, or why it cannot be used
+ * @property {string} [problem] why, in words (and nothing else)
+ * @property {string | null} [text] its text, null for the built-in one
+ * @property {number} [speed]
+ * @property {string | null} [word] the logo's word, null for the built-in logo
+ * @property {number} [letters] how many letters differ from the built-in font
+ * @property {File[]} [files] the data files (ZEP.QX1, ZEP.QX3 …) of its letters and logo
+ */
+
+/**
+ * What the link `raw` (a fragment without its '#') shares: null for
+ * nothing, or { problem } in the module's words.
+ * @param {import('./zep-module.js').ZepModule} module
+ * @param {string} raw
+ * @returns {SharedLink | null}
+ */
+export function readLink(module, raw) {
+  // The link goes in as a file: a hostile one may be longer than the
+  // module's stack.
+  module.FS.mkdirTree(LINK_DATA_DIR);
+  module.FS.writeFile(LINK_FILE, raw);
+  const answer = JSON.parse(callNowForString(module, 'zep_web_read_link', LINK_FILE, LINK_DATA_DIR));
+  module.FS.unlink(LINK_FILE);
+  if (answer.problem) return { problem: sentence(answer.problem) };
+  if (!answer.shares) return null;
+  const files = takeFiles(module, LINK_DATA_DIR, answer.files);
+  return { text: answer.text, speed: answer.speed, word: answer.word, letters: answer.letters, files };
+}
+
+/**
+ * The logo drawn from `word` ('' the built-in word) as `zeptool logo
+ * generate --word` and `logo encode` make it: the word as drawn and the
+ * four logo files.
+ * @param {import('./zep-module.js').ZepModule} module
+ * @param {string} word
+ * @returns {{ word: string, files: File[] }}
+ */
+export function logoWord(module, word) {
+  const answer = JSON.parse(callNowForString(module, 'zep_web_logo_word', word, LOGO_WORD_DIR));
+  if (answer.problem) throw new Error(sentence(answer.problem));
+  return { word: answer.word, files: takeFiles(module, LOGO_WORD_DIR, answer.files) };
+}
+
+/**
+ * @typedef {{ name: string, points: number[][], segments: number[][] }} Glyph
+ */
+
+/**
+ * The glyphs of a font for the letter editor: `bytes` of a font source
+ * (.zft) or font file (ZEP.QX1), as `name` says, held to the font's limits;
+ * null: the built-in font.
+ * @param {import('./zep-module.js').ZepModule} module
+ * @param {Uint8Array | null} bytes
+ * @param {string} name
+ * @returns {Glyph[]}
+ */
+export function fontGlyphs(module, bytes, name) {
+  let path = '';
+  if (bytes) {
+    module.FS.mkdirTree(LETTERS_DIR);
+    path = `${LETTERS_DIR}/loaded`;
+    module.FS.writeFile(path, bytes);
+  }
+  const answer = JSON.parse(callNowForString(module, 'zep_web_font_glyphs', path, bytes ? name : ''));
+  if (path) module.FS.unlink(path);
+  if (answer.problem) throw new Error(answer.problem);
+  return answer.glyphs;
+}
+
+/**
+ * The key script that takes the demo from its start speed to `speed`, as
+ * the module's links and `zeptool record --link` have it.
+ * @param {import('./zep-module.js').ZepModule} module
+ * @param {number} speed
+ */
+export const speedKeys = (module, speed) => callNowForString(module, 'zep_web_speed_keys', speed);

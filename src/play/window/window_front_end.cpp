@@ -6,8 +6,10 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "demo/driver/demo.hpp"
 #include "errors/errors.hpp"
 #include "run/demo_timeline.hpp"
+#include "run/scripted_keys_monitor.hpp"
 #include "window/window_monitor.hpp"
 
 namespace play {
@@ -37,9 +39,12 @@ std::optional<int> play_in_window(const PlayOptions& options, std::string& why_n
     run::RunSetup setup = options.run;
     setup.clock = pc::ClockKind::Virtual;
     try {
-        // A timeline, so that the window's keys can go back and on.
+        // A timeline, so that the window's keys can go back and on; the
+        // scripted keys (a share link's speed) enter as a recording's do.
         run::DemoTimeline timeline(setup);
-        const int status = timeline.run(*monitor).exit_status;
+        run::ScriptedKeysMonitor scripted(*monitor, options.keys);
+        scripted.deliver_first_keys(timeline.unstarted().machine.keyboard);
+        const int status = timeline.run(scripted).exit_status;
         if (options.stats) {
             const present::Presenter& presenter = monitor->presenter();
             std::fprintf(stderr, "zep: %s\n",

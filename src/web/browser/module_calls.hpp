@@ -5,7 +5,8 @@
 // the page, what the last refusal was (zep_web_error), and writing a file of
 // the page's file system. The entry points themselves are by job: the data
 // set (data_exports.cpp), runs and exports (run_exports.cpp), the editor's
-// text (text_exports.cpp), fonts and logos (asset_exports.cpp).
+// text (text_exports.cpp), fonts and logos (asset_exports.cpp), and what the
+// viewer makes: links, a word's logo, letters (maker_exports.cpp).
 #pragma once
 
 #include <cstdint>

@@ -14,6 +14,7 @@
 #include "dataset/scroll_text_check.hpp"
 #include "demo/driver/demo.hpp"
 #include "demo/scroller/scroll_text.hpp"
+#include "maker/link_show.hpp"
 #include "run/demo_timeline.hpp"
 #include "web/browser/module_calls.hpp"
 
@@ -36,13 +37,14 @@ EMSCRIPTEN_KEEPALIVE char* zep_web_builtin_text() {
     return web::hand_over(dataset::scroll_text_as_utf8(builtin.first(builtin.size() - 1)));
 }
 
-// What the demo would not show as meant in the typed (UTF-8) scroll text:
-// one line per finding, "POSITION<tab>words", the position counted in
+// What the demo would not show as meant in the typed (UTF-8) scroll text,
+// as it is shown (its restart z implied where it has none): one line per
+// finding, "POSITION<tab>words", the position counted in
 // characters (code points) of the typed text, in the order of the text.
 EMSCRIPTEN_KEEPALIVE char* zep_web_text_report(const char* typed) {
     const dataset::TypedText text = dataset::scroll_text_from_utf8(typed);
     std::vector<dataset::Finding> findings = text.unwritable;
-    for (dataset::Finding finding : dataset::check_scroll_text(text.bytes)) {
+    for (dataset::Finding finding : dataset::check_scroll_text(maker::shown_text_bytes(typed))) {
         const size_t byte = finding.offset.value_or(text.bytes.size());
         finding.offset =
             byte < text.character_of_byte.size() ? text.character_of_byte[byte] : text.characters;
@@ -59,10 +61,12 @@ EMSCRIPTEN_KEEPALIVE char* zep_web_text_report(const char* typed) {
 }
 
 // Writes the demo's bytes of the typed (UTF-8) scroll text to `path`, as a
-// scroll text file. Returns the number of bytes, or -1 (zep_web_error says why).
+// scroll text file: the text as it is shown while typed, with the restart z
+// implied at its end where it has none. Returns the number of bytes, or -1
+// (zep_web_error says why).
 EMSCRIPTEN_KEEPALIVE int zep_web_write_text(const char* typed, const char* path) {
-    const dataset::TypedText text = dataset::scroll_text_from_utf8(typed);
-    return web::write_bytes(path, text.bytes) ? static_cast<int>(text.bytes.size()) : -1;
+    const std::vector<uint8_t> bytes = maker::shown_text_bytes(typed);
+    return web::write_bytes(path, bytes) ? static_cast<int>(bytes.size()) : -1;
 }
 
 // The running demo goes on with the scroll text file `name` of `directory`

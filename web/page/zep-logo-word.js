@@ -1,0 +1,94 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: The zep developers
+
+// Your word as the logo: the viewer types a word (capitals, digits, a few
+// signs) and the demo shows it at once as its logo, all four frames and
+// their glint drawn by the module with the generator of `zeptool logo
+// generate --word`. The word goes into the share link. What it knows is in
+// window.zepLogoWord, which the browser test reads.
+import { element } from './zep-dom.js';
+
+// The demo follows the typing after this pause.
+const TYPING_PAUSE_MS = 250;
+
+/**
+ * `page`: zep-page.js's API. Returns { word() }: the word the logo shows
+ * now, '' for the built-in logo; and setWord(word), for a link's.
+ * @param {HTMLElement} root
+ * @param {{ page: typeof import('./zep-page.js') }} parts
+ */
+export function mountLogoWord(root, { page }) {
+  const state = { word: '', problem: '', applied: 0 };
+  Object.defineProperty(window, 'zepLogoWord', { value: state, configurable: true });
+
+  const field = element('input', {
+    id: 'zep-logo-word',
+    type: 'text',
+    maxLength: 32,
+    spellcheck: false,
+    autocapitalize: 'characters',
+    autocomplete: 'off',
+    placeholder: 'ANNA',
+  });
+  const status = element('p', { id: 'zep-logo-word-status', role: 'status' });
+  root.append(
+    element(
+      'section',
+      { id: 'zep-logo' },
+      element('h3', { textContent: 'Your word as the logo' }),
+      element(
+        'p',
+        { className: 'zep-row' },
+        element('label', { htmlFor: 'zep-logo-word', textContent: 'Logo word ' }),
+        field,
+      ),
+      element('p', {
+        className: 'zep-note',
+        textContent: 'Capitals, digits, spaces and ! - . ? +, up to 10; empty: the built-in logo.',
+      }),
+      status,
+    ),
+  );
+  // The demo's keys are the page's: typing here is not for them.
+  field.addEventListener('keydown', (event) => event.stopPropagation());
+
+  /** @type {ReturnType<typeof setTimeout> | undefined} */
+  let pending;
+  async function apply() {
+    await page.ready;
+    const typed = field.value.trim() === '' ? '' : field.value;
+    let answer;
+    try {
+      answer = page.tools.logoWord(typed);
+    } catch (error) {
+      state.problem = error.message;
+      status.textContent = `${state.problem}.`;
+      status.className = 'problem';
+      return;
+    }
+    state.problem = '';
+    status.className = '';
+    const files = answer.files;
+    state.word = typed === '' ? '' : answer.word;
+    status.textContent = typed === '' ? 'The built-in logo.' : `The logo shows ${answer.word}.`;
+    ++state.applied;
+    await page.useDataFiles(files);
+  }
+  field.addEventListener('input', () => {
+    clearTimeout(pending);
+    pending = setTimeout(apply, TYPING_PAUSE_MS);
+  });
+
+  return {
+    word: () => state.word,
+    /**
+     * A link's word, whose logo files come with the link itself.
+     * @param {string} word
+     */
+    setWord(word) {
+      field.value = word;
+      state.word = word;
+      status.textContent = `The logo shows ${word}.`;
+    },
+  };
+}
