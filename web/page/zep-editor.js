@@ -348,7 +348,9 @@ export function mountEditor(controls) {
   // none), judged by the module as its loaders judge a text file: { bytes,
   // refusal: '' }, or { bytes: null, refusal } saying why the demo cannot show
   // them.
-  const textBytes = (value) => page.tools.typedText(value);
+  // An empty field is the built-in text, which the demo shows then: the editor
+  // has no bytes of its own (an implied z alone would be a text of nothing).
+  const textBytes = (value) => (value === '' ? { bytes: null, refusal: '' } : page.tools.typedText(value));
 
   function takeChecked(value, findings, refusal) {
     showFindings(value, findings, refusal);
