@@ -32,7 +32,7 @@ import path from 'node:path';
 
 import { ENGINES, launchEngine, until } from './engine_drivers.mjs';
 import { comparedPsnr, indicesToRgb, probe, rate } from './video_support.mjs';
-import { check, DEMO_FPS, expect, PALETTE, PICTURE_BYTES, run, runChecks, samePicture } from './web_support.mjs';
+import { canvasPicture, check, DEMO_FPS, expect, PICTURE_BYTES, run, runChecks, samePicture } from './web_support.mjs';
 
 const [engineName, zeptool, siteDir] = process.argv.slice(2);
 if (!ENGINES.includes(engineName) || !zeptool || !siteDir) {
@@ -137,28 +137,6 @@ async function closePage(tab) {
   const errors = tab.errors.slice();
   await tab.close();
   expect(errors.length === 0, `errors on the page: ${errors.join('; ')}`);
-}
-
-// The canvas as colour indices (255 where a pixel is no palette colour),
-// sampled at the centre of every source pixel.
-async function canvasPicture(tab) {
-  const encoded = await tab.evaluate((palette) => {
-    const canvas = document.getElementById('screen');
-    const { width, height } = canvas;
-    const rgba = canvas.getContext('2d').getImageData(0, 0, width, height).data;
-    const lookup = new Map(palette.map(([r, g, b], index) => [(r << 16) | (g << 8) | b, index]));
-    let text = '';
-    for (let sy = 0; sy < 200; ++sy) {
-      const y = Math.floor(((sy + 0.5) * height) / 200);
-      for (let sx = 0; sx < 320; ++sx) {
-        const x = Math.floor(((sx + 0.5) * width) / 320);
-        const i = (y * width + x) * 4;
-        text += String.fromCharCode(lookup.get((rgba[i] << 16) | (rgba[i + 1] << 8) | rgba[i + 2]) ?? 255);
-      }
-    }
-    return btoa(text);
-  }, PALETTE);
-  return Buffer.from(encoded, 'base64');
 }
 
 const testRunDone = (tab, runs) =>

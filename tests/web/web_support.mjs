@@ -18,6 +18,33 @@ export const { DEMO_FPS, PALETTE, PICTURE_HEIGHT, PICTURE_WIDTH } = facts;
 export const PICTURE_BYTES = facts.PICTURE_WIDTH * facts.PICTURE_HEIGHT;
 const SERVER_WAIT_MS = 60_000;
 
+// The picture on the page's canvas as colour indices (255 where a pixel is
+// no palette colour), sampled at the centre of every source pixel: the
+// canvas holds the picture in device pixels, enlarged. `tab` is any driver's
+// page with evaluate(function, argument).
+export async function canvasPicture(tab) {
+  const encoded = await tab.evaluate(
+    ({ palette, width: sourceWidth, height: sourceHeight }) => {
+      const canvas = document.getElementById('screen');
+      const { width, height } = canvas;
+      const rgba = canvas.getContext('2d').getImageData(0, 0, width, height).data;
+      const lookup = new Map(palette.map(([r, g, b], index) => [(r << 16) | (g << 8) | b, index]));
+      let text = '';
+      for (let sy = 0; sy < sourceHeight; ++sy) {
+        const y = Math.floor(((sy + 0.5) * height) / sourceHeight);
+        for (let sx = 0; sx < sourceWidth; ++sx) {
+          const x = Math.floor(((sx + 0.5) * width) / sourceWidth);
+          const i = (y * width + x) * 4;
+          text += String.fromCharCode(lookup.get((rgba[i] << 16) | (rgba[i + 1] << 8) | rgba[i + 2]) ?? 255);
+        }
+      }
+      return btoa(text);
+    },
+    { palette: PALETTE, width: PICTURE_WIDTH, height: PICTURE_HEIGHT },
+  );
+  return Buffer.from(encoded, 'base64');
+}
+
 export function run(command, args, options = {}) {
   const result = spawnSync(command, args, { encoding: 'buffer', maxBuffer: 1 << 30, ...options });
   if (result.error) throw result.error;

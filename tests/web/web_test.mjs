@@ -43,7 +43,17 @@ import os from 'node:os';
 import path from 'node:path';
 import { chromium } from 'playwright-core';
 
-import { check, expect, PALETTE, PICTURE_BYTES, run, runChecks, samePicture, startServer } from './web_support.mjs';
+import {
+  canvasPicture,
+  check,
+  expect,
+  PALETTE,
+  PICTURE_BYTES,
+  run,
+  runChecks,
+  samePicture,
+  startServer,
+} from './web_support.mjs';
 
 const [zeptool, siteDir] = process.argv.slice(2);
 if (!zeptool || !siteDir) {
@@ -82,30 +92,6 @@ function recordedFrame(frames, options = []) {
   fs.rmSync(out);
   if (raw.length !== frames * PICTURE_BYTES) throw new Error(`the recording has ${raw.length} bytes`);
   return raw.subarray(raw.length - PICTURE_BYTES);
-}
-
-// The picture on the canvas as colour indices (255 where a pixel is no
-// palette colour), sampled at the centre of every source pixel: the canvas
-// holds the picture in device pixels, enlarged.
-async function canvasPicture(page) {
-  const encoded = await page.evaluate((palette) => {
-    const canvas = document.getElementById('screen');
-    const { width, height } = canvas;
-    const rgba = canvas.getContext('2d').getImageData(0, 0, width, height).data;
-    const lookup = new Map(palette.map(([r, g, b], index) => [(r << 16) | (g << 8) | b, index]));
-    let text = '';
-    for (let sy = 0; sy < 200; ++sy) {
-      const y = Math.floor(((sy + 0.5) * height) / 200);
-      for (let sx = 0; sx < 320; ++sx) {
-        const x = Math.floor(((sx + 0.5) * width) / 320);
-        const i = (y * width + x) * 4;
-        const index = lookup.get((rgba[i] << 16) | (rgba[i + 1] << 8) | rgba[i + 2]);
-        text += String.fromCharCode(index ?? 255);
-      }
-    }
-    return btoa(text);
-  }, PALETTE);
-  return Buffer.from(encoded, 'base64');
 }
 
 // A hash of the canvas's every pixel, to see whether it changed.
