@@ -588,6 +588,67 @@ async function main() {
     await closePage(page);
   });
 
+  await check('small letters typed become capitals; a command letter typed on its own is the command', async () => {
+    const page = await openPage(`?test=1&frames=${frames}`);
+    await testRunDone(page, 1);
+    await openEditor(page);
+    const rule = await page.evaluate(() => document.getElementById('zep-capitals-rule').textContent);
+    expect(/typed on its own, with no letter next to it, stays the command/.test(rule), `the help says: ${rule}`);
+    // The text as the field holds it, once checked and shown to its last frame.
+    const typedAndShown = async (typed) => {
+      await typeText(page, typed);
+      await waitFor(
+        page,
+        () =>
+          zepEditor.checked === document.getElementById('zep-text').value &&
+          zep.runs === zepEditor.applied + 1 &&
+          zep.testDone,
+      );
+      return page.evaluate(() => ({
+        text: zepEditor.checked,
+        commands: zepEditor.commands,
+        marker: !document.getElementById('zep-restart-marker').hidden,
+      }));
+    };
+    // The z on its own at the end is the restart, not a Z: no marker.
+    let seen = await typedAndShown('hello friend  z');
+    expect(
+      seen.text === 'HELLO FRIEND  z' &&
+        !seen.marker &&
+        JSON.stringify(seen.commands) === JSON.stringify([{ line: 1, column: 15, letter: 'z', name: 'Restart' }]),
+      `typed in small letters: ${JSON.stringify(seen)}`,
+    );
+    samePicture(
+      await canvasPicture(page),
+      lastFrame(recordedFrames(frames, ['--data', data, '--text', textFile('small.txt', 'HELLO FRIEND  z')])),
+      `frame ${frames - 1} of the text typed in small letters`,
+    );
+    // The a of "have a nice day" is the pause, listed with its way back to A.
+    await page.click('#zep-clear');
+    seen = await typedAndShown('have a nice day');
+    expect(
+      seen.text === 'HAVE a NICE DAY' &&
+        seen.marker &&
+        JSON.stringify(seen.commands) === JSON.stringify([{ line: 1, column: 6, letter: 'a', name: 'Pause' }]),
+      `a lone a: ${JSON.stringify(seen)}`,
+    );
+    const applied = await page.evaluate(() => zepEditor.applied);
+    await page.click('#zep-text-commands .zep-capital');
+    await waitFor(
+      page,
+      (before) => zepEditor.applied > before && zep.runs === zepEditor.applied + 1 && zep.testDone,
+      applied,
+    );
+    seen = await page.evaluate(() => ({ text: zepEditor.checked, commands: zepEditor.commands.length }));
+    expect(seen.text === 'HAVE A NICE DAY' && seen.commands === 0, `made an A: ${JSON.stringify(seen)}`);
+    samePicture(
+      await canvasPicture(page),
+      lastFrame(recordedFrames(frames, ['--data', data, '--text', textFile('nice.txt', 'HAVE A NICE DAYz')])),
+      `frame ${frames - 1} of the text with its A`,
+    );
+    await closePage(page);
+  });
+
   await check(
     'the longest text is shown as the recorder shows it, one byte more refused as zeptool refuses it',
     async () => {

@@ -7,7 +7,8 @@
 // quiet marker says so; the module writes it into every file, link and
 // export); the command letters as named buttons that insert at the cursor,
 // and each command letter in the text listed as the command it is (capitals
-// as you type turn the other letters into capitals, never a command); the
+// as you type turn small letters into capitals, but a command letter typed
+// on its own stays the command: zep-capitals.js); the
 // text checked as it is typed by the module's own check (the same C++ as
 // the data tools and the loaders), each finding at its place; the
 // built-in text one click away; the link that shares text and speed
@@ -19,6 +20,7 @@
 // with textContent, never as markup.
 import { MAX_SCROLL_SPEED, MIN_SCROLL_SPEED, RESTART_LETTER, START_SCROLL_SPEED } from './zep-facts.js';
 import { mountAssets } from './zep-assets.js';
+import { CAPITALS_RULE, FRESH_TYPING, typeWithCapitals } from './zep-capitals.js';
 import { element } from './zep-dom.js';
 import { mountExport } from './zep-export.js';
 import { mountLetters } from './zep-letters.js';
@@ -55,6 +57,7 @@ export function mountEditor(controls) {
     open: false,
     applied: 0, // texts handed to the demo
     findings: /** @type {{ line: number, column: number, message: string }[]} */ ([]), // as last checked
+    checked: '', // the text as last checked
     shown: true, // the last checked text is the one the demo shows
     refusal: '', // else why the demo cannot show it, in the loaders' words
     linkProblem: '', // why the page's link could not be used
@@ -69,6 +72,8 @@ export function mountEditor(controls) {
   let pendingCheck = 0;
   // The page's module is loaded: the checks can run.
   let loaded = false;
+  // What capitals as you type remembers between keys.
+  let typing = FRESH_TYPING;
 
   // --- The panel ------------------------------------------------------------------
 
@@ -135,7 +140,10 @@ export function mountEditor(controls) {
     );
     button.dataset.letter = command.letter;
     button.title = `${command.name}: ${command.meaning}`;
-    button.addEventListener('click', () => insertAtCursor(command.letter));
+    button.addEventListener('click', () => {
+      typing = { ...typing, standing: -1 };
+      insertAtCursor(command.letter);
+    });
     return element('li', {}, button, element('span', { textContent: ` ${command.meaning}` }));
   });
 
@@ -148,8 +156,9 @@ export function mountEditor(controls) {
     element(
       'p',
       { className: 'zep-row' },
-      element('label', {}, capitals, ' Capitals as you type (the font has capitals only; command letters stay)'),
+      element('label', {}, capitals, ' Capitals as you type (the font has capitals only)'),
     ),
+    element('p', { id: 'zep-capitals-rule', className: 'zep-quiet', textContent: CAPITALS_RULE }),
     element('p', { className: 'zep-row' }, builtin, clear),
     summary,
     findingList,
@@ -199,28 +208,21 @@ export function mountEditor(controls) {
     textChanged();
   }
 
-  // Capitals as you type: a small letter typed becomes the capital, but a
-  // command letter typed while the visitor writes in capitals (the letter
-  // typed before it was a capital) is meant as the command and stays it,
-  // listed as the command it is. Letters inserted by the command buttons are
-  // never typed, so never touched.
-  const COMMAND_LETTERS = new Set(COMMANDS.map((command) => command.letter));
-  let typingCapitals = false;
-
+  // Capitals as you type (zep-capitals.js has the rule). Letters inserted by
+  // the command buttons are never typed, so never touched.
   text.addEventListener('beforeinput', (event) => {
-    if (!capitals.checked || event.inputType !== 'insertText' || !event.data) return;
-    const upper = event.data.replace(/[A-Za-z]/g, (c) => {
-      if (c >= 'A' && c <= 'Z') {
-        typingCapitals = true;
-        return c;
-      }
-      if (typingCapitals && COMMAND_LETTERS.has(c)) return c;
-      typingCapitals = false;
-      return c.toUpperCase();
-    });
-    if (upper === event.data) return;
+    if (!capitals.checked || event.inputType !== 'insertText' || !event.data) {
+      typing = { ...typing, standing: -1 };
+      return;
+    }
+    const start = text.selectionStart;
+    const end = text.selectionEnd;
+    const typed = typeWithCapitals(text.value, start, end, event.data, typing);
+    typing = typed.memory;
+    if (typed.from === start && typed.text === event.data) return;
     event.preventDefault();
-    insertAtCursor(upper);
+    text.setRangeText(typed.text, typed.from, end, 'end');
+    textChanged();
   });
   text.addEventListener('input', textChanged);
 
@@ -354,7 +356,7 @@ export function mountEditor(controls) {
 
   function takeChecked(value, findings, refusal) {
     showFindings(value, findings, refusal);
-    store.set({ shown: refusal === '', refusal });
+    store.set({ checked: value, shown: refusal === '', refusal });
   }
 
   async function applyText() {
