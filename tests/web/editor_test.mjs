@@ -377,6 +377,74 @@ async function main() {
     );
   });
 
+  await check('a logo of dropped pictures is not in the link, and the link says so', async () => {
+    const page = await openPage('');
+    await openEditor(page);
+    await typeText(page, 'FOR ANNA', 'z');
+    await waitFor(page, () => zepEditor.applied > 0 && zep.running);
+    let runs = await page.evaluate(() => zep.runs);
+    await page.fill('#zep-logo-word', 'anna');
+    await waitFor(page, (count) => zepLogoWord.applied > 0 && zep.runs > count && zep.running, runs);
+    // Copy link, and what the page then says of the logo.
+    const copied = async () => {
+      // The page's address takes the link's fragment once it is made.
+      await page.evaluate(() => history.replaceState(null, '', location.pathname + location.search));
+      await page.click('#zep-copy');
+      await waitFor(page, () => location.hash !== '');
+      return page.evaluate(() => ({
+        link: zepEditor.link,
+        logoInLink: zepEditor.logoInLink,
+        line: document.getElementById('zep-link-logo').hidden
+          ? ''
+          : document.getElementById('zep-link-logo').textContent,
+      }));
+    };
+    let made = await copied();
+    expect(
+      made.logoInLink && made.line === '' && made.link.endsWith('&logo=ANNA'),
+      `a word's logo: ${JSON.stringify(made)}`,
+    );
+    // The built-in logo again (no word) is the built-in logo of a link.
+    runs = await page.evaluate(() => zep.runs);
+    await page.fill('#zep-logo-word', '');
+    await waitFor(page, (count) => zepLogoWord.word === '' && zep.runs > count && zep.running, runs);
+    made = await copied();
+    expect(made.logoInLink && made.line === '' && !made.link.includes('logo='), `no word: ${JSON.stringify(made)}`);
+    runs = await page.evaluate(() => zep.runs);
+    await page.fill('#zep-logo-word', 'anna');
+    await waitFor(page, (count) => zepLogoWord.word === 'ANNA' && zep.runs > count && zep.running, runs);
+    // Four pictures of another logo dropped: the typed word is no more the logo.
+    const pictures = path.join(work, 'dropped-logo');
+    runOk(zeptool, ['logo', 'generate', '--word', 'BEN', '-o', pictures]);
+    runs = await page.evaluate(() => zep.runs);
+    await page.setInputFiles(
+      '#zep-assets-files',
+      [0, 1, 2, 3].map((n) => path.join(pictures, `logo${n}.png`)),
+    );
+    await waitFor(page, (count) => zepAssets.built.length === 4 && zep.runs > count && zep.running, runs);
+    made = await copied();
+    expect(
+      !made.logoInLink && /^The dropped logo is not in the link/.test(made.line) && !made.link.includes('logo='),
+      `a dropped logo: ${JSON.stringify(made)}`,
+    );
+    // The link shows the built-in logo, as zeptool records it.
+    samePicture(
+      lastFrame(recordedFrames(60, ['--link', new URL(made.link).hash])),
+      lastFrame(recordedFrames(60, ['--data', data, '--text', textFile('for-anna.txt', 'FOR ANNAz')])),
+      'frame 59 of the link without the dropped logo',
+    );
+    // A word typed again is the logo again, and in the link.
+    runs = await page.evaluate(() => zep.runs);
+    await page.fill('#zep-logo-word', 'carl');
+    await waitFor(page, (count) => zepLogoWord.word === 'CARL' && zep.runs > count && zep.running, runs);
+    made = await copied();
+    expect(
+      made.logoInLink && made.line === '' && made.link.endsWith('&logo=CARL'),
+      `the word again: ${JSON.stringify(made)}`,
+    );
+    await closePage(page);
+  });
+
   await check(
     "a letter drawn with the editor's keys is the font zeptool font build makes; out of limits it is refused in words",
     async () => {

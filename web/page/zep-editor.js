@@ -62,6 +62,7 @@ export function mountEditor(controls) {
     refusal: '', // else why the demo cannot show it, in the loaders' words
     linkProblem: '', // why the page's link could not be used
     link: '', // the last link made by Copy link
+    logoInLink: true, // that link brings the logo on the screen (not one of dropped pictures)
     fromLink: false, // the text came with the page's link
     commands: /** @type {{ line: number, column: number, letter: string, name: string }[]} */ ([]), // each command letter in the text
     linkFiles: /** @type {string[]} */ ([]), // the data files the page's link brought (its letters, its logo)
@@ -130,6 +131,14 @@ export function mountEditor(controls) {
     hidden: true,
   });
   const copyStatus = element('span', { id: 'zep-copy-status', role: 'status' });
+  const linkLogo = element('p', {
+    id: 'zep-link-logo',
+    className: 'zep-quiet',
+    hidden: true,
+    textContent:
+      'The dropped logo is not in the link (a link carries only a logo’s word): ' +
+      'share the “Data set and text (zip)” export for it.',
+  });
 
   const commandButtons = COMMANDS.map((command) => {
     const button = element(
@@ -175,6 +184,7 @@ export function mountEditor(controls) {
     element('h3', { textContent: 'Share' }),
     element('p', { className: 'zep-row' }, copy, copyStatus),
     linkField,
+    linkLogo,
   );
 
   // The panel holds the editor while it is open; empty, it takes no room.
@@ -380,26 +390,36 @@ export function mountEditor(controls) {
 
   copy.addEventListener('click', async () => {
     let fragment;
+    let logoInLink;
     try {
+      await page.ready;
       // The run's letters that differ from the built-in font go into the
-      // link, and the logo's word.
-      fragment = await shareFragment(text.value, currentSpeed(), { withRunFont: true, word: logo.word() });
+      // link, and the logo's word; a logo of dropped pictures cannot (a
+      // link carries only a logo's word): then no word at all, and a line says so.
+      const word = logo.word();
+      logoInLink = page.tools.logoIsWord(word);
+      fragment = await shareFragment(text.value, currentSpeed(), {
+        withRunFont: true,
+        word: logoInLink ? word : '',
+      });
     } catch (error) {
       copyStatus.textContent = `No link: ${error.message}`;
       return;
     }
     const link = shareAddress(fragment);
-    store.set({ link });
+    store.set({ link, logoInLink });
     history.replaceState(null, '', `#${fragment}`);
     linkField.value = link;
     linkField.hidden = false;
+    linkLogo.hidden = logoInLink;
+    const sees = logoInLink ? 'this scroller' : 'this scroller with the built-in logo';
     const long =
       link.length > linkLimits.longAfter
         ? ` It is ${link.length} characters long: some programs cut links that long, a shorter text makes a shorter link.`
         : '';
     try {
       await navigator.clipboard.writeText(link);
-      copyStatus.textContent = `Copied: anyone who opens the link sees this scroller.${long}`;
+      copyStatus.textContent = `Copied: anyone who opens the link sees ${sees}.${long}`;
     } catch {
       linkField.select();
       copyStatus.textContent = `Copy the link from the field below.${long}`;
