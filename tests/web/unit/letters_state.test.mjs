@@ -15,12 +15,11 @@ const { GLYPH_LINE_LIMIT, GLYPH_POINT_LIMIT, GLYPH_RADIUS_LIMIT } = await pageMo
 
 function compile(font) {
   for (const glyph of font) {
-    if (glyph.points.length > GLYPH_POINT_LIMIT)
-      return `glyph '${glyph.name}' has more than ${GLYPH_POINT_LIMIT} points`;
-    if (glyph.segments.length > GLYPH_LINE_LIMIT)
-      return `glyph '${glyph.name}' has more than ${GLYPH_LINE_LIMIT} lines`;
-    const far = glyph.points.findIndex(([x, y]) => Math.hypot(x, y) > GLYPH_RADIUS_LIMIT);
-    if (far >= 0) return `point ${far} of glyph '${glyph.name}' is too far out`;
+    const { name, points, segments } = glyph;
+    if (points.length > GLYPH_POINT_LIMIT) return `glyph '${name}' has more than ${GLYPH_POINT_LIMIT} points`;
+    if (segments.length > GLYPH_LINE_LIMIT) return `glyph '${name}' has more than ${GLYPH_LINE_LIMIT} lines`;
+    const far = points.findIndex(([x, y]) => Math.hypot(x, y) > GLYPH_RADIUS_LIMIT);
+    if (far >= 0) return `point ${far} of glyph '${name}' is too far out`;
   }
   return '';
 }
