@@ -38,6 +38,8 @@ import {
   check,
   DEMO_FPS,
   expect,
+  GLYPH_COORDINATE_MIN,
+  GLYPH_RADIUS_LIMIT,
   PALETTE,
   PICTURE_BYTES,
   run,
@@ -113,8 +115,8 @@ async function canvasPicture(page) {
   return picture;
 }
 
-async function openPage(address) {
-  const context = await browser.newContext({ acceptDownloads: true });
+async function openPage(address, contextOptions = {}) {
+  const context = await browser.newContext({ acceptDownloads: true, ...contextOptions });
   const page = await context.newPage();
   page.errors = [];
   page.requests = [];
@@ -553,6 +555,96 @@ async function main() {
       await closePage(page);
     },
   );
+
+  await check('a letter placed and dragged by touch is the font zeptool font build makes', async () => {
+    const page = await openPage('', { hasTouch: true });
+    const touch = await page.context().newCDPSession(page);
+    await openEditor(page);
+    await waitFor(page, () => zepLetters.font.length === 64);
+    await page.selectOption('#zep-letters-glyph', '1');
+    await page.tap('#zep-letters-clear');
+    // The place on the screen of the grid's point x, y (the grid as laid out
+    // now): one cell a coordinate, from the least to the farthest.
+    const cells = GLYPH_RADIUS_LIMIT - GLYPH_COORDINATE_MIN + 1;
+    const onScreen = async ([x, y]) => {
+      const grid = page.locator('#zep-letters-grid');
+      await grid.scrollIntoViewIfNeeded();
+      const box = await grid.boundingBox();
+      const centre = (value, size) => ((value - GLYPH_COORDINATE_MIN + 0.5) * size) / cells;
+      return [box.x + centre(x, box.width), box.y + centre(y, box.height)];
+    };
+    const tapGrid = async (point) => {
+      const [x, y] = await onScreen(point);
+      await page.touchscreen.tap(x, y);
+    };
+    const touchPoint = (type, [x, y]) =>
+      touch.send('Input.dispatchTouchEvent', { type, touchPoints: type === 'touchEnd' ? [] : [{ x, y }] });
+    // Three points placed: a tap on the grid, then Add point.
+    for (const point of [
+      [0, -10],
+      [10, 10],
+      [-10, 10],
+    ]) {
+      await tapGrid(point);
+      await page.tap('#zep-letters-add');
+    }
+    // Joined round: tap a point, Join / part, tap the other.
+    for (const [from, to] of [
+      [
+        [0, -10],
+        [10, 10],
+      ],
+      [
+        [10, 10],
+        [-10, 10],
+      ],
+      [
+        [-10, 10],
+        [0, -10],
+      ],
+    ]) {
+      await tapGrid(from);
+      await page.tap('#zep-letters-join');
+      await tapGrid(to);
+    }
+    // The top point dragged by a finger two up and one right, in small steps.
+    const start = await onScreen([0, -10]);
+    const end = await onScreen([1, -12]);
+    await touchPoint('touchStart', start);
+    for (let step = 1; step <= 8; ++step) {
+      await touchPoint('touchMove', [
+        start[0] + ((end[0] - start[0]) * step) / 8,
+        start[1] + ((end[1] - start[1]) * step) / 8,
+      ]);
+    }
+    await touchPoint('touchEnd', end);
+    await waitFor(page, () => zepLetters.font[1].points[0]?.[1] !== -10);
+    const letter = await page.evaluate(() => zepLetters.font[1]);
+    expect(
+      JSON.stringify(letter.points) === '[[1,-12],[10,10],[-10,10]]' &&
+        JSON.stringify(letter.segments) === '[[0,1],[1,2],[2,0]]',
+      `the letter drawn by touch is ${JSON.stringify(letter)}`,
+    );
+    // The font file the module compiled is zeptool's of the same source.
+    const [saved] = await Promise.all([
+      page.waitForEvent('download', { timeout: WAIT_MS }),
+      page.tap('#zep-letters-save-font'),
+    ]);
+    const font = path.join(work, 'touch-ZEP.QX1');
+    await saved.saveAs(font);
+    const builtinSource = fs.readFileSync(path.join(path.dirname(zeptool), '..', 'data', 'font.zft'), 'utf8');
+    const ownSource = textFile(
+      'touch-own.zft',
+      builtinSource.replace(
+        /glyph A [^\n]*\npoints [^\n]*\nlines [^\n]*/,
+        'glyph A\npoints 1,-12 10,10 -10,10\nlines 0-1 1-2 2-0',
+      ),
+    );
+    const built = path.join(work, 'touch-own.qx1');
+    runOk(zeptool, ['font', 'build', ownSource, '-o', built]);
+    expect(fs.readFileSync(built).equals(fs.readFileSync(font)), "the A drawn by touch is not zeptool's A");
+    await closePage(page);
+  });
 
   await check('"go on from here" swaps the text into the running demo', async () => {
     const page = await openPage('');

@@ -25,6 +25,7 @@ export const GRID_MAX = GLYPH_RADIUS_LIMIT;
  * @property {number} glyph the letter chosen
  * @property {readonly [number, number]} cursor the grid's cursor
  * @property {number | null} selected the selected point of the letter
+ * @property {number | null} joining the point that the next point tapped is joined with
  * @property {string} problem why the last change was refused, '' for none
  * @property {number} applied fonts handed to the demo
  * @property {ReadonlyArray<Step>} undoSteps
@@ -41,7 +42,7 @@ const onGrid = (/** @type {number} */ value) => Math.max(GRID_MIN, Math.min(GRID
 const NO_STEPS = Object.freeze([]);
 
 export const SELECT_FIRST = 'Select a point first (Enter on it, or tap it).';
-export const SELECT_TWO = 'Select a point, then put the cursor on another and join them.';
+export const SELECT_TWO = 'Select a point, then join it with another: put the cursor on it, or tap it.';
 
 /**
  * The letter editor's store and its changes. `compile(font)` answers ''
@@ -55,6 +56,7 @@ export function createLetters({ compile }) {
       glyph: 1,
       cursor: [0, 0],
       selected: null,
+      joining: null,
       problem: '',
       applied: 0,
       undoSteps: NO_STEPS,
@@ -81,6 +83,7 @@ export function createLetters({ compile }) {
     store.set({
       font: changed,
       selected: selectAfter,
+      joining: null,
       problem: '',
       undoSteps: [...undoSteps, { glyph, letter: font[glyph] }],
       redoSteps: NO_STEPS,
@@ -99,6 +102,7 @@ export function createLetters({ compile }) {
       font,
       glyph: step.glyph,
       selected: null,
+      joining: null,
       problem: '',
       [from]: state[from].slice(0, -1),
       [to]: [...state[to], { glyph: step.glyph, letter: state.font[step.glyph] }],
@@ -117,6 +121,30 @@ export function createLetters({ compile }) {
     return letter().points.findIndex(([x, y]) => x === cx && y === cy);
   };
 
+  function joinSelected() {
+    const { selected, font } = store.get();
+    if (font.length === 0) return false;
+    if (selected === null) {
+      say(SELECT_TWO);
+      return false;
+    }
+    const other = pointAtCursor();
+    if (other < 0 || other === selected) {
+      store.set({ joining: selected, problem: '' });
+      return false;
+    }
+    return change((glyph) => {
+      const at = glyph.segments.findIndex(
+        ([p, q]) => (p === selected && q === other) || (p === other && q === selected),
+      );
+      if (at >= 0) {
+        glyph.segments.splice(at, 1);
+      } else {
+        glyph.segments.push([selected, other]);
+      }
+    }, other);
+  }
+
   return {
     store,
     say,
@@ -125,11 +153,11 @@ export function createLetters({ compile }) {
      * @param {ReadonlyArray<Glyph>} font
      */
     takeFont(font) {
-      store.set({ font, selected: null, problem: '', undoSteps: NO_STEPS, redoSteps: NO_STEPS });
+      store.set({ font, selected: null, joining: null, problem: '', undoSteps: NO_STEPS, redoSteps: NO_STEPS });
     },
     /** @param {number} glyph */
     pick(glyph) {
-      store.set({ glyph, selected: null, problem: '' });
+      store.set({ glyph, selected: null, joining: null, problem: '' });
     },
     putCursor,
     /** @param {number} dx @param {number} dy */
@@ -145,7 +173,7 @@ export function createLetters({ compile }) {
     selectAtCursor() {
       if (store.get().font.length === 0) return;
       const index = pointAtCursor();
-      store.set({ selected: index >= 0 ? index : null });
+      store.set({ selected: index >= 0 ? index : null, joining: null });
     },
     moveSelected() {
       const { selected, cursor } = store.get();
@@ -157,24 +185,25 @@ export function createLetters({ compile }) {
         glyph.points[selected] = [...cursor];
       }, selected);
     },
-    // Joins the selected point with the one under the cursor, or parts them.
-    joinSelected() {
-      const { selected } = store.get();
-      const other = store.get().font.length === 0 ? -1 : pointAtCursor();
-      if (selected === null || other < 0 || other === selected) {
-        say(SELECT_TWO);
-        return false;
+    // Joins the selected point with the one under the cursor, or parts them;
+    // with the cursor on no other point, the next point tapped is the other.
+    joinSelected,
+    /**
+     * A tap or click on the grid: the cursor there; the point there
+     * selected, or joined with the point waiting for it.
+     * @param {number} x @param {number} y
+     */
+    tapAt(x, y) {
+      putCursor(x, y);
+      const { font, joining } = store.get();
+      if (font.length === 0) return;
+      const index = pointAtCursor();
+      if (joining !== null && index >= 0 && index !== joining) {
+        store.set({ selected: joining });
+        joinSelected();
+        return;
       }
-      return change((glyph) => {
-        const at = glyph.segments.findIndex(
-          ([p, q]) => (p === selected && q === other) || (p === other && q === selected),
-        );
-        if (at >= 0) {
-          glyph.segments.splice(at, 1);
-        } else {
-          glyph.segments.push([selected, other]);
-        }
-      }, other);
+      store.set({ selected: index >= 0 ? index : null, joining: null });
     },
     removeSelected() {
       const { selected } = store.get();

@@ -17,7 +17,8 @@
 // the one under the cursor (or parts them), Delete removes the selected
 // point, Ctrl+Z and Ctrl+Y undo and redo. Touch or mouse: tap the grid to
 // put the cursor there (and select the point under it), drag a point to
-// move it; every action has its button too. Its state and the changes to
+// move it, tap Join / part and then the other point to join the selected
+// one with it; every action has its button too. Its state and the changes to
 // it are zep-letters-state.js's store; the views here draw themselves from
 // it. What it knows is in window.zepLetters, which the browser test reads.
 import { GLYPH_LINE_LIMIT, GLYPH_POINT_LIMIT } from './zep-facts.js';
@@ -139,6 +140,12 @@ export function mountLetters(root, { page }) {
         redo,
       ),
       element('div', { className: 'zep-row' }, grid, preview),
+      element('p', {
+        className: 'zep-quiet',
+        textContent:
+          'Tap or click the grid to put the cursor there and select the point under it; drag a point ' +
+          'to move it; Join / part, then tap the other point. Keys: arrows, A, Enter, M, J, Delete.',
+      }),
       where,
       element('p', { className: 'zep-row' }, ...actions),
       problem,
@@ -219,7 +226,8 @@ export function mountLetters(root, { page }) {
     where.textContent =
       `Cursor ${state.cursor[0]},${state.cursor[1]}; ${letter.points.length} of ${GLYPH_POINT_LIMIT} points, ` +
       `${letter.segments.length} of ${GLYPH_LINE_LIMIT} lines` +
-      (state.selected === null ? '' : `; point ${state.selected} selected`);
+      (state.selected === null ? '' : `; point ${state.selected} selected`) +
+      (state.joining === null ? '' : `; tap the point to join point ${state.joining} with`);
     if (changedIn(state, before, ['font', 'glyph', 'selected', 'cursor'])) renderGrid(state);
     if (changedIn(state, before, ['font', 'glyph'])) renderSheet(state);
   }
@@ -281,17 +289,17 @@ export function mountLetters(root, { page }) {
   // A tap puts the cursor there and selects the point under it; a drag of
   // a point (mouse, pen or finger) moves it where it is let go.
   let dragging = null;
-  const cursorAt = (event) => {
+  /** @returns {[number, number]} */
+  const gridPlace = (event) => {
     const box = grid.getBoundingClientRect();
-    letters.putCursor(
+    return [
       fromPx(((event.clientX - box.left) * GRID_PX) / box.width),
       fromPx(((event.clientY - box.top) * GRID_PX) / box.height),
-    );
+    ];
   };
   grid.addEventListener('pointerdown', (event) => {
     grid.focus();
-    cursorAt(event);
-    letters.selectAtCursor();
+    letters.tapAt(...gridPlace(event));
     const { selected } = store.get();
     if (selected !== null) {
       dragging = selected;
@@ -299,7 +307,7 @@ export function mountLetters(root, { page }) {
     }
   });
   grid.addEventListener('pointermove', (event) => {
-    if (dragging !== null) cursorAt(event);
+    if (dragging !== null) letters.putCursor(...gridPlace(event));
   });
   grid.addEventListener('pointerup', () => {
     if (dragging === null) return;

@@ -149,10 +149,22 @@ test('join parts joined points, removal renumbers the lines, and each needs its 
     [1, 0],
     [2, 1],
   ]);
-  letters.joinSelected(); // from point 1 to itself: nothing to join
+  // With the cursor on no other point, join waits for the point tapped next.
+  assert.equal(letters.joinSelected(), false);
+  assert.deepEqual([letters.store.get().joining, letters.store.get().problem], [1, '']);
+  letters.tapAt(8, 8); // 1 and 2 again: parted
+  assert.deepEqual(at(letters).segments, [[1, 0]]);
+  assert.deepEqual([letters.store.get().joining, letters.store.get().selected], [null, 2]);
+  // A tap on the waiting point itself, or on no point, only selects.
+  letters.joinSelected();
+  letters.tapAt(8, 8);
+  assert.deepEqual([letters.store.get().joining, letters.store.get().selected], [null, 2]);
+  letters.joinSelected();
+  letters.tapAt(-7, 7);
+  assert.deepEqual([letters.store.get().joining, letters.store.get().selected], [null, null]);
+  assert.deepEqual(letters.store.get().cursor, [-7, 7]);
+  assert.equal(letters.joinSelected(), false);
   assert.equal(letters.store.get().problem, SELECT_TWO);
-  letters.putCursor(8, 8);
-  letters.joinSelected(); // 1 and 2 again: parted
   assert.deepEqual(at(letters).segments, [[1, 0]]);
   // Point 0 goes: the line from 1 to 0 with it, and 2 becomes 1.
   letters.putCursor(0, 0);
