@@ -313,9 +313,13 @@ async function main() {
     const frames = 400;
     const tab = await openPage('');
     await openEditor(tab);
-    await tab.type('#zep-text', text);
+    // Typed in small letters, capitals as you type make it the capitals (the
+    // z of "zep" a capital once the e follows it); the restart from its button.
+    await tab.type('#zep-text', text.toLowerCase());
     await tab.click('.zep-command[data-letter="z"]');
     await waitFor(tab, 'the text was not taken', () => window.zepEditor.applied > 0 && zep.running && zep.frames > 10);
+    const typed = await tab.evaluate(() => document.getElementById('zep-text').value);
+    expect(typed === `${text}z`, `the editor holds '${typed}'`);
     await tab.click('#screen');
     await tab.press('+');
     await waitFor(tab, '+ did not make speed 6', () => zep.speed === 6);

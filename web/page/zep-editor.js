@@ -75,6 +75,9 @@ export function mountEditor(controls) {
   let loaded = false;
   // What capitals as you type remembers between keys.
   let typing = FRESH_TYPING;
+  const forgetStanding = () => {
+    typing = { ...typing, standing: -1 };
+  };
 
   // --- The panel ------------------------------------------------------------------
 
@@ -150,7 +153,7 @@ export function mountEditor(controls) {
     button.dataset.letter = command.letter;
     button.title = `${command.name}: ${command.meaning}`;
     button.addEventListener('click', () => {
-      typing = { ...typing, standing: -1 };
+      forgetStanding();
       insertAtCursor(command.letter);
     });
     return element('li', {}, button, element('span', { textContent: ` ${command.meaning}` }));
@@ -222,7 +225,7 @@ export function mountEditor(controls) {
   // the command buttons are never typed, so never touched.
   text.addEventListener('beforeinput', (event) => {
     if (!capitals.checked || event.inputType !== 'insertText' || !event.data) {
-      typing = { ...typing, standing: -1 };
+      forgetStanding();
       return;
     }
     const start = text.selectionStart;
@@ -234,6 +237,12 @@ export function mountEditor(controls) {
     text.setRangeText(typed.text, typed.from, end, 'end');
     textChanged();
   });
+  // A command letter typed on its own stays it once the cursor has gone elsewhere.
+  const CURSOR_KEYS = new Set(['ArrowLeft', 'ArrowRight', 'ArrowUp', 'ArrowDown', 'Home', 'End', 'PageUp', 'PageDown']);
+  text.addEventListener('keydown', (event) => {
+    if (CURSOR_KEYS.has(event.key)) forgetStanding();
+  });
+  text.addEventListener('pointerdown', forgetStanding);
   text.addEventListener('input', textChanged);
 
   builtin.addEventListener('click', () => {
