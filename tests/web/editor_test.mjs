@@ -792,6 +792,23 @@ async function main() {
         JSON.stringify(seen.commands) === JSON.stringify([{ line: 1, column: 6, letter: 'a', name: 'Pause' }]),
       `a lone a: ${JSON.stringify(seen)}`,
     );
+    // Marked where it stands: behind the field's sixth character of its first line.
+    const mark = await page.evaluate(() => {
+      const field = document.getElementById('zep-text');
+      const marks = Array.from(document.querySelectorAll('#zep-text-marks mark'));
+      const style = getComputedStyle(field);
+      const inside = field.getBoundingClientRect();
+      const box = marks[0].getBoundingClientRect();
+      return {
+        letters: marks.map((m) => m.textContent).join(''),
+        column: (box.left - inside.left - field.clientLeft - parseFloat(style.paddingLeft)) / box.width,
+        line: (box.top - inside.top - field.clientTop - parseFloat(style.paddingTop)) / parseFloat(style.lineHeight),
+      };
+    });
+    expect(
+      mark.letters === 'a' && Math.abs(mark.column - 5) < 0.1 && Math.abs(mark.line) < 0.25,
+      `the pause's mark: ${JSON.stringify(mark)}`,
+    );
     const applied = await page.evaluate(() => zepEditor.applied);
     await page.click('#zep-text-commands .zep-capital');
     await waitFor(
@@ -799,8 +816,15 @@ async function main() {
       (before) => zepEditor.applied > before && zep.runs === zepEditor.applied + 1 && zep.testDone,
       applied,
     );
-    seen = await page.evaluate(() => ({ text: zepEditor.checked, commands: zepEditor.commands.length }));
-    expect(seen.text === 'HAVE A NICE DAY' && seen.commands === 0, `made an A: ${JSON.stringify(seen)}`);
+    seen = await page.evaluate(() => ({
+      text: zepEditor.checked,
+      commands: zepEditor.commands.length,
+      marks: document.querySelectorAll('#zep-text-marks mark').length,
+    }));
+    expect(
+      seen.text === 'HAVE A NICE DAY' && seen.commands === 0 && seen.marks === 0,
+      `made an A: ${JSON.stringify(seen)}`,
+    );
     samePicture(
       await canvasPicture(page),
       lastFrame(recordedFrames(frames, ['--data', data, '--text', textFile('nice.txt', 'HAVE A NICE DAYz')])),

@@ -320,6 +320,23 @@ async function main() {
     await waitFor(tab, 'the text was not taken', () => window.zepEditor.applied > 0 && zep.running && zep.frames > 10);
     const typed = await tab.evaluate(() => document.getElementById('zep-text').value);
     expect(typed === `${text}z`, `the editor holds '${typed}'`);
+    // The restart marked behind the field, where the field shows it.
+    const mark = await tab.evaluate(() => {
+      const field = document.getElementById('zep-text');
+      const marks = Array.from(document.querySelectorAll('#zep-text-marks mark'));
+      const style = getComputedStyle(field);
+      const inside = field.getBoundingClientRect();
+      const box = marks[0].getBoundingClientRect();
+      return {
+        letters: marks.map((m) => m.textContent).join(''),
+        column: (box.left - inside.left - field.clientLeft - parseFloat(style.paddingLeft)) / box.width,
+        line: (box.top - inside.top - field.clientTop - parseFloat(style.paddingTop)) / parseFloat(style.lineHeight),
+      };
+    });
+    expect(
+      mark.letters === 'z' && Math.abs(mark.column - text.length) < 0.2 && Math.abs(mark.line) < 0.25,
+      `the restart's mark: ${JSON.stringify(mark)}`,
+    );
     await tab.click('#screen');
     await tab.press('+');
     await waitFor(tab, '+ did not make speed 6', () => zep.speed === 6);

@@ -6,7 +6,8 @@
 // visitor chooses), the restart z implied at its end while it has none (a
 // quiet marker says so; the module writes it into every file, link and
 // export); the command letters as named buttons that insert at the cursor,
-// and each command letter in the text listed as the command it is (capitals
+// and each command letter in the text marked where it stands
+// (zep-text-marks.js) and listed as the command it is (capitals
 // as you type turn small letters into capitals, but a command letter typed
 // on its own stays the command: zep-capitals.js); the
 // text checked as it is typed by the module's own check (the same C++ as
@@ -25,6 +26,7 @@ import { element } from './zep-dom.js';
 import { mountExport } from './zep-export.js';
 import { mountLetters } from './zep-letters.js';
 import { mountLogoWord } from './zep-logo-word.js';
+import { markCommands } from './zep-text-marks.js';
 import * as page from './zep-page.js';
 import { linkLimits, readFragment, shareAddress, shareFragment } from './zep-share.js';
 import { createStore } from './zep-store.js';
@@ -100,6 +102,7 @@ export function mountEditor(controls) {
     ariaLabel: 'The scroll text',
     placeholder: 'HAPPY BIRTHDAY!',
   });
+  const marked = markCommands(text);
   const capitals = element('input', { type: 'checkbox', id: 'zep-capitals', checked: true });
   const restartMode = element('input', {
     type: 'radio',
@@ -163,7 +166,7 @@ export function mountEditor(controls) {
     element('h2', { textContent: 'Your scroller' }),
     linkProblem,
     element('label', { htmlFor: 'zep-text', textContent: 'Scroll text' }),
-    text,
+    marked.box,
     restartMarker,
     element(
       'p',
@@ -257,6 +260,7 @@ export function mountEditor(controls) {
   });
 
   function textChanged() {
+    marked.update();
     clearTimeout(pendingCheck);
     pendingCheck = setTimeout(applyText, TYPING_PAUSE_MS);
   }
@@ -311,6 +315,7 @@ export function mountEditor(controls) {
       }),
     );
     restartMarker.hidden = value.endsWith(RESTART_LETTER);
+    marked.update();
     showCommands(value);
     if (!shown) {
       summary.textContent = `Not shown yet: ${refusal}.`;
