@@ -225,7 +225,11 @@ const layoutProblems = (tab, edge) =>
     for (const control of controls) {
       const name = `#${control.id || control.className || control.tagName}`;
       control.scrollIntoView({ block: 'nearest', inline: 'nearest' });
-      // Shown as a pointer or the keyboard's focus would show it (the overlaid dock).
+      // Shown as a pointer or the keyboard's focus would show it (the overlaid
+      // dock): the pointer's wake too, as WebKitGTK matches :focus-within
+      // only while its window has the focus, and the dock sleeps again
+      // after a while without one, which a loaded machine can outlast.
+      document.dispatchEvent(new PointerEvent('pointermove', { bubbles: true }));
       control.focus({ preventScroll: true });
       if (app.scrollTop !== 0 || app.scrollLeft !== 0) {
         problems.push(`${name} is only reached by scrolling the page's frame`);
