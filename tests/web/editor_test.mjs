@@ -605,6 +605,8 @@ async function main() {
     ]) {
       await tapGrid(from);
       await page.tap('#zep-letters-join');
+      const where = await page.evaluate(() => document.getElementById('zep-letters-where').textContent);
+      expect(/joining point \d: tap the other point/.test(where), `after Join / part: ${where}`);
       await tapGrid(to);
     }
     // The top point dragged by a finger two up and one right, in small steps.

@@ -227,7 +227,7 @@ export function mountLetters(root, { page }) {
       `Cursor ${state.cursor[0]},${state.cursor[1]}; ${letter.points.length} of ${GLYPH_POINT_LIMIT} points, ` +
       `${letter.segments.length} of ${GLYPH_LINE_LIMIT} lines` +
       (state.selected === null ? '' : `; point ${state.selected} selected`) +
-      (state.joining === null ? '' : `; tap the point to join point ${state.joining} with`);
+      (state.joining === null ? '' : `; joining point ${state.joining}: tap the other point, or J on it`);
     if (changedIn(state, before, ['font', 'glyph', 'selected', 'cursor'])) renderGrid(state);
     if (changedIn(state, before, ['font', 'glyph'])) renderSheet(state);
   }
