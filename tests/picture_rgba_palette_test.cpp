@@ -2,8 +2,8 @@
 // SPDX-FileCopyrightText: The zep developers
 //
 // The page's pictures: each colour index as the RGBA bytes of its palette
-// colour, opaque, whatever the index's unused high bits hold; and a blend's
-// mix as the RGBA bytes of its colour.
+// colour, opaque, whatever the index's unused high bits hold; and a blend
+// made for the page as the RGBA bytes of the blend's own mix.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -30,31 +30,30 @@ TEST(RgbaPalette, EachIndexGivesItsPaletteColourAsRgbaBytesOpaque) {
               picture::RGBA_PALETTE[(pc::SCREEN_PIXELS - 1) % 256 % 16]);
 }
 
-TEST(RgbaPalette, ABlendsMixGivesItsColourAsRgbaBytesOpaque) {
-    // Given colour 12 (light red) over colour 1 (blue) and the other way round
+TEST(RgbaPalette, ABlendForThePageIsTheBlendsMixAsRgbaBytesOpaque) {
+    // Given every pair of colours, newer over older
     pc::Picture newer{};
     pc::Picture older{};
-    newer[0] = 12;
-    older[0] = 1;
-    newer[1] = 1;
-    older[1] = 12;
-    picture::XrgbPicture mixed{};
-    picture::blend_pictures(newer, older, 64, mixed);
-    // When the mix becomes RGBA
-    std::array<uint32_t, pc::SCREEN_PIXELS> words{};
-    picture::to_rgba(mixed, words);
-    // Then each pixel's bytes are the mix's red, green and blue, opaque
-    for (size_t i = 0; i < 2; ++i) {
-        std::array<uint8_t, 4> bytes{};
-        std::memcpy(bytes.data(), &words[i], bytes.size());
-        const uint32_t xrgb = mixed[i];
-        EXPECT_EQ(bytes, (std::array<uint8_t, 4>{static_cast<uint8_t>(xrgb >> 16),
-                                                 static_cast<uint8_t>(xrgb >> 8),
-                                                 static_cast<uint8_t>(xrgb), 0xFF}))
-            << i;
+    for (size_t i = 0; i < 256; ++i) {
+        newer[i] = static_cast<uint8_t>(i / 16);
+        older[i] = static_cast<uint8_t>(i % 16);
     }
-    EXPECT_NE(words[0], words[1]);
-    EXPECT_EQ(words[2], picture::RGBA_PALETTE[0]);
+    for (const uint16_t weight : {uint16_t{1}, uint16_t{64}, uint16_t{221}}) {
+        // When they are blended as 0RGB and as RGBA
+        picture::XrgbPicture xrgb{};
+        picture::blend_pictures(newer, older, weight, xrgb);
+        std::array<uint32_t, pc::SCREEN_PIXELS> words{};
+        picture::blend_pictures_rgba(newer, older, weight, words);
+        // Then each pixel's bytes are the mix's red, green and blue, opaque
+        for (size_t i = 0; i < pc::SCREEN_PIXELS; i += i < 256 ? 1 : 997) {
+            std::array<uint8_t, 4> bytes{};
+            std::memcpy(bytes.data(), &words[i], bytes.size());
+            EXPECT_EQ(bytes, (std::array<uint8_t, 4>{static_cast<uint8_t>(xrgb[i] >> 16),
+                                                     static_cast<uint8_t>(xrgb[i] >> 8),
+                                                     static_cast<uint8_t>(xrgb[i]), 0xFF}))
+                << "pixel " << i << " at " << weight << "/256";
+        }
+    }
 }
 
 }  // namespace

@@ -9,14 +9,4 @@ void to_rgba(const pc::Picture& picture, std::span<uint32_t, pc::SCREEN_PIXELS> 
     for (size_t i = 0; i < out.size(); ++i) out[i] = RGBA_PALETTE[picture[i] & COLOUR_INDEX_MASK];
 }
 
-void to_rgba(const XrgbPicture& picture, std::span<uint32_t, pc::SCREEN_PIXELS> out) {
-    constexpr uint32_t BYTE = 0xFF;
-    for (size_t i = 0; i < out.size(); ++i) {
-        const uint32_t xrgb = picture[i];
-        out[i] =
-            rgba_word({static_cast<uint8_t>(xrgb >> 16 & BYTE),
-                       static_cast<uint8_t>(xrgb >> 8 & BYTE), static_cast<uint8_t>(xrgb & BYTE)});
-    }
-}
-
 }  // namespace picture

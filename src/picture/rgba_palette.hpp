@@ -4,8 +4,8 @@
 // The adapter's default palette as RGBA words (red in the low byte, opaque
 // alpha in the high one: a browser's ImageData, little-endian), and the
 // picture of colour indices turned into them. The page's screen and its
-// exports both use this one table, and a blend's 0RGB mix becomes RGBA by
-// the same word layout.
+// exports both use this one table, and a blend for the page
+// (picture/picture_blend) makes its words by the same rgba_word.
 #pragma once
 
 #include <array>
@@ -13,7 +13,6 @@
 #include <span>
 
 #include "pc/screen_picture.hpp"
-#include "picture/picture_blend.hpp"
 
 namespace picture {
 
@@ -31,7 +30,5 @@ inline constexpr std::array<uint32_t, 16> RGBA_PALETTE = [] {
 
 // `out` (as many words as the picture has pixels) from `picture`'s indices.
 void to_rgba(const pc::Picture& picture, std::span<uint32_t, pc::SCREEN_PIXELS> out);
-// `out` from the 0RGB words of a blend (picture/picture_blend).
-void to_rgba(const XrgbPicture& picture, std::span<uint32_t, pc::SCREEN_PIXELS> out);
 
 }  // namespace picture

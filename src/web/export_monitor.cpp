@@ -51,10 +51,9 @@ bool ExportMonitor::hand_over(std::span<const picture::OutputFrame> due) {
             if (shown.single()) {
                 picture::to_rgba(resampled_->picture(shown.newer), pictures_->rgba);
             } else {
-                picture::blend_pictures(resampled_->picture(shown.newer),
-                                        resampled_->picture(shown.older), shown.newer_weight,
-                                        pictures_->mixed);
-                picture::to_rgba(pictures_->mixed, pictures_->rgba);
+                picture::blend_pictures_rgba(resampled_->picture(shown.newer),
+                                             resampled_->picture(shown.older), shown.newer_weight,
+                                             pictures_->rgba);
             }
         }
         if (!taken(sink_.take(pictures_->rgba, file_frames_))) return false;

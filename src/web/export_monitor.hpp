@@ -22,7 +22,6 @@
 #include "pc/monitor.hpp"
 #include "pc/screen_picture.hpp"
 #include "picture/frame_resampler.hpp"
-#include "picture/picture_blend.hpp"
 #include "run/key_script.hpp"
 
 namespace web {
@@ -84,9 +83,8 @@ class ExportMonitor final : public pc::Monitor {
     uint64_t file_frames_ = 0;
     bool cancelled_ = false;
     bool finished_ = false;
-    // The pictures are too big for the stack.
+    // The picture is too big for the stack.
     struct Pictures {
-        picture::XrgbPicture mixed{};
         RgbaPicture rgba{};
     };
     std::unique_ptr<Pictures> pictures_ = std::make_unique<Pictures>();
