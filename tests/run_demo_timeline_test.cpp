@@ -80,14 +80,15 @@ class Watcher final : public pc::Monitor {
         const uint64_t frame = machine_->frames_shown();
         shown.push_back({frame, fnv1a(picture)});
         if (on_frame) on_frame(frame);
+        // Its keys come before it goes anywhere, as a paused page's do.
+        for (const run::ScriptedKey& key : keys_) {
+            if (static_cast<uint64_t>(key.frame) == frame) keyboard.push(key.key_word);
+        }
         if (frame == go_at) {
             go_at = 0;
             throw run::GoTo{go_to};
         }
         if (go_at == 0 && frame >= last_) throw pc::RunEnded{};
-        for (const run::ScriptedKey& key : keys_) {
-            if (static_cast<uint64_t>(key.frame) == frame) keyboard.push(key.key_word);
-        }
     }
     void console_output(std::string_view) override {}
 
@@ -250,6 +251,18 @@ TEST(DemoTimeline, AKeyTypedAfterGoingBackMakesANewHistory) {
     timeline->run(far);
     ASSERT_EQ(far.shown.size(), 40u);
     for (const Watcher::Shown& shown : far.shown) {
+        ASSERT_EQ(shown.hash, new_history[shown.frame - 1]) << "frame " << shown.frame;
+    }
+
+    // A key typed at the frame a monitor goes on from is kept too.
+    const std::unique_ptr<run::DemoTimeline> other = played(setup);
+    other->go_to(320);
+    Watcher typed_and_gone("350:-", 800);
+    typed_and_gone.go_at = 350;
+    typed_and_gone.go_to = 360;
+    other->run(typed_and_gone);
+    ASSERT_EQ(typed_and_gone.shown.size(), 30u + 440u);
+    for (const Watcher::Shown& shown : typed_and_gone.shown) {
         ASSERT_EQ(shown.hash, new_history[shown.frame - 1]) << "frame " << shown.frame;
     }
 }

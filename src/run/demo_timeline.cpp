@@ -27,13 +27,15 @@ class DemoTimeline::Relay final : public pc::Monitor {
         if (frame == skip_through_ + 1) machine_->set_clock(timeline_.setup_.clock);
         timeline_.position_ = frame;
         const int waiting = keyboard.size();
-        monitor_.show_frame(picture, keyboard);
-        if (keyboard.size() > waiting) {
-            timeline_.forget_after(frame);
-            for (int i = waiting; i < keyboard.size(); ++i) {
-                timeline_.keys_.push_back({frame, keyboard.waiting(i)});
-            }
+        try {
+            monitor_.show_frame(picture, keyboard);
+        } catch (...) {
+            // A key that came before the monitor went to a position or
+            // ended the run (the page's, while paused) is history all the same.
+            keep_keys(frame, waiting, keyboard);
+            throw;
         }
+        keep_keys(frame, waiting, keyboard);
     }
     void console_output(std::string_view text) override { monitor_.console_output(text); }
     bool wait_for_key(pc::Keyboard& keyboard) override { return monitor_.wait_for_key(keyboard); }
@@ -44,6 +46,14 @@ class DemoTimeline::Relay final : public pc::Monitor {
     }
 
   private:
+    void keep_keys(uint64_t frame, int waiting, const pc::Keyboard& keyboard) {
+        if (keyboard.size() <= waiting) return;
+        timeline_.forget_after(frame);
+        for (int i = waiting; i < keyboard.size(); ++i) {
+            timeline_.keys_.push_back({frame, keyboard.waiting(i)});
+        }
+    }
+
     DemoTimeline& timeline_;
     pc::Monitor& monitor_;
     const uint64_t skip_through_;

@@ -824,7 +824,7 @@ async function main() {
     await closePage(page);
   });
 
-  await check('Cancel ends an export with no file, and the demo plays again', async () => {
+  await check('Cancel ends an export with no file; the demo on the screen plays on throughout', async () => {
     const page = await openPage('');
     await openEditor(page);
     await typeText(page, TYPED, 'adz');
@@ -844,18 +844,39 @@ async function main() {
       bar: !document.getElementById('zep-export-progress').hidden,
       status: document.getElementById('zep-export-status').textContent,
     }));
+    // The export has a demo of its own: the screen's goes on being shown,
+    // the same run, while the export's frames go on coming.
+    const exporting = await page.evaluate(() => ({
+      frames: zep.frames,
+      presents: zep.presents,
+      status: document.getElementById('zep-export-status').textContent,
+    }));
+    await waitFor(
+      page,
+      (before) =>
+        zepExport.running &&
+        zep.frames >= before.frames + 30 &&
+        zep.presents >= before.presents + 20 &&
+        document.getElementById('zep-export-status').textContent !== before.status,
+      exporting,
+    );
+    expect((await page.evaluate(() => zep.runs)) === runs, 'the export started the demo on the screen again');
     await page.click('#zep-export-cancel');
     await waitFor(page, () => !zepExport.running);
     const after = await page.evaluate(() => ({
       status: document.getElementById('zep-export-status').textContent,
       error: zepExport.error,
+      frames: zep.frames,
     }));
     expect(
       shown.bar && /^Frame \d+ of 700000 · \d+ frames a second · VP9$/.test(shown.status),
       `while exporting: ${JSON.stringify(shown)}`,
     );
     expect(after.status === 'Export cancelled.' && !after.error, `after Cancel: ${JSON.stringify(after)}`);
-    await waitFor(page, (before) => zep.runs > before && zep.running && zep.frames > 5, runs);
+    await waitFor(page, (before) => zep.runs === before.runs && zep.running && zep.frames > before.frames + 5, {
+      runs,
+      frames: after.frames,
+    });
     expect(downloads === 0, 'a cancelled export was saved');
     await closePage(page);
   });
