@@ -20,8 +20,10 @@
 //   - 700 frames exported to MP4 and WebM read back with ffprobe (codec,
 //     size, 4:3, frame rate, every frame) and decode with ffmpeg close to the
 //     native frames (mean PSNR at least 40 dB); a 60 a second export has the
-//     native recorder's frame count and frames, dropped or blended; Cancel
-//     ends an export with no file; the GIF is the native recorder's; a font
+//     native recorder's frame count and frames, dropped or blended; an
+//     export runs beside the demo on the screen, which plays on throughout
+//     (the same run, its frames still shown), and Cancel ends it with no
+//     file; the GIF is the native recorder's; a font
 //     source and logo pictures are built as zeptool builds them; the PNG and
 //     the data set zip are what they say.
 // The export's frames a second are printed beside the native recorder's for
