@@ -747,11 +747,15 @@ async function main() {
       const flyFile = path.join(work, 'fly-off.txt');
       fs.writeFileSync(flyFile, flyText);
       const page = await openPage('', { viewport: { width: 800, height: 600 } });
-      await page.evaluate(async (text) => {
+      await waitFor(page, () => zep.running);
+      const runs = await page.evaluate(async (text) => {
         const api = await import('./zep-page.js');
+        const before = zep.runs;
         await api.restartWith({ text });
+        return before;
       }, flyText);
-      await waitFor(page, () => zep.runs === 2 && zep.running && zep.frames > 20);
+      // Past the fly-off, so that the slider stands away from its start.
+      await waitFor(page, (before) => zep.runs > before && zep.running && zep.frames > 300, runs);
       // A + typed while paused is read at the frame the demo stands at.
       await page.keyboard.press('F9');
       await waitFor(page, () => zep.paused);
@@ -790,8 +794,18 @@ async function main() {
       const moved = async (move, position, how) => {
         const presents = await page.evaluate(() => zep.presents);
         await move();
-        await waitFor(page, (count) => zep.presents > count, presents);
-        await expectShownAt(position, how);
+        try {
+          await waitFor(page, (count) => zep.presents > count, presents);
+          await expectShownAt(position, how);
+        } catch (error) {
+          const state = await page.evaluate(() => ({
+            frames: zep.frames,
+            presents: zep.presents,
+            paused: zep.paused,
+            slider: document.getElementById('position').value,
+          }));
+          throw new Error(`${how}, to ${position}: ${error.message} (${JSON.stringify(state)}, ${presents} before)`);
+        }
       };
       await page.focus('#position');
       await moved(() => page.keyboard.press('Home'), 0, 'Home');

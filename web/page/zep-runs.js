@@ -44,6 +44,7 @@ const MAX_PENDING_KEYS = 64;
  * @property {number} presents pictures put on the canvas in this run
  * @property {number} refreshes the page's refreshes since it loaded
  * @property {boolean} paused the viewer paused the demo's clock (steps included)
+ * @property {number} goingTo the frame the viewer sent the run to, until the run shows the one after it; -1 for none
  * @property {boolean} ended the demo ended by itself (Esc, a missing file)
  * @property {number | null} exitStatus its exit status then
  * @property {string} console what the demo wrote to its console in this run
@@ -75,6 +76,7 @@ export function initialPageState(crisp) {
     presents: 0,
     refreshes: 0,
     paused: false,
+    goingTo: -1,
     ended: false,
     exitStatus: null,
     console: '',
@@ -204,7 +206,9 @@ export function createRuns({ store, screen, files, entry, announce }) {
         speedKeyPressed = false;
         announce(`Speed ${speed}`);
       }
-      store.set({ frames, speed });
+      // Once there, a run goes on just after the frame it was sent to.
+      const { goingTo } = store.get();
+      store.set({ frames, speed, goingTo: goingTo >= 0 && frames !== goingTo + 1 ? goingTo : -1 });
     },
     consoleOutput(text) {
       store.set({ console: (store.get().console + text).slice(-MAX_CONSOLE_CHARS) });
@@ -252,7 +256,9 @@ export function createRuns({ store, screen, files, entry, announce }) {
 
   /** @param {number} frame the position the viewer chose */
   function goTo(frame) {
-    if (store.get().running && !entry.on) pendingPosition = frame;
+    if (!store.get().running || entry.on) return;
+    pendingPosition = frame;
+    store.set({ goingTo: frame });
   }
 
   /** @param {number} code */
@@ -381,6 +387,7 @@ export function createRuns({ store, screen, files, entry, announce }) {
       speed: 0,
       presents: 0,
       paused: false,
+      goingTo: -1,
       ended: false,
       exitStatus: null,
       console: '',
@@ -420,7 +427,7 @@ export function createRuns({ store, screen, files, entry, announce }) {
   /** @param {number} status */
   function finishRun(status) {
     const seconds = (performance.now() - store.get().runStartMs) / 1000;
-    store.set({ running: false, paused: false });
+    store.set({ running: false, paused: false, goingTo: -1 });
     if (status === RUN_STOPPED && stopRequested) return; // another run follows
     if (status === RUN_REFUSED) {
       const error = `The demo could not start: ${callNowForString(module, 'zep_web_error')}`;
