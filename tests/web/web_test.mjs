@@ -36,7 +36,8 @@
 //     the demo runs, and a module that fails to load gets a plain message
 //     and a Reload that works;
 //   - a second visit works offline, and a new build replaces the kept one;
-//   - the page's API for other tools restarts the demo with a text and speed.
+//   - the page's API for other tools restarts the demo with a text and speed;
+//     restarts asked for while one is being made start once, the newest.
 // Waits are for conditions, with generous time-outs; the rate bounds are
 // wide, so that a loaded machine passes.
 //
@@ -1027,6 +1028,32 @@ async function main() {
       recordedFrame(frames, ['--data', data, '--text', textFile, '--keys', '0:+,1:+,2:+']),
       `frame ${frames - 1} of the API's run`,
     );
+    await closePage(page);
+  });
+
+  await check('restarts asked for while one is being made start once, with the newest text', async () => {
+    const frames = 300;
+    const page = await openPage(`?test=1&frames=${frames}`);
+    await testRunDone(page, 1);
+    const texts = Array.from({ length: 8 }, (_, i) => `RESTART NUMBER ${i}   z`);
+    const results = await page.evaluate(async (asked) => {
+      const api = await import('./zep-page.js');
+      return Promise.all(asked.map((text) => api.restartWith({ text })));
+    }, texts);
+    expect(
+      results.every((result) => result.ok),
+      `restartWith answered ${JSON.stringify(results)}`,
+    );
+    // The first stops the run and starts; the seven asked for meanwhile are one start.
+    await testRunDone(page, 3);
+    const newest = path.join(work, 'newest.txt');
+    fs.writeFileSync(newest, texts.at(-1));
+    samePicture(
+      await canvasPicture(page),
+      recordedFrame(frames, ['--data', data, '--text', newest]),
+      `frame ${frames - 1} of the last restart`,
+    );
+    expect((await page.evaluate(() => zep.runs)) === 3, 'more runs than two restarts were made');
     await closePage(page);
   });
 
