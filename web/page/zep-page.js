@@ -17,7 +17,10 @@
 //                              Resolves to { ok: true } once started, or
 //                              { ok: false, problem } when the text or speed
 //                              is refused (a refused text: the demo starts
-//                              again as it was).
+//                              again as it was). Restarts asked for while
+//                              one is being made are made once, the newest
+//                              (each caller gets that one's answer); none
+//                              waits for an export.
 //   currentPicture()           the picture on the screen now as a new 320x200
 //                              ImageData (the default palette's colours), or
 //                              null before the first picture and once the
