@@ -9,7 +9,8 @@
 //     --text` records the same bytes;
 //   - the copied link carries text and speed: opened in a new page (with
 //     the test entry) it gives the same frames as the native recorder;
-//   - "go on from here" swaps the text into the running demo without a restart;
+//   - "go on from here" swaps the text into the running demo without a restart,
+//     and going back before the swap and on again shows what the run showed;
 //   - a text with faults gets the module's findings in words, at their
 //     lines and columns (the same as zeptool check --text), and is neither
 //     shown nor exported without its final z;
@@ -505,6 +506,43 @@ async function main() {
       frames: zep.frames,
     }));
     expect(after.runs === before.runs, `the demo started again (${before.runs} runs, then ${after.runs})`);
+    await closePage(page);
+  });
+
+  await check('after "go on from here", going back and on shows the swapped text where the run showed it', async () => {
+    const page = await openPage('');
+    await waitFor(page, () => zep.running && zep.frames > 20);
+    await openEditor(page);
+    await page.check('#zep-mode-continue');
+    await typeText(page, 'GO ON', 'z');
+    await waitFor(page, () => zepEditor.applied > 0);
+    const swappedBy = await page.evaluate(() => zep.frames);
+    await waitFor(page, (frames) => zep.frames > frames + 100, swappedBy);
+    // The frame the run shows after the swaps, reached by steps: one the
+    // position slider can go to (a whole number of its steps on).
+    await page.evaluate(() => document.activeElement?.blur());
+    await page.keyboard.press('F9');
+    await waitFor(page, () => zep.paused);
+    const step = Number(await page.locator('#position').getAttribute('step'));
+    const pausedAt = await page.evaluate(() => zep.frames);
+    const position = Math.ceil(pausedAt / step) * step;
+    for (let frame = pausedAt + 1; frame <= position + 1; ++frame) {
+      await page.keyboard.press('F10');
+      await waitFor(page, (wanted) => zep.frames === wanted, frame);
+    }
+    const shown = await canvasPicture(page);
+    const goTo = async (frame) => {
+      await page.evaluate((value) => {
+        const slider = document.getElementById('position');
+        slider.value = String(value);
+        slider.dispatchEvent(new Event('change', { bubbles: true }));
+      }, frame);
+      await waitFor(page, (at) => zep.paused && zep.frames === at + 1 && zep.goingTo < 0, frame);
+    };
+    // Back to the start, before any swap, and on again.
+    await goTo(0);
+    await goTo(position);
+    samePicture(await canvasPicture(page), shown, `frame ${position + 1} gone to again`);
     await closePage(page);
   });
 
