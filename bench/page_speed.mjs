@@ -6,8 +6,11 @@
 // loaded under node with a page that never waits, runs the built-in data set
 // to frame N - 1 as the page's test entry does, and prints frames a second.
 // Given zep_bench, the native rate comes from its BM_DemoFrame (one headless
-// frame) in the same run, and the ratio of the two is printed. Measures;
-// passes or fails nothing.
+// frame) in the same run, and the ratio of the two is printed. It also
+// makes a second instance of the module, as the page makes one for its
+// exports (web/page/zep-export-module.js), and prints the time that takes
+// and the memory each instance holds after its run. Measures; passes or
+// fails nothing.
 //   node bench/page_speed.mjs [SITE_DIR [FRAMES [ZEP_BENCH]]]
 import { spawnSync } from 'node:child_process';
 import { existsSync, readFileSync } from 'node:fs';
@@ -46,27 +49,40 @@ const page = {
   videoModeRestored: () => {},
 };
 
-async function moduleRate() {
-  const createZepModule = createRequire(import.meta.url)(path.join(siteDir, 'zep.js'));
-  const module = await createZepModule({
-    wasmBinary: readFileSync(path.join(siteDir, 'zep.wasm')),
-    page,
-    print: () => {},
-    printErr: (line) => console.error(line),
-  });
+const createZepModule = createRequire(import.meta.url)(path.join(siteDir, 'zep.js'));
+const wasmBinary = readFileSync(path.join(siteDir, 'zep.wasm'));
+
+async function madeModule() {
+  const module = await createZepModule({ wasmBinary, page, print: () => {}, printErr: (line) => console.error(line) });
   if (module.ccall('zep_web_write_builtin_data', 'number', ['string'], ['/data']) !== 0) {
     fail('the module could not write its built-in data set');
   }
+  return module;
+}
+
+// Frames a second of `module` running `frames` frames unpaced.
+async function runRate(module, frames) {
+  const run = module.ccall('zep_web_run_make', 'number', ['string', 'string', 'string', 'number', 'string'], [
+    '/data',
+    '',
+    '',
+    frames,
+    '',
+  ]);
+  if (run === 0) fail('the module refused the run');
+  const start = performance.now();
+  const status = await module.ccall('zep_web_run', 'number', ['number'], [run], { async: true });
+  const seconds = (performance.now() - start) / 1000;
+  module.ccall('zep_web_run_free', null, ['number'], [run]);
+  if (status !== -1) fail(`the run ended with ${status} before frame ${frames - 1}`);
+  return frames / seconds;
+}
+
+async function moduleRate() {
+  const module = await madeModule();
   let best = 0;
-  for (let run = 0; run < MODULE_RUNS; ++run) {
-    const start = performance.now();
-    const status = await module.ccall('zep_web_run', 'number',
-      ['string', 'string', 'string', 'number', 'string'], ['/data', '', '', frames, ''], { async: true });
-    const seconds = (performance.now() - start) / 1000;
-    if (status !== -1) fail(`the run ended with ${status} before frame ${frames - 1}`);
-    best = Math.max(best, frames / seconds);
-  }
-  return best;
+  for (let run = 0; run < MODULE_RUNS; ++run) best = Math.max(best, await runRate(module, frames));
+  return { best, module };
 }
 
 // Frames a second of zep_bench's BM_DemoFrame, or null without zep_bench.
@@ -80,8 +96,17 @@ function nativeRate() {
   return 1 / seconds;
 }
 
-const pageFps = await moduleRate();
+const { best: pageFps, module: first } = await moduleRate();
 console.log(`page module, unpaced: ${Math.round(pageFps)} frames a second (${frames} frames, best of ${MODULE_RUNS})`);
+const madeAt = performance.now();
+const second = await madeModule();
+const makingMs = performance.now() - madeAt;
+await runRate(second, Math.min(frames, 2100));
+const mib = (module) => (module.HEAPU8.length / (1 << 20)).toFixed(0);
+console.log(
+  `second instance (the exports'): made in ${makingMs.toFixed(0)} ms; ` +
+    `memory ${mib(second)} MiB after a 2100-frame run, the first's ${mib(first)} MiB`,
+);
 const nativeFps = nativeRate();
 if (nativeFps === null) {
   console.log(`native: no zep_bench at ${zepBench} (cmake --preset bench to build it)`);

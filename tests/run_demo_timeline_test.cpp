@@ -5,10 +5,12 @@
 // two passes goes on exactly as the original, and from any position the
 // timeline goes to, the frames are those of a run from the start with the
 // same keys, before, inside and after a fly-off, across a key and across the
-// snapshots' boundaries.
+// snapshots' boundaries; a scroll text swapped in while it runs is part of
+// that history.
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -77,14 +79,16 @@ class Watcher final : public pc::Monitor {
     void show_frame(const pc::Picture& picture, pc::Keyboard& keyboard) override {
         const uint64_t frame = machine_->frames_shown();
         shown.push_back({frame, fnv1a(picture)});
+        if (on_frame) on_frame(frame);
+        // Its keys come before it goes anywhere, as a paused page's do.
+        for (const run::ScriptedKey& key : keys_) {
+            if (static_cast<uint64_t>(key.frame) == frame) keyboard.push(key.key_word);
+        }
         if (frame == go_at) {
             go_at = 0;
             throw run::GoTo{go_to};
         }
         if (go_at == 0 && frame >= last_) throw pc::RunEnded{};
-        for (const run::ScriptedKey& key : keys_) {
-            if (static_cast<uint64_t>(key.frame) == frame) keyboard.push(key.key_word);
-        }
     }
     void console_output(std::string_view) override {}
 
@@ -95,6 +99,8 @@ class Watcher final : public pc::Monitor {
     std::vector<Shown> shown;
     uint64_t go_at = 0;
     uint64_t go_to = 0;
+    // Called with each frame shown, as the page's editor may act then.
+    std::function<void(uint64_t)> on_frame;
 
   private:
     std::vector<run::ScriptedKey> keys_;
@@ -246,6 +252,119 @@ TEST(DemoTimeline, AKeyTypedAfterGoingBackMakesANewHistory) {
     ASSERT_EQ(far.shown.size(), 40u);
     for (const Watcher::Shown& shown : far.shown) {
         ASSERT_EQ(shown.hash, new_history[shown.frame - 1]) << "frame " << shown.frame;
+    }
+
+    // A key typed at the frame a monitor goes on from is kept too.
+    const std::unique_ptr<run::DemoTimeline> other = played(setup);
+    other->go_to(320);
+    Watcher typed_and_gone("350:-", 800);
+    typed_and_gone.go_at = 350;
+    typed_and_gone.go_to = 360;
+    other->run(typed_and_gone);
+    ASSERT_EQ(typed_and_gone.shown.size(), 30u + 440u);
+    for (const Watcher::Shown& shown : typed_and_gone.shown) {
+        ASSERT_EQ(shown.hash, new_history[shown.frame - 1]) << "frame " << shown.frame;
+    }
+}
+
+// The text the editor swaps in, as a scroll text file's bytes with their NUL.
+std::vector<uint8_t> swapped_text() {
+    const std::string text = "SWAPPED IN b WHILE IT RAN d AGAIN z";
+    std::vector<uint8_t> bytes(text.begin(), text.end());
+    bytes.push_back(0);
+    return bytes;
+}
+
+// Hashes of frames 1 ... `frames` of a run from the start with `keys` (one
+// at frame 0 put in before the start) whose text is swapped for
+// swapped_text() just after frame `swap_at` is shown (0: before the start).
+std::vector<uint64_t> from_start_with_swap(const run::RunSetup& setup, int frames,
+                                           std::string_view keys, uint64_t swap_at) {
+    const std::unique_ptr<demo::Demo> demo = run::make_demo(setup);
+    const std::vector<uint8_t> text = swapped_text();
+    if (swap_at == 0) demo->set_scroll_text(text.data());
+    for (const run::ScriptedKey& key : run::parse_key_script(keys)) {
+        if (key.frame == 0) demo->machine.keyboard.push(key.key_word);
+    }
+    Watcher watcher(keys, static_cast<uint64_t>(frames));
+    watcher.on_frame = [&](uint64_t frame) {
+        if (frame == swap_at) demo->set_scroll_text(text.data());
+    };
+    run::run_attached(*demo, watcher);
+    std::vector<uint64_t> hashes;
+    for (const Watcher::Shown& shown : watcher.shown) hashes.push_back(shown.hash);
+    return hashes;
+}
+
+TEST(DemoTimeline, ATextSwappedInIsReplayedWhereItCameAndMakesANewHistory) {
+    const run::HeadlessRun run = headless(FRAMES, KEYS);
+    const run::RunSetup setup = setup_of(run);
+    // The reference run with a swap at a frame past every frame: the run
+    // from the start itself.
+    ASSERT_EQ(from_start_with_swap(setup, FRAMES, KEYS, UINT64_MAX), from_start(FRAMES, KEYS));
+
+    struct Case {
+        uint64_t back_to;  // gone back to before the swap
+        uint64_t swap_at;
+        std::string_view keys_kept;  // the script's keys up to the swap
+        std::vector<uint64_t> positions;
+    };
+    const std::vector<Case> cases = {
+        // Between keys: the - at 500 and the x at 650 are forgotten.
+        {400, 450, "0:+,300:+,301:+,302:-", {0, 120, 420, 449, 450, 451, 485, 560, 700}},
+        // Inside the second fly-off (frames 589 to 655 in one pass).
+        {560, 600, "0:+,300:+,301:+,302:-,500:-", {590, 599, 600, 601, 640, 660, 700}},
+        // Before the first key after the start.
+        {10, 40, "0:+", {0, 39, 40, 41, 150, 300, 303}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("swapped at frame " + std::to_string(c.swap_at));
+        const std::vector<uint64_t> want =
+            from_start_with_swap(setup, FRAMES, c.keys_kept, c.swap_at);
+        const std::vector<uint64_t> unswapped = from_start(FRAMES, KEYS);
+        const std::unique_ptr<run::DemoTimeline> timeline = played(setup);
+        timeline->go_to(c.back_to);
+        Watcher swapping("", c.swap_at + 30);
+        swapping.on_frame = [&](uint64_t frame) {
+            if (frame == c.swap_at) timeline->swap_text(swapped_text());
+        };
+        timeline->run(swapping);
+        ASSERT_EQ(swapping.shown.back().frame, c.swap_at + 30);
+        for (const Watcher::Shown& shown : swapping.shown) {
+            ASSERT_EQ(shown.hash, want[shown.frame - 1]) << "frame " << shown.frame << " as played";
+        }
+        bool differs_from_unswapped = false;
+        for (const uint64_t position : c.positions) {
+            SCOPED_TRACE("gone to frame " + std::to_string(position));
+            timeline->go_to(position);
+            Watcher after("", position + 60);
+            timeline->run(after);
+            ASSERT_EQ(after.shown.size(), 60u);
+            for (const Watcher::Shown& shown : after.shown) {
+                ASSERT_EQ(shown.hash, want[shown.frame - 1]) << "frame " << shown.frame;
+                differs_from_unswapped |= shown.hash != unswapped[shown.frame - 1];
+            }
+        }
+        EXPECT_TRUE(differs_from_unswapped) << "the swap showed nothing else";
+    }
+}
+
+TEST(DemoTimeline, ATextSwappedInBeforeTheStartIsTheTextItStartsWith) {
+    const run::HeadlessRun run = headless(FRAMES, KEYS);
+    const run::RunSetup setup = setup_of(run);
+    const std::vector<uint64_t> want = from_start_with_swap(setup, 400, "", 0);
+    run::DemoTimeline timeline(setup, SNAPSHOT_EVERY);
+    timeline.swap_text(swapped_text());
+    Watcher first("", 300);
+    timeline.run(first);
+    for (const uint64_t position : {0u, 5u, 150u, 250u}) {
+        timeline.go_to(position);
+        Watcher after("", position + 50);
+        timeline.run(after);
+        ASSERT_EQ(after.shown.size(), 50u);
+        for (const Watcher::Shown& shown : after.shown) {
+            ASSERT_EQ(shown.hash, want[shown.frame - 1]) << "frame " << shown.frame;
+        }
     }
 }
 

@@ -9,11 +9,13 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "dataset/font_source.hpp"
 #include "dataset/logo_codec.hpp"
+#include "demo/driver/driver.hpp"
 #include "errors/errors.hpp"
 #include "formats/font_format.hpp"
 #include "formats/scroll_text_format.hpp"
@@ -212,6 +214,24 @@ TEST(LinkShow, HasTheLinksTextSpeedLettersAndLogoInPlaceOfTheBuiltInOnes) {
     EXPECT_EQ(logo_show.keys, "");
     for (size_t file = 0; file < builtin.size(); ++file)
         EXPECT_EQ(logo_show.data[file], builtin[file]);
+}
+
+TEST(SpeedKeyScript, ReachesEverySpeedByOneKeyAFrameFromTheStartSpeed) {
+    // The one script of a speed: the page's runs and exports and the zip's
+    // README take it from here.
+    EXPECT_EQ(maker::speed_key_script(demo::START_SCROLL_SPEED), "");
+    EXPECT_EQ(maker::speed_key_script(demo::START_SCROLL_SPEED + 3), "0:+,1:+,2:+");
+    EXPECT_EQ(maker::speed_key_script(demo::START_SCROLL_SPEED - 2), "0:-,1:-");
+    for (const int speed : {0, static_cast<int>(demo::MAX_SCROLL_SPEED)}) {
+        const std::string script = maker::speed_key_script(speed);
+        const int steps = speed - demo::START_SCROLL_SPEED;
+        const std::string key = steps > 0 ? "+" : "-";
+        std::string want;
+        for (int frame = 0; frame < std::abs(steps); ++frame) {
+            want += (frame == 0 ? "" : ",") + std::to_string(frame) + ":" + key;
+        }
+        EXPECT_EQ(script, want) << "speed " << speed;
+    }
 }
 
 TEST(LinkShow, RefusesATextTooLongForTheDemo) {

@@ -22,17 +22,20 @@ class DemoTimeline::Relay final : public pc::Monitor {
     void show_frame(const pc::Picture& picture, pc::Keyboard& keyboard) override {
         const uint64_t frame = machine_->frames_shown();
         timeline_.replay_keys(frame, keyboard);
+        timeline_.replay_texts(frame, *timeline_.live_);
         if (frame <= skip_through_) return;
         if (frame == skip_through_ + 1) machine_->set_clock(timeline_.setup_.clock);
         timeline_.position_ = frame;
         const int waiting = keyboard.size();
-        monitor_.show_frame(picture, keyboard);
-        if (keyboard.size() > waiting) {
-            timeline_.forget_after(frame);
-            for (int i = waiting; i < keyboard.size(); ++i) {
-                timeline_.keys_.push_back({frame, keyboard.waiting(i)});
-            }
+        try {
+            monitor_.show_frame(picture, keyboard);
+        } catch (...) {
+            // A key that came before the monitor went to a position or
+            // ended the run (the page's, while paused) is history all the same.
+            keep_keys(frame, waiting, keyboard);
+            throw;
         }
+        keep_keys(frame, waiting, keyboard);
     }
     void console_output(std::string_view text) override { monitor_.console_output(text); }
     bool wait_for_key(pc::Keyboard& keyboard) override { return monitor_.wait_for_key(keyboard); }
@@ -43,6 +46,14 @@ class DemoTimeline::Relay final : public pc::Monitor {
     }
 
   private:
+    void keep_keys(uint64_t frame, int waiting, const pc::Keyboard& keyboard) {
+        if (keyboard.size() <= waiting) return;
+        timeline_.forget_after(frame);
+        for (int i = waiting; i < keyboard.size(); ++i) {
+            timeline_.keys_.push_back({frame, keyboard.waiting(i)});
+        }
+    }
+
     DemoTimeline& timeline_;
     pc::Monitor& monitor_;
     const uint64_t skip_through_;
@@ -62,6 +73,23 @@ demo::Demo& DemoTimeline::unstarted() {
 
 void DemoTimeline::go_to(uint64_t frame) {
     position_ = frame;
+}
+
+void DemoTimeline::swap_text(std::vector<uint8_t> text) {
+    const uint8_t* shown =
+        texts_.emplace_back(std::make_unique<const std::vector<uint8_t>>(std::move(text)))->data();
+    live_->set_scroll_text(shown);
+    if (!started_) {
+        // The start's snapshot, taken after the start-up, holds it.
+        drop_unused_texts();
+        return;
+    }
+    forget_after(position_);
+    swaps_.erase(std::find_if(swaps_.begin(), swaps_.end(),
+                              [this](const KeptText& swap) { return swap.frame >= position_; }),
+                 swaps_.end());
+    swaps_.push_back({position_, shown});
+    drop_unused_texts();
 }
 
 RunOutcome DemoTimeline::run(pc::Monitor& monitor) {
@@ -99,6 +127,8 @@ void DemoTimeline::restore() {
     // Snapshot 0, taken once the start-up is done, is always there.
     auto from = std::prev(snapshots_.upper_bound(position_));
     live_ = std::make_unique<demo::Demo>(*from->second);
+    // A text swapped in at the start's frame came after the start's snapshot.
+    if (from->first == 0) replay_texts(0, *live_);
     // Frames before the position cost no time.
     live_->machine.set_clock(position_ > from->first ? pc::ClockKind::Virtual : setup_.clock);
 }
@@ -121,8 +151,31 @@ void DemoTimeline::forget_after(uint64_t frame) {
     keys_.erase(std::find_if(keys_.begin(), keys_.end(),
                              [frame](const KeptKey& key) { return key.frame > frame; }),
                 keys_.end());
+    swaps_.erase(std::find_if(swaps_.begin(), swaps_.end(),
+                              [frame](const KeptText& swap) { return swap.frame > frame; }),
+                 swaps_.end());
     // A snapshot taken after this frame's keys went in holds the old ones.
     snapshots_.erase(snapshots_.lower_bound(std::max<uint64_t>(frame, 1)), snapshots_.end());
+}
+
+void DemoTimeline::replay_texts(uint64_t frame, demo::Demo& demo) const {
+    for (const KeptText& swap : swaps_) {
+        if (swap.frame == frame) demo.set_scroll_text(swap.text);
+    }
+}
+
+void DemoTimeline::drop_unused_texts() {
+    const auto used = [this](const uint8_t* text) {
+        if (live_->scroll_text == text) return true;
+        for (const KeptText& swap : swaps_) {
+            if (swap.text == text) return true;
+        }
+        for (const auto& [frame, snapshot] : snapshots_) {
+            if (snapshot->scroll_text == text) return true;
+        }
+        return false;
+    };
+    std::erase_if(texts_, [&](const auto& text) { return !used(text->data()); });
 }
 
 void DemoTimeline::replay_keys(uint64_t frame, pc::Keyboard& keyboard) const {

@@ -57,6 +57,11 @@ class DemoTimeline {
     // The next run goes on just after frame `frame` (see GoTo).
     void go_to(uint64_t frame);
 
+    // The demo goes on with `text` (NUL-terminated, its last byte before
+    // the NUL z) from its first byte, just after the frame shown last, as
+    // Demo::set_scroll_text; before the start, it is the text the demo starts with.
+    void swap_text(std::vector<uint8_t> text);
+
     // Runs from the position until the demo ends by itself or the monitor
     // ends the run; a GoTo from the monitor goes there and runs on. After a
     // RunEnded the position is the last frame shown.
@@ -77,11 +82,18 @@ class DemoTimeline {
         uint64_t frame;
         uint16_t key_word;
     };
+    struct KeptText {
+        uint64_t frame;
+        const uint8_t* text;
+    };
 
     void restore();
     void keep_snapshot();
     void forget_after(uint64_t frame);
     void replay_keys(uint64_t frame, pc::Keyboard& keyboard) const;
+    void replay_texts(uint64_t frame, demo::Demo& demo) const;
+    // Lets go of the texts that neither the history nor a demo shows.
+    void drop_unused_texts();
 
     const RunSetup setup_;
     uint64_t snapshot_frames_;
@@ -90,7 +102,11 @@ class DemoTimeline {
     bool ended_ = false;
     // Taken between passes, by the frames shown until then.
     std::map<uint64_t, std::unique_ptr<demo::Demo>> snapshots_;
-    std::vector<KeptKey> keys_;  // in frame order
+    std::vector<KeptKey> keys_;    // in frame order
+    std::vector<KeptText> swaps_;  // in frame order
+    // Every text swapped in that a demo or the history may still show; a
+    // demo reads its text where it lies, so each stays put.
+    std::vector<std::unique_ptr<const std::vector<uint8_t>>> texts_;
     uint64_t position_ = 0;
 };
 

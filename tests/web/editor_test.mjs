@@ -9,7 +9,8 @@
 //     --text` records the same bytes;
 //   - the copied link carries text and speed: opened in a new page (with
 //     the test entry) it gives the same frames as the native recorder;
-//   - "go on from here" swaps the text into the running demo without a restart;
+//   - "go on from here" swaps the text into the running demo without a restart,
+//     and going back before the swap and on again shows what the run showed;
 //   - a text with faults gets the module's findings in words, at their
 //     lines and columns (the same as zeptool check --text), and is neither
 //     shown nor exported without its final z;
@@ -22,8 +23,10 @@
 //     native frames (mean PSNR at least 40 dB); a 60 a second export has the
 //     native recorder's frame count and frames, dropped or blended, and the
 //     frames the module hands over for it at 24, 60 and 100 a second are
-//     those of zeptool record's lossless file to the byte; Cancel
-//     ends an export with no file; the GIF is the native recorder's; a font
+//     those of zeptool record's lossless file to the byte; an export runs
+//     beside the demo on the screen, which plays on throughout (the same
+//     run, its frames still shown), and Cancel ends it with no file; the
+//     GIF is the native recorder's; a font
 //     source and logo pictures are built as zeptool builds them; the PNG and
 //     the data set zip are what they say.
 // The export's frames a second are printed beside the native recorder's for
@@ -671,6 +674,43 @@ async function main() {
     await closePage(page);
   });
 
+  await check('after "go on from here", going back and on shows the swapped text where the run showed it', async () => {
+    const page = await openPage('');
+    await waitFor(page, () => zep.running && zep.frames > 20);
+    await openEditor(page);
+    await page.check('#zep-mode-continue');
+    await typeText(page, 'GO ON', 'z');
+    await waitFor(page, () => zepEditor.applied > 0);
+    const swappedBy = await page.evaluate(() => zep.frames);
+    await waitFor(page, (frames) => zep.frames > frames + 100, swappedBy);
+    // The frame the run shows after the swaps, reached by steps: one the
+    // position slider can go to (a whole number of its steps on).
+    await page.evaluate(() => document.activeElement?.blur());
+    await page.keyboard.press('F9');
+    await waitFor(page, () => zep.paused);
+    const step = Number(await page.locator('#position').getAttribute('step'));
+    const pausedAt = await page.evaluate(() => zep.frames);
+    const position = Math.ceil(pausedAt / step) * step;
+    for (let frame = pausedAt + 1; frame <= position + 1; ++frame) {
+      await page.keyboard.press('F10');
+      await waitFor(page, (wanted) => zep.frames === wanted, frame);
+    }
+    const shown = await canvasPicture(page);
+    const goTo = async (frame) => {
+      await page.evaluate((value) => {
+        const slider = document.getElementById('position');
+        slider.value = String(value);
+        slider.dispatchEvent(new Event('change', { bubbles: true }));
+      }, frame);
+      await waitFor(page, (at) => zep.paused && zep.frames === at + 1 && zep.goingTo < 0, frame);
+    };
+    // Back to the start, before any swap, and on again.
+    await goTo(0);
+    await goTo(position);
+    samePicture(await canvasPicture(page), shown, `frame ${position + 1} gone to again`);
+    await closePage(page);
+  });
+
   await check('a text with faults gets its findings in words at their places', async () => {
     const page = await openPage(`?test=1&frames=50`);
     await testRunDone(page, 1);
@@ -1088,28 +1128,23 @@ async function main() {
         ]) {
           const inPage = await page.evaluate(
             async (run) => {
-              const { dataDirectory, holdRuns, tools } = await import('./zep-page.js');
-              const release = await holdRuns();
+              const { dataDirectory, tools } = await import('./zep-page.js');
               /** @type {string[]} */
               const digests = [];
-              try {
-                await tools.exportRun({
-                  dataDirectory,
-                  text: null,
-                  frames: run.frames,
-                  keys: '',
-                  fps: run.fps,
-                  pacing: run.pacing,
-                  async frame(rgba) {
-                    if (!rgba) return false;
-                    const digest = new Uint8Array(await crypto.subtle.digest('SHA-256', rgba));
-                    digests.push(Array.from(digest, (byte) => byte.toString(16).padStart(2, '0')).join(''));
-                    return true;
-                  },
-                });
-              } finally {
-                release();
-              }
+              await tools.exportRun({
+                dataDirectory,
+                text: null,
+                frames: run.frames,
+                keys: '',
+                fps: run.fps,
+                pacing: run.pacing,
+                async frame(rgba) {
+                  if (!rgba) return false;
+                  const digest = new Uint8Array(await crypto.subtle.digest('SHA-256', rgba));
+                  digests.push(Array.from(digest, (byte) => byte.toString(16).padStart(2, '0')).join(''));
+                  return true;
+                },
+              });
               return digests;
             },
             { frames: demoFrames, fps, pacing },
@@ -1158,7 +1193,7 @@ async function main() {
     },
   );
 
-  await check('Cancel ends an export with no file, and the demo plays again', async () => {
+  await check('Cancel ends an export with no file; the demo on the screen plays on throughout', async () => {
     const page = await openPage('');
     await openEditor(page);
     await typeText(page, TYPED, 'adz');
@@ -1178,18 +1213,39 @@ async function main() {
       bar: !document.getElementById('zep-export-progress').hidden,
       status: document.getElementById('zep-export-status').textContent,
     }));
+    // The export has a demo of its own: the screen's goes on being shown,
+    // the same run, while the export's frames go on coming.
+    const exporting = await page.evaluate(() => ({
+      frames: zep.frames,
+      presents: zep.presents,
+      status: document.getElementById('zep-export-status').textContent,
+    }));
+    await waitFor(
+      page,
+      (before) =>
+        zepExport.running &&
+        zep.frames >= before.frames + 30 &&
+        zep.presents >= before.presents + 20 &&
+        document.getElementById('zep-export-status').textContent !== before.status,
+      exporting,
+    );
+    expect((await page.evaluate(() => zep.runs)) === runs, 'the export started the demo on the screen again');
     await page.click('#zep-export-cancel');
     await waitFor(page, () => !zepExport.running);
     const after = await page.evaluate(() => ({
       status: document.getElementById('zep-export-status').textContent,
       error: zepExport.error,
+      frames: zep.frames,
     }));
     expect(
       shown.bar && /^Frame \d+ of 700000 · \d+ frames a second · VP9$/.test(shown.status),
       `while exporting: ${JSON.stringify(shown)}`,
     );
     expect(after.status === 'Export cancelled.' && !after.error, `after Cancel: ${JSON.stringify(after)}`);
-    await waitFor(page, (before) => zep.runs > before && zep.running && zep.frames > 5, runs);
+    await waitFor(page, (before) => zep.runs === before.runs && zep.running && zep.frames > before.frames + 5, {
+      runs,
+      frames: after.frames,
+    });
     expect(downloads === 0, 'a cancelled export was saved');
     await closePage(page);
   });

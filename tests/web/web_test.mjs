@@ -22,7 +22,10 @@
 //   - the page runs in real time at about 70 frames a second, + and - (main
 //     keys and keypad) change the speed and Esc ends the demo, through real
 //     key events, and the demo starts again; Pause, F9 and F10 pause, go on
-//     and step; the overlaid controls come up for the keyboard's focus;
+//     and step; the overlaid controls come up for the keyboard's focus; the
+//     position slider, moved by its keys and set, shows the recorder's frame
+//     at each position, before, inside and after a fly-off and a key typed
+//     while paused;
 //   - on a phone every control is at least 44 CSS px, named, on the screen,
 //     and does what it says when tapped (speed in the status, a paused
 //     canvas that does not change, a step that changes it once, end, start
@@ -33,7 +36,8 @@
 //     the demo runs, and a module that fails to load gets a plain message
 //     and a Reload that works;
 //   - a second visit works offline, and a new build replaces the kept one;
-//   - the page's API for other tools restarts the demo with a text and speed.
+//   - the page's API for other tools restarts the demo with a text and speed;
+//     restarts asked for while one is being made start once, the newest.
 // Waits are for conditions, with generous time-outs; the rate bounds are
 // wide, so that a loaded machine passes.
 //
@@ -736,6 +740,97 @@ async function main() {
     },
   );
 
+  await check(
+    "the position slider, moved by keys and set, shows the recorder's frames there, across a fly-off and a key",
+    async () => {
+      // Its d flies the letters off within the first few seconds.
+      const flyText = 'ONE TWO THREE FOUR d FIVE SIX SEVEN EIGHT b NINE c TEN z';
+      const flyFile = path.join(work, 'fly-off.txt');
+      fs.writeFileSync(flyFile, flyText);
+      const page = await openPage('', { viewport: { width: 800, height: 600 } });
+      await waitFor(page, () => zep.running);
+      const runs = await page.evaluate(async (text) => {
+        const api = await import('./zep-page.js');
+        const before = zep.runs;
+        await api.restartWith({ text });
+        return before;
+      }, flyText);
+      // Past the fly-off, so that the slider stands away from its start.
+      await waitFor(page, (before) => zep.runs > before && zep.running && zep.frames > 300, runs);
+      // A + typed while paused is read at the frame the demo stands at.
+      await page.keyboard.press('F9');
+      await waitFor(page, () => zep.paused);
+      const { frames: keyAt, refreshes } = await page.evaluate(() => ({
+        frames: zep.frames,
+        refreshes: zep.refreshes,
+      }));
+      await page.keyboard.press('+');
+      await waitFor(page, (count) => zep.refreshes >= count + 5, refreshes);
+      const keys = `${keyAt}:+`;
+      const step = Number(await page.locator('#position').getAttribute('step'));
+      // The frame shown once the slider sent the run to `position`: the
+      // next one, as zeptool record records it from there.
+      const expectShownAt = async (position, how) => {
+        await waitFor(page, (at) => zep.paused && zep.frames === at + 1, position);
+        const raw = path.join(work, 'position.raw');
+        zeptoolOk(
+          'record',
+          '--data',
+          data,
+          '--text',
+          flyFile,
+          '--keys',
+          keys,
+          '--from',
+          String(position),
+          '--frames',
+          '1',
+          '-o',
+          raw,
+        );
+        const want = fs.readFileSync(raw);
+        fs.rmSync(raw);
+        samePicture(await canvasPicture(page), want, `${how}: frame ${position + 1} (the + at ${keyAt})`);
+      };
+      const moved = async (move, position, how) => {
+        const presents = await page.evaluate(() => zep.presents);
+        await move();
+        try {
+          await waitFor(page, (count) => zep.presents > count, presents);
+          await expectShownAt(position, how);
+        } catch (error) {
+          const state = await page.evaluate(() => ({
+            frames: zep.frames,
+            presents: zep.presents,
+            paused: zep.paused,
+            slider: document.getElementById('position').value,
+          }));
+          throw new Error(`${how}, to ${position}: ${error.message} (${JSON.stringify(state)}, ${presents} before)`);
+        }
+      };
+      await page.focus('#position');
+      await moved(() => page.keyboard.press('Home'), 0, 'Home');
+      for (let k = 1; k <= 3; ++k) await moved(() => page.keyboard.press('ArrowRight'), k * step, `Right ${k}`);
+      await moved(() => page.keyboard.press('ArrowLeft'), 2 * step, 'Left');
+      // Set, as a pointer sets it: past the key, far on, and back before it.
+      const past = Math.ceil((keyAt + 1) / step) * step;
+      for (const position of [past, past + 10 * step, 30 * step, step]) {
+        await moved(
+          () =>
+            page.evaluate((value) => {
+              const slider = document.getElementById('position');
+              slider.value = String(value);
+              slider.dispatchEvent(new Event('input', { bubbles: true }));
+              slider.dispatchEvent(new Event('change', { bubbles: true }));
+            }, position),
+          position,
+          `set to ${position}`,
+        );
+      }
+      await closePage(page);
+    },
+  );
+
   await check('the page explains itself, and no live region chatters', async () => {
     const page = await openPage();
     await waitFor(page, () => zep.frames > 10);
@@ -933,6 +1028,32 @@ async function main() {
       recordedFrame(frames, ['--data', data, '--text', textFile, '--keys', '0:+,1:+,2:+']),
       `frame ${frames - 1} of the API's run`,
     );
+    await closePage(page);
+  });
+
+  await check('restarts asked for while one is being made start once, with the newest text', async () => {
+    const frames = 300;
+    const page = await openPage(`?test=1&frames=${frames}`);
+    await testRunDone(page, 1);
+    const texts = Array.from({ length: 8 }, (_, i) => `RESTART NUMBER ${i}   z`);
+    const results = await page.evaluate(async (asked) => {
+      const api = await import('./zep-page.js');
+      return Promise.all(asked.map((text) => api.restartWith({ text })));
+    }, texts);
+    expect(
+      results.every((result) => result.ok),
+      `restartWith answered ${JSON.stringify(results)}`,
+    );
+    // The first stops the run and starts; the seven asked for meanwhile are one start.
+    await testRunDone(page, 3);
+    const newest = path.join(work, 'newest.txt');
+    fs.writeFileSync(newest, texts.at(-1));
+    samePicture(
+      await canvasPicture(page),
+      recordedFrame(frames, ['--data', data, '--text', newest]),
+      `frame ${frames - 1} of the last restart`,
+    );
+    expect((await page.evaluate(() => zep.runs)) === 3, 'more runs than two restarts were made');
     await closePage(page);
   });
 

@@ -3,17 +3,21 @@
 //
 // What each of the editor's exports makes, apart from the form that asks
 // for it (zep-export.js): a video of a headless run of the demo in the
-// module, or a GIF that the module makes of one as zeptool does, the picture on the screen as a PNG, the data set with the
-// text as a zip; and the file's name from the text's first words.
+// exports' own module (zep-export-module.js), while the screen's demo plays
+// on, or a GIF that the module makes of one as zeptool does, the picture on
+// the screen as a PNG, the data set with the text as a zip; and the file's
+// name from the text's first words.
 import { DEMO_FPS, PICTURE_HEIGHT, PICTURE_WIDTH } from './zep-facts.js';
-import { speedKeyScript } from './zep-keys.js';
 import { openVideo } from './zep-video.js';
 import { storedZip } from './zep-zip.js';
 
 const FILE_NAME_WORDS = 4;
 const MAX_FILE_NAME_CHARS = 40;
-// The progress is said this often, and the page gets a turn.
+// The progress is said this often.
 const PROGRESS_MS = 100;
+// The page gets a turn at least this often, so that the screen's demo is
+// shown at the page's refreshes while the export runs.
+const TURN_MS = 8;
 const TEXT_FILE_NAME = 'SCROLL.TXT';
 const README_NAME = 'README.TXT';
 /**
@@ -71,8 +75,20 @@ export function fileStem(text, commandLetters) {
 
 /** @typedef {{ blob: Blob, frames: number, seconds: number } | null} RunExport null when cancelled */
 
+/** A task of the page's own comes first; unlike a timer's, never held back. */
+function pageTurn() {
+  return new Promise((resolve) => {
+    const channel = new MessageChannel();
+    channel.port1.onmessage = () => {
+      channel.port1.close();
+      resolve(undefined);
+    };
+    channel.port2.postMessage(null);
+  });
+}
+
 /**
- * Runs the demo headless for an export while the page's own runs wait:
+ * Runs the demo headless for an export, beside the screen's run:
  * `run(options)` is the module's tool (exportRun or exportGif) given the
  * run's data, text and keys and a `frame(rgba, index)` that hands each frame
  * to `take` and shows the progress of `total` frames. Resolves to what the
@@ -87,31 +103,29 @@ export function fileStem(text, commandLetters) {
  * @returns {Promise<{ made: R, began: number } | null>}
  */
 async function runForExport({ page, text, speed, frames }, total, take, progress, run) {
-  const release = await page.holdRuns();
   const began = performance.now();
   let lastShown = began;
-  let made;
-  try {
-    made = await run({
-      dataDirectory: page.dataDirectory,
-      text,
-      frames,
-      keys: speedKeyScript(speed),
-      async frame(rgba, index) {
-        if (progress.cancelled()) return false;
-        await take(rgba, index);
-        const now = performance.now();
-        if (now - lastShown >= PROGRESS_MS) {
-          lastShown = now;
-          progress.show(index + 1, total, now - began);
-          await new Promise((resolve) => setTimeout(resolve, 0));
-        }
-        return !progress.cancelled();
-      },
-    });
-  } finally {
-    release();
-  }
+  let lastTurn = began;
+  const made = await run({
+    dataDirectory: page.dataDirectory,
+    text,
+    frames,
+    keys: page.tools.speedKeys(speed),
+    async frame(rgba, index) {
+      if (progress.cancelled()) return false;
+      await take(rgba, index);
+      const now = performance.now();
+      if (now - lastShown >= PROGRESS_MS) {
+        lastShown = now;
+        progress.show(index + 1, total, now - began);
+      }
+      if (now - lastTurn >= TURN_MS) {
+        await pageTurn();
+        lastTurn = performance.now();
+      }
+      return !progress.cancelled();
+    },
+  });
   if (progress.cancelled()) return null;
   return { made, began };
 }

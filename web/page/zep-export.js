@@ -157,8 +157,7 @@ export function mountExport(panel, editor) {
     return wanted;
   }
 
-  // An export of a run: the demo starts again afterwards, with the
-  // editor's text if it has one.
+  // An export of a run, in a demo of its own: the screen's plays on.
   async function exportOfRun(value) {
     const total = wantedFrames();
     store.set({ total });
@@ -168,13 +167,9 @@ export function mountExport(panel, editor) {
     const speed = editor.speed();
     /** @type {import('./zep-export-jobs.js').RunChoice} */
     const choice = { page: editor.page, text: editor.editorText(), speed, frames: total, scale: parsedScale() };
-    try {
-      if (value === 'gif') return await exportGif(choice, progress);
-      const chosenRate = RATES.find((r) => r.value === rate.value);
-      return await exportVideo(choice, VIDEO_FORMATS[value], chosenRate, progress);
-    } finally {
-      await editor.page.restartWith({ text: editor.editorText(), speed });
-    }
+    if (value === 'gif') return exportGif(choice, progress);
+    const chosenRate = RATES.find((r) => r.value === rate.value);
+    return exportVideo(choice, VIDEO_FORMATS[value], chosenRate, progress);
   }
 
   // The file of the kind chosen: { blob, extension }, blob null when cancelled.

@@ -2,20 +2,8 @@
 // SPDX-FileCopyrightText: The zep developers
 //
 // Key scripts, as `zeptool record --keys` and the module take them:
-// "FRAME:KEY,..." with KEY + or -, read as written.
-import { START_SCROLL_SPEED } from './zep-facts.js';
-
-/**
- * The keys that take the demo from the speed it starts at to `speed`, one
- * a frame from frame 0 (the demo reads one key a frame).
- * @param {number} speed
- * @returns {string}
- */
-export function speedKeyScript(speed) {
-  const steps = speed - START_SCROLL_SPEED;
-  const key = steps > 0 ? '+' : '-';
-  return Array.from({ length: Math.abs(steps) }, (_, frame) => `${frame}:${key}`).join(',');
-}
+// "FRAME:KEY,...", read as written. A speed's script is the module's
+// (zep-tools.js speedKeys).
 
 /**
  * Key scripts one after the other, the empty ones left out.

@@ -56,9 +56,10 @@
  */
 
 /**
- * What createZepModule takes.
+ * What createZepModule takes (no page link for a module that runs no run on
+ * the screen: the exports', zep-export-module.js).
  * @typedef {object} ZepModuleOptions
- * @property {PageLink} page
+ * @property {PageLink} [page]
  * @property {(text: string) => void} print
  * @property {(text: string) => void} printErr
  * @property {(what: string) => void} onAbort

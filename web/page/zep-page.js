@@ -17,7 +17,10 @@
 //                              Resolves to { ok: true } once started, or
 //                              { ok: false, problem } when the text or speed
 //                              is refused (a refused text: the demo starts
-//                              again as it was).
+//                              again as it was). Restarts asked for while
+//                              one is being made are made once, the newest
+//                              (each caller gets that one's answer); none
+//                              waits for an export.
 //   currentPicture()           the picture on the screen now as a new 320x200
 //                              ImageData (the default palette's colours), or
 //                              null before the first picture and once the
@@ -32,16 +35,18 @@
 // and for the page's own parts:
 //   demoNow()                  { running, runs, frames, speed } of the demo now
 //   dataDirectory              where the run's data set is in the module's files
-//   holdRuns()                 ends the run and starts none until the
-//                              function it resolves to is called: the
-//                              module is free for a run of its own
 //   keepForNextRuns({bytes, speed})  the text and speed of the runs to
 //                              come, without starting one
 //   delayFirstRun(promise)     the first run waits for it (a text that came
 //                              with the page's address)
 //   useDataFiles(files)        takes Files named ZEP.QX1 … ZEP.QX6 as the
 //                              viewer's own, as a drop does, and starts again
-//   tools                      the module's tools (zep-tools.js), once ready
+//   tools                      the module's tools (zep-tools.js), once ready;
+//                              swapText goes to the screen's run (zep-runs.js
+//                              holds it), exportRun and exportGif run in the
+//                              exports' own module (zep-export-module.js),
+//                              while the screen's run plays on
+import { exportModule } from './zep-export-module.js';
 import { DATA_DIR } from './zep-files.js';
 import * as moduleTools from './zep-tools.js';
 
@@ -110,8 +115,6 @@ export function demoNow() {
   return { running, runs: started, frames, speed };
 }
 
-export const holdRuns = () => runs.holdRuns();
-
 /** @param {import('./zep-runs.js').RunChange} change */
 export const keepForNextRuns = (change) => runs.keepForNextRuns(change);
 
@@ -136,11 +139,11 @@ export const tools = {
   /** @param {string} typed */
   typedText: (typed) => moduleTools.typedText(loaded(), typed),
   /** @param {Uint8Array} bytes */
-  swapText: (bytes) => moduleTools.swapText(loaded(), bytes),
+  swapText: (bytes) => runs.swapText(bytes),
   /** @param {import('./zep-tools.js').ExportRun} run */
-  exportRun: (run) => moduleTools.exportRun(loaded(), run),
+  exportRun: async (run) => moduleTools.exportRun(await exportModule(loaded(), run.dataDirectory), run),
   /** @param {Parameters<typeof moduleTools.exportGif>[1]} run */
-  exportGif: (run) => moduleTools.exportGif(loaded(), run),
+  exportGif: async (run) => moduleTools.exportGif(await exportModule(loaded(), run.dataDirectory), run),
   dataSetFiles: () => moduleTools.dataSetFiles(loaded(), DATA_DIR),
   /** @param {string} source @param {string} name */
   buildFont: (source, name) => moduleTools.buildFont(loaded(), source, name),

@@ -2,7 +2,8 @@
 // SPDX-FileCopyrightText: The zep developers
 //
 // The position slider: it follows the run, except while the viewer holds
-// it, and a choice on it sends the run there (Module.page.takePosition);
+// it or the run is on its way to the viewer's choice, and a choice on it
+// sends the run there (Module.page.takePosition);
 // its time is minutes and seconds of the demo's own clock.
 import { DEMO_FPS } from './zep-facts.js';
 import { byId } from './zep-dom.js';
@@ -30,14 +31,16 @@ function showPositionTime(frames) {
 }
 
 /**
- * The slider as the run stands.
- * @param {{ running: boolean, frames: number }} state
+ * The slider as the run stands. Until the run is where the viewer sent it,
+ * the slider stays at the choice: drawn from the frames before, it would go
+ * back, and the next key on it would go on from there.
+ * @param {{ running: boolean, frames: number, goingTo: number }} state
  * @param {boolean} testEntry
  */
-export function showPosition({ running, frames }, testEntry) {
+export function showPosition({ running, frames, goingTo }, testEntry) {
   const position = slider();
   position.disabled = !running || testEntry;
-  if (position.matches(':active')) return;
+  if (position.matches(':active') || goingTo >= 0) return;
   position.max = String(Math.max(POSITION_REACH, frames));
   position.value = String(frames);
   showPositionTime(frames);

@@ -1,12 +1,16 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // SPDX-FileCopyrightText: The zep developers
 //
-// The demo's runs in the module: one at a time, each on the data set and
-// text of the viewer's files (zep-files.js) as they stand, at the speed the
-// page was asked for; the link the module calls back through (Module.page,
-// src/web/browser/browser_page.cpp), which waits for the page's refreshes
-// and turns, takes its keys and commands and presents its pictures; and
-// what the page's API (zep-page.js) offers the other parts of the page.
+// The demo's runs on the screen, in the page's module: one at a time, each
+// on the data set and text of the viewer's files (zep-files.js) as they
+// stand, at the speed the page was asked for; the link the module calls
+// back through (Module.page, src/web/browser/browser_page.cpp), which waits
+// for the page's refreshes and turns, takes its keys and commands and
+// presents its pictures; and what the page's API (zep-page.js) offers the
+// other parts of the page. This is the one holder of the screen's run (the
+// module's run made by zep_web_run_make, src/web/browser/browser_run.hpp):
+// the editor's text swaps go to it through swapText. Exports run in a
+// module of their own (zep-export-module.js) and never stop it.
 // Everything it knows goes to the page's store.
 import {
   COMMAND_NONE,
@@ -21,8 +25,9 @@ import {
   START_SCROLL_SPEED,
 } from './zep-facts.js';
 import { DATA_DIR, TEXT_DIR } from './zep-files.js';
-import { joinKeyScripts, speedKeyScript } from './zep-keys.js';
-import { callNowForString } from './zep-module.js';
+import { joinKeyScripts } from './zep-keys.js';
+import { callNow, callNowForString } from './zep-module.js';
+import * as moduleTools from './zep-tools.js';
 
 const MAX_CONSOLE_CHARS = 4096;
 const MAX_PENDING_KEYS = 64;
@@ -39,6 +44,7 @@ const MAX_PENDING_KEYS = 64;
  * @property {number} presents pictures put on the canvas in this run
  * @property {number} refreshes the page's refreshes since it loaded
  * @property {boolean} paused the viewer paused the demo's clock (steps included)
+ * @property {number} goingTo the frame the viewer sent the run to, until the run shows the one after it; -1 for none
  * @property {boolean} ended the demo ended by itself (Esc, a missing file)
  * @property {number | null} exitStatus its exit status then
  * @property {string} console what the demo wrote to its console in this run
@@ -70,6 +76,7 @@ export function initialPageState(crisp) {
     presents: 0,
     refreshes: 0,
     paused: false,
+    goingTo: -1,
     ended: false,
     exitStatus: null,
     console: '',
@@ -119,6 +126,8 @@ export function createRuns({ store, screen, files, entry, announce }) {
   let stopRequested = false;
   /** @type {Promise<void> | null} */
   let currentRun = null;
+  // The module's run going on the screen (its address), 0 for none.
+  let heldRun = 0;
   /** @type {ImageData | null} */
   let shownPicture = null;
   // The frame the viewer chose on the position slider, for
@@ -197,7 +206,9 @@ export function createRuns({ store, screen, files, entry, announce }) {
         speedKeyPressed = false;
         announce(`Speed ${speed}`);
       }
-      store.set({ frames, speed });
+      // Once there, a run goes on just after the frame it was sent to.
+      const { goingTo } = store.get();
+      store.set({ frames, speed, goingTo: goingTo >= 0 && frames !== goingTo + 1 ? goingTo : -1 });
     },
     consoleOutput(text) {
       store.set({ console: (store.get().console + text).slice(-MAX_CONSOLE_CHARS) });
@@ -245,7 +256,9 @@ export function createRuns({ store, screen, files, entry, announce }) {
 
   /** @param {number} frame the position the viewer chose */
   function goTo(frame) {
-    if (store.get().running && !entry.on) pendingPosition = frame;
+    if (!store.get().running || entry.on) return;
+    pendingPosition = frame;
+    store.set({ goingTo: frame });
   }
 
   /** @param {number} code */
@@ -283,19 +296,51 @@ export function createRuns({ store, screen, files, entry, announce }) {
     stopRequested = false;
   }
 
-  // Runs start one after the other, however fast the viewer drops files:
-  // the module runs one demo at a time.
-  /** @type {Promise<unknown>} */
-  let starting = Promise.resolve();
+  // A run starts once the one before it has stopped. Of the starts asked for
+  // meanwhile only the newest is made, with the notes of all and the newest
+  // change asked for (each caller is told its outcome): however fast the
+  // viewer types or drops files, the demo starts again once, not once each.
+  /**
+   * @typedef {object} AskedStart
+   * @property {Note[]} notes
+   * @property {RunChange | null} change
+   * @property {Array<{ resolve: (result: { ok: boolean, problem?: string }) => void,
+   *   reject: (error: unknown) => void }>} callers
+   */
+  /** @type {AskedStart | null} */
+  let askedStart = null;
+  let startsGoing = false;
   /**
    * @param {Note[]} notes
    * @param {RunChange | null} [change] restartWith's
    * @returns {Promise<{ ok: boolean, problem?: string }>}
    */
   function startRun(notes, change = null) {
-    const started = starting.then(() => startNextRun(notes, change));
-    starting = started.catch(() => {});
-    return started;
+    return new Promise((resolve, reject) => {
+      if (askedStart) {
+        askedStart.notes = [...askedStart.notes, ...notes];
+        askedStart.change = change ?? askedStart.change;
+        askedStart.callers.push({ resolve, reject });
+      } else {
+        askedStart = { notes, change, callers: [{ resolve, reject }] };
+      }
+      if (!startsGoing) startAsked();
+    });
+  }
+
+  async function startAsked() {
+    startsGoing = true;
+    while (askedStart) {
+      const { notes, change, callers } = askedStart;
+      askedStart = null;
+      try {
+        const result = await startNextRun(notes, change);
+        for (const caller of callers) caller.resolve(result);
+      } catch (error) {
+        for (const caller of callers) caller.reject(error);
+      }
+    }
+    startsGoing = false;
   }
 
   /**
@@ -342,6 +387,7 @@ export function createRuns({ store, screen, files, entry, announce }) {
       speed: 0,
       presents: 0,
       paused: false,
+      goingTo: -1,
       ended: false,
       exitStatus: null,
       console: '',
@@ -351,15 +397,27 @@ export function createRuns({ store, screen, files, entry, announce }) {
       runStartMs: performance.now(),
       runs: store.get().runs + 1,
     });
-    const run = module.ccall(
-      'zep_web_run',
-      'number',
-      ['string', 'string', 'string', 'number', 'string'],
-      [DATA_DIR, TEXT_DIR, textName, entry.frames, joinKeyScripts(speedKeyScript(startSpeed), entry.keys)],
-      { async: true },
-    );
-    currentRun = run
-      .then(finishRun, (error) => fail(error.message ?? error))
+    const keys = joinKeyScripts(moduleTools.speedKeys(module, startSpeed), entry.keys);
+    const made = callNow(module, 'zep_web_run_make', DATA_DIR, TEXT_DIR, textName, entry.frames, keys);
+    if (made === 0) {
+      finishRun(RUN_REFUSED);
+      return result;
+    }
+    heldRun = made;
+    const loaded = module;
+    currentRun = loaded
+      .ccall('zep_web_run', 'number', ['number'], [made], { async: true })
+      .then(
+        (status) => {
+          heldRun = 0;
+          callNow(loaded, 'zep_web_run_free', made);
+          finishRun(status);
+        },
+        (error) => {
+          heldRun = 0;
+          fail(error.message ?? error);
+        },
+      )
       .finally(() => {
         currentRun = null;
       });
@@ -369,7 +427,7 @@ export function createRuns({ store, screen, files, entry, announce }) {
   /** @param {number} status */
   function finishRun(status) {
     const seconds = (performance.now() - store.get().runStartMs) / 1000;
-    store.set({ running: false, paused: false });
+    store.set({ running: false, paused: false, goingTo: -1 });
     if (status === RUN_STOPPED && stopRequested) return; // another run follows
     if (status === RUN_REFUSED) {
       const error = `The demo could not start: ${callNowForString(module, 'zep_web_error')}`;
@@ -446,15 +504,14 @@ export function createRuns({ store, screen, files, entry, announce }) {
     return () => frameListeners.delete(callback);
   }
 
-  /** @returns {Promise<() => void>} */
-  function holdRuns() {
-    let release;
-    const released = new Promise((resolve) => {
-      release = resolve;
-    });
-    const stopped = starting.then(() => stopRun());
-    starting = stopped.then(() => released);
-    return stopped.then(() => release);
+  /**
+   * The screen's run goes on with the text `bytes` from its first byte;
+   * false when no run is going or the module refuses the text.
+   * @param {Uint8Array} bytes
+   */
+  function swapText(bytes) {
+    if (!module || heldRun === 0) return false;
+    return moduleTools.swapText(module, heldRun, bytes);
   }
 
   /** @param {RunChange} change */
@@ -477,7 +534,7 @@ export function createRuns({ store, screen, files, entry, announce }) {
     restartWith,
     currentPicture,
     onFrame,
-    holdRuns,
+    swapText,
     keepForNextRuns,
     /** @param {import('./zep-module.js').ZepModule | null} loaded */
     useModule(loaded) {

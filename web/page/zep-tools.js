@@ -54,15 +54,16 @@ export function typedText(module, typed) {
 }
 
 /**
- * The running demo goes on with the text `bytes` from its first byte;
- * false when the module refuses it.
+ * The demo of the module's run `run` (zep_web_run_make's) goes on with the
+ * text `bytes` from its first byte; false when the module refuses it.
  * @param {import('./zep-module.js').ZepModule} module
+ * @param {number} run
  * @param {Uint8Array} bytes
  */
-export function swapText(module, bytes) {
+export function swapText(module, run, bytes) {
   module.FS.mkdirTree(EDITOR_DIR);
   module.FS.writeFile(`${EDITOR_DIR}/${EDITOR_TEXT}`, bytes);
-  return callNow(module, 'zep_web_swap_text', EDITOR_DIR, EDITOR_TEXT) === 0;
+  return callNow(module, 'zep_web_swap_text', run, EDITOR_DIR, EDITOR_TEXT) === 0;
 }
 
 /**
@@ -77,7 +78,8 @@ export function swapText(module, bytes) {
  */
 
 /**
- * Runs the demo headless for an export; no other run may be going.
+ * Runs the demo headless for an export; no other run of `module` may be
+ * going (the page's exports have a module of their own, zep-export-module.js).
  * Resolves to the number of file frames handed over.
  * @param {import('./zep-module.js').ZepModule} module
  * @param {ExportRun} run

@@ -22,11 +22,6 @@ std::string& refusal() {
 
 }  // namespace
 
-run::DemoTimeline*& page_run() {
-    static run::DemoTimeline* timeline = nullptr;
-    return timeline;
-}
-
 char* hand_over(std::string_view text) {
     // malloc, not new: the page frees it with the module's free.
     auto* copy = static_cast<char*>(std::malloc(text.size() + 1));

@@ -17,15 +17,7 @@
 #include <string_view>
 #include <vector>
 
-namespace run {
-class DemoTimeline;
-}
-
 namespace web {
-
-// The run on the page, while there is one (zep_web_run sets it; the
-// editor's swap of the text goes to it); null between runs.
-run::DemoTimeline*& page_run();
 
 // A NUL-terminated UTF-8 copy of `text` that the page owns: it reads it and
 // frees it with the module's free (zep-module.js's callNowForString does).

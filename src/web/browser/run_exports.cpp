@@ -2,9 +2,13 @@
 // SPDX-FileCopyrightText: The zep developers
 //
 // The module's entry points that run the demo: a run on the page (paced to
-// its refreshes, or the test entry's unpaced run), an export's headless run
-// that hands the page each frame of the file, and one that makes a GIF as
-// zeptool makes one (picture/gif_frame, picture/gif_bytes).
+// its refreshes, or the test entry's unpaced run), which the page holds
+// (web/browser/browser_run.hpp), an export's headless run that hands the
+// page each frame of the file, and one that makes a GIF as zeptool makes one
+// (picture/gif_frame, picture/gif_bytes). A module runs one of them at a
+// time, as each suspends it while it waits for the page: the page makes its
+// exports in a module of their own (web/page/zep-export-module.js), so that
+// the screen's run goes on meanwhile.
 #include <emscripten.h>
 
 #include <cmath>
@@ -25,7 +29,7 @@
 #include "run/demo_timeline.hpp"
 #include "run/key_script.hpp"
 #include "run/session.hpp"
-#include "web/browser/browser_page.hpp"
+#include "web/browser/browser_run.hpp"
 #include "web/browser/module_calls.hpp"
 #include "web/browser/page_codes.hpp"
 #include "web/export_monitor.hpp"
@@ -88,13 +92,6 @@ class GifExportSink final : public web::ExportSink {
     picture::GifSequence sequence_;
 };
 
-// The page's link: one for the module's life, its picture buffer too big
-// for the stack.
-web::BrowserPage& browser_page() {
-    static const std::unique_ptr<web::BrowserPage> page = std::make_unique<web::BrowserPage>();
-    return *page;
-}
-
 std::optional<std::vector<uint8_t>> text_of(const char* directory, const char* name) {
     if (*name == '\0') return std::nullopt;
     return web::load_text(directory, name);
@@ -104,15 +101,17 @@ std::optional<std::vector<uint8_t>> text_of(const char* directory, const char* n
 
 extern "C" {
 
-// Runs the demo on the data files of `data_dir` and, unless `text_name` is
-// empty, the scroll text file `text_name` of `text_dir`. `frames` 0 paces it
-// to the page's refreshes; N > 0 runs it unpaced to frame N - 1, with the
-// keys of `key_script` ("FRAME:KEY,...", as zeptool record takes them).
-// Returns the demo's exit status when it ended by itself, else RUN_STOPPED
-// or RUN_REFUSED.
-EMSCRIPTEN_KEEPALIVE int zep_web_run(const char* data_dir, const char* text_dir,
-                                     const char* text_name, int frames, const char* key_script) {
-    web::PageRun run;
+// Makes a run of the demo on the data files of `data_dir` and, unless
+// `text_name` is empty, the scroll text file `text_name` of `text_dir`, for
+// zep_web_run. `frames` 0 paces it to the page's refreshes; N > 0 runs it
+// unpaced to frame N - 1, with the keys of `key_script` ("FRAME:KEY,...",
+// as zeptool record takes them). Returns the run, which the page frees with
+// zep_web_run_free, or null when refused (zep_web_error says why).
+EMSCRIPTEN_KEEPALIVE web::BrowserRun* zep_web_run_make(const char* data_dir, const char* text_dir,
+                                                       const char* text_name, int frames,
+                                                       const char* key_script) {
+    auto made = std::make_unique<web::BrowserRun>();
+    web::PageRun& run = made->run;
     run.data_dir = data_dir;
     try {
         run.text = text_of(text_dir, text_name);
@@ -120,20 +119,33 @@ EMSCRIPTEN_KEEPALIVE int zep_web_run(const char* data_dir, const char* text_dir,
         if (frames < 0) throw std::invalid_argument("the number of frames must not be negative");
     } catch (const std::exception& error) {
         web::refuse(error);
-        return web::RUN_REFUSED;
+        return nullptr;
     }
     run.monitor.frames = frames;
-    run.running = [](run::DemoTimeline* timeline) { web::page_run() = timeline; };
-    const web::PageRunOutcome outcome = web::run_in_page(browser_page(), run);
+    web::BrowserRun* held = made.get();
+    run.running = [held](run::DemoTimeline* timeline) { held->timeline = timeline; };
+    return made.release();
+}
+
+// Runs `run` (once). Returns the demo's exit status when it ended by itself,
+// else RUN_STOPPED.
+EMSCRIPTEN_KEEPALIVE int zep_web_run(web::BrowserRun* run) {
+    const web::PageRunOutcome outcome = web::run_in_page(run->page, run->run);
     return outcome.demo_ended ? outcome.exit_status : web::RUN_STOPPED;
+}
+
+// Lets go of a run zep_web_run_make made, once it is not running.
+EMSCRIPTEN_KEEPALIVE void zep_web_run_free(web::BrowserRun* run) {
+    const std::unique_ptr<web::BrowserRun> freed(run);
 }
 
 // Runs the demo headless for an export, as zep_web_run's test entry does
 // (the same data, text and key script), handing the page each frame of the
 // file through Module.zepExport.frame: every frame of the demo when `fps`
 // is 0, else resampled to `fps` with `pacing` 0 drop or 1 blend, as
-// `zeptool record --fps --resample` resamples. No other run may be going.
-// Returns the number of file frames handed over, or RUN_REFUSED.
+// `zeptool record --fps --resample` resamples. No other run of this module
+// may be going (the page's exports have a module of their own). Returns the
+// number of file frames handed over, or RUN_REFUSED.
 EMSCRIPTEN_KEEPALIVE int zep_web_export(const char* data_dir, const char* text_dir,
                                         const char* text_name, int frames, const char* key_script,
                                         double fps, int pacing) {

@@ -3,31 +3,22 @@
 //
 // The module's entry points for the editor's scroll text: the built-in text
 // as an editor shows it, the check of a typed text with each finding at its
-// character, its bytes, and a swap into the running demo.
+// character, its bytes, and a swap into the page's running demo.
 #include <emscripten.h>
 
 #include <algorithm>
 #include <exception>
+#include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "dataset/scroll_text_check.hpp"
-#include "demo/driver/demo.hpp"
 #include "demo/scroller/scroll_text.hpp"
 #include "maker/link_show.hpp"
 #include "run/demo_timeline.hpp"
+#include "web/browser/browser_run.hpp"
 #include "web/browser/module_calls.hpp"
-
-namespace {
-
-// The text the running demo shows since the editor swapped it in: the demo
-// reads it from here as long as it runs.
-std::vector<uint8_t>& swapped_text() {
-    static std::vector<uint8_t> text;
-    return text;
-}
-
-}  // namespace
 
 extern "C" {
 
@@ -69,19 +60,22 @@ EMSCRIPTEN_KEEPALIVE int zep_web_write_text(const char* typed, const char* path)
     return web::write_bytes(path, bytes) ? static_cast<int>(bytes.size()) : -1;
 }
 
-// The running demo goes on with the scroll text file `name` of `directory`
-// from its first byte, its letters, wave and speed as they are. Returns 0,
-// or -1 when the file is no text the demo can show (zep_web_error says why).
-EMSCRIPTEN_KEEPALIVE int zep_web_swap_text(const char* directory, const char* name) {
+// The demo of `run` goes on with the scroll text file `name` of `directory`
+// from its first byte, its letters, wave and speed as they are; its
+// timeline keeps the swap, so that going back and on shows it again where
+// it came. Returns 0, or -1 when the run is not going or the file is no text
+// the demo can show (zep_web_error says why).
+EMSCRIPTEN_KEEPALIVE int zep_web_swap_text(web::BrowserRun* run, const char* directory,
+                                           const char* name) {
     try {
+        if (run->timeline == nullptr) throw std::invalid_argument("the demo is not running");
         std::vector<uint8_t> text = web::load_text(directory, name);
         if (text.empty()) throw std::invalid_argument("no scroll text was named");
-        swapped_text() = std::move(text);
+        run->timeline->swap_text(std::move(text));
     } catch (const std::exception& error) {
         web::refuse(error);
         return -1;
     }
-    if (web::page_run() != nullptr) web::page_run()->live().set_scroll_text(swapped_text().data());
     return 0;
 }
 

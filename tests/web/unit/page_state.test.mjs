@@ -1,29 +1,19 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // SPDX-FileCopyrightText: The zep developers
 //
-// The page's small pure parts: key scripts, the address's test entry, the
+// The page's small pure parts: joined key scripts, the address's test entry, the
 // store that owns a part's state, and the status line drawn from it.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { pageModule } from './page_modules.mjs';
 
-const { joinKeyScripts, speedKeyScript } = await pageModule('zep-keys.js');
+const { joinKeyScripts } = await pageModule('zep-keys.js');
 const { addressParameter, readTestEntry } = await pageModule('zep-address.js');
 const { changedIn, createStore } = await pageModule('zep-store.js');
 const { statusText } = await pageModule('zep-view.js');
 const { initialPageState } = await pageModule('zep-runs.js');
-const { MAX_SCROLL_SPEED, START_SCROLL_SPEED } = await pageModule('zep-facts.js');
 
-test('a speed is reached by one + or - a frame from the start speed', () => {
-  const cases = [
-    [START_SCROLL_SPEED, ''],
-    [START_SCROLL_SPEED + 3, '0:+,1:+,2:+'],
-    [START_SCROLL_SPEED - 2, '0:-,1:-'],
-  ];
-  for (const [speed, script] of cases) assert.equal(speedKeyScript(speed), script, `speed ${speed}`);
-  const fastest = speedKeyScript(MAX_SCROLL_SPEED).split(',');
-  assert.equal(fastest.length, MAX_SCROLL_SPEED - START_SCROLL_SPEED);
-  assert.equal(fastest.at(-1), `${fastest.length - 1}:+`);
+test('key scripts are joined in order, the empty ones left out', () => {
   assert.equal(joinKeyScripts('', '0:+', '', '40:esc'), '0:+,40:esc');
   assert.equal(joinKeyScripts('', ''), '');
 });
