@@ -246,7 +246,8 @@ void WindowMonitor::step_one_frame() {
 }
 
 void WindowMonitor::go(present::PositionMove move) {
-    const uint64_t position = machine_ != nullptr ? machine_->frames_shown() : 0;
+    const uint64_t position =
+        machine_ != nullptr ? present::position_of_newest(machine_->frames_shown()) : 0;
     pause_.before_going(pc::steady_now_ns());
     throw run::GoTo{present::position_after(move, position)};
 }
