@@ -18,7 +18,7 @@
 # demo's frames with nothing beside it. In xterm -ti vt340 and tmux a share
 # link is played (zeptool play LINK), paused with F9 and taken to a position
 # with Home, Right and Left: the picture is the link's frame there, as
-# zeptool record --link --from records it.
+# zeptool record --link --from records it, and F10 steps to the next one.
 #
 # usage: terminal_real.sh ZEPTOOL KIND
 # Exit status 77 when the terminal, Xvfb, xdotool, ImageMagick or python3's
@@ -172,7 +172,8 @@ show 200x60 no "${graphics[@]}"
 # seek COLUMNSxROWS: a share link played with zeptool play LINK, paused with
 # F9 and taken to a position with Home, Right and Left: the picture, once two
 # captures agree, is the link's frame there as zeptool record --link --from
-# records it, not one beside it; F9 and Esc end it with status 0.
+# records it, not one beside it; F10 steps to the next one; F9 and Esc end
+# it with status 0.
 seek() {
   local size=$1 key
   start_terminal "$kind" "$size" "${graphics[@]}" "'$link'"
@@ -184,8 +185,12 @@ seek() {
   native_raw=$work/link.raw
   wait_until "$size, ${SEEK_KEYS[*]}: the window does not show the link's frame $SEEK_FRAME" \
     paused_picture --frame 5
-  native_raw=""
   echo "ok: $kind $size: zeptool play LINK, ${SEEK_KEYS[*]}: the link's frame $SEEK_FRAME (${seen#*: })"
+  press F10
+  wait_until "$size, F10: the window does not show the link's frame $((SEEK_FRAME + 1))" \
+    paused_picture --frame 6
+  native_raw=""
+  echo "ok: $kind $size: F10: the link's frame $((SEEK_FRAME + 1)) (${seen#*: })"
   # Paused, Esc waits for the demo's next key check: F9 goes on first.
   press F9
   press Escape

@@ -13,7 +13,8 @@
 # --scale too large for the screen opens a window that fits, with a
 # message; a share link played with zeptool play LINK, paused with F9 and
 # taken to a position with Home, Right and Left, shows the frame
-# zeptool record --link LINK --from records there; + and - leave the demo
+# zeptool record --link LINK --from records there, and F10 the one after it;
+# + and - leave the demo
 # running; F12 saves the shown frame next to the data; Esc ends it with
 # status 0.
 #
@@ -181,7 +182,7 @@ echo "ok: --stats: $(grep -Eo 'judder_rms_ms=.* cadence=[^ ]*' "$work/zep.err")"
 # taken to a position with Home, Right and Left: the picture, once two
 # captures agree, is the frame those keys lead to, read at each source
 # pixel's centre, as zeptool record --link LINK --from records it, and not
-# a frame beside it.
+# a frame beside it; F10 then steps to the next one.
 link=$(share_link "$zeptool")
 "$zeptool" record --link "$link" --from $((SEEK_FRAME - 5)) --frames 11 -o "$work/link.raw" \
   >/dev/null
@@ -192,6 +193,7 @@ wait_until "the link's window is not 640x480" window_is 640x480
 xdotool windowfocus "$window"
 wait_until "the link's window did not get the keyboard focus" focused
 xdotool key "${SEEK_KEYS[@]}"
+# shows_seek_frame N: frame N of link.raw, once two captures agree.
 shows_seek_frame() {
   zep_alive
   import -window "$window" "$work/seek-a.png"
@@ -202,11 +204,15 @@ shows_seek_frame() {
   fi
   # No colour of the demo's as the background: the picture fills the window.
   seen=$(/usr/bin/python3 "$(dirname "$(realpath "$0")")/terminal_window_frames.py" \
-    "$work/seek-b.png" "$work/link.raw" '#123456' --frame 5 2>&1)
+    "$work/seek-b.png" "$work/link.raw" '#123456' --frame "$1" 2>&1)
 }
-wait_until "${SEEK_KEYS[*]}: the window does not show the link's frame $SEEK_FRAME" shows_seek_frame
+wait_until "${SEEK_KEYS[*]}: the window does not show the link's frame $SEEK_FRAME" \
+  shows_seek_frame 5
 [ -n "$keep" ] && cp "$work/seek-b.png" "$keep/"
 echo "ok: zeptool play LINK, ${SEEK_KEYS[*]}: the link's frame $SEEK_FRAME (${seen#*: })"
+xdotool key F10
+wait_until "F10: the window does not show the link's frame $((SEEK_FRAME + 1))" shows_seek_frame 6
+echo "ok: F10: the link's frame $((SEEK_FRAME + 1)) (${seen#*: })"
 # Paused, Esc waits for the demo's next key check: F9 goes on first.
 xdotool key F9 Escape
 wait_for_exit "$zep_pid"
