@@ -15,7 +15,8 @@
 
 namespace {
 
-enum class Act { Toggle, Step, Going, Shown };
+// Arrived: a new frame came to the front end.
+enum class Act { Toggle, Step, Going, Arrived };
 
 // Writes down what it is told: P for pause, R for resume. The terminal's
 // real clock restarts on each R, so that one too many loses time.
@@ -36,7 +37,8 @@ class NotedClock final : public present::StoppableClock {
     bool paused_ = false;
 };
 
-void act_on(present::PauseControl& control, Act act, int64_t now) {
+// The frames shown at once as a step's.
+int act_on(present::PauseControl& control, Act act, int64_t now) {
     switch (act) {
         case Act::Toggle:
             control.toggle_pause(now);
@@ -47,10 +49,10 @@ void act_on(present::PauseControl& control, Act act, int64_t now) {
         case Act::Going:
             control.before_going(now);
             break;
-        case Act::Shown:
-            control.step_shown(now);
-            break;
+        case Act::Arrived:
+            return control.step_arrived(now) ? 1 : 0;
     }
+    return 0;
 }
 
 TEST(PauseControl, PauseStepAndGoingWhilePausedLeaveTheClockAsTheFrontEndsShowIt) {
@@ -60,6 +62,7 @@ TEST(PauseControl, PauseStepAndGoingWhilePausedLeaveTheClockAsTheFrontEndsShowIt
         bool paused;        // the clock stands
         bool stepping;      // a frame is still to be shown before it stands again
         std::string calls;  // what the clock was told
+        int at_once = 0;    // frames to be shown at once, whatever the pacing
     };
     const std::vector<Case> cases{
         {"pause", {Act::Toggle}, true, false, "P"},
@@ -67,15 +70,17 @@ TEST(PauseControl, PauseStepAndGoingWhilePausedLeaveTheClockAsTheFrontEndsShowIt
         {"a step while running pauses", {Act::Step}, true, false, "P"},
         {"a step while paused lets one frame on", {Act::Toggle, Act::Step}, false, true, "PR"},
         {"and stands again once it is shown",
-         {Act::Toggle, Act::Step, Act::Shown},
+         {Act::Toggle, Act::Step, Act::Arrived},
          true,
          false,
-         "PRP"},
+         "PRP",
+         1},
         {"two steps, two frames",
-         {Act::Toggle, Act::Step, Act::Shown, Act::Step, Act::Shown},
+         {Act::Toggle, Act::Step, Act::Arrived, Act::Step, Act::Arrived},
          true,
          false,
-         "PRPRP"},
+         "PRPRP",
+         2},
         {"going on from a step", {Act::Toggle, Act::Step, Act::Toggle}, true, false, "PRP"},
         {"going to a position while paused shows its frame",
          {Act::Toggle, Act::Going},
@@ -83,11 +88,24 @@ TEST(PauseControl, PauseStepAndGoingWhilePausedLeaveTheClockAsTheFrontEndsShowIt
          true,
          "PR"},
         {"and stands again once it is shown",
-         {Act::Toggle, Act::Going, Act::Shown},
+         {Act::Toggle, Act::Going, Act::Arrived},
+         true,
+         false,
+         "PRP",
+         1},
+        {"going to a position while running changes nothing", {Act::Going}, false, false, ""},
+        {"frames while running are no step's", {Act::Arrived, Act::Arrived}, false, false, ""},
+        {"the frame after a step's is none",
+         {Act::Toggle, Act::Step, Act::Arrived, Act::Arrived},
+         true,
+         false,
+         "PRP",
+         1},
+        {"nor is a frame after going on from a step",
+         {Act::Toggle, Act::Step, Act::Toggle, Act::Arrived},
          true,
          false,
          "PRP"},
-        {"going to a position while running changes nothing", {Act::Going}, false, false, ""},
         {"going on while a step's frame is on its way",
          {Act::Toggle, Act::Step, Act::Going},
          false,
@@ -100,10 +118,12 @@ TEST(PauseControl, PauseStepAndGoingWhilePausedLeaveTheClockAsTheFrontEndsShowIt
         NotedClock noted;
         present::PauseControl on_noted(noted);
         int64_t now = 1'000'000;
+        int at_once = 0;
+        int noted_at_once = 0;
         for (const Act act : c.acts) {
             now += 1'000'000;
-            act_on(on_presenter, act, now);
-            act_on(on_noted, act, now);
+            at_once += act_on(on_presenter, act, now);
+            noted_at_once += act_on(on_noted, act, now);
         }
         EXPECT_EQ(presenter.paused(), c.paused) << c.name;
         EXPECT_EQ(on_presenter.stepping(), c.stepping) << c.name;
@@ -111,6 +131,8 @@ TEST(PauseControl, PauseStepAndGoingWhilePausedLeaveTheClockAsTheFrontEndsShowIt
         EXPECT_EQ(noted.paused(), c.paused) << c.name;
         EXPECT_EQ(on_noted.stepping(), c.stepping) << c.name;
         EXPECT_EQ(noted.calls, c.calls) << c.name;
+        EXPECT_EQ(at_once, c.at_once) << c.name;
+        EXPECT_EQ(noted_at_once, c.at_once) << c.name;
     }
 }
 

@@ -28,9 +28,11 @@ void PauseControl::before_going(int64_t now_ns) {
     stepping_ = true;
 }
 
-void PauseControl::step_shown(int64_t now_ns) {
+bool PauseControl::step_arrived(int64_t now_ns) {
+    if (!stepping_) return false;
     stepping_ = false;
     clock_.pause(now_ns);
+    return true;
 }
 
 }  // namespace present

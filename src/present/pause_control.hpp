@@ -27,8 +27,11 @@ class PauseControl {
 
     // A step's frame is still to be shown.
     bool stepping() const { return stepping_; }
-    // The step's frame is on the screen: the clock stands still again.
-    void step_shown(int64_t now_ns);
+    // A new frame came: true when it is the one a step (or going to a
+    // position while paused) let through. The clock then stands again, and
+    // the front end shows the frame at once, even where its pacing would
+    // pass it over as late, so that a step shows the very next frame.
+    bool step_arrived(int64_t now_ns);
     // Paused, or a step under way.
     bool standing() const { return clock_.paused() || stepping_; }
 

@@ -296,7 +296,7 @@ void TerminalMonitor::start_afresh() {
 // frame (or the one gone to while paused) has just been drawn: the clock
 // stands again first.
 void TerminalMonitor::wait_while_paused(const pc::Picture& picture, pc::Keyboard& keyboard) {
-    if (pause_.stepping()) pause_.step_shown(now_ns());
+    pause_.step_arrived(now_ns());
     while (clock_.paused()) {
         if (session_.ending_signal() != 0) throw pc::RunEnded{};
         if (!input_open_) {

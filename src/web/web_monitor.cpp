@@ -120,13 +120,10 @@ void WebMonitor::show_frame(const pc::Picture& picture, pc::Keyboard& keyboard) 
     take_page_keys(keyboard);
     take_page_commands();
     presenter_.frame_arrived();
-    if (pause_.stepping()) {
-        // The frame a step asked for goes up with the next refresh, even
-        // where the pacing would have passed it over, and the clock stands
-        // still again before it: going on, it is not shown twice as long.
-        present_newest();
-        pause_.step_shown(ms_to_ns(page_.now_ms()));
-    }
+    // The frame a step asked for goes up with the next refresh, and the
+    // clock stands still again before it: going on, it is not shown twice
+    // as long.
+    if (pause_.step_arrived(ms_to_ns(page_.now_ms()))) present_newest();
     for (;;) {
         const present::Step step = presenter_.next(last_refresh_ns_);
         if (step.action == present::Step::Action::NextFrame) return;

@@ -264,7 +264,10 @@ void WindowMonitor::show_frame(const pc::Picture& picture, pc::Keyboard& keyboar
     pump_events(keyboard);
     take_picture(picture);
     presenter_.frame_arrived();
-    const bool step_frame = pause_.stepping();
+    if (pause_.step_arrived(pc::steady_now_ns())) {
+        weight_ = present::FULL_WEIGHT;
+        present();
+    }
     for (;;) {
         const present::Step step = presenter_.next(pc::steady_now_ns());
         if (step.action == present::Step::Action::NextFrame) return;
@@ -283,10 +286,6 @@ void WindowMonitor::show_frame(const pc::Picture& picture, pc::Keyboard& keyboar
             std::fprintf(stderr, "zep: %s\n", message->c_str());
         }
         set_vsync(presenter_.wants_vsync());
-        if (step_frame && pause_.stepping() && !step.unchanged) {
-            // The stepped frame is on the screen: stand still again.
-            pause_.step_shown(pc::steady_now_ns());
-        }
     }
 }
 
