@@ -148,8 +148,8 @@ if(NOT EMSCRIPTEN)
   endforeach()
   list(JOIN libav_packages " " libav_packages)
   target_compile_definitions(zep_record PRIVATE ZEP_LIBAV_PACKAGES="${libav_packages}")
-  # The code the module takes from zep's static libraries: the resampling and
-  # the colours (zep_record), the blend (zep_picture), the atomic files.
+  # The code the module takes from zep's static libraries: the colours
+  # (zep_record), the resampling and the blend (zep_picture), the atomic files.
   zep_position_independent(zep_record zep_picture zep_files zep_errors)
   zep_library(zep_tools STATIC DIRS tools DEPENDS zep_run zep_png zep_dataset zep_maker PNG::PNG)
   # Front ends; play chooses between them, with a window where SDL2 is.

@@ -58,7 +58,7 @@ zep_test_layer(tools zep_tools zep_test_recording zep_test_picture)
 zep_test_layer(terminal zep_terminal zep_test_recording zep_test_picture zep_test_terminal)
 zep_test_layer(window zep_window zep_test_recording zep_test_picture SDL2::SDL2)
 zep_test_layer(sdl zep_window_sdl zep_test_support)
-zep_test_layer(web zep_web_page zep_test_recording)
+zep_test_layer(web zep_web_page zep_test_recording zep_test_video)
 zep_test_layer(play zep_play zep_test_recording zep_test_picture)
 zep_test_layer(zeptool zeptool_commands zep_test_recording zep_test_picture zep_test_png)
 zep_test_layer(cli zep_cli zep_test_support)
@@ -118,3 +118,4 @@ target_compile_definitions(modules_loadable_module_test PRIVATE
 # The tests that run the programs themselves.
 add_dependencies(zeptool_record_test zep zeptool)
 add_dependencies(zeptool_input_test zeptool)
+add_dependencies(web_export_equals_record_test zeptool zep_video)

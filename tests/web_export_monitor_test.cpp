@@ -82,11 +82,11 @@ Exported exported(web::ExportOptions options, uint64_t cancel_at = UINT64_MAX) {
     return {std::move(sink.pictures), monitor.file_frames(), monitor.cancelled()};
 }
 
-web::ExportOptions at_file_rate(present::PacingMode pacing) {
+web::ExportOptions at_file_rate(picture::Resample how) {
     web::ExportOptions options;
     options.demo_frames = DEMO_FRAMES;
-    options.file_clock = present::FrameClock::of_rate(FILE_FPS, 1);
-    options.pacing = pacing;
+    options.file_rate = picture::FrameRate{static_cast<int64_t>(FILE_FPS), 1};
+    options.resample = how;
     return options;
 }
 
@@ -113,7 +113,7 @@ TEST(ExportMonitor, GivesEveryFrameOfTheRecorderAtTheDemosRate) {
 }
 
 TEST(ExportMonitor, KeepsTheRecordersFramesAtSixtyASecond) {
-    const Exported file = exported(at_file_rate(present::PacingMode::Vsync));
+    const Exported file = exported(at_file_rate(picture::Resample::Drop));
     const auto demo = recorded(DEMO_FRAMES);
     ASSERT_EQ(file.pictures.size(), file_frames_for(DEMO_FRAMES));
     for (uint64_t k = 0; k < file.pictures.size(); ++k) {
@@ -122,7 +122,7 @@ TEST(ExportMonitor, KeepsTheRecordersFramesAtSixtyASecond) {
 }
 
 TEST(ExportMonitor, BlendsNeighbouringFramesAtSixtyASecond) {
-    const Exported file = exported(at_file_rate(present::PacingMode::Blend));
+    const Exported file = exported(at_file_rate(picture::Resample::Blend));
     const auto demo = recorded(DEMO_FRAMES);
     ASSERT_EQ(file.pictures.size(), file_frames_for(DEMO_FRAMES));
     size_t mixes = 0;
@@ -166,7 +166,7 @@ TEST(ExportMonitor, TakesScriptedKeysAsTheRecorderDoes) {
 
 TEST(ExportMonitor, ACancelEndsTheRunWhereTheSinkSaidSo) {
     constexpr uint64_t CANCEL_AT = 37;
-    const Exported file = exported(at_file_rate(present::PacingMode::Vsync), CANCEL_AT);
+    const Exported file = exported(at_file_rate(picture::Resample::Drop), CANCEL_AT);
     EXPECT_TRUE(file.cancelled);
     EXPECT_EQ(file.file_frames, CANCEL_AT);
     EXPECT_EQ(file.pictures.size(), CANCEL_AT);

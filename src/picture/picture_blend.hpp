@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 
 #include "pc/screen_picture.hpp"
 
@@ -20,5 +21,8 @@ using XrgbPicture = std::array<uint32_t, pc::SCREEN_PIXELS>;
 // are only 256 pairs, so the mix is a table made once per call.
 void blend_pictures(const pc::Picture& newer, const pc::Picture& older, uint16_t weight,
                     XrgbPicture& out);
+// The same mix as RGBA words (picture/rgba_palette), for the page.
+void blend_pictures_rgba(const pc::Picture& newer, const pc::Picture& older, uint16_t weight,
+                         std::span<uint32_t, pc::SCREEN_PIXELS> out);
 
 }  // namespace picture

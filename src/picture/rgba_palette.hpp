@@ -4,7 +4,8 @@
 // The adapter's default palette as RGBA words (red in the low byte, opaque
 // alpha in the high one: a browser's ImageData, little-endian), and the
 // picture of colour indices turned into them. The page's screen and its
-// exports both use this one table.
+// exports both use this one table, and a blend for the page
+// (picture/picture_blend) makes its words by the same rgba_word.
 #pragma once
 
 #include <array>

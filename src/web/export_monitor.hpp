@@ -4,24 +4,24 @@
 // The demo's monitor for an export from the page: the demo runs headless on
 // its virtual clock, as fast as the module goes, and each frame of the file
 // goes to a sink as RGBA - every frame of the demo at 70.086 a second, or
-// resampled to another rate the way a display of that refresh shows them:
-// the newest frame due (vsync: `zeptool record --resample drop`) or the two
-// frames a refresh covers mixed by their shares (blend, as the window's
-// blend pacing shows them: `--resample blend`).
+// resampled to another rate by the recorders' own rule
+// (picture/frame_resampler): the frame on the screen as a file frame begins
+// (drop) or the two frames that cover most of it mixed by their shares
+// (blend), so that the file's pictures are those of `zeptool record --fps
+// RATE --resample drop|blend` of the same run.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <vector>
 
 #include "pc/monitor.hpp"
 #include "pc/screen_picture.hpp"
-#include "picture/picture_blend.hpp"
-#include "present/frame_clock.hpp"
-#include "present/pacing_mode.hpp"
+#include "picture/frame_resampler.hpp"
 #include "run/key_script.hpp"
 
 namespace web {
@@ -42,9 +42,10 @@ class ExportSink {
 
 struct ExportOptions {
     int demo_frames = 1;  // the run ends after frame demo_frames - 1, as zeptool record --frames
-    // Nothing: every frame of the demo. Else the file's rate, with Vsync or Blend.
-    std::optional<present::FrameClock> file_clock;
-    present::PacingMode pacing = present::PacingMode::Vsync;
+    // Nothing: every frame of the demo. Else the file's rate, its frames
+    // dropped or blended.
+    std::optional<picture::FrameRate> file_rate;
+    picture::Resample resample = picture::Resample::Drop;
     std::vector<run::ScriptedKey> keys;
 };
 
@@ -54,9 +55,13 @@ class ExportMonitor final : public pc::Monitor {
 
     // The scripted keys due by frame `frame` enter the buffer.
     void deliver_scripted_keys(int frame, pc::Keyboard& keyboard);
-    // Hands the sink every output frame that shows this frame at the latest;
-    // ends the run (pc::RunEnded) after the last wanted frame or a cancel.
+    // Hands the sink every output frame complete with this frame; ends the
+    // run (pc::RunEnded) after the last wanted frame, with the file frames
+    // still due, or at a cancel.
     void show_frame(const pc::Picture& picture, pc::Keyboard& keyboard) override;
+    // The run ended before its last wanted frame (the demo ended by itself):
+    // the sink gets the file frames still due, as a recording's end gives.
+    void finish();
     // The demo's console text has no place in a file; a run that cannot
     // start shows as one without frames.
     void console_output(std::string_view) override {}
@@ -66,24 +71,25 @@ class ExportMonitor final : public pc::Monitor {
     bool cancelled() const { return cancelled_; }
 
   private:
-    void emit(const RgbaPicture& picture);
-    // Counts the frame the sink took, or ends the run when it cancelled.
-    void taken(bool go_on);
+    // Hands the sink the file frames `due`; false once it cancelled.
+    bool hand_over(std::span<const picture::OutputFrame> due);
+    // Counts the frame the sink took; false when it cancelled.
+    bool taken(bool go_on);
 
     ExportSink& sink_;
     ExportOptions options_;
     size_t next_scripted_key_ = 0;
     uint64_t demo_frames_shown_ = 0;
     uint64_t file_frames_ = 0;
-    uint64_t file_frames_wanted_ = 0;
     bool cancelled_ = false;
-    // The pictures are too big for the stack.
+    bool finished_ = false;
+    // The picture is too big for the stack.
     struct Pictures {
-        pc::Picture previous{};
-        picture::XrgbPicture mixed{};
         RgbaPicture rgba{};
     };
     std::unique_ptr<Pictures> pictures_ = std::make_unique<Pictures>();
+    // At another rate than the demo's: its frames, resampled.
+    std::optional<picture::ResampledFrames> resampled_;
 };
 
 }  // namespace web

@@ -65,6 +65,11 @@ std::string decode_video_frame(const std::filesystem::path& path, int index) {
                      ")' -fps_mode passthrough -frames:v 1 -f rawvideo -pix_fmt rgb24 -");
 }
 
+std::string decode_video_frames(const std::filesystem::path& path) {
+    return output_of("ffmpeg -v error -i " + quoted(path) +
+                     " -fps_mode passthrough -f rawvideo -pix_fmt rgb24 -");
+}
+
 int channel_error(const std::string& rgb, size_t pixel, pc::Rgb want) {
     const auto* got = reinterpret_cast<const uint8_t*>(rgb.data()) + 3 * pixel;
     return std::max(

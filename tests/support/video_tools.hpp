@@ -25,6 +25,10 @@ std::map<std::string, std::string> probe_video(const std::filesystem::path& path
 
 // Frame `index` decoded to RGB, 3 bytes a pixel; empty when ffmpeg fails.
 std::string decode_video_frame(const std::filesystem::path& path, int index);
+// Every frame of a 320x200 file decoded to RGB, one after another, 3 bytes a
+// pixel, as the file has them (none dropped or repeated); empty when ffmpeg
+// fails.
+std::string decode_video_frames(const std::filesystem::path& path);
 
 // The largest difference in any channel between decoded RGB and colour.
 int channel_error(const std::string& rgb, size_t pixel, pc::Rgb want);

@@ -20,7 +20,9 @@
 //   - 700 frames exported to MP4 and WebM read back with ffprobe (codec,
 //     size, 4:3, frame rate, every frame) and decode with ffmpeg close to the
 //     native frames (mean PSNR at least 40 dB); a 60 a second export has the
-//     native recorder's frame count and frames, dropped or blended; Cancel
+//     native recorder's frame count and frames, dropped or blended, and the
+//     frames the module hands over for it at 24, 60 and 100 a second are
+//     those of zeptool record's lossless file to the byte; Cancel
 //     ends an export with no file; the GIF is the native recorder's; a font
 //     source and logo pictures are built as zeptool builds them; the PNG and
 //     the data set zip are what they say.
@@ -28,6 +30,7 @@
 // the same format, as a measurement (never a pass/fail bound).
 //
 // usage: node editor_test.mjs ZEPTOOL SITE_DIR
+import crypto from 'node:crypto';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
@@ -823,6 +826,90 @@ async function main() {
     }
     await closePage(page);
   });
+
+  await check(
+    "the module's frames of an export at 24, 60 and 100 a second are zeptool record's, byte for byte",
+    async () => {
+      // Taken as the module hands them to the encoder, so that the browser's
+      // lossy encoder is no part of it; the native file is lossless RGB.
+      const demoFrames = 150;
+      const page = await openPage('');
+      for (const fps of [24, 60, 100]) {
+        for (const [resample, pacing] of [
+          ['drop', 0],
+          ['blend', 1],
+        ]) {
+          const inPage = await page.evaluate(
+            async (run) => {
+              const { dataDirectory, holdRuns, tools } = await import('./zep-page.js');
+              const release = await holdRuns();
+              /** @type {string[]} */
+              const digests = [];
+              try {
+                await tools.exportRun({
+                  dataDirectory,
+                  text: null,
+                  frames: run.frames,
+                  keys: '',
+                  fps: run.fps,
+                  pacing: run.pacing,
+                  async frame(rgba) {
+                    if (!rgba) return false;
+                    const digest = new Uint8Array(await crypto.subtle.digest('SHA-256', rgba));
+                    digests.push(Array.from(digest, (byte) => byte.toString(16).padStart(2, '0')).join(''));
+                    return true;
+                  },
+                });
+              } finally {
+                release();
+              }
+              return digests;
+            },
+            { frames: demoFrames, fps, pacing },
+          );
+          const nativeFile = path.join(work, `native${fps}-${resample}.mkv`);
+          runOk(zeptool, [
+            'record',
+            '--frames',
+            String(demoFrames),
+            '--data',
+            data,
+            '--fps',
+            String(fps),
+            '--resample',
+            resample,
+            '--scale',
+            '1',
+            '-o',
+            nativeFile,
+          ]);
+          const decoded = run('ffmpeg', ['-v', 'error', '-i', nativeFile, '-f', 'rawvideo', '-pix_fmt', 'rgba', '-']);
+          expect(decoded.status === 0, `ffmpeg: ${decoded.stderr.toString().trim()}`);
+          const frameBytes = PICTURE_BYTES * 4;
+          const native = [];
+          for (let at = 0; at + frameBytes <= decoded.stdout.length; at += frameBytes) {
+            native.push(
+              crypto
+                .createHash('sha256')
+                .update(decoded.stdout.subarray(at, at + frameBytes))
+                .digest('hex'),
+            );
+          }
+          expect(
+            inPage.length === native.length,
+            `${fps} a second, ${resample}: ${inPage.length} frames in the page, ${native.length} in zeptool record's file`,
+          );
+          const differing = inPage.filter((digest, index) => digest !== native[index]).length;
+          expect(
+            differing === 0,
+            `${fps} a second, ${resample}: ${differing} of ${inPage.length} frames differ from zeptool record's`,
+          );
+          console.log(`  ${fps} a second, ${resample}: ${inPage.length} frames, each zeptool record's`);
+        }
+      }
+      await closePage(page);
+    },
+  );
 
   await check('Cancel ends an export with no file, and the demo plays again', async () => {
     const page = await openPage('');

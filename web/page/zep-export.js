@@ -24,7 +24,7 @@ const RATES = [
   { value: 'drop', label: '60 a second, each the frame on the screen as it begins (drop)', fps: 60, pacing: 0 },
   {
     value: 'blend',
-    label: '60 a second, the frames it covers mixed, as the window blends (blend)',
+    label: '60 a second, the two frames that cover most of each mixed (blend)',
     fps: 60,
     pacing: 1,
   },

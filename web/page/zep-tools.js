@@ -72,7 +72,7 @@ export function swapText(module, bytes) {
  * @property {number} frames frames of the demo
  * @property {string} keys the run's key script
  * @property {number} fps the file's rate; 0 for every frame of the demo
- * @property {number} pacing 0 the newest frame due, 1 the frames a refresh covers blended
+ * @property {number} pacing 0 drop, 1 blend, as `zeptool record --resample` resamples
  * @property {import('./zep-module.js').ExportLink['frame']} frame takes each frame of the file
  */
 

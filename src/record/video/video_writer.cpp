@@ -2,8 +2,9 @@
 // SPDX-FileCopyrightText: The zep developers
 
 // The video writer, the video module's entry point (record/video_module):
-// the demo's pictures resampled to the file's frame rate (record/frame_rate),
-// turned into encoder frames through the palette's colour table
+// the demo's pictures resampled to the file's frame rate
+// (picture/frame_resampler), turned into encoder frames through the
+// palette's colour table
 // (record/video_colours), encoded and muxed by FFmpeg's libraries into the
 // recording's output (record/video/av_output).
 #include "record/video_writer.hpp"
@@ -22,14 +23,14 @@ extern "C" {
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
-#include <deque>
+#include <span>
 #include <string>
-#include <vector>
 
 #include "errors/errors.hpp"
 #include "files/quoted_text.hpp"
 #include "pc/screen_picture.hpp"
 #include "picture/frame_map.hpp"
+#include "picture/frame_resampler.hpp"
 #include "picture/picture_area.hpp"
 #include "picture/picture_blend.hpp"
 #include "picture/rgb_rows.hpp"
@@ -111,7 +112,7 @@ class VideoWriter final : public FrameWriter {
         : settings_(settings_for(format)),
           format_type_(format),
           output_(path),
-          resampler_(frame_rate, options.resample),
+          frames_(frame_rate, options.resample),
           yuv_(yuv_colours(make_yuv_palette())),
           rgb_(rgb_colours()) {
         if (options.size) {
@@ -131,20 +132,10 @@ class VideoWriter final : public FrameWriter {
         write_header(format);
     }
 
-    void add_frame(const pc::Picture& picture) override {
-        kept_.push_back(picture);
-        resampler_.after_frame(received_++, due_);
-        write_due();
-        // Only the frames an output frame still due may show are kept.
-        while (kept_first_ < resampler_.oldest_needed() && kept_.size() > 1) {
-            kept_.pop_front();
-            ++kept_first_;
-        }
-    }
+    void add_frame(const pc::Picture& picture) override { write_due(frames_.add(picture)); }
 
     void finish() override {
-        resampler_.at_end(received_, due_);
-        write_due();
+        write_due(frames_.finish());
         encode(nullptr);
         if (const int written = av_write_trailer(format_.get()); written < 0) {
             fail("cannot finish the file", written);
@@ -290,16 +281,12 @@ class VideoWriter final : public FrameWriter {
         return aspect;
     }
 
-    const pc::Picture& kept(int64_t frame) const {
-        return kept_[static_cast<size_t>(frame - kept_first_)];
-    }
-
     // Encodes the output frames the resampler has made due; a run of
     // frames that show the same is filled once.
-    void write_due() {
-        for (size_t i = 0; i < due_.size(); ++i) {
-            const OutputFrame& shown = due_[i];
-            if (i == 0 || !(shown == due_[i - 1])) fill(shown);
+    void write_due(std::span<const OutputFrame> due) {
+        for (size_t i = 0; i < due.size(); ++i) {
+            const OutputFrame& shown = due[i];
+            if (i == 0 || !(shown == due[i - 1])) fill(shown);
             frame_->pts = next_pts_++;
             encode(frame_.get());
         }
@@ -310,14 +297,14 @@ class VideoWriter final : public FrameWriter {
             fail("cannot make a frame", made);
         }
         if (shown.single()) {
-            fill_from(kept(shown.newer), yuv_, rgb_);
+            fill_from(frames_.picture(shown.newer), yuv_, rgb_);
             return;
         }
         // A mix of two frames has at most 256 colours, one for each pair of
         // palette colours: each pair's colours are computed once, from the
         // mix's RGB, and each pixel is given its pair.
-        const pc::Picture& newer = kept(shown.newer);
-        const pc::Picture& older = kept(shown.older);
+        const pc::Picture& newer = frames_.picture(shown.newer);
+        const pc::Picture& older = frames_.picture(shown.older);
         picture::blend_pictures(newer, older, shown.newer_weight, mix_);
         std::array<bool, picture::PAIR_COLOURS> known{};
         for (size_t i = 0; i < mix_.size(); ++i) {
@@ -400,11 +387,7 @@ class VideoWriter final : public FrameWriter {
     FramePointer frame_;
     PacketPointer packet_;
     AVStream* stream_ = nullptr;  // owned by format_
-    FrameResampler resampler_;
-    std::vector<OutputFrame> due_;
-    std::deque<pc::Picture> kept_;  // the demo's frames from kept_first_ on
-    int64_t kept_first_ = 0;
-    int64_t received_ = 0;
+    picture::ResampledFrames frames_;
     picture::YuvColours yuv_;
     picture::RgbColours rgb_;
     picture::XrgbPicture mix_{};

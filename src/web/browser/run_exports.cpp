@@ -7,16 +7,19 @@
 // zeptool makes one (picture/gif_frame, picture/gif_bytes).
 #include <emscripten.h>
 
+#include <cmath>
 #include <cstdint>
 #include <exception>
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "demo/driver/demo.hpp"
 #include "pc/machine.hpp"
 #include "picture/frame_map.hpp"
+#include "picture/frame_resampler.hpp"
 #include "picture/gif_bytes.hpp"
 #include "picture/gif_frame.hpp"
 #include "run/demo_timeline.hpp"
@@ -30,8 +33,9 @@
 
 namespace {
 
-// Frames a second of an export are taken to a thousandth.
-constexpr uint64_t FPS_UNITS = 1000;
+// An export's frames a second, which the page chooses: far above any
+// display's, and small enough for the resampler's exact times.
+constexpr int64_t MAX_FPS = 1000;
 
 // The page's side of an export: each frame, awaited, so that the page can
 // encode it and show its progress; a false answer cancels.
@@ -127,9 +131,9 @@ EMSCRIPTEN_KEEPALIVE int zep_web_run(const char* data_dir, const char* text_dir,
 // Runs the demo headless for an export, as zep_web_run's test entry does
 // (the same data, text and key script), handing the page each frame of the
 // file through Module.zepExport.frame: every frame of the demo when `fps`
-// is 0, else resampled to `fps` with `pacing` 0 vsync or 1 blend. No other
-// run may be going. Returns the number of file frames handed over, or
-// RUN_REFUSED.
+// is 0, else resampled to `fps` with `pacing` 0 drop or 1 blend, as
+// `zeptool record --fps --resample` resamples. No other run may be going.
+// Returns the number of file frames handed over, or RUN_REFUSED.
 EMSCRIPTEN_KEEPALIVE int zep_web_export(const char* data_dir, const char* text_dir,
                                         const char* text_name, int frames, const char* key_script,
                                         double fps, int pacing) {
@@ -141,20 +145,26 @@ EMSCRIPTEN_KEEPALIVE int zep_web_export(const char* data_dir, const char* text_d
         if (frames <= 0) throw std::invalid_argument("the number of frames must be above 0");
         if (fps < 0) throw std::invalid_argument("the frame rate must not be negative");
         if (fps > 0) {
-            options.file_clock = present::FrameClock::of_rate(
-                static_cast<uint64_t>(fps * FPS_UNITS + 0.5), FPS_UNITS);
+            const double thousandths = std::round(fps * picture::FPS_UNITS);
+            if (!(thousandths >= 1 && thousandths <= MAX_FPS * picture::FPS_UNITS)) {
+                throw std::invalid_argument("the frame rate must be at least 0.001 and at most " +
+                                            std::to_string(MAX_FPS));
+            }
+            options.file_rate =
+                picture::frame_rate_of_thousandths(static_cast<int64_t>(thousandths));
         }
     } catch (const std::exception& error) {
         web::refuse(error);
         return web::RUN_REFUSED;
     }
     options.demo_frames = frames;
-    options.pacing = pacing == 1 ? present::PacingMode::Blend : present::PacingMode::Vsync;
+    options.resample = pacing == 1 ? picture::Resample::Blend : picture::Resample::Drop;
     PageExportSink sink;
     web::ExportMonitor monitor(sink, options);
     run::run_demo(setup, monitor, [&](demo::Demo& demo) {
         monitor.deliver_scripted_keys(0, demo.machine.keyboard);
     });
+    monitor.finish();
     return static_cast<int>(monitor.file_frames());
 }
 
