@@ -41,6 +41,8 @@ import {
   check,
   DEMO_FPS,
   expect,
+  GLYPH_COORDINATE_MIN,
+  GLYPH_RADIUS_LIMIT,
   PALETTE,
   PICTURE_BYTES,
   run,
@@ -116,8 +118,8 @@ async function canvasPicture(page) {
   return picture;
 }
 
-async function openPage(address) {
-  const context = await browser.newContext({ acceptDownloads: true });
+async function openPage(address, contextOptions = {}) {
+  const context = await browser.newContext({ acceptDownloads: true, ...contextOptions });
   const page = await context.newPage();
   page.errors = [];
   page.requests = [];
@@ -380,6 +382,74 @@ async function main() {
     );
   });
 
+  await check('a logo of dropped pictures is not in the link, and the link says so', async () => {
+    const page = await openPage('');
+    await openEditor(page);
+    await typeText(page, 'FOR ANNA', 'z');
+    await waitFor(page, () => zepEditor.applied > 0 && zep.running);
+    let runs = await page.evaluate(() => zep.runs);
+    await page.fill('#zep-logo-word', 'anna');
+    await waitFor(page, (count) => zepLogoWord.applied > 0 && zep.runs > count && zep.running, runs);
+    // Copy link, and what the page then says of the logo.
+    const copied = async () => {
+      // The page's address takes the link's fragment once it is made.
+      await page.evaluate(() => history.replaceState(null, '', location.pathname + location.search));
+      await page.click('#zep-copy');
+      await waitFor(page, () => location.hash !== '');
+      return page.evaluate(() => ({
+        link: zepEditor.link,
+        logoInLink: zepEditor.logoInLink,
+        line: document.getElementById('zep-link-logo').hidden
+          ? ''
+          : document.getElementById('zep-link-logo').textContent,
+      }));
+    };
+    let made = await copied();
+    expect(
+      made.logoInLink && made.line === '' && made.link.endsWith('&logo=ANNA'),
+      `a word's logo: ${JSON.stringify(made)}`,
+    );
+    // The built-in logo again (no word) is the built-in logo of a link.
+    runs = await page.evaluate(() => zep.runs);
+    await page.fill('#zep-logo-word', '');
+    await waitFor(page, (count) => zepLogoWord.word === '' && zep.runs > count && zep.running, runs);
+    made = await copied();
+    expect(made.logoInLink && made.line === '' && !made.link.includes('logo='), `no word: ${JSON.stringify(made)}`);
+    runs = await page.evaluate(() => zep.runs);
+    await page.fill('#zep-logo-word', 'anna');
+    await waitFor(page, (count) => zepLogoWord.word === 'ANNA' && zep.runs > count && zep.running, runs);
+    // Four pictures of another logo dropped: the typed word is no more the logo.
+    const pictures = path.join(work, 'dropped-logo');
+    runOk(zeptool, ['logo', 'generate', '--word', 'BEN', '-o', pictures]);
+    runs = await page.evaluate(() => zep.runs);
+    await page.setInputFiles(
+      '#zep-assets-files',
+      [0, 1, 2, 3].map((n) => path.join(pictures, `logo${n}.png`)),
+    );
+    await waitFor(page, (count) => zepAssets.built.length === 4 && zep.runs > count && zep.running, runs);
+    made = await copied();
+    expect(
+      !made.logoInLink && /^The dropped logo is not in the link/.test(made.line) && !made.link.includes('logo='),
+      `a dropped logo: ${JSON.stringify(made)}`,
+    );
+    // The link shows the built-in logo, as zeptool records it.
+    samePicture(
+      lastFrame(recordedFrames(60, ['--link', new URL(made.link).hash])),
+      lastFrame(recordedFrames(60, ['--data', data, '--text', textFile('for-anna.txt', 'FOR ANNAz')])),
+      'frame 59 of the link without the dropped logo',
+    );
+    // A word typed again is the logo again, and in the link.
+    runs = await page.evaluate(() => zep.runs);
+    await page.fill('#zep-logo-word', 'carl');
+    await waitFor(page, (count) => zepLogoWord.word === 'CARL' && zep.runs > count && zep.running, runs);
+    made = await copied();
+    expect(
+      made.logoInLink && made.line === '' && made.link.endsWith('&logo=CARL'),
+      `the word again: ${JSON.stringify(made)}`,
+    );
+    await closePage(page);
+  });
+
   await check(
     "a letter drawn with the editor's keys is the font zeptool font build makes; out of limits it is refused in words",
     async () => {
@@ -489,6 +559,98 @@ async function main() {
     },
   );
 
+  await check('a letter placed and dragged by touch is the font zeptool font build makes', async () => {
+    const page = await openPage('', { hasTouch: true });
+    const touch = await page.context().newCDPSession(page);
+    await openEditor(page);
+    await waitFor(page, () => zepLetters.font.length === 64);
+    await page.selectOption('#zep-letters-glyph', '1');
+    await page.tap('#zep-letters-clear');
+    // The place on the screen of the grid's point x, y (the grid as laid out
+    // now): one cell a coordinate, from the least to the farthest.
+    const cells = GLYPH_RADIUS_LIMIT - GLYPH_COORDINATE_MIN + 1;
+    const onScreen = async ([x, y]) => {
+      const grid = page.locator('#zep-letters-grid');
+      await grid.scrollIntoViewIfNeeded();
+      const box = await grid.boundingBox();
+      const centre = (value, size) => ((value - GLYPH_COORDINATE_MIN + 0.5) * size) / cells;
+      return [box.x + centre(x, box.width), box.y + centre(y, box.height)];
+    };
+    const tapGrid = async (point) => {
+      const [x, y] = await onScreen(point);
+      await page.touchscreen.tap(x, y);
+    };
+    const touchPoint = (type, [x, y]) =>
+      touch.send('Input.dispatchTouchEvent', { type, touchPoints: type === 'touchEnd' ? [] : [{ x, y }] });
+    // Three points placed: a tap on the grid, then Add point.
+    for (const point of [
+      [0, -10],
+      [10, 10],
+      [-10, 10],
+    ]) {
+      await tapGrid(point);
+      await page.tap('#zep-letters-add');
+    }
+    // Joined round: tap a point, Join / part, tap the other.
+    for (const [from, to] of [
+      [
+        [0, -10],
+        [10, 10],
+      ],
+      [
+        [10, 10],
+        [-10, 10],
+      ],
+      [
+        [-10, 10],
+        [0, -10],
+      ],
+    ]) {
+      await tapGrid(from);
+      await page.tap('#zep-letters-join');
+      const where = await page.evaluate(() => document.getElementById('zep-letters-where').textContent);
+      expect(/joining point \d: tap the other point/.test(where), `after Join / part: ${where}`);
+      await tapGrid(to);
+    }
+    // The top point dragged by a finger two up and one right, in small steps.
+    const start = await onScreen([0, -10]);
+    const end = await onScreen([1, -12]);
+    await touchPoint('touchStart', start);
+    for (let step = 1; step <= 8; ++step) {
+      await touchPoint('touchMove', [
+        start[0] + ((end[0] - start[0]) * step) / 8,
+        start[1] + ((end[1] - start[1]) * step) / 8,
+      ]);
+    }
+    await touchPoint('touchEnd', end);
+    await waitFor(page, () => zepLetters.font[1].points[0]?.[1] !== -10);
+    const letter = await page.evaluate(() => zepLetters.font[1]);
+    expect(
+      JSON.stringify(letter.points) === '[[1,-12],[10,10],[-10,10]]' &&
+        JSON.stringify(letter.segments) === '[[0,1],[1,2],[2,0]]',
+      `the letter drawn by touch is ${JSON.stringify(letter)}`,
+    );
+    // The font file the module compiled is zeptool's of the same source.
+    const [saved] = await Promise.all([
+      page.waitForEvent('download', { timeout: WAIT_MS }),
+      page.tap('#zep-letters-save-font'),
+    ]);
+    const font = path.join(work, 'touch-ZEP.QX1');
+    await saved.saveAs(font);
+    const builtinSource = fs.readFileSync(path.join(path.dirname(zeptool), '..', 'data', 'font.zft'), 'utf8');
+    const ownSource = textFile(
+      'touch-own.zft',
+      builtinSource.replace(
+        /glyph A [^\n]*\npoints [^\n]*\nlines [^\n]*/,
+        'glyph A\npoints 1,-12 10,10 -10,10\nlines 0-1 1-2 2-0',
+      ),
+    );
+    const built = path.join(work, 'touch-own.qx1');
+    runOk(zeptool, ['font', 'build', ownSource, '-o', built]);
+    expect(fs.readFileSync(built).equals(fs.readFileSync(font)), "the A drawn by touch is not zeptool's A");
+    await closePage(page);
+  });
+
   await check('"go on from here" swaps the text into the running demo', async () => {
     const page = await openPage('');
     await waitFor(page, () => zep.running && zep.frames > 20);
@@ -587,6 +749,91 @@ async function main() {
       await canvasPicture(page),
       lastFrame(recordedFrames(frames, ['--data', data, '--text', textFile('friend.txt', 'HELLO FROM A FRIEND  z')])),
       `frame ${frames - 1} of the text with its z typed`,
+    );
+    await closePage(page);
+  });
+
+  await check('small letters typed become capitals; a command letter typed on its own is the command', async () => {
+    const page = await openPage(`?test=1&frames=${frames}`);
+    await testRunDone(page, 1);
+    await openEditor(page);
+    const rule = await page.evaluate(() => document.getElementById('zep-capitals-rule').textContent);
+    expect(/typed on its own, with no letter next to it, stays the command/.test(rule), `the help says: ${rule}`);
+    // The text as the field holds it, once checked and shown to its last frame.
+    const typedAndShown = async (typed) => {
+      await typeText(page, typed);
+      await waitFor(
+        page,
+        () =>
+          zepEditor.checked === document.getElementById('zep-text').value &&
+          zep.runs === zepEditor.applied + 1 &&
+          zep.testDone,
+      );
+      return page.evaluate(() => ({
+        text: zepEditor.checked,
+        commands: zepEditor.commands,
+        marker: !document.getElementById('zep-restart-marker').hidden,
+      }));
+    };
+    // The z on its own at the end is the restart, not a Z: no marker.
+    let seen = await typedAndShown('hello friend  z');
+    expect(
+      seen.text === 'HELLO FRIEND  z' &&
+        !seen.marker &&
+        JSON.stringify(seen.commands) === JSON.stringify([{ line: 1, column: 15, letter: 'z', name: 'Restart' }]),
+      `typed in small letters: ${JSON.stringify(seen)}`,
+    );
+    samePicture(
+      await canvasPicture(page),
+      lastFrame(recordedFrames(frames, ['--data', data, '--text', textFile('small.txt', 'HELLO FRIEND  z')])),
+      `frame ${frames - 1} of the text typed in small letters`,
+    );
+    // The a of "have a nice day" is the pause, listed with its way back to A.
+    await page.click('#zep-clear');
+    seen = await typedAndShown('have a nice day');
+    expect(
+      seen.text === 'HAVE a NICE DAY' &&
+        seen.marker &&
+        JSON.stringify(seen.commands) === JSON.stringify([{ line: 1, column: 6, letter: 'a', name: 'Pause' }]),
+      `a lone a: ${JSON.stringify(seen)}`,
+    );
+    // Marked where it stands: behind the field's sixth character of its first line.
+    const mark = await page.evaluate(() => {
+      const field = document.getElementById('zep-text');
+      const marks = Array.from(document.querySelectorAll('#zep-text-marks mark'));
+      const style = getComputedStyle(field);
+      const inside = field.getBoundingClientRect();
+      const box = marks[0].getBoundingClientRect();
+      return {
+        letters: marks.map((m) => m.textContent).join(''),
+        column: (box.left - inside.left - field.clientLeft - parseFloat(style.paddingLeft)) / box.width,
+        line: (box.top - inside.top - field.clientTop - parseFloat(style.paddingTop)) / parseFloat(style.lineHeight),
+      };
+    });
+    expect(
+      mark.letters === 'a' && Math.abs(mark.column - 5) < 0.1 && Math.abs(mark.line) < 0.25,
+      `the pause's mark: ${JSON.stringify(mark)}`,
+    );
+    const applied = await page.evaluate(() => zepEditor.applied);
+    await page.click('#zep-text-commands .zep-capital');
+    await waitFor(
+      page,
+      (before) => zepEditor.applied > before && zep.runs === zepEditor.applied + 1 && zep.testDone,
+      applied,
+    );
+    seen = await page.evaluate(() => ({
+      text: zepEditor.checked,
+      commands: zepEditor.commands.length,
+      marks: document.querySelectorAll('#zep-text-marks mark').length,
+    }));
+    expect(
+      seen.text === 'HAVE A NICE DAY' && seen.commands === 0 && seen.marks === 0,
+      `made an A: ${JSON.stringify(seen)}`,
+    );
+    samePicture(
+      await canvasPicture(page),
+      lastFrame(recordedFrames(frames, ['--data', data, '--text', textFile('nice.txt', 'HAVE A NICE DAYz')])),
+      `frame ${frames - 1} of the text with its A`,
     );
     await closePage(page);
   });

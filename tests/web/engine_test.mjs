@@ -225,7 +225,11 @@ const layoutProblems = (tab, edge) =>
     for (const control of controls) {
       const name = `#${control.id || control.className || control.tagName}`;
       control.scrollIntoView({ block: 'nearest', inline: 'nearest' });
-      // Shown as a pointer or the keyboard's focus would show it (the overlaid dock).
+      // Shown as a pointer or the keyboard's focus would show it (the overlaid
+      // dock): the pointer's wake too, as WebKitGTK matches :focus-within
+      // only while its window has the focus, and the dock sleeps again
+      // after a while without one, which a loaded machine can outlast.
+      document.dispatchEvent(new PointerEvent('pointermove', { bubbles: true }));
       control.focus({ preventScroll: true });
       if (app.scrollTop !== 0 || app.scrollLeft !== 0) {
         problems.push(`${name} is only reached by scrolling the page's frame`);
@@ -313,9 +317,30 @@ async function main() {
     const frames = 400;
     const tab = await openPage('');
     await openEditor(tab);
-    await tab.type('#zep-text', text);
+    // Typed in small letters, capitals as you type make it the capitals (the
+    // z of "zep" a capital once the e follows it); the restart from its button.
+    await tab.type('#zep-text', text.toLowerCase());
     await tab.click('.zep-command[data-letter="z"]');
     await waitFor(tab, 'the text was not taken', () => window.zepEditor.applied > 0 && zep.running && zep.frames > 10);
+    const typed = await tab.evaluate(() => document.getElementById('zep-text').value);
+    expect(typed === `${text}z`, `the editor holds '${typed}'`);
+    // The restart marked behind the field, where the field shows it.
+    const mark = await tab.evaluate(() => {
+      const field = document.getElementById('zep-text');
+      const marks = Array.from(document.querySelectorAll('#zep-text-marks mark'));
+      const style = getComputedStyle(field);
+      const inside = field.getBoundingClientRect();
+      const box = marks[0].getBoundingClientRect();
+      return {
+        letters: marks.map((m) => m.textContent).join(''),
+        column: (box.left - inside.left - field.clientLeft - parseFloat(style.paddingLeft)) / box.width,
+        line: (box.top - inside.top - field.clientTop - parseFloat(style.paddingTop)) / parseFloat(style.lineHeight),
+      };
+    });
+    expect(
+      mark.letters === 'z' && Math.abs(mark.column - text.length) < 0.2 && Math.abs(mark.line) < 0.25,
+      `the restart's mark: ${JSON.stringify(mark)}`,
+    );
     await tab.click('#screen');
     await tab.press('+');
     await waitFor(tab, '+ did not make speed 6', () => zep.speed === 6);

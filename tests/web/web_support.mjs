@@ -8,13 +8,14 @@ import { spawn, spawnSync } from 'node:child_process';
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 
-// The demo's picture size and its palette, in which the page draws, as the
-// page has them: zep-facts.js of the site under test (each test's last
+// The demo's picture size and its palette, in which the page draws, and the
+// reach of the letter editor's grid (a glyph's coordinates), as the page
+// has them: zep-facts.js of the site under test (each test's last
 // argument), which the build writes from the C++ headers.
 const facts = await import(
   `data:text/javascript,${encodeURIComponent(readFileSync(join(process.argv.at(-1), 'zep-facts.js'), 'utf8'))}`
 );
-export const { DEMO_FPS, PALETTE, PICTURE_HEIGHT, PICTURE_WIDTH } = facts;
+export const { DEMO_FPS, GLYPH_COORDINATE_MIN, GLYPH_RADIUS_LIMIT, PALETTE, PICTURE_HEIGHT, PICTURE_WIDTH } = facts;
 export const PICTURE_BYTES = facts.PICTURE_WIDTH * facts.PICTURE_HEIGHT;
 const SERVER_WAIT_MS = 60_000;
 

@@ -6,8 +6,10 @@
 // visitor chooses), the restart z implied at its end while it has none (a
 // quiet marker says so; the module writes it into every file, link and
 // export); the command letters as named buttons that insert at the cursor,
-// and each command letter in the text listed as the command it is (capitals
-// as you type turn the other letters into capitals, never a command); the
+// and each command letter in the text marked where it stands
+// (zep-text-marks.js) and listed as the command it is (capitals
+// as you type turn small letters into capitals, but a command letter typed
+// on its own stays the command: zep-capitals.js); the
 // text checked as it is typed by the module's own check (the same C++ as
 // the data tools and the loaders), each finding at its place; the
 // built-in text one click away; the link that shares text and speed
@@ -19,10 +21,12 @@
 // with textContent, never as markup.
 import { MAX_SCROLL_SPEED, MIN_SCROLL_SPEED, RESTART_LETTER, START_SCROLL_SPEED } from './zep-facts.js';
 import { mountAssets } from './zep-assets.js';
+import { CAPITALS_RULE, FRESH_TYPING, typeWithCapitals } from './zep-capitals.js';
 import { element } from './zep-dom.js';
 import { mountExport } from './zep-export.js';
 import { mountLetters } from './zep-letters.js';
 import { mountLogoWord } from './zep-logo-word.js';
+import { markCommands } from './zep-text-marks.js';
 import * as page from './zep-page.js';
 import { linkLimits, readFragment, shareAddress, shareFragment } from './zep-share.js';
 import { createStore } from './zep-store.js';
@@ -55,10 +59,12 @@ export function mountEditor(controls) {
     open: false,
     applied: 0, // texts handed to the demo
     findings: /** @type {{ line: number, column: number, message: string }[]} */ ([]), // as last checked
+    checked: '', // the text as last checked
     shown: true, // the last checked text is the one the demo shows
     refusal: '', // else why the demo cannot show it, in the loaders' words
     linkProblem: '', // why the page's link could not be used
     link: '', // the last link made by Copy link
+    logoInLink: true, // that link brings the logo on the screen (not one of dropped pictures)
     fromLink: false, // the text came with the page's link
     commands: /** @type {{ line: number, column: number, letter: string, name: string }[]} */ ([]), // each command letter in the text
     linkFiles: /** @type {string[]} */ ([]), // the data files the page's link brought (its letters, its logo)
@@ -69,6 +75,11 @@ export function mountEditor(controls) {
   let pendingCheck = 0;
   // The page's module is loaded: the checks can run.
   let loaded = false;
+  // What capitals as you type remembers between keys.
+  let typing = FRESH_TYPING;
+  const forgetStanding = () => {
+    typing = { ...typing, standing: -1 };
+  };
 
   // --- The panel ------------------------------------------------------------------
 
@@ -91,6 +102,7 @@ export function mountEditor(controls) {
     ariaLabel: 'The scroll text',
     placeholder: 'HAPPY BIRTHDAY!',
   });
+  const marked = markCommands(text);
   const capitals = element('input', { type: 'checkbox', id: 'zep-capitals', checked: true });
   const restartMode = element('input', {
     type: 'radio',
@@ -125,6 +137,14 @@ export function mountEditor(controls) {
     hidden: true,
   });
   const copyStatus = element('span', { id: 'zep-copy-status', role: 'status' });
+  const linkLogo = element('p', {
+    id: 'zep-link-logo',
+    className: 'zep-quiet',
+    hidden: true,
+    textContent:
+      'The dropped logo is not in the link (a link carries only a logo’s word): ' +
+      'share the “Data set and text (zip)” export for it.',
+  });
 
   const commandButtons = COMMANDS.map((command) => {
     const button = element(
@@ -135,7 +155,10 @@ export function mountEditor(controls) {
     );
     button.dataset.letter = command.letter;
     button.title = `${command.name}: ${command.meaning}`;
-    button.addEventListener('click', () => insertAtCursor(command.letter));
+    button.addEventListener('click', () => {
+      forgetStanding();
+      insertAtCursor(command.letter);
+    });
     return element('li', {}, button, element('span', { textContent: ` ${command.meaning}` }));
   });
 
@@ -143,13 +166,14 @@ export function mountEditor(controls) {
     element('h2', { textContent: 'Your scroller' }),
     linkProblem,
     element('label', { htmlFor: 'zep-text', textContent: 'Scroll text' }),
-    text,
+    marked.box,
     restartMarker,
     element(
       'p',
       { className: 'zep-row' },
-      element('label', {}, capitals, ' Capitals as you type (the font has capitals only; command letters stay)'),
+      element('label', {}, capitals, ' Capitals as you type (the font has capitals only)'),
     ),
+    element('p', { id: 'zep-capitals-rule', className: 'zep-quiet', textContent: CAPITALS_RULE }),
     element('p', { className: 'zep-row' }, builtin, clear),
     summary,
     findingList,
@@ -166,6 +190,7 @@ export function mountEditor(controls) {
     element('h3', { textContent: 'Share' }),
     element('p', { className: 'zep-row' }, copy, copyStatus),
     linkField,
+    linkLogo,
   );
 
   // The panel holds the editor while it is open; empty, it takes no room.
@@ -199,29 +224,28 @@ export function mountEditor(controls) {
     textChanged();
   }
 
-  // Capitals as you type: a small letter typed becomes the capital, but a
-  // command letter typed while the visitor writes in capitals (the letter
-  // typed before it was a capital) is meant as the command and stays it,
-  // listed as the command it is. Letters inserted by the command buttons are
-  // never typed, so never touched.
-  const COMMAND_LETTERS = new Set(COMMANDS.map((command) => command.letter));
-  let typingCapitals = false;
-
+  // Capitals as you type (zep-capitals.js has the rule). Letters inserted by
+  // the command buttons are never typed, so never touched.
   text.addEventListener('beforeinput', (event) => {
-    if (!capitals.checked || event.inputType !== 'insertText' || !event.data) return;
-    const upper = event.data.replace(/[A-Za-z]/g, (c) => {
-      if (c >= 'A' && c <= 'Z') {
-        typingCapitals = true;
-        return c;
-      }
-      if (typingCapitals && COMMAND_LETTERS.has(c)) return c;
-      typingCapitals = false;
-      return c.toUpperCase();
-    });
-    if (upper === event.data) return;
+    if (!capitals.checked || event.inputType !== 'insertText' || !event.data) {
+      forgetStanding();
+      return;
+    }
+    const start = text.selectionStart;
+    const end = text.selectionEnd;
+    const typed = typeWithCapitals(text.value, start, end, event.data, typing);
+    typing = typed.memory;
+    if (typed.from === start && typed.text === event.data) return;
     event.preventDefault();
-    insertAtCursor(upper);
+    text.setRangeText(typed.text, typed.from, end, 'end');
+    textChanged();
   });
+  // A command letter typed on its own stays it once the cursor has gone elsewhere.
+  const CURSOR_KEYS = new Set(['ArrowLeft', 'ArrowRight', 'ArrowUp', 'ArrowDown', 'Home', 'End', 'PageUp', 'PageDown']);
+  text.addEventListener('keydown', (event) => {
+    if (CURSOR_KEYS.has(event.key)) forgetStanding();
+  });
+  text.addEventListener('pointerdown', forgetStanding);
   text.addEventListener('input', textChanged);
 
   builtin.addEventListener('click', () => {
@@ -236,6 +260,7 @@ export function mountEditor(controls) {
   });
 
   function textChanged() {
+    marked.update();
     clearTimeout(pendingCheck);
     pendingCheck = setTimeout(applyText, TYPING_PAUSE_MS);
   }
@@ -290,6 +315,7 @@ export function mountEditor(controls) {
       }),
     );
     restartMarker.hidden = value.endsWith(RESTART_LETTER);
+    marked.update();
     showCommands(value);
     if (!shown) {
       summary.textContent = `Not shown yet: ${refusal}.`;
@@ -354,7 +380,7 @@ export function mountEditor(controls) {
 
   function takeChecked(value, findings, refusal) {
     showFindings(value, findings, refusal);
-    store.set({ shown: refusal === '', refusal });
+    store.set({ checked: value, shown: refusal === '', refusal });
   }
 
   async function applyText() {
@@ -378,26 +404,36 @@ export function mountEditor(controls) {
 
   copy.addEventListener('click', async () => {
     let fragment;
+    let logoInLink;
     try {
+      await page.ready;
       // The run's letters that differ from the built-in font go into the
-      // link, and the logo's word.
-      fragment = await shareFragment(text.value, currentSpeed(), { withRunFont: true, word: logo.word() });
+      // link, and the logo's word; a logo of dropped pictures cannot (a
+      // link carries only a logo's word): then no word at all, and a line says so.
+      const word = logo.word();
+      logoInLink = page.tools.logoIsWord(word);
+      fragment = await shareFragment(text.value, currentSpeed(), {
+        withRunFont: true,
+        word: logoInLink ? word : '',
+      });
     } catch (error) {
       copyStatus.textContent = `No link: ${error.message}`;
       return;
     }
     const link = shareAddress(fragment);
-    store.set({ link });
+    store.set({ link, logoInLink });
     history.replaceState(null, '', `#${fragment}`);
     linkField.value = link;
     linkField.hidden = false;
+    linkLogo.hidden = logoInLink;
+    const sees = logoInLink ? 'this scroller' : 'this scroller with the built-in logo';
     const long =
       link.length > linkLimits.longAfter
         ? ` It is ${link.length} characters long: some programs cut links that long, a shorter text makes a shorter link.`
         : '';
     try {
       await navigator.clipboard.writeText(link);
-      copyStatus.textContent = `Copied: anyone who opens the link sees this scroller.${long}`;
+      copyStatus.textContent = `Copied: anyone who opens the link sees ${sees}.${long}`;
     } catch {
       linkField.select();
       copyStatus.textContent = `Copy the link from the field below.${long}`;

@@ -17,15 +17,16 @@
 // the one under the cursor (or parts them), Delete removes the selected
 // point, Ctrl+Z and Ctrl+Y undo and redo. Touch or mouse: tap the grid to
 // put the cursor there (and select the point under it), drag a point to
-// move it; every action has its button too. What it knows is in
-// window.zepLetters, which the browser test reads.
+// move it, tap Join / part and then the other point to join the selected
+// one with it; every action has its button too. Its state and the changes to
+// it are zep-letters-state.js's store; the views here draw themselves from
+// it. What it knows is in window.zepLetters, which the browser test reads.
+import { GLYPH_LINE_LIMIT, GLYPH_POINT_LIMIT } from './zep-facts.js';
 import { download, element } from './zep-dom.js';
+import { createLetters, GRID_MAX, GRID_MIN } from './zep-letters-state.js';
+import { changedIn } from './zep-store.js';
 
 const SOURCE_NAME = 'letters.zft';
-// The grid the cursor moves on: the coordinates a font file can hold that
-// lie near the glyph (the compiler says which of them are too far out).
-const GRID_MIN = -15;
-const GRID_MAX = 32;
 const CELL_PX = 5;
 const GRID_PX = (GRID_MAX - GRID_MIN + 1) * CELL_PX;
 const BIG_STEP = 4;
@@ -37,12 +38,6 @@ const PREVIEW_TILT_DEGREES = 30;
 const PREVIEW_BOB_PX = 14;
 const PREVIEW_PERIOD_MS = 2400;
 const MAX_FILE_BYTES = 1 << 20;
-
-const clone = (glyph) => ({
-  name: glyph.name,
-  points: glyph.points.map((p) => [...p]),
-  segments: glyph.segments.map((s) => [...s]),
-});
 
 // The font source of `font`, as `zeptool font build` reads it.
 export function fontSource(font) {
@@ -72,19 +67,27 @@ function drawGlyph(context, glyph, { scale, centreX, centreY, angle = 0, width =
 
 // `page`: zep-page.js's API.
 export function mountLetters(root, { page }) {
-  const state = {
-    glyph: 1,
-    font: [],
-    problem: '',
-    applied: 0,
-    undo: 0,
-    redo: 0,
-    selected: null,
-    cursor: [0, 0],
-  };
-  Object.defineProperty(window, 'zepLetters', { value: state, configurable: true });
-  const undoStack = [];
-  const redoStack = [];
+  // The font file last compiled.
+  let compiled = new Uint8Array();
+  // Compiles `font` with the module's font compiler: '' when it is within
+  // the font's limits, else the compiler's words.
+  function compile(font) {
+    try {
+      compiled = page.tools.buildFont(fontSource(font), SOURCE_NAME);
+    } catch (error) {
+      return error.message;
+    }
+    return '';
+  }
+  const letters = createLetters({ compile });
+  const { store } = letters;
+  Object.defineProperty(window, 'zepLetters', {
+    get: () => {
+      const state = store.get();
+      return { ...state, undo: state.undoSteps.length, redo: state.redoSteps.length };
+    },
+    configurable: true,
+  });
 
   const choose = element('select', { id: 'zep-letters-glyph' });
   const undo = element('button', { type: 'button', id: 'zep-letters-undo', textContent: 'Undo' });
@@ -101,23 +104,15 @@ export function mountLetters(root, { page }) {
   const where = element('p', { id: 'zep-letters-where', className: 'zep-quiet', role: 'status' });
   const problem = element('p', { id: 'zep-letters-problem', className: 'problem', role: 'alert' });
   const actions = /** @type {[string, string, () => void][]} */ ([
-    ['add', 'Add point', () => addPoint()],
-    ['select', 'Select point', () => selectAtCursor()],
-    ['move', 'Move here', () => moveSelected()],
-    ['join', 'Join / part', () => joinSelected()],
-    ['delete', 'Remove point', () => removeSelected()],
-    [
-      'clear',
-      'Clear letter',
-      () =>
-        change((glyph) => {
-          glyph.points = [];
-          glyph.segments = [];
-        }, null),
-    ],
+    ['add', 'Add point', letters.addPoint],
+    ['select', 'Select point', letters.selectAtCursor],
+    ['move', 'Move here', letters.moveSelected],
+    ['join', 'Join / part', letters.joinSelected],
+    ['delete', 'Remove point', letters.removeSelected],
+    ['clear', 'Clear letter', letters.clearLetter],
   ]).map(([id, label, act]) => {
     const button = element('button', { type: 'button', id: `zep-letters-${id}`, textContent: label });
-    button.addEventListener('click', act);
+    button.addEventListener('click', () => act());
     return button;
   });
   const builtin = element('button', {
@@ -145,6 +140,12 @@ export function mountLetters(root, { page }) {
         redo,
       ),
       element('div', { className: 'zep-row' }, grid, preview),
+      element('p', {
+        className: 'zep-quiet',
+        textContent:
+          'Tap or click the grid to put the cursor there and select the point under it; drag a point ' +
+          'to move it; Join / part, then tap the other point. Keys: arrows, A, Enter, M, J, Delete.',
+      }),
       where,
       element('p', { className: 'zep-row' }, ...actions),
       problem,
@@ -161,113 +162,15 @@ export function mountLetters(root, { page }) {
     ),
   );
 
-  const glyph = () => state.font[state.glyph];
+  undo.addEventListener('click', letters.undo);
+  redo.addEventListener('click', letters.redo);
 
-  // Compiles `font` with the module's font compiler: '' when it is within
-  // the font's limits, else the compiler's words.
-  // The font file last compiled.
-  let compiled = new Uint8Array();
-  function compile(font) {
-    try {
-      compiled = page.tools.buildFont(fontSource(font), SOURCE_NAME);
-    } catch (error) {
-      return error.message;
-    }
-    return '';
-  }
-
-  function say(words) {
-    state.problem = words;
-    problem.textContent = words;
-  }
-
-  // Applies `edit` to a copy of the letter; kept (one undo step) when the
-  // font compiler takes the font, refused with its words when not.
-  function change(edit, selectAfter) {
-    if (state.font.length === 0) return false;
-    const before = clone(glyph());
-    const after = clone(glyph());
-    edit(after);
-    const font = state.font.slice();
-    font[state.glyph] = after;
-    const refused = compile(font);
-    if (refused) {
-      say(refused);
-      return false;
-    }
-    say('');
-    undoStack.push({ glyph: state.glyph, letter: before });
-    redoStack.length = 0;
-    state.font = font;
-    state.selected = selectAfter;
-    render();
-    return true;
-  }
-
-  function restore(from, to) {
-    const step = from.pop();
-    if (!step) return;
-    to.push({ glyph: step.glyph, letter: clone(state.font[step.glyph]) });
-    state.font = state.font.slice();
-    state.font[step.glyph] = step.letter;
-    state.glyph = step.glyph;
-    state.selected = null;
-    say('');
-    render();
-  }
-  undo.addEventListener('click', () => restore(undoStack, redoStack));
-  redo.addEventListener('click', () => restore(redoStack, undoStack));
-
-  const pointAtCursor = () => glyph().points.findIndex(([x, y]) => x === state.cursor[0] && y === state.cursor[1]);
-
-  function addPoint() {
-    const count = glyph().points.length;
-    change((letter) => letter.points.push([...state.cursor]), count);
-  }
-  function selectAtCursor() {
-    const index = pointAtCursor();
-    state.selected = index >= 0 ? index : null;
-    render();
-  }
-  function moveSelected() {
-    if (state.selected === null) return say('Select a point first (Enter on it, or tap it).');
-    const index = state.selected;
-    return change((letter) => {
-      letter.points[index] = [...state.cursor];
-    }, index);
-  }
-  function joinSelected() {
-    const other = pointAtCursor();
-    if (state.selected === null || other < 0 || other === state.selected) {
-      return say('Select a point, then put the cursor on another and join them.');
-    }
-    const a = state.selected;
-    return change((letter) => {
-      const at = letter.segments.findIndex(([p, q]) => (p === a && q === other) || (p === other && q === a));
-      if (at >= 0) {
-        letter.segments.splice(at, 1);
-      } else {
-        letter.segments.push([a, other]);
-      }
-    }, other);
-  }
-  function removeSelected() {
-    if (state.selected === null) return say('Select a point first (Enter on it, or tap it).');
-    const gone = state.selected;
-    return change((letter) => {
-      letter.points.splice(gone, 1);
-      letter.segments = letter.segments
-        .filter(([a, b]) => a !== gone && b !== gone)
-        .map(([a, b]) => [a > gone ? a - 1 : a, b > gone ? b - 1 : b]);
-    }, null);
-  }
-
-  // --- Drawing ------------------------------------------------------------------
+  // --- Drawing: each view from the store, when what it shows changed ----------
 
   const toPx = (value) => (value - GRID_MIN) * CELL_PX + CELL_PX / 2;
-  const fromPx = (px) => Math.max(GRID_MIN, Math.min(GRID_MAX, Math.floor(px / CELL_PX) + GRID_MIN));
+  const fromPx = (px) => Math.floor(px / CELL_PX) + GRID_MIN;
 
-  function renderGrid() {
+  function renderGrid({ font, glyph, selected, cursor }) {
     const context = grid.getContext('2d');
     context.fillStyle = '#000';
     context.fillRect(0, 0, GRID_PX, GRID_PX);
@@ -277,62 +180,69 @@ export function mountLetters(root, { page }) {
         if ((v % 4 === 0 && w % 4 === 0) || v === 0 || w === 0) context.fillRect(toPx(v) - 1, toPx(w) - 1, 2, 2);
       }
     }
-    const letter = glyph();
+    const letter = font[glyph];
     context.strokeStyle = '#5ff';
     drawGlyph(context, letter, { scale: CELL_PX, centreX: toPx(0), centreY: toPx(0), width: 3 });
     letter.points.forEach(([x, y], index) => {
-      context.fillStyle = index === state.selected ? '#ff5' : '#fff';
+      context.fillStyle = index === selected ? '#ff5' : '#fff';
       context.fillRect(toPx(x) - 3, toPx(y) - 3, 6, 6);
     });
-    const [cx, cy] = state.cursor;
+    const [cx, cy] = cursor;
     context.strokeStyle = '#f5f';
     context.lineWidth = 1;
     context.strokeRect(toPx(cx) - 5, toPx(cy) - 5, 10, 10);
   }
 
-  function renderSheet() {
+  function renderSheet({ font, glyph }) {
     sheet.replaceChildren(
-      ...state.font.map((letter, index) => {
+      ...font.map((letter, index) => {
         const cell = element('canvas', { width: SHEET_CELL_PX, height: SHEET_CELL_PX });
         const context = cell.getContext('2d');
         context.fillStyle = '#000';
         context.fillRect(0, 0, SHEET_CELL_PX, SHEET_CELL_PX);
-        context.strokeStyle = index === state.glyph ? '#ff5' : '#aaa';
+        context.strokeStyle = index === glyph ? '#ff5' : '#aaa';
         drawGlyph(context, letter, { scale: 0.9, centreX: SHEET_CELL_PX / 2, centreY: SHEET_CELL_PX / 2, width: 1.5 });
         const button = element('button', { type: 'button', className: 'zep-letters-cell', title: letter.name }, cell);
         button.setAttribute('aria-label', `Letter ${letter.name}`);
-        button.setAttribute('aria-pressed', String(index === state.glyph));
-        button.addEventListener('click', () => pick(index));
+        button.setAttribute('aria-pressed', String(index === glyph));
+        button.addEventListener('click', () => letters.pick(index));
         return button;
       }),
     );
   }
 
-  function render() {
+  function render(state, before) {
+    problem.textContent = state.problem;
     if (state.font.length === 0) return;
+    if (choose.options.length === 0) {
+      choose.append(
+        ...state.font.map((letter, index) => element('option', { value: String(index), textContent: letter.name })),
+      );
+    }
     choose.value = String(state.glyph);
-    undo.disabled = undoStack.length === 0;
-    redo.disabled = redoStack.length === 0;
-    state.undo = undoStack.length;
-    state.redo = redoStack.length;
-    const letter = glyph();
+    undo.disabled = state.undoSteps.length === 0;
+    redo.disabled = state.redoSteps.length === 0;
+    const letter = state.font[state.glyph];
     where.textContent =
-      `Cursor ${state.cursor[0]},${state.cursor[1]}; ${letter.points.length} of 16 points, ` +
-      `${letter.segments.length} of 8 lines` +
-      (state.selected === null ? '' : `; point ${state.selected} selected`);
-    renderGrid();
-    renderSheet();
+      `Cursor ${state.cursor[0]},${state.cursor[1]}; ${letter.points.length} of ${GLYPH_POINT_LIMIT} points, ` +
+      `${letter.segments.length} of ${GLYPH_LINE_LIMIT} lines` +
+      (state.selected === null ? '' : `; point ${state.selected} selected`) +
+      (state.joining === null ? '' : `; joining point ${state.joining}: tap the other point, or J on it`);
+    if (changedIn(state, before, ['font', 'glyph', 'selected', 'cursor'])) renderGrid(state);
+    if (changedIn(state, before, ['font', 'glyph'])) renderSheet(state);
   }
+  store.subscribe(render);
 
   // The letter turns and bobs as the demo's wave moves it.
   function animate(now) {
-    if (preview.isConnected && state.font.length > 0) {
+    const { font, glyph } = store.get();
+    if (preview.isConnected && font.length > 0) {
       const phase = (2 * Math.PI * now) / PREVIEW_PERIOD_MS;
       const context = preview.getContext('2d');
       context.fillStyle = '#000';
       context.fillRect(0, 0, PREVIEW_PX, PREVIEW_PX);
       context.strokeStyle = '#fff';
-      drawGlyph(context, glyph(), {
+      drawGlyph(context, font[glyph], {
         scale: 1.6,
         centreX: PREVIEW_PX / 2,
         centreY: PREVIEW_PX / 2 + Math.sin(phase) * PREVIEW_BOB_PX,
@@ -343,13 +253,7 @@ export function mountLetters(root, { page }) {
     requestAnimationFrame(animate);
   }
 
-  function pick(index) {
-    state.glyph = index;
-    state.selected = null;
-    say('');
-    render();
-  }
-  choose.addEventListener('change', () => pick(Number(choose.value)));
+  choose.addEventListener('change', () => letters.pick(Number(choose.value)));
 
   // --- Keys and pointer ---------------------------------------------------------
 
@@ -361,33 +265,32 @@ export function mountLetters(root, { page }) {
     let handled = true;
     if (moves[event.key]) {
       const [dx, dy] = moves[event.key];
-      state.cursor = [
-        Math.max(GRID_MIN, Math.min(GRID_MAX, state.cursor[0] + dx)),
-        Math.max(GRID_MIN, Math.min(GRID_MAX, state.cursor[1] + dy)),
-      ];
-      render();
+      letters.moveCursor(dx, dy);
     } else if ((event.ctrlKey || event.metaKey) && key === 'z') {
-      restore(undoStack, redoStack);
+      letters.undo();
     } else if ((event.ctrlKey || event.metaKey) && key === 'y') {
-      restore(redoStack, undoStack);
+      letters.redo();
     } else if (key === 'a') {
-      addPoint();
+      letters.addPoint();
     } else if (key === 'Enter' || key === ' ') {
-      selectAtCursor();
+      letters.selectAtCursor();
     } else if (key === 'm') {
-      moveSelected();
+      letters.moveSelected();
     } else if (key === 'j') {
-      joinSelected();
+      letters.joinSelected();
     } else if (key === 'Delete' || key === 'Backspace') {
-      removeSelected();
+      letters.removeSelected();
     } else {
       handled = false;
     }
     if (handled) event.preventDefault();
   });
 
+  // A tap puts the cursor there and selects the point under it; a drag of
+  // a point (mouse, pen or finger) moves it where it is let go.
   let dragging = null;
-  const gridAt = (event) => {
+  /** @returns {[number, number]} */
+  const gridPlace = (event) => {
     const box = grid.getBoundingClientRect();
     return [
       fromPx(((event.clientX - box.left) * GRID_PX) / box.width),
@@ -396,22 +299,24 @@ export function mountLetters(root, { page }) {
   };
   grid.addEventListener('pointerdown', (event) => {
     grid.focus();
-    state.cursor = gridAt(event);
-    selectAtCursor();
-    if (state.selected !== null) {
-      dragging = state.selected;
+    letters.tapAt(...gridPlace(event));
+    const { selected } = store.get();
+    if (selected !== null) {
+      dragging = selected;
       grid.setPointerCapture(event.pointerId);
     }
   });
   grid.addEventListener('pointermove', (event) => {
-    if (dragging === null) return;
-    state.cursor = gridAt(event);
-    render();
+    if (dragging !== null) letters.putCursor(...gridPlace(event));
   });
   grid.addEventListener('pointerup', () => {
     if (dragging === null) return;
-    const [x, y] = glyph().points[dragging];
-    if (x !== state.cursor[0] || y !== state.cursor[1]) moveSelected();
+    const { font, glyph, cursor } = store.get();
+    const [x, y] = font[glyph].points[dragging];
+    if (x !== cursor[0] || y !== cursor[1]) letters.moveSelected();
+    dragging = null;
+  });
+  grid.addEventListener('pointercancel', () => {
     dragging = null;
   });
   grid.style.touchAction = 'none';
@@ -421,43 +326,35 @@ export function mountLetters(root, { page }) {
   // Takes the font `bytes` (a .zft or a ZEP.QX1, as `name` says; null: the
   // built-in font) into the editor.
   function takeFont(bytes, name) {
+    let font;
     try {
-      state.font = page.tools.fontGlyphs(bytes, name);
+      font = page.tools.fontGlyphs(bytes, name);
     } catch (error) {
-      say(error.message);
+      letters.say(error.message);
       return false;
     }
-    undoStack.length = 0;
-    redoStack.length = 0;
-    state.selected = null;
-    if (choose.options.length === 0) {
-      choose.append(
-        ...state.font.map((letter, index) => element('option', { value: String(index), textContent: letter.name })),
-      );
-    }
-    say('');
-    render();
+    letters.takeFont(font);
     return true;
   }
 
   builtin.addEventListener('click', () => takeFont(null, ''));
-  saveSource.addEventListener('click', () => download(new Blob([fontSource(state.font)]), SOURCE_NAME));
+  saveSource.addEventListener('click', () => download(new Blob([fontSource(store.get().font)]), SOURCE_NAME));
   saveFont.addEventListener('click', () => {
-    const refused = compile(state.font);
-    if (refused) return say(refused);
+    const refused = compile(store.get().font);
+    if (refused) return letters.say(refused);
     return download(new Blob([compiled]), 'ZEP.QX1');
   });
   load.addEventListener('change', async () => {
     const file = load.files[0];
     load.value = '';
     if (!file) return;
-    if (file.size > MAX_FILE_BYTES) return say(`${file.name}: ${file.size} bytes is more than a font holds`);
+    if (file.size > MAX_FILE_BYTES) return letters.say(`${file.name}: ${file.size} bytes is more than a font holds`);
     return takeFont(new Uint8Array(await file.arrayBuffer()), file.name);
   });
   use.addEventListener('click', async () => {
-    const refused = compile(state.font);
-    if (refused) return say(refused);
-    ++state.applied;
+    const refused = compile(store.get().font);
+    if (refused) return letters.say(refused);
+    letters.countApplied();
     return page.useDataFiles([new File([compiled], 'ZEP.QX1')]);
   });
 

@@ -4,9 +4,11 @@
 // Your word as the logo: the viewer types a word (capitals, digits, a few
 // signs) and the demo shows it at once as its logo, all four frames and
 // their glint drawn by the module with the generator of `zeptool logo
-// generate --word`. The word goes into the share link. What it knows is in
-// window.zepLogoWord, which the browser test reads.
+// generate --word`. The word goes into the share link. Its state is one
+// store (zep-store.js), which the status line draws itself from. What it
+// knows is in window.zepLogoWord, which the browser test reads.
 import { element } from './zep-dom.js';
+import { createStore } from './zep-store.js';
 
 // The demo follows the typing after this pause.
 const TYPING_PAUSE_MS = 250;
@@ -18,8 +20,12 @@ const TYPING_PAUSE_MS = 250;
  * @param {{ page: typeof import('./zep-page.js') }} parts
  */
 export function mountLogoWord(root, { page }) {
-  const state = { word: '', problem: '', applied: 0 };
-  Object.defineProperty(window, 'zepLogoWord', { value: state, configurable: true });
+  const store = createStore({
+    word: '', // the word whose logo the demo was given, '' for the built-in logo
+    problem: '', // why the typed word cannot be drawn
+    applied: 0, // logos handed to the demo
+  });
+  Object.defineProperty(window, 'zepLogoWord', { get: () => store.get(), configurable: true });
 
   const field = element('input', {
     id: 'zep-logo-word',
@@ -52,6 +58,15 @@ export function mountLogoWord(root, { page }) {
   // The demo's keys are the page's: typing here is not for them.
   field.addEventListener('keydown', (event) => event.stopPropagation());
 
+  store.subscribe(({ word, problem }) => {
+    status.className = problem ? 'problem' : '';
+    if (problem) {
+      status.textContent = `${problem}.`;
+    } else {
+      status.textContent = word === '' ? 'The built-in logo.' : `The logo shows ${word}.`;
+    }
+  });
+
   /** @type {ReturnType<typeof setTimeout> | undefined} */
   let pending;
   async function apply() {
@@ -61,18 +76,11 @@ export function mountLogoWord(root, { page }) {
     try {
       answer = page.tools.logoWord(typed);
     } catch (error) {
-      state.problem = error.message;
-      status.textContent = `${state.problem}.`;
-      status.className = 'problem';
+      store.set({ problem: error.message });
       return;
     }
-    state.problem = '';
-    status.className = '';
-    const files = answer.files;
-    state.word = typed === '' ? '' : answer.word;
-    status.textContent = typed === '' ? 'The built-in logo.' : `The logo shows ${answer.word}.`;
-    ++state.applied;
-    await page.useDataFiles(files);
+    store.set({ word: typed === '' ? '' : answer.word, problem: '', applied: store.get().applied + 1 });
+    await page.useDataFiles(answer.files);
   }
   field.addEventListener('input', () => {
     clearTimeout(pending);
@@ -80,15 +88,14 @@ export function mountLogoWord(root, { page }) {
   });
 
   return {
-    word: () => state.word,
+    word: () => store.get().word,
     /**
      * A link's word, whose logo files come with the link itself.
      * @param {string} word
      */
     setWord(word) {
       field.value = word;
-      state.word = word;
-      status.textContent = `The logo shows ${word}.`;
+      store.set({ word, problem: '' });
     },
   };
 }

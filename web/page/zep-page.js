@@ -167,6 +167,8 @@ export const tools = {
   readLink: (raw) => moduleTools.readLink(loaded(), raw),
   /** @param {string} word */
   logoWord: (word) => moduleTools.logoWord(loaded(), word),
+  /** @param {string} word */
+  logoIsWord: (word) => moduleTools.logoIsWord(loaded(), DATA_DIR, word),
   /** @param {Uint8Array | null} bytes @param {string} name */
   fontGlyphs: (bytes, name) => moduleTools.fontGlyphs(loaded(), bytes, name),
   /** @param {number} speed */

@@ -272,6 +272,29 @@ export function logoWord(module, word) {
 }
 
 /**
+ * Whether the run's logo (the logo files in `dataDirectory`) is the one
+ * drawn from `word` ('' the built-in word): only then can a link, which
+ * carries a logo's word and not its pictures, bring the logo the viewer sees.
+ * @param {import('./zep-module.js').ZepModule} module
+ * @param {string} dataDirectory
+ * @param {string} word
+ */
+export function logoIsWord(module, dataDirectory, word) {
+  const answer = JSON.parse(callNowForString(module, 'zep_web_logo_word', word, LOGO_WORD_DIR));
+  if (answer.problem) return false;
+  let same = true;
+  for (const name of answer.files) {
+    const drawnPath = `${LOGO_WORD_DIR}/${name}`;
+    const drawn = module.FS.readFile(drawnPath);
+    module.FS.unlink(drawnPath);
+    const runPath = `${dataDirectory}/${name}`;
+    const shown = module.FS.analyzePath(runPath).exists ? module.FS.readFile(runPath) : null;
+    same &&= shown !== null && shown.length === drawn.length && shown.every((byte, i) => byte === drawn[i]);
+  }
+  return same;
+}
+
+/**
  * @typedef {{ name: string, points: number[][], segments: number[][] }} Glyph
  */
 

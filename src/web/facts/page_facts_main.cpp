@@ -4,7 +4,7 @@
 // Writes zep-facts.js, the page's one home for what it knows of the demo and
 // its module: the picture's size and palette, the frame rate, the data
 // files' names, the scroll speeds, the command letters and the longest text,
-// the keys' words, and the codes the module answers with. Each comes from
+// a glyph's limits, the keys' words, and the codes the module answers with. Each comes from
 // the header the C++ takes it from, so the page cannot say otherwise.
 // The web build compiles this for node and runs it (web/CMakeLists.txt).
 //
@@ -20,6 +20,7 @@
 #include "demo/driver/driver.hpp"
 #include "demo/scroller/scroll_text.hpp"
 #include "formats/data_files.hpp"
+#include "formats/font_format.hpp"
 #include "formats/scroll_text_format.hpp"
 #include "pc/keyboard.hpp"
 #include "pc/screen_picture.hpp"
@@ -86,6 +87,11 @@ std::string facts() {
        << ";\n"
        << "/** The most bytes a scroll text can have. */\n"
        << "export const MAX_TEXT_BYTES = " << formats::MAX_TEXT_BYTES << ";\n"
+       << "/** A glyph's limits: points, lines, the least coordinate and the farthest point. */\n"
+       << "export const GLYPH_POINT_LIMIT = " << formats::GLYPH_POINT_LIMIT << ";\n"
+       << "export const GLYPH_LINE_LIMIT = " << formats::GLYPH_SEGMENT_LIMIT << ";\n"
+       << "export const GLYPH_COORDINATE_MIN = " << formats::COORDINATE_MIN << ";\n"
+       << "export const GLYPH_RADIUS_LIMIT = " << formats::POINT_RADIUS_LIMIT << ";\n"
        << "/** The BIOS key words of the keys the page hands the demo. */\n"
        << "export const KEY_WORDS = Object.freeze({ esc: " << pc::KEY_ESC
        << ", plus: " << pc::KEY_PLUS << ", minus: " << pc::KEY_MINUS
