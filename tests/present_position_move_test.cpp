@@ -29,6 +29,11 @@ TEST(PositionMove, FiveSecondsBackOrOnOrToTheStartAndNeverBeforeIt) {
         EXPECT_EQ(present::position_after(c.move, c.from), c.to)
             << static_cast<int>(c.move) << " from " << c.from;
     }
+    // The newest frame is the one a going to one position less shows, so
+    // that keys one after another move by exactly five seconds each.
+    EXPECT_EQ(present::position_of_newest(0), 0U);
+    EXPECT_EQ(present::position_of_newest(1), 0U);
+    EXPECT_EQ(present::position_of_newest(352), 351U);
     // Five seconds of the demo's 70.086 frames a second.
     EXPECT_EQ(present::POSITION_STEP_FRAMES, static_cast<uint64_t>(5 * 70.086));
 }

@@ -6,31 +6,33 @@ namespace present {
 
 void PauseControl::toggle_pause(int64_t now_ns) {
     stepping_ = false;
-    if (presenter_.paused()) {
-        presenter_.resume(now_ns);
+    if (clock_.paused()) {
+        clock_.resume(now_ns);
     } else {
-        presenter_.pause(now_ns);
+        clock_.pause(now_ns);
     }
 }
 
 void PauseControl::step(int64_t now_ns) {
-    if (!presenter_.paused()) {
-        presenter_.pause(now_ns);
+    if (!clock_.paused()) {
+        clock_.pause(now_ns);
         return;
     }
-    presenter_.resume(now_ns);
+    clock_.resume(now_ns);
     stepping_ = true;
 }
 
 void PauseControl::before_going(int64_t now_ns) {
-    if (!presenter_.paused()) return;
-    presenter_.resume(now_ns);
+    if (!clock_.paused()) return;
+    clock_.resume(now_ns);
     stepping_ = true;
 }
 
-void PauseControl::step_shown(int64_t now_ns) {
+bool PauseControl::step_arrived(int64_t now_ns) {
+    if (!stepping_) return false;
     stepping_ = false;
-    presenter_.pause(now_ns);
+    clock_.pause(now_ns);
+    return true;
 }
 
 }  // namespace present

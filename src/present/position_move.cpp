@@ -16,4 +16,8 @@ uint64_t position_after(PositionMove move, uint64_t position) {
     return 0;
 }
 
+uint64_t position_of_newest(uint64_t frames_shown) {
+    return frames_shown > 0 ? frames_shown - 1 : 0;
+}
+
 }  // namespace present

@@ -19,4 +19,11 @@ enum class PositionMove { Back, On, Start };
 // The position `move` leads to from `position`; going back stops at the start.
 uint64_t position_after(PositionMove move, uint64_t position);
 
+// The position of the machine's newest frame, the `frames_shown`th since the
+// start. Going to position P shows the frame just after it, the one that
+// `zeptool record --from P` records first; so the newest frame is at one
+// less, and a key taken from there moves the picture by exactly five
+// seconds, however many keys came before it.
+uint64_t position_of_newest(uint64_t frames_shown);
+
 }  // namespace present

@@ -51,6 +51,7 @@
 #include "present/pacing_stats.hpp"
 #include "present/refresh_estimator.hpp"
 #include "present/schedule.hpp"
+#include "present/stoppable_clock.hpp"
 
 namespace present {
 
@@ -82,7 +83,7 @@ struct Step {
     int64_t until_ns = 0;
 };
 
-class Presenter {
+class Presenter final : public StoppableClock {
   public:
     explicit Presenter(PresenterOptions options = {});
 
@@ -95,9 +96,9 @@ class Presenter {
     void refreshed(int64_t time_ns);
     // The demo's clock stops (window hidden, pause key) and goes on again
     // where it stopped.
-    void pause(int64_t now_ns);
-    void resume(int64_t now_ns);
-    bool paused() const { return paused_; }
+    void pause(int64_t now_ns) override;
+    void resume(int64_t now_ns) override;
+    bool paused() const override { return paused_; }
     // The display changed its mode (fullscreen in another refresh rate, or
     // back): its rate is measured again, from `nominal_hz` (0 if unknown).
     void display_changed(double nominal_hz);

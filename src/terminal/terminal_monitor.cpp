@@ -219,26 +219,36 @@ void TerminalMonitor::handle_front_end_keys() {
     using Key = TerminalKeyDecoder::FrontEndKey;
     // Where the keys that go back and on lead, all of them taken together;
     // paused, the frame there is shown and the demo stands again.
-    uint64_t position = machine_ != nullptr ? machine_->frames_shown() : 0;
+    const int64_t now = now_ns();
+    uint64_t position =
+        machine_ != nullptr ? present::position_of_newest(machine_->frames_shown()) : 0;
     bool moved = false;
     for (const Key key : keys_.front_end_keys()) {
-        if (key == Key::Back || key == Key::On || key == Key::Start) {
-            const auto move = key == Key::Back ? present::PositionMove::Back
-                              : key == Key::On ? present::PositionMove::On
-                                               : present::PositionMove::Start;
-            position = present::position_after(move, position);
-            moved = true;
-        } else if (key == Key::Pause) {
-            paused_ = !paused_;
-            step_ = false;
-        } else if (paused_) {
-            step_ = true;
-        } else {
-            paused_ = true;  // a step while running stops at this frame
+        switch (key) {
+            case Key::Pause:
+                pause_.toggle_pause(now);
+                break;
+            case Key::Step:
+                pause_.step(now);
+                break;
+            case Key::Back:
+                position = present::position_after(present::PositionMove::Back, position);
+                moved = true;
+                break;
+            case Key::On:
+                position = present::position_after(present::PositionMove::On, position);
+                moved = true;
+                break;
+            case Key::Start:
+                position = present::position_after(present::PositionMove::Start, position);
+                moved = true;
+                break;
         }
     }
     keys_.clear_front_end_keys();
-    if (moved) throw run::GoTo{position};
+    if (!moved) return;
+    pause_.before_going(now);
+    throw run::GoTo{position};
 }
 
 void TerminalMonitor::draw(const pc::Picture& picture, bool new_frame) {
@@ -282,13 +292,16 @@ void TerminalMonitor::start_afresh() {
 }
 
 // The machine's clock stands still until F9 or F10: the picture stays, is
-// redrawn after a resize, and Esc, + and - wait in the key buffer.
+// redrawn after a resize, and Esc, + and - wait in the key buffer. A step's
+// frame (or the one gone to while paused) has just been drawn: the clock
+// stands again first.
 void TerminalMonitor::wait_while_paused(const pc::Picture& picture, pc::Keyboard& keyboard) {
-    bool waited = false;
-    while (paused_ && !step_) {
+    pause_.step_arrived(now_ns());
+    while (clock_.paused()) {
         if (session_.ending_signal() != 0) throw pc::RunEnded{};
         if (!input_open_) {
-            paused_ = false;
+            // No key can end the pause any more.
+            pause_.toggle_pause(now_ns());
             break;
         }
         session_.wait_for_input(KEY_POLL_MS);
@@ -297,11 +310,13 @@ void TerminalMonitor::wait_while_paused(const pc::Picture& picture, pc::Keyboard
         const bool resumed = session_.take_resumed();
         if (session_.take_resized() || resumed) start_afresh();
         draw(picture, false);
-        waited = true;
     }
-    step_ = false;
+}
+
+void TerminalMonitor::RealClock::resume(int64_t) {
+    paused_ = false;
     // The time spent paused is no time of the demo's.
-    if (waited && machine_ != nullptr) machine_->restart_real_clock();
+    if (machine_ != nullptr) machine_->restart_real_clock();
 }
 
 void TerminalMonitor::show_frame(const pc::Picture& picture, pc::Keyboard& keyboard) {

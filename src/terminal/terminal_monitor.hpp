@@ -22,7 +22,10 @@
 // drawn. The screen is cleared and images deleted on every way out.
 //
 // F9 pauses the demo (its clock stops; the terminal still redraws on a
-// resize) and resumes it; F10 steps one frame while paused.
+// resize) and resumes it; F10 steps one frame while paused; Left, Right and
+// Home go back or on by five seconds or to the start (run::GoTo). The rules
+// are present::PauseControl's, as in the window and on the page; the clock
+// they stop is the machine's real one, held in show_frame.
 #pragma once
 
 #include <cstddef>
@@ -36,6 +39,8 @@
 
 #include "pc/monitor.hpp"
 #include "present/pacing_stats.hpp"
+#include "present/pause_control.hpp"
+#include "present/stoppable_clock.hpp"
 #include "terminal/picture_output.hpp"
 #include "terminal/terminal_key_decoder.hpp"
 #include "terminal/terminal_query.hpp"
@@ -56,7 +61,10 @@ class TerminalMonitor final : public pc::Monitor {
     void console_output(std::string_view text) override;
     bool wait_for_key(pc::Keyboard& keyboard) override;
     void video_mode_restored() override { restore(); }
-    void attached_to(pc::Machine* machine) override { machine_ = machine; }
+    void attached_to(pc::Machine* machine) override {
+        machine_ = machine;
+        clock_.attach(machine);
+    }
 
     // Gives the terminal back as it was and prints the console text that
     // came meanwhile, ending on a fresh line. Safe to call more than once.
@@ -82,7 +90,21 @@ class TerminalMonitor final : public pc::Monitor {
     const std::vector<std::string>& ignored_answers() const { return ignored_; }
 
   private:
-    pc::Machine* machine_ = nullptr;  // whose real clock a pause stops
+    // The machine's real clock as a pause stops it: the monitor holds the
+    // frame while it stands, and going on restarts it where it stood.
+    class RealClock final : public present::StoppableClock {
+      public:
+        void attach(pc::Machine* machine) { machine_ = machine; }
+        void pause(int64_t) override { paused_ = true; }
+        void resume(int64_t now_ns) override;
+        bool paused() const override { return paused_; }
+
+      private:
+        pc::Machine* machine_ = nullptr;
+        bool paused_ = false;
+    };
+
+    pc::Machine* machine_ = nullptr;  // whose frames_shown is the position
     void take_terminal();
     void ask_terminal();
     void start_output();
@@ -119,9 +141,9 @@ class TerminalMonitor final : public pc::Monitor {
     bool taken_ = false;
     bool restored_ = false;
     bool input_open_ = true;
-    bool paused_ = false;
-    bool step_ = false;    // one frame to make before pausing again
-    uint64_t frames_ = 0;  // frames the machine handed over
+    RealClock clock_;
+    present::PauseControl pause_{clock_};  // declared after the clock it stops
+    uint64_t frames_ = 0;                  // frames the machine handed over
     // The sizes of the frames sent that the terminal has not yet
     // acknowledged, oldest first, and their sum.
     std::deque<size_t> in_flight_;

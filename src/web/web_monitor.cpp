@@ -124,8 +124,9 @@ void WebMonitor::show_frame(const pc::Picture& picture, pc::Keyboard& keyboard) 
         // The frame a step asked for goes up with the next refresh, even
         // where the pacing would have passed it over, and the clock stands
         // still again before it: going on, it is not shown twice as long.
+        // (The page's clock is looked at only then: each look costs.)
         present_newest();
-        pause_.step_shown(ms_to_ns(page_.now_ms()));
+        pause_.step_arrived(ms_to_ns(page_.now_ms()));
     }
     for (;;) {
         const present::Step step = presenter_.next(last_refresh_ns_);

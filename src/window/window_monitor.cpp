@@ -246,7 +246,8 @@ void WindowMonitor::step_one_frame() {
 }
 
 void WindowMonitor::go(present::PositionMove move) {
-    const uint64_t position = machine_ != nullptr ? machine_->frames_shown() : 0;
+    const uint64_t position =
+        machine_ != nullptr ? present::position_of_newest(machine_->frames_shown()) : 0;
     pause_.before_going(pc::steady_now_ns());
     throw run::GoTo{present::position_after(move, position)};
 }
@@ -263,7 +264,10 @@ void WindowMonitor::show_frame(const pc::Picture& picture, pc::Keyboard& keyboar
     pump_events(keyboard);
     take_picture(picture);
     presenter_.frame_arrived();
-    const bool step_frame = pause_.stepping();
+    if (pause_.step_arrived(pc::steady_now_ns())) {
+        weight_ = present::FULL_WEIGHT;
+        present();
+    }
     for (;;) {
         const present::Step step = presenter_.next(pc::steady_now_ns());
         if (step.action == present::Step::Action::NextFrame) return;
@@ -282,10 +286,6 @@ void WindowMonitor::show_frame(const pc::Picture& picture, pc::Keyboard& keyboar
             std::fprintf(stderr, "zep: %s\n", message->c_str());
         }
         set_vsync(presenter_.wants_vsync());
-        if (step_frame && pause_.stepping() && !step.unchanged) {
-            // The stepped frame is on the screen: stand still again.
-            pause_.step_shown(pc::steady_now_ns());
-        }
     }
 }
 

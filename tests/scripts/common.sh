@@ -97,3 +97,21 @@ wait_for_zep_window() {
   window=""
   wait_until "no zep window appeared" zep_window_shown
 }
+
+# share_link ZEPTOOL: prints a share link (zeptool link) whose demo differs
+# from the built-in one in everything a link carries: a text of its own, the
+# built-in font with its H drawn as an X, and the logo's word "SEEK 33".
+share_link() {
+  awk '/^glyph H/ { h = 1 } h && /^lines/ { print "lines  0-3 1-2"; h = 0; next } { print }' \
+    "$(dirname "$(realpath "${BASH_SOURCE[0]}")")/../../data/font.zft" >"$work/link-font.zft"
+  grep -q '^lines  0-3 1-2$' "$work/link-font.zft" || fail "the link's font has no H of its own"
+  printf 'HI HI HI HI HI HI HI HI HI HI HI HI HI HI HI HI HI HI  z' >"$work/link-text.txt"
+  "$1" link --text "$work/link-text.txt" --font "$work/link-font.zft" --word "SEEK 33"
+}
+
+# The keys that go to a position while paused, and the frame (counted from
+# 0, as zeptool record --from counts) they lead to from wherever the demo
+# was: F9 pauses, Home goes to the start, three times Right 5 s on, Left 5 s
+# back.
+SEEK_KEYS=(F9 Home Right Right Right Left)
+SEEK_FRAME=700

@@ -173,14 +173,16 @@ press() {
 # capture FILE: the terminal's window as PNG.
 capture() { import -window "$window" "$1" 2>/dev/null; }
 
-# Reading the picture back (terminal_window_frames.py) from $work/native.raw.
+# Reading the picture back (terminal_window_frames.py) from $native_raw
+# ($work/native.raw unless set).
 real_terminal_scripts=$(dirname "$(realpath "${BASH_SOURCE[0]}")")
+native_raw=""
 # read_back FILE: the picture in a capture; sets `seen`, returns the reader's status.
 read_back() {
   local status=0 file=$1
   shift
-  seen=$(/usr/bin/python3 "$real_terminal_scripts/terminal_window_frames.py" "$file" "$work/native.raw" \
-    "$background" "${reader[@]}" "$@" 2>&1) || status=$?
+  seen=$(/usr/bin/python3 "$real_terminal_scripts/terminal_window_frames.py" "$file" \
+    "${native_raw:-$work/native.raw}" "$background" "${reader[@]}" "$@" 2>&1) || status=$?
   return "$status"
 }
 # Something the size of the picture (its frame is read once paused, so

@@ -15,7 +15,10 @@
 # of its own; with tmux's passthrough the other pane and the status line are
 # as they were before zep started. In xterm -ti vt340, kitty and mlterm the
 # window is made smaller once: the picture, paused, is then again one of the
-# demo's frames with nothing beside it.
+# demo's frames with nothing beside it. In xterm -ti vt340 and tmux a share
+# link is played (zeptool play LINK), paused with F9 and taken to a position
+# with Home, Right and Left: the picture is the link's frame there, as
+# zeptool record --link --from records it, and F10 steps to the next one.
 #
 # usage: terminal_real.sh ZEPTOOL KIND
 # Exit status 77 when the terminal, Xvfb, xdotool, ImageMagick or python3's
@@ -165,4 +168,44 @@ case "$kind" in
 esac
 show 100x37 "$resize" "${graphics[@]}"
 show 200x60 no "${graphics[@]}"
+
+# seek COLUMNSxROWS: a share link played with zeptool play LINK, paused with
+# F9 and taken to a position with Home, Right and Left: the picture, once two
+# captures agree, is the link's frame there as zeptool record --link --from
+# records it, not one beside it; F10 steps to the next one; F9 and Esc end
+# it with status 0.
+seek() {
+  local size=$1 key
+  start_terminal "$kind" "$size" "${graphics[@]}" "'$link'"
+  case "$kind" in
+    tmux | tmux-passthrough | screen) start_zep_in_pane "$kind" ;;
+  esac
+  wait_until "$size: the link's picture never showed" picture_up
+  for key in "${SEEK_KEYS[@]}"; do press "$key"; done
+  native_raw=$work/link.raw
+  wait_until "$size, ${SEEK_KEYS[*]}: the window does not show the link's frame $SEEK_FRAME" \
+    paused_picture --frame 5
+  echo "ok: $kind $size: zeptool play LINK, ${SEEK_KEYS[*]}: the link's frame $SEEK_FRAME (${seen#*: })"
+  press F10
+  wait_until "$size, F10: the window does not show the link's frame $((SEEK_FRAME + 1))" \
+    paused_picture --frame 6
+  native_raw=""
+  echo "ok: $kind $size: F10: the link's frame $((SEEK_FRAME + 1)) (${seen#*: })"
+  # Paused, Esc waits for the demo's next key check: F9 goes on first.
+  press F9
+  press Escape
+  wait_until "$size: zep did not end on Esc" line_written "$work/status"
+  [ "$(cat "$work/status")" = 0 ] || fail "$size: zeptool play LINK ended with status $(cat "$work/status")"
+  stop_terminal
+}
+# Going to a position, in a terminal that shows pixels and in one of
+# half-blocks through tmux (whose keys it sends in its own way).
+case "$kind" in
+  xterm-vt340 | tmux)
+    link=$(share_link "$zeptool")
+    "$zeptool" record --link "$link" --from $((SEEK_FRAME - 5)) --frames 11 -o "$work/link.raw" \
+      >/dev/null 2>&1
+    seek 100x37
+    ;;
+esac
 echo "terminal_real $kind: 1 passed, 0 failed"

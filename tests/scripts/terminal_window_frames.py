@@ -4,7 +4,7 @@
 """Finds the demo's picture in a capture of a terminal's window and the frame it shows.
 
 usage: terminal_window_frames.py CAPTURE.png NATIVE.raw BACKGROUND [--blocks CELLxCELL]
-                                 [--four-three]
+                                 [--four-three] [--box-only] [--alone] [--frame N]
 
 The picture is the largest block of pixels that are not the window's
 BACKGROUND colour (#RRGGBB): the longest run of columns covered a quarter as much as the most covered, then
@@ -24,8 +24,11 @@ frame and kept beside the recording.
 
 Prints "picture WxH at X,Y: frame N, K of M off" for the frame with the fewest
 pixels off (or, with --box-only, only where the picture is); with --alone,
-any pixel beside the picture that is not the background fails; exits with 0 when that is at most 0.5 % of them, else with 1 (and
-with 2 when there is no picture at all).
+any pixel beside the picture that is not the background fails; with --frame N,
+a frame other than N having the fewest fails (the recording holds the frames
+around the one expected, so that a picture one frame off is told apart);
+exits with 0 when that is at most 0.5 % of them, else with 1 (and with 2
+when there is no picture at all).
 """
 import argparse
 import os
@@ -142,6 +145,8 @@ def main():
                     help='only find the picture (exit 0), not its frame')
     ap.add_argument('--alone', action='store_true',
                     help='nothing but the background beside the picture (exit 1 otherwise)')
+    ap.add_argument('--frame', type=int,
+                    help='the frame of the recording the picture must be (exit 1 otherwise)')
     args = ap.parse_args()
     rgb = numpy.asarray(Image.open(args.capture).convert('RGB'))
     background = numpy.array([int(args.background[i:i + 2], 16) for i in (1, 3, 5)])
@@ -200,6 +205,8 @@ def main():
     frame, count = best
     cells = shown.shape[0] * shown.shape[1]
     print('picture %dx%d at %d,%d: frame %d, %d of %d off' % (w, h, left, top, frame, count, cells))
+    if args.frame is not None and frame != args.frame:
+        return 1
     return 0 if count <= MOST_OFF * cells else 1
 
 

@@ -11,8 +11,12 @@
 # fullscreen switches to the 70 Hz mode the screen is given (a whole multiple
 # of the demo's rate) and leaving gives the desktop its mode back; a
 # --scale too large for the screen opens a window that fits, with a
-# message; + and - leave the demo running; F12 saves the shown frame next
-# to the data; Esc ends it with status 0.
+# message; a share link played with zeptool play LINK, paused with F9 and
+# taken to a position with Home, Right and Left, shows the frame
+# zeptool record --link LINK --from records there, and F10 the one after it;
+# + and - leave the demo
+# running; F12 saves the shown frame next to the data; Esc ends it with
+# status 0.
 #
 # The window is the one of a machine without a graphics card, whatever this
 # machine has: the virtual server offers no direct rendering, so zep finds
@@ -20,14 +24,18 @@
 # into the window's framebuffer itself.
 #
 # usage: window_xvfb.sh ZEP ZEPTOOL [DIR]   (screenshots are kept in DIR if given)
-# Exit status 77 when a tool it needs is not installed.
+# Exit status 77 when a tool it needs (or python3's numpy or PIL) is not installed.
 set -euo pipefail
 
 zep=$(realpath "$1")
 zeptool=$(realpath "$2")
 keep=${3:-}
 . "$(dirname "$(realpath "$0")")/common.sh"
-require_tools Xvfb import convert identify md5sum xdotool xwininfo xrandr
+require_tools Xvfb import convert identify md5sum xdotool xwininfo xrandr /usr/bin/python3
+/usr/bin/python3 -c 'import numpy, PIL' 2>/dev/null || {
+  echo "skipped: python3-numpy or python3-pil is not installed"
+  exit 77
+}
 # zep chooses its drawing path itself (a renderer named here would be tried).
 unset SDL_RENDER_DRIVER
 
@@ -169,6 +177,47 @@ zep_pid=""
 stats='zep: free refreshes=[0-9]+ .* judder_rms_ms=[0-9.]+ judder_max_ms=[0-9.]+ cadence=([0-9,*]+|irregular) '
 grep -Eq "$stats" "$work/zep.err" || fail "--stats: no pacing figures with judder and cadence"
 echo "ok: --stats: $(grep -Eo 'judder_rms_ms=.* cadence=[^ ]*' "$work/zep.err")"
+
+# A share link played in the window (zeptool play LINK), paused with F9 and
+# taken to a position with Home, Right and Left: the picture, once two
+# captures agree, is the frame those keys lead to, read at each source
+# pixel's centre, as zeptool record --link LINK --from records it, and not
+# a frame beside it; F10 then steps to the next one.
+link=$(share_link "$zeptool")
+"$zeptool" record --link "$link" --from $((SEEK_FRAME - 5)) --frames 11 -o "$work/link.raw" \
+  >/dev/null
+"$zeptool" play --window --scale 2 "$link" >"$work/link.out" 2>"$work/zep.err" &
+zep_pid=$!
+wait_for_zep_window
+wait_until "the link's window is not 640x480" window_is 640x480
+xdotool windowfocus "$window"
+wait_until "the link's window did not get the keyboard focus" focused
+xdotool key "${SEEK_KEYS[@]}"
+# shows_seek_frame N: frame N of link.raw, once two captures agree.
+shows_seek_frame() {
+  zep_alive
+  import -window "$window" "$work/seek-a.png"
+  import -window "$window" "$work/seek-b.png"
+  if ! cmp -s <(convert "$work/seek-a.png" rgb:-) <(convert "$work/seek-b.png" rgb:-); then
+    seen="the picture still changes"
+    return 1
+  fi
+  # No colour of the demo's as the background: the picture fills the window.
+  seen=$(/usr/bin/python3 "$(dirname "$(realpath "$0")")/terminal_window_frames.py" \
+    "$work/seek-b.png" "$work/link.raw" '#123456' --frame "$1" 2>&1)
+}
+wait_until "${SEEK_KEYS[*]}: the window does not show the link's frame $SEEK_FRAME" \
+  shows_seek_frame 5
+[ -n "$keep" ] && cp "$work/seek-b.png" "$keep/"
+echo "ok: zeptool play LINK, ${SEEK_KEYS[*]}: the link's frame $SEEK_FRAME (${seen#*: })"
+xdotool key F10
+wait_until "F10: the window does not show the link's frame $((SEEK_FRAME + 1))" shows_seek_frame 6
+echo "ok: F10: the link's frame $((SEEK_FRAME + 1)) (${seen#*: })"
+# Paused, Esc waits for the demo's next key check: F9 goes on first.
+xdotool key F9 Escape
+wait_for_exit "$zep_pid"
+zep_pid=""
+[ "$status" -eq 0 ] || fail "zeptool play LINK ended with status $status after Esc"
 
 # A window manager announces itself on the root window once it manages it.
 wm_ready() {
