@@ -44,6 +44,15 @@ wait_until() {
   done
 }
 
+# bounded COMMAND [ARGS...]: COMMAND, given up (status 124) after
+# BOUND_SECONDS. For the one-off requests to the X server and the
+# multiplexers that a condition makes: one of them hung once on a loaded
+# machine (xdotool's --sync waits for a focus change without end), and a
+# condition that fails is looked at again, where a hang ends the test only
+# at ctest's time-out.
+BOUND_SECONDS=${BOUND_SECONDS:-30}
+bounded() { timeout --kill-after=5 "$BOUND_SECONDS" "$@"; }
+
 running() { kill -0 "$1" 2>/dev/null; }
 ended() { ! running "$1"; }
 # A text file written whole: not empty and ending with its newline.
@@ -84,13 +93,13 @@ start_xvfb() {
 xvfb_settled() { ended "$xvfb_pid" || xvfb_answers; }
 xvfb_answers() {
   [ "$(tr -d ' \n' 2>/dev/null <"/tmp/.X${DISPLAY#:}-lock")" = "$xvfb_pid" ] &&
-    xdotool getdisplaygeometry >/dev/null 2>&1
+    bounded xdotool getdisplaygeometry >/dev/null 2>&1
 }
 
 # The window of the zep process $zep_pid once it is on the screen; sets window.
 zep_window_shown() {
   running "$zep_pid" || fail "zep ended before it showed a window"
-  window=$(xdotool search --onlyvisible --name '^zep$' 2>/dev/null | head -1 || true)
+  window=$(bounded xdotool search --onlyvisible --name '^zep$' 2>/dev/null | head -1 || true)
   [ -n "$window" ]
 }
 wait_for_zep_window() {

@@ -32,8 +32,8 @@ real_terminal_tools() {
 term_pid=""
 window=""
 multiplexer_socket="zep-real-$$"
-tmux_() { tmux -L "$multiplexer_socket" "$@"; }
-screen_() { screen -S "$multiplexer_socket" "$@"; }
+tmux_() { bounded tmux -L "$multiplexer_socket" "$@"; }
+screen_() { bounded screen -S "$multiplexer_socket" "$@"; }
 
 stop_terminal() {
   tmux_ kill-server 2>/dev/null || true
@@ -48,7 +48,7 @@ stop_terminal() {
 
 terminal_window_shown() {
   running "$term_pid" || fail "the terminal ended early"
-  window=$(xdotool search --onlyvisible --name "^$terminal_title\$" 2>/dev/null | head -1 || true)
+  window=$(bounded xdotool search --onlyvisible --name "^$terminal_title\$" 2>/dev/null | head -1 || true)
   [ -n "$window" ]
 }
 
@@ -166,12 +166,12 @@ start_zep_in_pane() {
 
 # Keys go to the focused window: xterm ignores keys sent to it by others.
 press() {
-  xdotool windowfocus --sync "$window" 2>/dev/null || true
-  xdotool key "$1"
+  bounded xdotool windowfocus --sync "$window" 2>/dev/null || true
+  bounded xdotool key "$1"
 }
 
 # capture FILE: the terminal's window as PNG.
-capture() { import -window "$window" "$1" 2>/dev/null; }
+capture() { bounded import -window "$window" "$1" 2>/dev/null; }
 
 # Reading the picture back (terminal_window_frames.py) from $native_raw
 # ($work/native.raw unless set).

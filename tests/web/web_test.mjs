@@ -791,6 +791,8 @@ async function main() {
         const want = fs.readFileSync(raw);
         fs.rmSync(raw);
         samePicture(await canvasPicture(page), want, `${how}: frame ${position + 1} (the + at ${keyAt})`);
+        // The slider reads the frame it sent the run to, not the next.
+        await waitFor(page, (at) => document.getElementById('position').value === String(at), position);
       };
       const moved = async (move, position, how) => {
         const presents = await page.evaluate(() => zep.presents);

@@ -12,22 +12,22 @@ import { byId } from './zep-dom.js';
 export const POSITION_REACH = 42052;
 
 /**
- * The time of frame `frames` as the slider says it, m:ss.
- * @param {number} frames
+ * The time of frame `frame` as the slider says it, m:ss.
+ * @param {number} frame
  */
-export function positionTime(frames) {
-  const seconds = Math.floor(frames / DEMO_FPS);
+export function positionTime(frame) {
+  const seconds = Math.floor(frame / DEMO_FPS);
   return `${Math.floor(seconds / 60)}:${String(seconds % 60).padStart(2, '0')}`;
 }
 
 const slider = () => /** @type {HTMLInputElement} */ (byId('position'));
 
-/** @param {number} frames */
-function showPositionTime(frames) {
-  const text = positionTime(frames);
+/** @param {number} frame */
+function showPositionTime(frame) {
+  const text = positionTime(frame);
   const output = byId('position-time');
   if (output.textContent !== text) output.textContent = text;
-  slider().setAttribute('aria-valuetext', `${text}, frame ${frames}`);
+  slider().setAttribute('aria-valuetext', `${text}, frame ${frame}`);
 }
 
 /**
@@ -41,9 +41,12 @@ export function showPosition({ running, frames, goingTo }, testEntry) {
   const position = slider();
   position.disabled = !running || testEntry;
   if (position.matches(':active') || goingTo >= 0) return;
-  position.max = String(Math.max(POSITION_REACH, frames));
-  position.value = String(frames);
-  showPositionTime(frames);
+  // The frame on the screen, counted from 0 as a choice on the slider
+  // counts it: sent to V, the run shows frame V.
+  const shown = Math.max(0, frames - 1);
+  position.max = String(Math.max(POSITION_REACH, shown));
+  position.value = String(shown);
+  showPositionTime(shown);
 }
 
 /**
