@@ -11,29 +11,53 @@
 // and hands its frames to Module.zepExport (zep-tools.js).
 import { DATA_FILE_NAMES } from './zep-facts.js';
 
-/** @type {Promise<import('./zep-module.js').ZepModule> | null} */
+/**
+ * @typedef {object} ExportInstance
+ * @property {import('./zep-module.js').ZepModule} module
+ * @property {Promise<never>} aborted rejected once the instance has aborted
+ */
+
+/** @type {Promise<ExportInstance> | null} */
 let made = null;
 
-/**
- * The export's module, with the data files of `directory` of `screenModule`
- * (those that are there) in its own `directory`.
- * @param {import('./zep-module.js').ZepModule} screenModule
- * @param {string} directory
- * @returns {Promise<import('./zep-module.js').ZepModule>}
- */
-export async function exportModule(screenModule, directory) {
-  made ??= createZepModule({
+/** @returns {Promise<ExportInstance>} */
+function makeInstance() {
+  /** @type {(error: Error) => void} */
+  let abort = () => {};
+  /** @type {Promise<never>} */
+  const aborted = new Promise((resolve, reject) => {
+    abort = reject;
+  });
+  // Rejected with no export waiting on it: nothing to report.
+  aborted.catch(() => {});
+  return createZepModule({
     print: (text) => console.log(text),
     printErr: (text) => console.warn(text),
-    // The export that was going fails; the next one makes the module again.
-    onAbort: () => {
+    // The export that was going fails with it, where its suspended run
+    // would never settle; the next one makes the module again.
+    onAbort: (what) => {
       made = null;
+      abort(new Error(`the export's demo stopped${what ? ` (${String(what)})` : ''}`));
     },
-  }).catch((error) => {
+  }).then((module) => ({ module, aborted }));
+}
+
+/**
+ * `work` done on the export's module, given the data files of `directory`
+ * of `screenModule` (those that are there) in its own `directory`: what
+ * `work` resolves to, or the instance's failure should it abort meanwhile.
+ * @template R
+ * @param {import('./zep-module.js').ZepModule} screenModule
+ * @param {string} directory
+ * @param {(module: import('./zep-module.js').ZepModule) => Promise<R>} work
+ * @returns {Promise<R>}
+ */
+export async function inExportModule(screenModule, directory, work) {
+  made ??= makeInstance().catch((error) => {
     made = null;
     throw error;
   });
-  const module = await made;
+  const { module, aborted } = await made;
   module.FS.mkdirTree(directory);
   for (const name of DATA_FILE_NAMES) {
     const path = `${directory}/${name}`;
@@ -43,5 +67,5 @@ export async function exportModule(screenModule, directory) {
       module.FS.unlink(path); // missing for the screen's runs: missing for the export's too
     }
   }
-  return module;
+  return Promise.race([work(module), aborted]);
 }

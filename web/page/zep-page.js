@@ -46,7 +46,7 @@
 //                              holds it), exportRun and exportGif run in the
 //                              exports' own module (zep-export-module.js),
 //                              while the screen's run plays on
-import { exportModule } from './zep-export-module.js';
+import { inExportModule } from './zep-export-module.js';
 import { DATA_DIR } from './zep-files.js';
 import * as moduleTools from './zep-tools.js';
 
@@ -141,9 +141,9 @@ export const tools = {
   /** @param {Uint8Array} bytes */
   swapText: (bytes) => runs.swapText(bytes),
   /** @param {import('./zep-tools.js').ExportRun} run */
-  exportRun: async (run) => moduleTools.exportRun(await exportModule(loaded(), run.dataDirectory), run),
+  exportRun: (run) => inExportModule(loaded(), run.dataDirectory, (module) => moduleTools.exportRun(module, run)),
   /** @param {Parameters<typeof moduleTools.exportGif>[1]} run */
-  exportGif: async (run) => moduleTools.exportGif(await exportModule(loaded(), run.dataDirectory), run),
+  exportGif: (run) => inExportModule(loaded(), run.dataDirectory, (module) => moduleTools.exportGif(module, run)),
   dataSetFiles: () => moduleTools.dataSetFiles(loaded(), DATA_DIR),
   /** @param {string} source @param {string} name */
   buildFont: (source, name) => moduleTools.buildFont(loaded(), source, name),
