@@ -49,15 +49,19 @@ test('one instance serves every export, with the data set the screen has at the 
   assert.equal(made.length, before + 1);
 });
 
-test('an instance that aborts fails the export under way, and the next export gets a new one', { timeout: 30000 }, async () => {
-  const before = made.length;
-  const stuck = inExportModule(screen, '/data', async (module) => {
-    module.options.onAbort('RuntimeError: unreachable');
-    return new Promise(() => {}); // a suspended run that never resumes
-  });
-  await assert.rejects(stuck, /^Error: the export's demo stopped \(RuntimeError: unreachable\)$/);
-  const next = await inExportModule(screen, '/data', async (module) => module);
-  assert.equal(made.length, before + 1);
-  assert.equal(next, made.at(-1));
-  assert.equal(await inExportModule(screen, '/data', async () => 'done'), 'done');
-});
+test(
+  'an instance that aborts fails the export under way, and the next export gets a new one',
+  { timeout: 30000 },
+  async () => {
+    const before = made.length;
+    const stuck = inExportModule(screen, '/data', async (module) => {
+      module.options.onAbort('RuntimeError: unreachable');
+      return new Promise(() => {}); // a suspended run that never resumes
+    });
+    await assert.rejects(stuck, /^Error: the export's demo stopped \(RuntimeError: unreachable\)$/);
+    const next = await inExportModule(screen, '/data', async (module) => module);
+    assert.equal(made.length, before + 1);
+    assert.equal(next, made.at(-1));
+    assert.equal(await inExportModule(screen, '/data', async () => 'done'), 'done');
+  },
+);
