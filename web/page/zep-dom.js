@@ -7,11 +7,31 @@
 // textContent or as a child string, never as markup.
 
 /**
- * The element of the page with this id.
+ * The element of the page with this id. index.html has each one the page
+ * asks for, so a missing one is a fault of the page: an Error that names it
+ * rather than a null that fails later on.
  * @param {string} id
  * @returns {HTMLElement}
  */
-export const byId = (id) => document.getElementById(id);
+export function byId(id) {
+  const found = document.getElementById(id);
+  if (!found) throw new Error(`the page has no element #${id}`);
+  return found;
+}
+
+/**
+ * The 2D context of `canvas`. A canvas refuses it only once it has a context
+ * of another kind, which none of the page's canvases is given, so a refusal
+ * is a fault of the page: an Error rather than a null that fails later on.
+ * @param {HTMLCanvasElement} canvas
+ * @param {CanvasRenderingContext2DSettings} [settings]
+ * @returns {CanvasRenderingContext2D}
+ */
+export function context2d(canvas, settings) {
+  const context = canvas.getContext('2d', settings);
+  if (!context) throw new Error('the page has no 2D drawing on a canvas');
+  return context;
+}
 
 /**
  * A new element with `props` set on it and `children` appended.

@@ -12,7 +12,8 @@ import { byId } from './zep-dom.js';
 export function takeDroppedFiles(takeFiles) {
   const input = /** @type {HTMLInputElement} */ (byId('files'));
   input.addEventListener('change', () => {
-    const chosen = Array.from(input.files);
+    // A file input's files are always a list (null only for other inputs).
+    const chosen = Array.from(/** @type {FileList} */ (input.files));
     input.value = '';
     takeFiles(chosen);
   });

@@ -76,7 +76,8 @@ export function mountLogoWord(root, { page }) {
     try {
       answer = page.tools.logoWord(typed);
     } catch (error) {
-      store.set({ problem: error.message });
+      // The module's tools refuse a word with an Error that says why.
+      store.set({ problem: /** @type {Error} */ (error).message });
       return;
     }
     store.set({ word: typed === '' ? '' : answer.word, problem: '', applied: store.get().applied + 1 });
