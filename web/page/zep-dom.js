@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // SPDX-FileCopyrightText: The zep developers
 //
-// The page's ways to the DOM: an element of index.html by its id, a new
-// element with its properties and children, and a file saved by the
-// browser. Text always goes in as
+// The page's ways to the DOM: an element of index.html by its id, a part
+// inside another, a canvas's 2D drawing, a new element with its properties
+// and children, and a file saved by the browser. A part the page counts on
+// and does not find is an Error that names it. Text always goes in as
 // textContent or as a child string, never as markup.
 
 /**
@@ -16,6 +17,19 @@
 export function byId(id) {
   const found = document.getElementById(id);
   if (!found) throw new Error(`the page has no element #${id}`);
+  return found;
+}
+
+/**
+ * The first element in `parent` that `selector` picks. The page's markup has
+ * each part its script asks for, so a missing one is a fault of the page.
+ * @param {ParentNode} parent
+ * @param {string} selector
+ * @returns {Element}
+ */
+export function child(parent, selector) {
+  const found = parent.querySelector(selector);
+  if (!found) throw new Error(`the page has no ${selector} where it looks for one`);
   return found;
 }
 
