@@ -61,10 +61,10 @@ function sharpArea(width, height) {
   };
 }
 
-// Whole factors (across, down) for the largest picture that fits: within
-// CRISP_ASPECT_TOLERANCE of 4:3 if any, else with square pixels; null when
-// even one device pixel a pixel does not fit.
 /**
+ * Whole factors (across, down) for the largest picture that fits: within
+ * CRISP_ASPECT_TOLERANCE of 4:3 if any, else with square pixels; null when
+ * even one device pixel a pixel does not fit.
  * @param {number} width
  * @param {number} height
  */
@@ -191,7 +191,7 @@ export class Screen {
       return;
     }
     const enlarged = this.enlargedContext;
-    // fit makes it before it sets the area.
+    // fit makes it in the same call that sets the area, before it draws.
     if (!enlarged) throw new Error('the screen has an area but no enlargement');
     enlarged.imageSmoothingEnabled = false;
     enlarged.drawImage(this.source, 0, 0, enlargedWidth, enlargedHeight);
