@@ -52,6 +52,7 @@ import {
   runChecks,
   samePicture,
   startServer,
+  textMarks,
 } from './web_support.mjs';
 
 const [zeptool, siteDir] = process.argv.slice(2);
@@ -88,6 +89,20 @@ function textFile(name, bytes) {
   const file = path.join(work, name);
   fs.writeFileSync(file, bytes);
   return file;
+}
+
+// The font file `zeptool font build` makes of data/font.zft with its glyph
+// A given as `glyph` (its points and lines lines): the font a letter drawn
+// in the page's editor must give.
+function builtinFontWithA(name, glyph) {
+  const builtin = fs.readFileSync(path.join(path.dirname(zeptool), '..', 'data', 'font.zft'), 'utf8');
+  const source = textFile(
+    `${name}.zft`,
+    builtin.replace(/glyph A [^\n]*\npoints [^\n]*\nlines [^\n]*/, `glyph A\n${glyph}`),
+  );
+  const built = path.join(work, `${name}.qx1`);
+  runOk(zeptool, ['font', 'build', source, '-o', built]);
+  return built;
 }
 
 // All frames of `zeptool record --frames N ...` as colour indices.
@@ -516,16 +531,7 @@ async function main() {
         'the saved ZEP.QX1 is not what zeptool builds of the saved source',
       );
       // And it is data/font.zft with this A
-      const builtinSource = fs.readFileSync(path.join(path.dirname(zeptool), '..', 'data', 'font.zft'), 'utf8');
-      const ownSource = textFile(
-        'letters-own.zft',
-        builtinSource.replace(
-          /glyph A [^\n]*\npoints [^\n]*\nlines [^\n]*/,
-          'glyph A\npoints 0,-12 10,10 -10,10\nlines 2-0 0-1 1-2',
-        ),
-      );
-      const own = path.join(work, 'letters-own.qx1');
-      runOk(zeptool, ['font', 'build', ownSource, '-o', own]);
+      const own = builtinFontWithA('letters-own', 'points 0,-12 10,10 -10,10\nlines 2-0 0-1 1-2');
       expect(fs.readFileSync(own).equals(fs.readFileSync(font)), 'the drawn A is not the A of the same source');
 
       // Beyond the limits: refused in the compiler's words, the letter kept.
@@ -640,16 +646,7 @@ async function main() {
     ]);
     const font = path.join(work, 'touch-ZEP.QX1');
     await saved.saveAs(font);
-    const builtinSource = fs.readFileSync(path.join(path.dirname(zeptool), '..', 'data', 'font.zft'), 'utf8');
-    const ownSource = textFile(
-      'touch-own.zft',
-      builtinSource.replace(
-        /glyph A [^\n]*\npoints [^\n]*\nlines [^\n]*/,
-        'glyph A\npoints 1,-12 10,10 -10,10\nlines 0-1 1-2 2-0',
-      ),
-    );
-    const built = path.join(work, 'touch-own.qx1');
-    runOk(zeptool, ['font', 'build', ownSource, '-o', built]);
+    const built = builtinFontWithA('touch-own', 'points 1,-12 10,10 -10,10\nlines 0-1 1-2 2-0');
     expect(fs.readFileSync(built).equals(fs.readFileSync(font)), "the A drawn by touch is not zeptool's A");
     await closePage(page);
   });
@@ -838,18 +835,7 @@ async function main() {
       `a lone a: ${JSON.stringify(seen)}`,
     );
     // Marked where it stands: behind the field's sixth character of its first line.
-    const mark = await page.evaluate(() => {
-      const field = document.getElementById('zep-text');
-      const marks = Array.from(document.querySelectorAll('#zep-text-marks mark'));
-      const style = getComputedStyle(field);
-      const inside = field.getBoundingClientRect();
-      const box = marks[0].getBoundingClientRect();
-      return {
-        letters: marks.map((m) => m.textContent).join(''),
-        column: (box.left - inside.left - field.clientLeft - parseFloat(style.paddingLeft)) / box.width,
-        line: (box.top - inside.top - field.clientTop - parseFloat(style.paddingTop)) / parseFloat(style.lineHeight),
-      };
-    });
+    const mark = await textMarks(page);
     expect(
       mark.letters === 'a' && Math.abs(mark.column - 5) < 0.1 && Math.abs(mark.line) < 0.25,
       `the pause's mark: ${JSON.stringify(mark)}`,

@@ -32,7 +32,17 @@ import path from 'node:path';
 
 import { ENGINES, launchEngine, until } from './engine_drivers.mjs';
 import { comparedPsnr, indicesToRgb, probe, rate } from './video_support.mjs';
-import { canvasPicture, check, DEMO_FPS, expect, PICTURE_BYTES, run, runChecks, samePicture } from './web_support.mjs';
+import {
+  canvasPicture,
+  check,
+  DEMO_FPS,
+  expect,
+  PICTURE_BYTES,
+  run,
+  runChecks,
+  samePicture,
+  textMarks,
+} from './web_support.mjs';
 
 const [engineName, zeptool, siteDir] = process.argv.slice(2);
 if (!ENGINES.includes(engineName) || !zeptool || !siteDir) {
@@ -325,18 +335,7 @@ async function main() {
     const typed = await tab.evaluate(() => document.getElementById('zep-text').value);
     expect(typed === `${text}z`, `the editor holds '${typed}'`);
     // The restart marked behind the field, where the field shows it.
-    const mark = await tab.evaluate(() => {
-      const field = document.getElementById('zep-text');
-      const marks = Array.from(document.querySelectorAll('#zep-text-marks mark'));
-      const style = getComputedStyle(field);
-      const inside = field.getBoundingClientRect();
-      const box = marks[0].getBoundingClientRect();
-      return {
-        letters: marks.map((m) => m.textContent).join(''),
-        column: (box.left - inside.left - field.clientLeft - parseFloat(style.paddingLeft)) / box.width,
-        line: (box.top - inside.top - field.clientTop - parseFloat(style.paddingTop)) / parseFloat(style.lineHeight),
-      };
-    });
+    const mark = await textMarks(tab);
     expect(
       mark.letters === 'z' && Math.abs(mark.column - text.length) < 0.2 && Math.abs(mark.line) < 0.25,
       `the restart's mark: ${JSON.stringify(mark)}`,

@@ -46,6 +46,24 @@ export async function canvasPicture(tab) {
   return Buffer.from(encoded, 'base64');
 }
 
+// The command marks behind the editor's text field: their letters, and
+// where the first one stands in the field's own characters (column) and
+// lines (line), counted from 0. `tab` is any driver's page.
+export function textMarks(tab) {
+  return tab.evaluate(() => {
+    const field = document.getElementById('zep-text');
+    const marks = Array.from(document.querySelectorAll('#zep-text-marks mark'));
+    const style = getComputedStyle(field);
+    const inside = field.getBoundingClientRect();
+    const box = marks[0].getBoundingClientRect();
+    return {
+      letters: marks.map((m) => m.textContent).join(''),
+      column: (box.left - inside.left - field.clientLeft - parseFloat(style.paddingLeft)) / box.width,
+      line: (box.top - inside.top - field.clientTop - parseFloat(style.paddingTop)) / parseFloat(style.lineHeight),
+    };
+  });
+}
+
 export function run(command, args, options = {}) {
   const result = spawnSync(command, args, { encoding: 'buffer', maxBuffer: 1 << 30, ...options });
   if (result.error) throw result.error;
