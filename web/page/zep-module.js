@@ -101,7 +101,10 @@ export function callNow(module, name, ...args) {
   const stack = module.stackSave();
   try {
     const values = args.map((arg) => (typeof arg === 'string' ? putString(module, arg) : arg));
-    return module[`_${name}`](...values);
+    const exported = /** @type {(...values: number[]) => number} */ (
+      /** @type {Record<string, unknown>} */ (/** @type {unknown} */ (module))[`_${name}`]
+    );
+    return exported(...values);
   } finally {
     module.stackRestore(stack);
   }
