@@ -38,7 +38,7 @@
  * @property {(path: string) => string[]} readdir
  * @property {(path: string) => void} unlink
  * @property {(path: string, bytes: Uint8Array | string) => void} writeFile
- * @property {(path: string) => Uint8Array} readFile
+ * @property {(path: string) => Uint8Array<ArrayBuffer>} readFile a new array of its own
  * @property {(path: string) => { exists: boolean }} analyzePath
  */
 

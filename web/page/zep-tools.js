@@ -153,7 +153,7 @@ export const dataSetFiles = (module, directory) =>
  * @param {import('./zep-module.js').ZepModule} module
  * @param {string} source
  * @param {string} name
- * @returns {Uint8Array}
+ * @returns {Uint8Array<ArrayBuffer>}
  */
 export function buildFont(module, source, name) {
   module.FS.mkdirTree(ASSET_DIR);
@@ -168,7 +168,7 @@ export function buildFont(module, source, name) {
  * @param {{ width: number, height: number, rgb: Uint8Array }} picture 8-bit RGB
  * @param {string} name the picture's file, for messages
  * @param {boolean} nearest colours outside the palette become the closest
- * @returns {Uint8Array}
+ * @returns {Uint8Array<ArrayBuffer>}
  */
 export function encodeLogo(module, picture, name, nearest) {
   module.FS.mkdirTree(ASSET_DIR);
