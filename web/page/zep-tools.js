@@ -230,13 +230,18 @@ export function shareFragment(module, typed, speed, fontPath, word) {
 }
 
 /**
- * @typedef {object} SharedLink what a link brings, or why it cannot be used
- * @property {string} [problem] why, in words (and nothing else)
- * @property {string | null} [text] its text, null for the built-in one
- * @property {number} [speed]
- * @property {string | null} [word] the logo's word, null for the built-in logo
- * @property {number} [letters] how many letters differ from the built-in font
- * @property {File[]} [files] the data files (ZEP.QX1, ZEP.QX3 …) of its letters and logo
+ * @typedef {object} LinkShares what a link brings
+ * @property {undefined} [problem] none: it can be used
+ * @property {string | null} text its text, null for the built-in one
+ * @property {number} speed
+ * @property {string | null} word the logo's word, null for the built-in logo
+ * @property {number} letters how many letters differ from the built-in font
+ * @property {File[]} files the data files (ZEP.QX1, ZEP.QX3 …) of its letters and logo
+ */
+
+/**
+ * @typedef {LinkShares | { problem: string }} SharedLink what a link brings, or why
+ *   it cannot be used: the problem in words (and nothing else)
  */
 
 /**
