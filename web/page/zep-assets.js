@@ -10,6 +10,7 @@
 import { FONT_FILE_NAME, LOGO_FILE_NAMES } from './zep-facts.js';
 import { element } from './zep-dom.js';
 import { createStore } from './zep-store.js';
+import { context2d } from './zep-video.js';
 
 // No font source or logo picture comes near this size.
 const MAX_FILE_BYTES = 1 << 20;
@@ -29,9 +30,7 @@ async function pictureRgb(file) {
   const bitmap = await createImageBitmap(file, { colorSpaceConversion: 'none', premultiplyAlpha: 'none' });
   const { width, height } = bitmap;
   const canvas = new OffscreenCanvas(width, height);
-  const context = canvas.getContext('2d');
-  // Browsers give a 2D context to any canvas not given another kind.
-  if (!context) throw new Error('this browser gives no 2D context for an offscreen canvas');
+  const context = context2d(canvas);
   context.drawImage(bitmap, 0, 0);
   bitmap.close();
   const rgba = context.getImageData(0, 0, width, height).data;
