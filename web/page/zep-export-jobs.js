@@ -8,7 +8,7 @@
 // the screen as a PNG, the data set with the text as a zip; and the file's
 // name from the text's first words.
 import { DEMO_FPS, PICTURE_HEIGHT, PICTURE_WIDTH } from './zep-facts.js';
-import { openVideo } from './zep-video.js';
+import { context2d, openVideo } from './zep-video.js';
 import { storedZip } from './zep-zip.js';
 
 const FILE_NAME_WORDS = 4;
@@ -150,7 +150,11 @@ export async function exportVideo(choice, format, rate, progress) {
     run = await runForExport(
       choice,
       total,
-      (rgba, index) => video.add(rgba, index),
+      (rgba, index) => {
+        // exportRun hands over every frame's picture; only exportGif's come without.
+        if (!rgba) throw new Error('the video export was given a frame without its picture');
+        return video.add(rgba, index);
+      },
       progress,
       (options) => choice.page.tools.exportRun({ ...options, fps: rate.fps, pacing: rate.pacing }),
     );
@@ -198,9 +202,9 @@ const elapsed = (began) => (performance.now() - began) / 1000;
 export async function pngOfPicture(picture, { across, down }) {
   if (!picture) throw new Error('there is no picture on the screen now');
   const small = new OffscreenCanvas(PICTURE_WIDTH, PICTURE_HEIGHT);
-  small.getContext('2d').putImageData(picture, 0, 0);
+  context2d(small).putImageData(picture, 0, 0);
   const canvas = new OffscreenCanvas(PICTURE_WIDTH * across, PICTURE_HEIGHT * down);
-  const context = canvas.getContext('2d');
+  const context = context2d(canvas);
   context.imageSmoothingEnabled = false;
   context.drawImage(small, 0, 0, canvas.width, canvas.height);
   return canvas.convertToBlob({ type: 'image/png' });

@@ -33,6 +33,17 @@ export const VIDEO_FORMATS = {
 };
 
 /**
+ * The canvas's 2D context: browsers give one to any canvas that has not been
+ * given another kind, so none is a browser without 2D canvases.
+ * @param {OffscreenCanvas} canvas
+ */
+export function context2d(canvas) {
+  const context = canvas.getContext('2d');
+  if (!context) throw new Error('this browser gives no 2D context for an offscreen canvas');
+  return context;
+}
+
+/**
  * Frames from the picture drawn enlarged on a canvas, which the browser
  * takes to YUV itself.
  * @param {number} across
@@ -40,9 +51,9 @@ export const VIDEO_FORMATS = {
  */
 function canvasFrames(across, down) {
   const small = new OffscreenCanvas(PICTURE_WIDTH, PICTURE_HEIGHT);
-  const smallContext = small.getContext('2d');
+  const smallContext = context2d(small);
   const large = new OffscreenCanvas(PICTURE_WIDTH * across, PICTURE_HEIGHT * down);
-  const largeContext = large.getContext('2d');
+  const largeContext = context2d(large);
   largeContext.imageSmoothingEnabled = false;
   return {
     /**
@@ -61,6 +72,11 @@ function canvasFrames(across, down) {
 // picture enlarged `scale.across` x `scale.down`. add() takes each frame in
 // order and resolves when the next may come; finish() gives the file's
 // bytes; `encoder` names the encoder chosen, as the page shows it.
+/**
+ * @param {VideoFormat} format
+ * @param {{ across: number, down: number }} scale
+ * @param {number} fps
+ */
 export async function openVideo(format, scale, fps) {
   const width = PICTURE_WIDTH * scale.across;
   const height = PICTURE_HEIGHT * scale.down;
@@ -77,6 +93,7 @@ export async function openVideo(format, scale, fps) {
   output.addVideoTrack(source, { frameRate: fps });
   await output.start();
 
+  /** @type {unknown} the first thing that went wrong, thrown by the next add() or finish() */
   let failure = null;
   let muxed = Promise.resolve();
   const encoder = new VideoEncoder({
@@ -114,6 +131,10 @@ export async function openVideo(format, scale, fps) {
     width,
     height,
     encoder: encoding.description,
+    /**
+     * @param {Uint8Array} rgba
+     * @param {number} index
+     */
     async add(rgba, index) {
       if (failure) throw failure;
       const frame = frames.frame(rgba, {
@@ -132,7 +153,9 @@ export async function openVideo(format, scale, fps) {
       await muxed;
       if (failure) throw failure;
       await output.finalize();
-      return new Uint8Array(output.target.buffer);
+      const { buffer } = output.target;
+      if (!buffer) throw new Error('the video file was finished without its bytes');
+      return new Uint8Array(buffer);
     },
     cancel() {
       if (encoder.state !== 'closed') encoder.close();
