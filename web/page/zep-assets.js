@@ -8,9 +8,8 @@
 // visitor's data files, with their checks. The browser decodes the PNGs, as
 // they are, without colour management.
 import { FONT_FILE_NAME, LOGO_FILE_NAMES } from './zep-facts.js';
-import { element } from './zep-dom.js';
+import { context2d, element } from './zep-dom.js';
 import { createStore } from './zep-store.js';
-import { context2d } from './zep-video.js';
 
 // No font source or logo picture comes near this size.
 const MAX_FILE_BYTES = 1 << 20;

@@ -37,9 +37,20 @@ export function child(parent, selector) {
  * The 2D context of `canvas`. A canvas refuses it only once it has a context
  * of another kind, which none of the page's canvases is given, so a refusal
  * is a fault of the page: an Error rather than a null that fails later on.
+ * @overload
  * @param {HTMLCanvasElement} canvas
  * @param {CanvasRenderingContext2DSettings} [settings]
  * @returns {CanvasRenderingContext2D}
+ */
+/**
+ * @overload
+ * @param {OffscreenCanvas} canvas
+ * @param {CanvasRenderingContext2DSettings} [settings]
+ * @returns {OffscreenCanvasRenderingContext2D}
+ */
+/**
+ * @param {HTMLCanvasElement | OffscreenCanvas} canvas
+ * @param {CanvasRenderingContext2DSettings} [settings]
  */
 export function context2d(canvas, settings) {
   const context = canvas.getContext('2d', settings);

@@ -8,7 +8,8 @@
 // the screen as a PNG, the data set with the text as a zip; and the file's
 // name from the text's first words.
 import { DEMO_FPS, PICTURE_HEIGHT, PICTURE_WIDTH } from './zep-facts.js';
-import { context2d, openVideo } from './zep-video.js';
+import { context2d } from './zep-dom.js';
+import { openVideo } from './zep-video.js';
 import { storedZip } from './zep-zip.js';
 
 const FILE_NAME_WORDS = 4;

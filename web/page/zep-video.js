@@ -8,6 +8,7 @@
 // come as 320x200 RGBA and are enlarged by whole factors, each pixel a
 // block of one colour, on a canvas or, where the browser's own colour
 // conversion is wrong, into YUV by zep-yuv.js.
+import { context2d } from './zep-dom.js';
 import { chooseEncoder } from './zep-encoders.js';
 import { PICTURE_HEIGHT, PICTURE_WIDTH } from './zep-facts.js';
 import { FRAME_COLOUR_SPACE, i420Maker } from './zep-yuv.js';
@@ -31,17 +32,6 @@ export const VIDEO_FORMATS = {
   mp4: { label: 'MP4 (H.264)', extension: 'mp4', mime: 'video/mp4', container: 'mp4' },
   webm: { label: 'WebM (VP9, or VP8 where that is faster)', extension: 'webm', mime: 'video/webm', container: 'webm' },
 };
-
-/**
- * The canvas's 2D context: browsers give one to any canvas that has not been
- * given another kind, so none is a browser without 2D canvases.
- * @param {OffscreenCanvas} canvas
- */
-export function context2d(canvas) {
-  const context = canvas.getContext('2d');
-  if (!context) throw new Error('this browser gives no 2D context for an offscreen canvas');
-  return context;
-}
 
 /**
  * Frames from the picture drawn enlarged on a canvas, which the browser
