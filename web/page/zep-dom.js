@@ -53,7 +53,9 @@ export function child(parent, selector) {
  * @param {CanvasRenderingContext2DSettings} [settings]
  */
 export function context2d(canvas, settings) {
-  const context = canvas.getContext('2d', settings);
+  // No settings, no second argument: with an undefined one, WebKitGTK 2.50's
+  // offscreen canvases broke the page's video export.
+  const context = settings ? canvas.getContext('2d', settings) : canvas.getContext('2d');
   if (!context) throw new Error('the page has no 2D drawing on a canvas');
   return context;
 }
