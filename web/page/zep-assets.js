@@ -8,7 +8,7 @@
 // visitor's data files, with their checks. The browser decodes the PNGs, as
 // they are, without colour management.
 import { FONT_FILE_NAME, LOGO_FILE_NAMES } from './zep-facts.js';
-import { context2d, element } from './zep-dom.js';
+import { element } from './zep-dom.js';
 import { createStore } from './zep-store.js';
 
 // No font source or logo picture comes near this size.
@@ -17,19 +17,18 @@ const MAX_FILE_BYTES = 1 << 20;
 // The data tools' messages name zeptool's option; here it is a checkbox.
 const NEAREST_OPTION = '--nearest';
 const NEAREST_LABEL = 'Closest colours';
-const inPageWords = (/** @type {string} */ message) => message.replace(NEAREST_OPTION, `“${NEAREST_LABEL}”`);
+const inPageWords = (message) => message.replace(NEAREST_OPTION, `“${NEAREST_LABEL}”`);
 
-const isFontSource = (/** @type {File} */ file) => /\.zft$/i.test(file.name);
-const isPicture = (/** @type {File} */ file) => /\.png$/i.test(file.name) || file.type === 'image/png';
+const isFontSource = (file) => /\.zft$/i.test(file.name);
+const isPicture = (file) => /\.png$/i.test(file.name) || file.type === 'image/png';
 
 // The picture's pixels as 8-bit RGB, composed onto black where it is not
 // opaque.
-/** @param {Blob} file */
 async function pictureRgb(file) {
   const bitmap = await createImageBitmap(file, { colorSpaceConversion: 'none', premultiplyAlpha: 'none' });
   const { width, height } = bitmap;
   const canvas = new OffscreenCanvas(width, height);
-  const context = context2d(canvas);
+  const context = canvas.getContext('2d');
   context.drawImage(bitmap, 0, 0);
   bitmap.close();
   const rgba = context.getImageData(0, 0, width, height).data;
@@ -41,13 +40,7 @@ async function pictureRgb(file) {
   return { width, height, rgb };
 }
 
-/** @typedef {{ text: string, kind: 'used' | 'problem' }} Message a line about the visitor's files */
-
 // `page`: zep-page.js's API.
-/**
- * @param {HTMLElement} root
- * @param {{ page: typeof import('./zep-page.js') }} parts
- */
 export function mountAssets(root, { page }) {
   const store = createStore({ messages: /** @type {string[]} */ ([]), built: /** @type {string[]} */ ([]) });
   Object.defineProperty(window, 'zepAssets', { get: () => store.get(), configurable: true });
@@ -83,16 +76,11 @@ export function mountAssets(root, { page }) {
   );
   root.append(section);
 
-  /** @param {Message[]} messages */
   function show(messages) {
     store.set({ messages: messages.map((m) => m.text) });
     list.replaceChildren(...messages.map((m) => element('li', { className: m.kind, textContent: m.text })));
   }
 
-  /**
-   * @param {File} file
-   * @param {Message[]} messages
-   */
   async function readBytes(file, messages) {
     if (file.size > MAX_FILE_BYTES) {
       messages.push({
@@ -104,12 +92,9 @@ export function mountAssets(root, { page }) {
     return new Uint8Array(await file.arrayBuffer());
   }
 
-  /** @param {File[]} files */
   async function take(files) {
     await page.ready;
-    /** @type {Message[]} */
     const messages = [];
-    /** @type {File[]} */
     const built = [];
     const pictures = files.filter(isPicture).sort((a, b) => a.name.localeCompare(b.name, undefined, { numeric: true }));
     for (const file of files) {
@@ -120,7 +105,7 @@ export function mountAssets(root, { page }) {
         try {
           built.push(new File([page.tools.buildFont(source, file.name)], FONT_FILE_NAME));
         } catch (error) {
-          messages.push({ text: /** @type {Error} */ (error).message, kind: 'problem' });
+          messages.push({ text: error.message, kind: 'problem' });
           continue;
         }
         messages.push({ text: `${file.name}: built into ${FONT_FILE_NAME}`, kind: 'used' });
@@ -141,7 +126,6 @@ export function mountAssets(root, { page }) {
         kind: 'problem',
       });
     } else if (pictures.length > 0) {
-      /** @type {File[]} */
       const logo = [];
       for (const [frame, file] of pictures.entries()) {
         const bytes = await readBytes(file, messages);
@@ -156,7 +140,7 @@ export function mountAssets(root, { page }) {
         try {
           logo.push(new File([page.tools.encodeLogo(picture, file.name, nearest.checked)], LOGO_FILE_NAMES[frame]));
         } catch (error) {
-          messages.push({ text: inPageWords(/** @type {Error} */ (error).message), kind: 'problem' });
+          messages.push({ text: inPageWords(error.message), kind: 'problem' });
           break;
         }
       }
@@ -172,8 +156,7 @@ export function mountAssets(root, { page }) {
 
   choose.addEventListener('click', () => input.click());
   input.addEventListener('change', () => {
-    // A file input always has its list of files.
-    const files = Array.from(/** @type {FileList} */ (input.files));
+    const files = Array.from(input.files);
     input.value = '';
     take(files);
   });

@@ -31,12 +31,8 @@ const SMALL_LETTER = /^[a-zäöå]$/;
 const CAPITAL = /^[A-ZÄÖÅ]$/;
 const LETTER = /^\p{L}$/u;
 
-/** @param {string} character */
 const isCommand = (character) => character.length === 1 && COMMAND_LETTERS.includes(character);
-/**
- * A letter of a word: any letter the demo shows as one, not a command.
- * @param {string | undefined} character none past either end of the text
- */
+// A letter of a word: any letter the demo shows as one, not a command.
 const inWord = (character) => character !== undefined && LETTER.test(character) && !isCommand(character);
 
 /**

@@ -9,7 +9,7 @@
 // In the overlay layout the dock wakes on a touch, a pointer move or the
 // keyboard's focus, and stays while the demo is paused.
 
-import { byId, child } from './zep-dom.js';
+import { byId } from './zep-dom.js';
 
 // How long the overlaid dock stays after the last pointer move.
 const DOCK_AWAKE_MS = 3000;
@@ -21,7 +21,6 @@ const $ = byId;
 const buttonById = (id) => /** @type {HTMLButtonElement} */ (byId(id));
 
 // The buttons' pictures that change with the run (index.html has the rest).
-/** @param {string} path */
 const icon = (path) => `<svg viewBox="0 0 24 24" width="24" height="24"><path d="${path}"/></svg>`;
 const ICONS = {
   pause: icon('M6 5h4v14H6zM14 5h4v14h-4z'),
@@ -30,23 +29,9 @@ const ICONS = {
   again: icon('M12 5V2L7 6l5 4V7a5 5 0 1 1-5 5H5a7 7 0 1 0 7-7z'),
 };
 
-/** @typedef {keyof typeof import('./zep-facts.js').KEY_WORDS} KeyName */
-
-/**
- * What the controls do; each returns nothing.
- * @typedef {object} ControlActions
- * @property {(name: KeyName) => void} key
- * @property {() => void} togglePause
- * @property {() => void} step
- * @property {() => void} endOrRestart
- * @property {() => void} toggleCrisp
- * @property {() => void} chooseFiles
- */
-
-/**
- * @param {HTMLElement} app what fullscreen fills
- * @param {ControlActions} actions
- */
+// `actions`: key(name) with name 'plus', 'minus', 'keypadPlus',
+// 'keypadMinus' or 'esc'; togglePause(); step(); endOrRestart();
+// toggleCrisp(); chooseFiles(); each returns nothing.
 export function setUpControls(app, actions) {
   const buttons = {
     slower: $('slower'),
@@ -102,10 +87,6 @@ export function setUpControls(app, actions) {
   wake();
 }
 
-/**
- * @param {KeyboardEvent} event
- * @returns {KeyName | 'pause' | 'step' | null}
- */
 function keyName(event) {
   if (event.code === 'NumpadAdd') return 'keypadPlus';
   if (event.code === 'NumpadSubtract') return 'keypadMinus';
@@ -134,15 +115,12 @@ function showFullscreen() {
   const button = $('fullscreen');
   const on = fullscreenNow();
   button.setAttribute('aria-pressed', String(on));
-  child(button, '.label').textContent = on ? 'Leave full screen' : 'Full screen';
+  button.querySelector('.label').textContent = on ? 'Leave full screen' : 'Full screen';
   window.dispatchEvent(new Event('resize'));
 }
 
-/**
- * Fullscreen through the browser where it can, else the page fills the
- * viewport.
- * @param {HTMLElement} element
- */
+// Fullscreen through the browser where it can, else the page fills the
+// viewport.
 export function toggleFullscreen(element) {
   if (document.fullscreenElement) {
     document.exitFullscreen();
@@ -164,19 +142,16 @@ export function toggleFullscreen(element) {
   }
 }
 
-/**
- * The buttons as the run stands.
- * @param {{ ready: boolean, running: boolean, paused: boolean, crisp: boolean }} state
- */
+// The buttons as the run stands.
 export function showControls({ ready, running, paused, crisp }) {
   // The name says what a press does: Pause, or Continue.
   const pause = $('pause');
-  child(pause, '.label').textContent = paused ? 'Continue' : 'Pause';
-  child(pause, '.glyph').innerHTML = paused ? ICONS.go : ICONS.pause;
+  pause.querySelector('.label').textContent = paused ? 'Continue' : 'Pause';
+  pause.querySelector('.glyph').innerHTML = paused ? ICONS.go : ICONS.pause;
   for (const id of ['slower', 'faster', 'pause', 'step']) buttonById(id).disabled = !running;
   const end = buttonById('end');
-  child(end, '.label').textContent = running ? 'End' : 'Start again';
-  child(end, '.glyph').innerHTML = running ? ICONS.end : ICONS.again;
+  end.querySelector('.label').textContent = running ? 'End' : 'Start again';
+  end.querySelector('.glyph').innerHTML = running ? ICONS.end : ICONS.again;
   end.disabled = !ready;
   const crispButton = $('crisp');
   crispButton.setAttribute('aria-pressed', String(crisp));

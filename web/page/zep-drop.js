@@ -12,8 +12,7 @@ import { byId } from './zep-dom.js';
 export function takeDroppedFiles(takeFiles) {
   const input = /** @type {HTMLInputElement} */ (byId('files'));
   input.addEventListener('change', () => {
-    // A file input's files are always a list (null only for other inputs).
-    const chosen = Array.from(/** @type {FileList} */ (input.files));
+    const chosen = Array.from(input.files);
     input.value = '';
     takeFiles(chosen);
   });

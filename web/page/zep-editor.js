@@ -194,16 +194,12 @@ export function mountEditor(controls) {
   );
 
   // The panel holds the editor while it is open; empty, it takes no room.
-  /** @param {boolean} open */
   function setOpen(open) {
     store.set({ open });
-    // The entry hands the page its panel before the editor can be opened.
-    const panel = page.panel;
-    if (!panel) throw new Error('the page has no panel for the editor');
     if (open) {
-      panel.replaceChildren(root);
+      page.panel.replaceChildren(root);
     } else {
-      panel.replaceChildren();
+      page.panel.replaceChildren();
     }
     toggleLabel.textContent = open ? 'Close the editor' : 'Write your own';
     toggle.setAttribute('aria-expanded', String(open));
@@ -221,7 +217,6 @@ export function mountEditor(controls) {
 
   // --- Typing ----------------------------------------------------------------------
 
-  /** @param {string} characters */
   function insertAtCursor(characters) {
     const start = text.selectionStart;
     text.setRangeText(characters, start, text.selectionEnd, 'end');
@@ -274,17 +269,12 @@ export function mountEditor(controls) {
 
   // Line and column (from 1) of the character at code point `position`, and
   // its index in the string.
-  /**
-   * @param {string} value
-   * @param {number} position
-   */
   function placeOf(value, position) {
     let index = 0;
     let line = 1;
     let column = 1;
     for (let seen = 0; seen < position && index < value.length; ++seen) {
-      // A character there, as index is within the string.
-      const code = /** @type {number} */ (value.codePointAt(index));
+      const code = value.codePointAt(index);
       index += code > 0xffff ? 2 : 1;
       if (code === 10) {
         ++line;
@@ -296,15 +286,6 @@ export function mountEditor(controls) {
     return { index, line, column };
   }
 
-  /**
-   * @typedef {{ index: number, line: number, column: number, message: string }} Finding
-   *   something the demo does not show as written, and its place
-   */
-
-  /**
-   * @param {string} value
-   * @returns {Finding[]}
-   */
   function checkText(value) {
     const report = page.tools.textReport(value);
     return report
@@ -316,11 +297,6 @@ export function mountEditor(controls) {
       });
   }
 
-  /**
-   * @param {string} value
-   * @param {Finding[]} findings
-   * @param {string} refusal
-   */
   function showFindings(value, findings, refusal) {
     const shown = refusal === '';
     store.set({ findings: findings.map(({ line, column, message }) => ({ line, column, message })) });
@@ -355,10 +331,8 @@ export function mountEditor(controls) {
 
   // Each command letter of the text as the command it is, at its place, with
   // a way to make it the capital letter instead.
-  /** @param {string} value */
   function showCommands(value) {
     const named = new Map(COMMANDS.map((command) => [command.letter, command.name]));
-    /** @type {{ index: number, line: number, column: number, letter: string }[]} */
     const found = [];
     let position = 0;
     for (const character of value) {
@@ -366,13 +340,7 @@ export function mountEditor(controls) {
       ++position;
     }
     store.set({
-      // Each letter found is one of the commands'.
-      commands: found.map(({ line, column, letter }) => ({
-        line,
-        column,
-        letter,
-        name: /** @type {string} */ (named.get(letter)),
-      })),
+      commands: found.map(({ line, column, letter }) => ({ line, column, letter, name: named.get(letter) })),
     });
     commandList.replaceChildren(
       ...found.map((command) => {
@@ -408,14 +376,8 @@ export function mountEditor(controls) {
   // them.
   // An empty field is the built-in text, which the demo shows then: the editor
   // has no bytes of its own (an implied z alone would be a text of nothing).
-  const textBytes = (/** @type {string} */ value) =>
-    value === '' ? { bytes: null, refusal: '' } : page.tools.typedText(value);
+  const textBytes = (value) => (value === '' ? { bytes: null, refusal: '' } : page.tools.typedText(value));
 
-  /**
-   * @param {string} value
-   * @param {Finding[]} findings
-   * @param {string} refusal
-   */
   function takeChecked(value, findings, refusal) {
     showFindings(value, findings, refusal);
     store.set({ checked: value, shown: refusal === '', refusal });
@@ -455,7 +417,7 @@ export function mountEditor(controls) {
         word: logoInLink ? word : '',
       });
     } catch (error) {
-      copyStatus.textContent = `No link: ${/** @type {Error} */ (error).message}`;
+      copyStatus.textContent = `No link: ${error.message}`;
       return;
     }
     const link = shareAddress(fragment);
@@ -491,20 +453,18 @@ export function mountEditor(controls) {
       linkProblem.hidden = false;
       return;
     }
-    // A link without a problem is one that shares (zep-tools.js readLink).
-    const shares = /** @type {import('./zep-tools.js').LinkShares} */ (shared);
-    speedFromLink = Math.min(MAX_SCROLL_SPEED, Math.max(MIN_SCROLL_SPEED, shares.speed));
-    if (shares.word) logo.setWord(shares.word);
+    speedFromLink = Math.min(MAX_SCROLL_SPEED, Math.max(MIN_SCROLL_SPEED, shared.speed));
+    if (shared.word) logo.setWord(shared.word);
     // The letters and the logo are data files of the run, taken in as a
     // drop's are (the run they start has the link's text and speed as well).
-    store.set({ linkFiles: shares.files.map((file) => file.name) });
-    if (shares.files.length > 0) page.useDataFiles(shares.files);
-    if (shares.text === null) {
+    store.set({ linkFiles: shared.files.map((file) => file.name) });
+    if (shared.files.length > 0) page.useDataFiles(shared.files);
+    if (shared.text === null) {
       store.set({ fromLink: true });
       page.keepForNextRuns({ bytes: null, speed: speedFromLink });
       return;
     }
-    text.value = shares.text;
+    text.value = shared.text;
     const value = text.value;
     const { bytes, refusal } = textBytes(value);
     takeChecked(value, checkText(value), refusal);

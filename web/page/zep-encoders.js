@@ -113,7 +113,7 @@ function missingEncoderReason() {
  * @property {VideoEncoderConfig} config
  * @property {'avc' | 'vp9' | 'vp8'} track
  * @property {string} name
- * @property {string | undefined} why
+ * @property {string} why
  * @property {boolean} ownYuv
  * @property {string} description the name, and why when it is not the first choice
  */

@@ -8,7 +8,6 @@
 // the screen as a PNG, the data set with the text as a zip; and the file's
 // name from the text's first words.
 import { DEMO_FPS, PICTURE_HEIGHT, PICTURE_WIDTH } from './zep-facts.js';
-import { context2d } from './zep-dom.js';
 import { openVideo } from './zep-video.js';
 import { storedZip } from './zep-zip.js';
 
@@ -151,11 +150,7 @@ export async function exportVideo(choice, format, rate, progress) {
     run = await runForExport(
       choice,
       total,
-      (rgba, index) => {
-        // exportRun hands over every frame's picture; only exportGif's come without.
-        if (!rgba) throw new Error('the video export was given a frame without its picture');
-        return video.add(rgba, index);
-      },
+      (rgba, index) => video.add(rgba, index),
       progress,
       (options) => choice.page.tools.exportRun({ ...options, fps: rate.fps, pacing: rate.pacing }),
     );
@@ -203,9 +198,9 @@ const elapsed = (began) => (performance.now() - began) / 1000;
 export async function pngOfPicture(picture, { across, down }) {
   if (!picture) throw new Error('there is no picture on the screen now');
   const small = new OffscreenCanvas(PICTURE_WIDTH, PICTURE_HEIGHT);
-  context2d(small).putImageData(picture, 0, 0);
+  small.getContext('2d').putImageData(picture, 0, 0);
   const canvas = new OffscreenCanvas(PICTURE_WIDTH * across, PICTURE_HEIGHT * down);
-  const context = context2d(canvas);
+  const context = canvas.getContext('2d');
   context.imageSmoothingEnabled = false;
   context.drawImage(small, 0, 0, canvas.width, canvas.height);
   return canvas.convertToBlob({ type: 'image/png' });

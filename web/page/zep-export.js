@@ -29,12 +29,7 @@ const RATES = [
     pacing: 1,
   },
 ];
-/** @typedef {'mp4' | 'webm' | 'gif' | 'png' | 'zip'} ExportKind */
-
-/**
- * Each kind: what the form asks for and what the export makes.
- * @type {{ value: ExportKind, label: string, run: boolean, rate: boolean, scale: boolean }[]}
- */
+// Each kind: what the form asks for and what the export makes.
 const KINDS = [
   { value: 'mp4', label: VIDEO_FORMATS.mp4.label, run: true, rate: true, scale: true },
   { value: 'webm', label: VIDEO_FORMATS.webm.label, run: true, rate: true, scale: true },
@@ -42,20 +37,6 @@ const KINDS = [
   { value: 'png', label: 'PNG of the picture on the screen', run: false, rate: false, scale: true },
   { value: 'zip', label: 'Data set and text (zip)', run: false, rate: false, scale: false },
 ];
-
-/**
- * The option of `options` with this value. The form's fields offer only
- * their own options, so any other is a fault of the page.
- * @template {{ value: string }} Option
- * @param {Option[]} options
- * @param {string} value
- * @returns {Option}
- */
-function optionOf(options, value) {
-  const found = options.find((option) => option.value === value);
-  if (!found) throw new Error(`the export's form has no choice ${value}`);
-  return found;
-}
 
 /**
  * @param {string} id
@@ -119,7 +100,7 @@ export function mountExport(panel, editor) {
   const bar = element('progress', { id: 'zep-export-progress', max: 1, value: 0, hidden: true });
   const status = element('p', { id: 'zep-export-status', role: 'status' });
 
-  const chosenKind = () => optionOf(KINDS, kind.value);
+  const chosenKind = () => KINDS.find((k) => k.value === kind.value);
   const showSeconds = () => {
     seconds.textContent = ` frames (${(Number(frames.value) / DEMO_FPS).toFixed(1)} s)`;
   };
@@ -176,10 +157,7 @@ export function mountExport(panel, editor) {
     return wanted;
   }
 
-  /**
-   * An export of a run, in a demo of its own: the screen's plays on.
-   * @param {'mp4' | 'webm' | 'gif'} value
-   */
+  // An export of a run, in a demo of its own: the screen's plays on.
   async function exportOfRun(value) {
     const total = wantedFrames();
     store.set({ total });
@@ -190,14 +168,13 @@ export function mountExport(panel, editor) {
     /** @type {import('./zep-export-jobs.js').RunChoice} */
     const choice = { page: editor.page, text: editor.editorText(), speed, frames: total, scale: parsedScale() };
     if (value === 'gif') return exportGif(choice, progress);
-    const chosenRate = optionOf(RATES, rate.value);
+    const chosenRate = RATES.find((r) => r.value === rate.value);
     return exportVideo(choice, VIDEO_FORMATS[value], chosenRate, progress);
   }
 
   // The file of the kind chosen: { blob, extension }, blob null when cancelled.
   async function makeFile() {
-    // The kind field offers KINDS' values alone.
-    const value = /** @type {ExportKind} */ (kind.value);
+    const value = kind.value;
     if (value === 'png') {
       return { blob: await pngOfPicture(editor.page.currentPicture(), parsedScale()), extension: 'png' };
     }
@@ -249,8 +226,7 @@ export function mountExport(panel, editor) {
       const { blob, extension } = await makeFile();
       saved(blob, `${stem}.${extension}`);
     } catch (error) {
-      // An Error as a rule; what has no message is said as it is.
-      store.set({ error: /** @type {{ message?: string }} */ (error).message ?? String(error) });
+      store.set({ error: error.message ?? String(error) });
       status.textContent = `The export failed: ${store.get().error}`;
     } finally {
       store.set({ running: false });

@@ -12,24 +12,14 @@ import { callNow, callNowForString } from './zep-module.js';
 export const DATA_DIR = '/zep/data';
 export const TEXT_DIR = '/zep/text';
 // A data file's index by its name, in any case (DOS's names have none).
-const dataFileIndex = (/** @type {string} */ name) =>
-  DATA_FILE_NAMES.findIndex((known) => known.toLowerCase() === name.toLowerCase());
+const dataFileIndex = (name) => DATA_FILE_NAMES.findIndex((known) => known.toLowerCase() === name.toLowerCase());
 const DATA_FILES_SAID = `${DATA_FILE_NAMES[0]} … ${DATA_FILE_NAMES[DATA_FILE_NAMES.length - 1]}`;
 // No data file or scroll text of the demo comes near this size.
 const MAX_FILE_BYTES = 1 << 20;
 // The file name of a text given without one (restartWith's).
 const GIVEN_TEXT_NAME = 'scroll-text';
 
-/** @typedef {import('./zep-runs.js').Note} Note */
-/** @typedef {import('./zep-module.js').ZepModule} ZepModule */
-/** @typedef {{ source: string, bytes: Uint8Array | null }} DataFile one of the viewer's data files */
-/** @typedef {{ source: string, bytes: Uint8Array, given: boolean }} ViewerText given: by restartWith, not a file */
-
 // A note: { text, kind } with kind 'used' or 'problem'.
-/**
- * @param {File} file
- * @param {Note[]} notes
- */
 async function readUpTo(file, notes) {
   if (file.size > MAX_FILE_BYTES) {
     notes.push({
@@ -43,22 +33,17 @@ async function readUpTo(file, notes) {
   try {
     return new Uint8Array(await file.arrayBuffer());
   } catch (error) {
-    notes.push({ text: `${file.name}: cannot be read (${/** @type {Error} */ (error).message})`, kind: 'problem' });
+    notes.push({ text: `${file.name}: cannot be read (${error.message})`, kind: 'problem' });
     return null;
   }
 }
 
 // A name the page may give the file in its own file system.
-/** @param {string} name */
 function plainName(name) {
   const plain = name.length > 0 && name.length <= 255 && !/[/\\\0]/.test(name) && name !== '.' && name !== '..';
   return plain ? name : GIVEN_TEXT_NAME;
 }
 
-/**
- * @param {ZepModule} module
- * @param {string} directory
- */
 function clearDirectory(module, directory) {
   module.FS.mkdirTree(directory);
   for (const name of module.FS.readdir(directory)) {
@@ -67,11 +52,6 @@ function clearDirectory(module, directory) {
 }
 
 // Why the module would refuse a scroll text, '' when it would not.
-/**
- * @param {ZepModule} module
- * @param {string} name
- * @param {Uint8Array} bytes
- */
 function textProblem(module, name, bytes) {
   clearDirectory(module, TEXT_DIR);
   module.FS.writeFile(`${TEXT_DIR}/${name}`, bytes);
@@ -82,10 +62,8 @@ export class ViewerFiles {
   constructor() {
     // Data files by index; bytes null when the file could not be taken in,
     // which leaves it missing.
-    /** @type {Map<number, DataFile>} */
     this.data = new Map();
     // { source, bytes, given } or null for the data set's own text.
-    /** @type {ViewerText | null} */
     this.text = null;
   }
 
@@ -103,11 +81,8 @@ export class ViewerFiles {
   }
 
   // Takes in dropped or chosen files; returns the notes about them.
-  /** @param {Iterable<File>} files */
   async takeIn(files) {
-    /** @type {Note[]} */
     const notes = [];
-    /** @type {ViewerText | null} */
     let text = null;
     for (const file of files) {
       const index = dataFileIndex(file.name);
@@ -135,10 +110,6 @@ export class ViewerFiles {
   // A text given as bytes (null: the data set's own); '' when taken, else
   // why the demo would refuse it (the text before stays then). Only while
   // no run uses the module's files.
-  /**
-   * @param {ZepModule} module
-   * @param {Uint8Array | null} bytes
-   */
   giveText(module, bytes) {
     if (bytes === null) {
       this.text = null;
@@ -152,10 +123,6 @@ export class ViewerFiles {
   // Writes the data set and text of the next run into the module's file
   // system and checks them, adding a note for each of the viewer's files;
   // returns the text's name ('' for the data set's).
-  /**
-   * @param {ZepModule} module
-   * @param {Note[]} notes
-   */
   prepare(module, notes) {
     clearDirectory(module, DATA_DIR);
     if (callNow(module, 'zep_web_write_builtin_data', DATA_DIR) !== 0) {

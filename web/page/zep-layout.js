@@ -33,7 +33,6 @@ export function chooseLayout({ width, height, filled }) {
  */
 export function followLayout(store, screen) {
   const stage = byId('stage');
-  /** @type {{ width: number, height: number } | null} */
   let stageDevicePixels = null;
 
   function layOut() {

@@ -22,7 +22,7 @@
 // it are zep-letters-state.js's store; the views here draw themselves from
 // it. What it knows is in window.zepLetters, which the browser test reads.
 import { GLYPH_LINE_LIMIT, GLYPH_POINT_LIMIT } from './zep-facts.js';
-import { context2d, download, element } from './zep-dom.js';
+import { download, element } from './zep-dom.js';
 import { createLetters, GRID_MAX, GRID_MIN } from './zep-letters-state.js';
 import { changedIn } from './zep-store.js';
 
@@ -39,13 +39,7 @@ const PREVIEW_BOB_PX = 14;
 const PREVIEW_PERIOD_MS = 2400;
 const MAX_FILE_BYTES = 1 << 20;
 
-/** @typedef {import('./zep-letters-state.js').Glyph} Glyph */
-/** @typedef {import('./zep-letters-state.js').LettersState} LettersState */
-
-/**
- * The font source of `font`, as `zeptool font build` reads it.
- * @param {ReadonlyArray<Glyph>} font
- */
+// The font source of `font`, as `zeptool font build` reads it.
 export function fontSource(font) {
   const blocks = font.map((glyph) => {
     const lines = [`glyph ${glyph.name}`];
@@ -56,17 +50,9 @@ export function fontSource(font) {
   return `; letters made in zep's page\n\n${blocks.join('\n\n')}\n`;
 }
 
-/**
- * Strokes the lines of `glyph`, its points `scale` pixels apart around the
- * centre, turned by `angle` (radians), `width` pixels wide.
- * @param {CanvasRenderingContext2D} context
- * @param {Glyph} glyph
- * @param {{ scale: number, centreX: number, centreY: number, angle?: number, width?: number }} place
- */
 function drawGlyph(context, glyph, { scale, centreX, centreY, angle = 0, width = 2 }) {
   const cos = Math.cos(angle);
   const sin = Math.sin(angle);
-  /** @type {(point: number[]) => [number, number]} */
   const at = ([x, y]) => [centreX + (x * cos - y * sin) * scale, centreY + (x * sin + y * cos) * scale];
   context.lineWidth = width;
   context.lineCap = 'round';
@@ -79,27 +65,17 @@ function drawGlyph(context, glyph, { scale, centreX, centreY, angle = 0, width =
   context.stroke();
 }
 
-/**
- * The letter editor in `root`.
- * @param {HTMLElement} root
- * @param {{ page: typeof import('./zep-page.js') }} parts
- */
+// `page`: zep-page.js's API.
 export function mountLetters(root, { page }) {
   // The font file last compiled.
   let compiled = new Uint8Array();
-  /**
-   * Compiles `font` with the module's font compiler: '' when it is within
-   * the font's limits, else the compiler's words.
-   * @param {ReadonlyArray<Glyph>} font
-   */
+  // Compiles `font` with the module's font compiler: '' when it is within
+  // the font's limits, else the compiler's words.
   function compile(font) {
     try {
-      // The font file as read out of the module's files: a copy on a buffer
-      // of its own, as a Blob takes it.
-      compiled = /** @type {Uint8Array<ArrayBuffer>} */ (page.tools.buildFont(fontSource(font), SOURCE_NAME));
+      compiled = page.tools.buildFont(fontSource(font), SOURCE_NAME);
     } catch (error) {
-      // The module's tools refuse with an Error that says why.
-      return /** @type {Error} */ (error).message;
+      return error.message;
     }
     return '';
   }
@@ -191,14 +167,11 @@ export function mountLetters(root, { page }) {
 
   // --- Drawing: each view from the store, when what it shows changed ----------
 
-  /** @param {number} value */
   const toPx = (value) => (value - GRID_MIN) * CELL_PX + CELL_PX / 2;
-  /** @param {number} px */
   const fromPx = (px) => Math.floor(px / CELL_PX) + GRID_MIN;
 
-  /** @param {LettersState} state */
   function renderGrid({ font, glyph, selected, cursor }) {
-    const context = context2d(grid);
+    const context = grid.getContext('2d');
     context.fillStyle = '#000';
     context.fillRect(0, 0, GRID_PX, GRID_PX);
     context.fillStyle = '#223';
@@ -220,12 +193,11 @@ export function mountLetters(root, { page }) {
     context.strokeRect(toPx(cx) - 5, toPx(cy) - 5, 10, 10);
   }
 
-  /** @param {LettersState} state */
   function renderSheet({ font, glyph }) {
     sheet.replaceChildren(
       ...font.map((letter, index) => {
         const cell = element('canvas', { width: SHEET_CELL_PX, height: SHEET_CELL_PX });
-        const context = context2d(cell);
+        const context = cell.getContext('2d');
         context.fillStyle = '#000';
         context.fillRect(0, 0, SHEET_CELL_PX, SHEET_CELL_PX);
         context.strokeStyle = index === glyph ? '#ff5' : '#aaa';
@@ -239,10 +211,6 @@ export function mountLetters(root, { page }) {
     );
   }
 
-  /**
-   * @param {LettersState} state
-   * @param {LettersState} before
-   */
   function render(state, before) {
     problem.textContent = state.problem;
     if (state.font.length === 0) return;
@@ -265,15 +233,12 @@ export function mountLetters(root, { page }) {
   }
   store.subscribe(render);
 
-  /**
-   * The letter turns and bobs as the demo's wave moves it.
-   * @param {DOMHighResTimeStamp} now
-   */
+  // The letter turns and bobs as the demo's wave moves it.
   function animate(now) {
     const { font, glyph } = store.get();
     if (preview.isConnected && font.length > 0) {
       const phase = (2 * Math.PI * now) / PREVIEW_PERIOD_MS;
-      const context = context2d(preview);
+      const context = preview.getContext('2d');
       context.fillStyle = '#000';
       context.fillRect(0, 0, PREVIEW_PX, PREVIEW_PX);
       context.strokeStyle = '#fff';
@@ -295,12 +260,11 @@ export function mountLetters(root, { page }) {
   grid.addEventListener('keydown', (event) => {
     event.stopPropagation();
     const step = event.shiftKey ? BIG_STEP : 1;
-    /** @type {Record<string, [number, number] | undefined>} */
     const moves = { ArrowLeft: [-step, 0], ArrowRight: [step, 0], ArrowUp: [0, -step], ArrowDown: [0, step] };
     const key = event.key.length === 1 ? event.key.toLowerCase() : event.key;
     let handled = true;
     if (moves[event.key]) {
-      const [dx, dy] = /** @type {[number, number]} */ (moves[event.key]); // there, as just seen
+      const [dx, dy] = moves[event.key];
       letters.moveCursor(dx, dy);
     } else if ((event.ctrlKey || event.metaKey) && key === 'z') {
       letters.undo();
@@ -324,12 +288,8 @@ export function mountLetters(root, { page }) {
 
   // A tap puts the cursor there and selects the point under it; a drag of
   // a point (mouse, pen or finger) moves it where it is let go.
-  /** @type {number | null} the point being dragged */
   let dragging = null;
-  /**
-   * @param {PointerEvent} event
-   * @returns {[number, number]}
-   */
+  /** @returns {[number, number]} */
   const gridPlace = (event) => {
     const box = grid.getBoundingClientRect();
     return [
@@ -363,19 +323,14 @@ export function mountLetters(root, { page }) {
 
   // --- Fonts in and out ---------------------------------------------------------
 
-  /**
-   * Takes the font `bytes` (a .zft or a ZEP.QX1, as `name` says; null: the
-   * built-in font) into the editor.
-   * @param {Uint8Array | null} bytes
-   * @param {string} name
-   */
+  // Takes the font `bytes` (a .zft or a ZEP.QX1, as `name` says; null: the
+  // built-in font) into the editor.
   function takeFont(bytes, name) {
     let font;
     try {
       font = page.tools.fontGlyphs(bytes, name);
     } catch (error) {
-      // The module's tools refuse with an Error that says why.
-      letters.say(/** @type {Error} */ (error).message);
+      letters.say(error.message);
       return false;
     }
     letters.takeFont(font);
@@ -390,8 +345,7 @@ export function mountLetters(root, { page }) {
     return download(new Blob([compiled]), 'ZEP.QX1');
   });
   load.addEventListener('change', async () => {
-    // A file input's files are always a list (null only for other inputs).
-    const file = /** @type {FileList} */ (load.files)[0];
+    const file = load.files[0];
     load.value = '';
     if (!file) return;
     if (file.size > MAX_FILE_BYTES) return letters.say(`${file.name}: ${file.size} bytes is more than a font holds`);

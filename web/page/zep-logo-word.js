@@ -76,8 +76,7 @@ export function mountLogoWord(root, { page }) {
     try {
       answer = page.tools.logoWord(typed);
     } catch (error) {
-      // The module's tools refuse a word with an Error that says why.
-      store.set({ problem: /** @type {Error} */ (error).message });
+      store.set({ problem: error.message });
       return;
     }
     store.set({ word: typed === '' ? '' : answer.word, problem: '', applied: store.get().applied + 1 });

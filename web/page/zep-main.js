@@ -50,7 +50,7 @@ drawPage(store, entry.on);
 followLayout(store, screen);
 
 setUpControls(byId('app'), {
-  key: (/** @type {Parameters<typeof runs.pressKey>[0]} */ name) => {
+  key: (name) => {
     if (name === 'esc' && !store.get().running) return;
     runs.pressKey(name);
   },

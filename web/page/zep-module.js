@@ -38,7 +38,7 @@
  * @property {(path: string) => string[]} readdir
  * @property {(path: string) => void} unlink
  * @property {(path: string, bytes: Uint8Array | string) => void} writeFile
- * @property {(path: string) => Uint8Array<ArrayBuffer>} readFile a new array of its own
+ * @property {(path: string) => Uint8Array} readFile
  * @property {(path: string) => { exists: boolean }} analyzePath
  */
 
@@ -101,10 +101,7 @@ export function callNow(module, name, ...args) {
   const stack = module.stackSave();
   try {
     const values = args.map((arg) => (typeof arg === 'string' ? putString(module, arg) : arg));
-    const exported = /** @type {(...values: number[]) => number} */ (
-      /** @type {Record<string, unknown>} */ (/** @type {unknown} */ (module))[`_${name}`]
-    );
-    return exported(...values);
+    return module[`_${name}`](...values);
   } finally {
     module.stackRestore(stack);
   }

@@ -50,12 +50,9 @@ import { inExportModule } from './zep-export-module.js';
 import { DATA_DIR } from './zep-files.js';
 import * as moduleTools from './zep-tools.js';
 
-/** @typedef {ReturnType<typeof import('./zep-runs.js').createRuns>} Runs */
-/** @typedef {import('./zep-store.js').Store<import('./zep-runs.js').PageState>} PageStore */
-
-/** @type {Runs | null} */
+/** @type {ReturnType<typeof import('./zep-runs.js').createRuns> | null} */
 let runs = null;
-/** @type {PageStore | null} */
+/** @type {import('./zep-store.js').Store<import('./zep-runs.js').PageState> | null} */
 let store = null;
 /** @type {() => void} */
 let readyResolve;
@@ -77,7 +74,7 @@ const firstRunWaits = [];
 
 /**
  * The entry's side: the page's runs, store and panel.
- * @param {{ runs: Runs, store: PageStore, panel: HTMLElement }} page
+ * @param {{ runs: NonNullable<typeof runs>, store: NonNullable<typeof store>, panel: HTMLElement }} page
  */
 export function providePage(page) {
   runs = page.runs;
@@ -105,21 +102,21 @@ export const firstRunWaitsFor = () => Promise.all(firstRunWaits);
  */
 export async function restartWith(change = {}) {
   await ready;
-  return givenRuns().restartWith(change);
+  return runs.restartWith(change);
 }
 
 export const currentPicture = () => (runs ? runs.currentPicture() : null);
 
-/** @param {Parameters<Runs['onFrame']>[0]} callback */
-export const onFrame = (callback) => givenRuns().onFrame(callback);
+/** @param {Parameters<ReturnType<typeof import('./zep-runs.js').createRuns>['onFrame']>[0]} callback */
+export const onFrame = (callback) => runs.onFrame(callback);
 
 export function demoNow() {
-  const { running, runs: started, frames, speed } = givenStore().get();
+  const { running, runs: started, frames, speed } = store.get();
   return { running, runs: started, frames, speed };
 }
 
 /** @param {import('./zep-runs.js').RunChange} change */
-export const keepForNextRuns = (change) => givenRuns().keepForNextRuns(change);
+export const keepForNextRuns = (change) => runs.keepForNextRuns(change);
 
 /** @param {Promise<unknown>} promise */
 export function delayFirstRun(promise) {
@@ -132,7 +129,7 @@ export function delayFirstRun(promise) {
 }
 
 /** @param {File[]} files */
-export const useDataFiles = (files) => givenRuns().takeFiles(files);
+export const useDataFiles = (files) => runs.takeFiles(files);
 
 /** The module's tools, each without its first argument: the module. */
 export const tools = {
@@ -142,7 +139,7 @@ export const tools = {
   /** @param {string} typed */
   typedText: (typed) => moduleTools.typedText(loaded(), typed),
   /** @param {Uint8Array} bytes */
-  swapText: (bytes) => givenRuns().swapText(bytes),
+  swapText: (bytes) => runs.swapText(bytes),
   /** @param {import('./zep-tools.js').ExportRun} run */
   exportRun: (run) => inExportModule(loaded(), run.dataDirectory, (module) => moduleTools.exportRun(module, run)),
   /** @param {Parameters<typeof moduleTools.exportGif>[1]} run */
@@ -180,18 +177,6 @@ export const tools = {
   /** @param {number} speed */
   speedKeys: (speed) => moduleTools.speedKeys(loaded(), speed),
 };
-
-// The entry hands over the runs and the store before any part of the page
-// starts, so a call before that is a fault in the page's order.
-function givenRuns() {
-  if (!runs) throw new Error('the page has no runs yet');
-  return runs;
-}
-
-function givenStore() {
-  if (!store) throw new Error('the page has no store yet');
-  return store;
-}
 
 function loaded() {
   const module = runs?.module();

@@ -65,10 +65,7 @@ const MAX_PENDING_KEYS = 64;
  * @property {string} error what went wrong, '' when nothing
  */
 
-/**
- * @param {boolean} crisp
- * @returns {PageState}
- */
+/** @returns {PageState} */
 export function initialPageState(crisp) {
   return {
     ready: false,
@@ -180,10 +177,10 @@ export function createRuns({ store, screen, files, entry, announce }) {
       return stopRequested;
     },
     takeKey() {
-      return pendingKeys.length > 0 ? /** @type {number} */ (pendingKeys.shift()) : -1;
+      return pendingKeys.length > 0 ? pendingKeys.shift() : -1;
     },
     takeCommand() {
-      return pendingCommands.length > 0 ? /** @type {number} */ (pendingCommands.shift()) : COMMAND_NONE;
+      return pendingCommands.length > 0 ? pendingCommands.shift() : COMMAND_NONE;
     },
     takePosition() {
       const position = pendingPosition;
@@ -271,12 +268,6 @@ export function createRuns({ store, screen, files, entry, announce }) {
   }
 
   // --- Runs ---------------------------------------------------------------------
-
-  // A run only ends once the module made it, so its end finds the module.
-  function loadedModule() {
-    if (!module) throw new Error('the demo is not loaded');
-    return module;
-  }
 
   /** @param {string} what */
   function fail(what) {
@@ -378,10 +369,7 @@ export function createRuns({ store, screen, files, entry, announce }) {
     try {
       textName = files.prepare(module, notes);
     } catch (error) {
-      notes.push({
-        text: `The data files could not be prepared: ${/** @type {Error} */ (error).message}`,
-        kind: 'problem',
-      });
+      notes.push({ text: `The data files could not be prepared: ${error.message}`, kind: 'problem' });
       store.set({ messages: notes });
       return { ok: false, problem: notes[notes.length - 1].text };
     }
@@ -420,15 +408,14 @@ export function createRuns({ store, screen, files, entry, announce }) {
     currentRun = loaded
       .ccall('zep_web_run', 'number', ['number'], [made], { async: true })
       .then(
-        (/** @type {number} */ status) => {
+        (status) => {
           heldRun = 0;
           callNow(loaded, 'zep_web_run_free', made);
           finishRun(status);
         },
-        (/** @type {unknown} */ error) => {
+        (error) => {
           heldRun = 0;
-          // The module rejects with an Error, or with what the wasm threw.
-          fail(/** @type {{ message?: string }} */ (error).message ?? String(error));
+          fail(error.message ?? error);
         },
       )
       .finally(() => {
@@ -443,7 +430,7 @@ export function createRuns({ store, screen, files, entry, announce }) {
     store.set({ running: false, paused: false, goingTo: -1 });
     if (status === RUN_STOPPED && stopRequested) return; // another run follows
     if (status === RUN_REFUSED) {
-      const error = `The demo could not start: ${callNowForString(loadedModule(), 'zep_web_error')}`;
+      const error = `The demo could not start: ${callNowForString(module, 'zep_web_error')}`;
       store.set({ error });
       showNotice(error);
       return;
@@ -500,7 +487,7 @@ export function createRuns({ store, screen, files, entry, announce }) {
       try {
         bytes = textBytes(text);
       } catch (error) {
-        return { ok: false, problem: /** @type {Error} */ (error).message };
+        return { ok: false, problem: error.message };
       }
     }
     return startRun([], { bytes, speed });

@@ -9,7 +9,6 @@
 // canvas holds the picture in device pixels, so the browser's own scaling
 // never touches it.
 
-import { context2d } from './zep-dom.js';
 import { PICTURE_HEIGHT, PICTURE_WIDTH } from './zep-facts.js';
 
 const ASPECT_WIDTH = 4;
@@ -19,29 +18,7 @@ const PIXEL_ASPECT = (ASPECT_HEIGHT / ASPECT_WIDTH) * (PICTURE_WIDTH / PICTURE_H
 // Crisp: whole factors within this of 4:3 are taken before square pixels.
 const CRISP_ASPECT_TOLERANCE = 0.12;
 
-/**
- * Where the picture lies in a box of device pixels, and by which whole
- * factors the demo's pixels are enlarged on the way there.
- * @typedef {object} PictureArea
- * @property {number} x
- * @property {number} y
- * @property {number} width
- * @property {number} height
- * @property {number} across
- * @property {number} down
- * @property {boolean} crisp the whole factors alone make the picture
- */
-
-/**
- * A picture area with the device-pixel ratio of the box it was fitted to.
- * @typedef {PictureArea & { ratio: number }} ScreenArea
- */
-
-/**
- * As fit_picture: 4:3, as large as fits, centred, in whole device pixels.
- * @param {number} width
- * @param {number} height
- */
+// As fit_picture: 4:3, as large as fits, centred, in whole device pixels.
 function sharpArea(width, height) {
   let areaWidth = width;
   let areaHeight = height;
@@ -61,13 +38,9 @@ function sharpArea(width, height) {
   };
 }
 
-/**
- * Whole factors (across, down) for the largest picture that fits: within
- * CRISP_ASPECT_TOLERANCE of 4:3 if any, else with square pixels; null when
- * even one device pixel a pixel does not fit.
- * @param {number} width
- * @param {number} height
- */
+// Whole factors (across, down) for the largest picture that fits: within
+// CRISP_ASPECT_TOLERANCE of 4:3 if any, else with square pixels; null when
+// even one device pixel a pixel does not fit.
 function crispArea(width, height) {
   const maxAcross = Math.floor(width / PICTURE_WIDTH);
   const maxDown = Math.floor(height / PICTURE_HEIGHT);
@@ -99,47 +72,31 @@ function crispArea(width, height) {
   };
 }
 
-/**
- * Where the picture lies in a box of `width` x `height` device pixels. Crisp
- * falls back to sharp where not even one device pixel a pixel fits.
- * @param {number} width
- * @param {number} height
- * @param {boolean} crisp
- * @returns {PictureArea}
- */
+// Where the picture lies in a box of `width` x `height` device pixels. Crisp
+// falls back to sharp where not even one device pixel a pixel fits.
 export function pictureArea(width, height, crisp) {
   const area = crisp ? crispArea(width, height) : null;
   return area ? { ...area, crisp: true } : { ...sharpArea(width, height), crisp: false };
 }
 
 export class Screen {
-  /** @param {HTMLCanvasElement} canvas */
   constructor(canvas) {
     this.canvas = canvas;
-    this.context = context2d(canvas, { alpha: false });
+    this.context = canvas.getContext('2d', { alpha: false });
     // The demo's own picture, and the whole-factor enlargement of it.
     this.source = document.createElement('canvas');
     this.source.width = PICTURE_WIDTH;
     this.source.height = PICTURE_HEIGHT;
-    this.sourceContext = context2d(this.source, { alpha: false });
+    this.sourceContext = this.source.getContext('2d', { alpha: false });
     this.enlarged = document.createElement('canvas');
-    /** @type {CanvasRenderingContext2D | null} made at the first fit */
     this.enlargedContext = null;
-    /** @type {ScreenArea | null} none before the first fit */
     this.area = null;
     this.crisp = false;
-    /** @type {ImageData | null} */
     this.picture = null;
   }
 
-  /**
-   * The box the picture is to fill, in device pixels and in CSS pixels
-   * (its device-pixel ratio).
-   * @param {number} deviceWidth
-   * @param {number} deviceHeight
-   * @param {number} ratio
-   * @param {boolean} crisp
-   */
+  // The box the picture is to fill, in device pixels and in CSS pixels
+  // (its device-pixel ratio).
   fit(deviceWidth, deviceHeight, ratio, crisp) {
     const area = pictureArea(Math.max(deviceWidth, 1), Math.max(deviceHeight, 1), crisp);
     this.area = { ...area, ratio };
@@ -158,15 +115,12 @@ export class Screen {
     if (this.enlarged.width !== enlargedWidth || this.enlarged.height !== enlargedHeight || !this.enlargedContext) {
       this.enlarged.width = enlargedWidth;
       this.enlarged.height = enlargedHeight;
-      this.enlargedContext = context2d(this.enlarged, { alpha: false });
+      this.enlargedContext = this.enlarged.getContext('2d', { alpha: false });
     }
     this.redraw();
   }
 
-  /**
-   * Shows a 320x200 ImageData (null: the screen is black).
-   * @param {ImageData | null} picture
-   */
+  // Shows a 320x200 ImageData (null: the screen is black).
   show(picture) {
     this.picture = picture;
     if (picture) {
@@ -191,8 +145,6 @@ export class Screen {
       return;
     }
     const enlarged = this.enlargedContext;
-    // fit makes it in the same call that sets the area, before it draws.
-    if (!enlarged) throw new Error('the screen has an area but no enlargement');
     enlarged.imageSmoothingEnabled = false;
     enlarged.drawImage(this.source, 0, 0, enlargedWidth, enlargedHeight);
     // Linear: only the last device pixel of each enlarged pixel's edge is a

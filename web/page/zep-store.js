@@ -26,7 +26,7 @@ export function createStore(initial) {
   return {
     get: () => state,
     set(patch) {
-      const changed = /** @type {(keyof S)[]} */ (Object.keys(patch)).some((key) => !Object.is(patch[key], state[key]));
+      const changed = Object.keys(patch).some((key) => !Object.is(patch[key], state[key]));
       if (!changed) return;
       const before = state;
       state = Object.freeze({ ...state, ...patch });

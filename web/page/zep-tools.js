@@ -153,7 +153,7 @@ export const dataSetFiles = (module, directory) =>
  * @param {import('./zep-module.js').ZepModule} module
  * @param {string} source
  * @param {string} name
- * @returns {Uint8Array<ArrayBuffer>}
+ * @returns {Uint8Array}
  */
 export function buildFont(module, source, name) {
   module.FS.mkdirTree(ASSET_DIR);
@@ -168,7 +168,7 @@ export function buildFont(module, source, name) {
  * @param {{ width: number, height: number, rgb: Uint8Array }} picture 8-bit RGB
  * @param {string} name the picture's file, for messages
  * @param {boolean} nearest colours outside the palette become the closest
- * @returns {Uint8Array<ArrayBuffer>}
+ * @returns {Uint8Array}
  */
 export function encodeLogo(module, picture, name, nearest) {
   module.FS.mkdirTree(ASSET_DIR);
@@ -230,18 +230,13 @@ export function shareFragment(module, typed, speed, fontPath, word) {
 }
 
 /**
- * @typedef {object} LinkShares what a link brings
- * @property {undefined} [problem] none: it can be used
- * @property {string | null} text its text, null for the built-in one
- * @property {number} speed
- * @property {string | null} word the logo's word, null for the built-in logo
- * @property {number} letters how many letters differ from the built-in font
- * @property {File[]} files the data files (ZEP.QX1, ZEP.QX3 …) of its letters and logo
- */
-
-/**
- * @typedef {LinkShares | { problem: string }} SharedLink what a link brings, or why
- *   it cannot be used: the problem in words (and nothing else)
+ * @typedef {object} SharedLink what a link brings, or why it cannot be used
+ * @property {string} [problem] why, in words (and nothing else)
+ * @property {string | null} [text] its text, null for the built-in one
+ * @property {number} [speed]
+ * @property {string | null} [word] the logo's word, null for the built-in logo
+ * @property {number} [letters] how many letters differ from the built-in font
+ * @property {File[]} [files] the data files (ZEP.QX1, ZEP.QX3 …) of its letters and logo
  */
 
 /**

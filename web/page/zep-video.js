@@ -8,7 +8,6 @@
 // come as 320x200 RGBA and are enlarged by whole factors, each pixel a
 // block of one colour, on a canvas or, where the browser's own colour
 // conversion is wrong, into YUV by zep-yuv.js.
-import { context2d } from './zep-dom.js';
 import { chooseEncoder } from './zep-encoders.js';
 import { PICTURE_HEIGHT, PICTURE_WIDTH } from './zep-facts.js';
 import { FRAME_COLOUR_SPACE, i420Maker } from './zep-yuv.js';
@@ -41,9 +40,9 @@ export const VIDEO_FORMATS = {
  */
 function canvasFrames(across, down) {
   const small = new OffscreenCanvas(PICTURE_WIDTH, PICTURE_HEIGHT);
-  const smallContext = context2d(small);
+  const smallContext = small.getContext('2d');
   const large = new OffscreenCanvas(PICTURE_WIDTH * across, PICTURE_HEIGHT * down);
-  const largeContext = context2d(large);
+  const largeContext = large.getContext('2d');
   largeContext.imageSmoothingEnabled = false;
   return {
     /**
@@ -62,11 +61,6 @@ function canvasFrames(across, down) {
 // picture enlarged `scale.across` x `scale.down`. add() takes each frame in
 // order and resolves when the next may come; finish() gives the file's
 // bytes; `encoder` names the encoder chosen, as the page shows it.
-/**
- * @param {VideoFormat} format
- * @param {{ across: number, down: number }} scale
- * @param {number} fps
- */
 export async function openVideo(format, scale, fps) {
   const width = PICTURE_WIDTH * scale.across;
   const height = PICTURE_HEIGHT * scale.down;
@@ -83,7 +77,6 @@ export async function openVideo(format, scale, fps) {
   output.addVideoTrack(source, { frameRate: fps });
   await output.start();
 
-  /** @type {unknown} the first thing that went wrong, thrown by the next add() or finish() */
   let failure = null;
   let muxed = Promise.resolve();
   const encoder = new VideoEncoder({
@@ -121,10 +114,6 @@ export async function openVideo(format, scale, fps) {
     width,
     height,
     encoder: encoding.description,
-    /**
-     * @param {Uint8Array} rgba
-     * @param {number} index
-     */
     async add(rgba, index) {
       if (failure) throw failure;
       const frame = frames.frame(rgba, {
@@ -143,9 +132,7 @@ export async function openVideo(format, scale, fps) {
       await muxed;
       if (failure) throw failure;
       await output.finalize();
-      const { buffer } = output.target;
-      if (!buffer) throw new Error('the video file was finished without its bytes');
-      return new Uint8Array(buffer);
+      return new Uint8Array(output.target.buffer);
     },
     cancel() {
       if (encoder.state !== 'closed') encoder.close();

@@ -26,18 +26,12 @@ const CRC_TABLE = (() => {
   return table;
 })();
 
-/** @param {Uint8Array} bytes */
 function crc32(bytes) {
   let crc = 0xffffffff;
   for (const byte of bytes) crc = CRC_TABLE[(crc ^ byte) & 0xff] ^ (crc >>> 8);
   return (crc ^ 0xffffffff) >>> 0;
 }
 
-/**
- * A header: its signature, then each field little-endian.
- * @param {number} signature
- * @param {[2 | 4, number][]} fields each field's size in bytes and value
- */
 function header(signature, fields) {
   const size = 4 + fields.reduce((sum, [bytes]) => sum + bytes, 0);
   const view = new DataView(new ArrayBuffer(size));
@@ -51,21 +45,14 @@ function header(signature, fields) {
   return new Uint8Array(view.buffer);
 }
 
-/**
- * The files, stored as they are, in a ZIP archive.
- * @param {{ name: string, bytes: Uint8Array }[]} files
- * @returns {Blob}
- */
+// `files`: [{ name, bytes }]; returns the archive as a Blob.
 export function storedZip(files) {
-  /** @type {Uint8Array[]} */
   const parts = [];
-  /** @type {Uint8Array[]} */
   const central = [];
   let offset = 0;
   for (const file of files) {
     const name = new TextEncoder().encode(file.name);
     const crc = crc32(file.bytes);
-    /** @type {[2 | 4, number][]} */
     const common = [
       [2, UTF8_NAMES],
       [2, STORED],
@@ -95,8 +82,5 @@ export function storedZip(files) {
     [4, offset],
     [2, 0],
   ]);
-  // The files' bytes are copies the page made (none is a view of shared
-  // memory), as a Blob takes them.
-  const archive = /** @type {Uint8Array<ArrayBuffer>[]} */ ([...parts, ...central, end]);
-  return new Blob(archive, { type: 'application/zip' });
+  return new Blob([...parts, ...central, end], { type: 'application/zip' });
 }
